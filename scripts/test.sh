@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds whatever is missing and runs the whole test suite twice: the Release build, then a build
+# under AddressSanitizer and UndefinedBehaviorSanitizer. Fails when any test fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+jobs=$(nproc)
+
+run_suite() {
+    local dir=$1
+    shift
+    cmake -S . -B "$dir" -G Ninja "$@"
+    cmake --build "$dir" -j "$jobs"
+    # Editor tests draw into real windows: give them a display when there is none.
+    if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+        xvfb-run -a ctest --test-dir "$dir" --output-on-failure -j "$jobs" ${CTEST_ARGS:-}
+    else
+        ctest --test-dir "$dir" --output-on-failure -j "$jobs" ${CTEST_ARGS:-}
+    fi
+}
+
+echo "== Release build"
+run_suite build -DCMAKE_BUILD_TYPE=Release
+
+echo "== AddressSanitizer and UndefinedBehaviorSanitizer build"
+# The hosting test loads the Release bundle the way a host does; it is not repeated here.
+CTEST_ARGS="-LE hosting" run_suite build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVANTORIX_SANITIZE=ON -DVANTORIX_BUILD_BENCHMARKS=OFF

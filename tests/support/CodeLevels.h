@@ -1,0 +1,58 @@
+// Running a test at every code level: force the level for the test's scope, and skip a level
+// whose instructions this processor lacks.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace vtest
+{
+constexpr int kCodeLevels = 4;
+
+// "Sse42", "Avx2", "Avx512" or "Apx".
+const char* codeLevelName(int level);
+
+// Whether this processor (and its OS) can run the instructions that level's copies are built
+// with. The level-3 copies are built with the AVX-512 instruction set.
+bool codeLevelRunnable(int level);
+
+// Forces the dispatch to a code level and restores the previous one on leaving the scope.
+class ScopedCodeLevel
+{
+public:
+    explicit ScopedCodeLevel(int level);
+    ~ScopedCodeLevel();
+    ScopedCodeLevel(const ScopedCodeLevel&) = delete;
+    ScopedCodeLevel& operator=(const ScopedCodeLevel&) = delete;
+
+private:
+    int saved_;
+};
+
+// A test parameterised by the code level: it runs with that level forced and is skipped, with a
+// message, where the processor cannot run it.
+class CodeLevelTest : public ::testing::TestWithParam<int>
+{
+protected:
+    void SetUp() override;
+    void TearDown() override { forced_.reset(); }
+    int level() const { return GetParam(); }
+
+private:
+    std::optional<ScopedCodeLevel> forced_;
+};
+
+struct CodeLevelParamName
+{
+    std::string operator()(const ::testing::TestParamInfo<int>& info) const
+    {
+        return codeLevelName(info.param);
+    }
+};
+} // namespace vtest
+
+#define VTEST_INSTANTIATE_FOR_CODE_LEVELS(Suite)                                                  \
+    INSTANTIATE_TEST_SUITE_P(CodeLevels, Suite, ::testing::Range(0, vtest::kCodeLevels),          \
+                             vtest::CodeLevelParamName())
