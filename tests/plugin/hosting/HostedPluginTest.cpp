@@ -1,0 +1,216 @@
+// Loads the built VST3 bundle the way a host does, through JUCE's VST3 hosting, and checks what a
+// host sees of the plug-in.
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace
+{
+
+const juce::File kBinary{VANTORIX_VST3_BINARY};
+const juce::File kBundle = kBinary.getParentDirectory().getParentDirectory().getParentDirectory();
+
+// The VST3 parameter ID a host uses for a string ID: h = h * 31 + c, bit 31 cleared.
+uint32_t vst3ParameterId(const char* id)
+{
+    uint32_t h = 0;
+    for (const char* c = id; *c != '\0'; ++c) h = h * 31u + static_cast<unsigned char>(*c);
+    return h & 0x7FFFFFFFu;
+}
+
+enum : int
+{
+    kContinuous = 0 // a VST3 step count of 0
+};
+
+struct HostedParameter
+{
+    const char* id;
+    const char* name;
+    int stepCount;
+    float normalisedDefault;
+};
+
+std::vector<HostedParameter> expectedParameters()
+{
+    std::vector<HostedParameter> rows{{"inlevel", "Input Level", kContinuous, 0.5f},
+                                      {"mute", "Mute", 1, 0.0f},
+                                      {"channel", "Channel", 2, 0.0f}};
+    static const char* const ids[3][11] = {
+        {"A-selectedamp", "A-ampslider0", "A-ampslider1", "A-ampslider2", "A-ampslider3",
+         "A-ampslider4", "A-ampslider5", "A-ampslider6", "A-cabslider0", "A-cabbutton0",
+         "A-cabbutton1"},
+        {"B-selectedamp", "B-ampslider0", "B-ampslider1", "B-ampslider2", "B-ampslider3",
+         "B-ampslider4", "B-ampslider5", "B-ampslider6", "B-cabslider0", "B-cabbutton0",
+         "B-cabbutton1"},
+        {"C-selectedamp", "C-ampslider0", "C-ampslider1", "C-ampslider2", "C-ampslider3",
+         "C-ampslider4", "C-ampslider5", "C-ampslider6", "C-cabslider0", "C-cabbutton0",
+         "C-cabbutton1"}};
+    static const char* const names[3][11] = {
+        {"A-Amp", "A-AmpKnob1", "A-AmpKnob2", "A-AmpKnob3", "A-AmpKnob4", "A-AmpKnob5",
+         "A-AmpKnob6", "A-AmpKnob7", "A-CabKnob1", "A-CabButton1", "A-CabButton2"},
+        {"B-Amp", "B-AmpKnob1", "B-AmpKnob2", "B-AmpKnob3", "B-AmpKnob4", "B-AmpKnob5",
+         "B-AmpKnob6", "B-AmpKnob7", "B-CabKnob1", "B-CabButton1", "B-CabButton2"},
+        {"C-Amp", "C-AmpKnob1", "C-AmpKnob2", "C-AmpKnob3", "C-AmpKnob4", "C-AmpKnob5",
+         "C-AmpKnob6", "C-AmpKnob7", "C-CabKnob1", "C-CabButton1", "C-CabButton2"}};
+    const float modelDefaults[3] = {1.0f / 3.0f, 2.0f / 3.0f, 1.0f};
+    for (int c = 0; c < 3; ++c)
+    {
+        rows.push_back({ids[c][0], names[c][0], 3, modelDefaults[c]});
+        for (int k = 1; k <= 8; ++k) rows.push_back({ids[c][k], names[c][k], kContinuous, 0.5f});
+        rows.push_back({ids[c][9], names[c][9], 1, 0.0f});
+        rows.push_back({ids[c][10], names[c][10], 1, 0.0f});
+    }
+    return rows;
+}
+
+class HostedPlugin : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        juce::VST3PluginFormat format;
+        format.findAllTypesForFile(found, kBundle.getFullPathName());
+        if (found.isEmpty()) return;
+        juce::String error;
+        instance = format.createInstanceFromDescription(*found[0], 44100.0, 1024, error);
+    }
+
+    static void TearDownTestSuite()
+    {
+        instance.reset();
+        found.clear();
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(kBundle.isDirectory()) << kBundle.getFullPathName();
+        ASSERT_EQ(found.size(), 1);
+        ASSERT_NE(instance, nullptr);
+    }
+
+    static juce::AudioProcessor::BusesLayout layout(const juce::AudioChannelSet& in,
+                                                    const juce::AudioChannelSet& out)
+    {
+        juce::AudioProcessor::BusesLayout result;
+        result.inputBuses.add(in);
+        result.outputBuses.add(out);
+        return result;
+    }
+
+    static inline juce::OwnedArray<juce::PluginDescription> found;
+    static inline std::unique_ptr<juce::AudioPluginInstance> instance;
+};
+
+TEST_F(HostedPlugin, DescribesItselfAsVantorixByDravlen)
+{
+    const juce::PluginDescription& d = *found[0];
+    EXPECT_EQ(d.pluginFormatName, "VST3");
+    EXPECT_EQ(d.name, "Vantorix");
+    EXPECT_EQ(d.manufacturerName, "Dravlen");
+    EXPECT_EQ(d.version, "1.3.1");
+    EXPECT_EQ(d.category, "Fx|Dravlen");
+    EXPECT_FALSE(d.isInstrument);
+    EXPECT_EQ(d.numInputChannels, 2);
+    EXPECT_EQ(d.numOutputChannels, 2);
+
+    EXPECT_EQ(instance->getName(), "Vantorix");
+    EXPECT_EQ(instance->getLatencySamples(), 0);
+    EXPECT_EQ(instance->getTailLengthSeconds(), 0.0);
+    EXPECT_FALSE(instance->acceptsMidi());
+    EXPECT_FALSE(instance->producesMidi());
+    EXPECT_TRUE(instance->hasEditor());
+    // A single program: the client exposes no program list, so a host sees none.
+    EXPECT_EQ(instance->getNumPrograms(), 0);
+}
+
+TEST_F(HostedPlugin, ShowsTheParametersInOrderThenBypass)
+{
+    const std::vector<HostedParameter> expected = expectedParameters();
+    const auto& parameters = instance->getParameters();
+    ASSERT_EQ(parameters.size(), 37);
+    ASSERT_EQ(expected.size(), 36u);
+
+    for (int i = 0; i < 36; ++i)
+    {
+        const HostedParameter& row = expected[static_cast<size_t>(i)];
+        SCOPED_TRACE(row.id);
+        auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*>(parameters[i]);
+        ASSERT_NE(hosted, nullptr);
+        EXPECT_EQ(hosted->getName(100), row.name);
+        EXPECT_EQ(static_cast<uint32_t>(hosted->getParameterID().getLargeIntValue()),
+                  vst3ParameterId(row.id));
+        // JUCE's host reports a VST3 step count n as n + 1 steps, and 0 as continuous.
+        const int steps = hosted->getNumSteps();
+        if (row.stepCount == kContinuous)
+            EXPECT_EQ(steps, juce::AudioProcessor::getDefaultNumParameterSteps());
+        else
+            EXPECT_EQ(steps - 1, row.stepCount);
+        EXPECT_NEAR(hosted->getDefaultValue(), row.normalisedDefault, 1e-6f);
+        EXPECT_NEAR(hosted->getValue(), row.normalisedDefault, 1e-6f);
+        EXPECT_TRUE(hosted->isAutomatable());
+    }
+
+    auto* bypass = dynamic_cast<juce::HostedAudioProcessorParameter*>(parameters[36]);
+    ASSERT_NE(bypass, nullptr);
+    EXPECT_EQ(bypass->getName(100), "Bypass");
+    EXPECT_EQ(static_cast<uint32_t>(bypass->getParameterID().getLargeIntValue()), 0x62797073u);
+    EXPECT_EQ(bypass->getNumSteps() - 1, 1);
+    EXPECT_EQ(bypass->getDefaultValue(), 0.0f);
+    EXPECT_EQ(instance->getBypassParameter(), bypass);
+}
+
+TEST_F(HostedPlugin, InputLevelIdHashesAsHostsExpect)
+{
+    EXPECT_EQ(vst3ParameterId("inlevel"), 0x7444FD7Fu);
+    auto* inLevel =
+        dynamic_cast<juce::HostedAudioProcessorParameter*>(instance->getParameters()[0]);
+    ASSERT_NE(inLevel, nullptr);
+    EXPECT_EQ(static_cast<uint32_t>(inLevel->getParameterID().getLargeIntValue()), 0x7444FD7Fu);
+}
+
+TEST_F(HostedPlugin, StartsStereoAcceptsMonoAndRefusesStereoToMono)
+{
+    const auto stereo = juce::AudioChannelSet::stereo();
+    const auto mono = juce::AudioChannelSet::mono();
+    EXPECT_EQ(instance->getBusesLayout(), layout(stereo, stereo));
+    EXPECT_EQ(instance->getBus(true, 0)->getName(), "Input");
+    EXPECT_EQ(instance->getBus(false, 0)->getName(), "Output");
+
+    EXPECT_FALSE(instance->setBusesLayout(layout(stereo, mono)));
+    EXPECT_EQ(instance->getBusesLayout(), layout(stereo, stereo));
+    EXPECT_FALSE(instance->setBusesLayout(layout(mono, stereo)));
+    EXPECT_EQ(instance->getBusesLayout(), layout(stereo, stereo));
+
+    EXPECT_TRUE(instance->setBusesLayout(layout(mono, mono)));
+    EXPECT_EQ(instance->getBusesLayout(), layout(mono, mono));
+
+    EXPECT_FALSE(instance->setBusesLayout(layout(stereo, mono)));
+    EXPECT_EQ(instance->getBusesLayout(), layout(mono, mono));
+
+    EXPECT_TRUE(instance->setBusesLayout(layout(stereo, stereo)));
+    EXPECT_EQ(instance->getBusesLayout(), layout(stereo, stereo));
+}
+
+TEST_F(HostedPlugin, PassesAudioThroughForNow)
+{
+    instance->prepareToPlay(48000.0, 64);
+    juce::AudioBuffer<float> buffer(2, 64);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 64; ++i)
+            buffer.setSample(ch, i, 0.01f * static_cast<float>(i) - 0.3f * static_cast<float>(ch));
+    const juce::AudioBuffer<float> input(buffer);
+    juce::MidiBuffer midi;
+    instance->processBlock(buffer, midi);
+    instance->releaseResources();
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 64; ++i)
+            EXPECT_EQ(buffer.getSample(ch, i), input.getSample(ch, i)) << ch << " " << i;
+}
+
+} // namespace
