@@ -132,6 +132,16 @@ TEST_F(ProcessorObject, FixedAnswers)
     EXPECT_FALSE(processor->supportsDoublePrecisionProcessing());
 }
 
+TEST_F(ProcessorObject, CreatesAnEditorForItself)
+{
+    // As a host's wrapper does it: create, then tell the processor before deleting.
+    std::unique_ptr<juce::AudioProcessorEditor> editor(processor->createEditorIfNeeded());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->getAudioProcessor(), processor.get());
+    EXPECT_EQ(processor->getActiveEditor(), editor.get());
+    processor->editorBeingDeleted(editor.get());
+}
+
 TEST_F(ProcessorObject, HasOneStereoInputAndOneStereoOutputBus)
 {
     ASSERT_EQ(processor->getBusCount(true), 1);
