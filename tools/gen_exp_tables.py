@@ -108,6 +108,7 @@ def header():
         "// internal linkage, so every code level that includes this header holds its own copy.",
         "#pragma once",
         "",
+        "// clang-format off",
         "namespace dsp::exp_tables",
         "{",
         "// T[j] = 2^(j/16) as floats, and lo[j] = (2^(j/16) - T[j]) / T[j] (relative).",
@@ -121,7 +122,7 @@ def header():
     lines += emit_pairs("kOneTwentyEighths", "float", div128, True)
     lines += ["", "// {hi, lo}: hi = 2^(j/64) as a double, lo = (2^(j/64) - hi) / hi (relative)."]
     lines += emit_pairs("kSixtyFourthsDouble", "double", div64, False)
-    lines += ["} // namespace dsp::exp_tables", ""]
+    lines += ["} // namespace dsp::exp_tables", "// clang-format on", ""]
     return "\n".join(lines)
 
 

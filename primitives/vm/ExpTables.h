@@ -3,33 +3,29 @@
 // internal linkage, so every code level that includes this header holds its own copy.
 #pragma once
 
+// clang-format off
 namespace dsp::exp_tables
 {
 // T[j] = 2^(j/16) as floats, and lo[j] = (2^(j/16) - T[j]) / T[j] (relative).
 alignas(64) constexpr float kSixteenths[16] = {
-    0x1p+0f,        0x1.0b5586p+0f, 0x1.172b84p+0f, 0x1.2387a6p+0f, 0x1.306fep+0f,  0x1.3dea64p+0f,
-    0x1.4bfdaep+0f, 0x1.5ab07ep+0f, 0x1.6a09e6p+0f, 0x1.7a1148p+0f, 0x1.8ace54p+0f, 0x1.9c4918p+0f,
+    0x1p+0f, 0x1.0b5586p+0f, 0x1.172b84p+0f, 0x1.2387a6p+0f,
+    0x1.306fep+0f, 0x1.3dea64p+0f, 0x1.4bfdaep+0f, 0x1.5ab07ep+0f,
+    0x1.6a09e6p+0f, 0x1.7a1148p+0f, 0x1.8ace54p+0f, 0x1.9c4918p+0f,
     0x1.ae89fap+0f, 0x1.c199bep+0f, 0x1.d5818ep+0f, 0x1.ea4afap+0f,
 };
 alignas(64) constexpr float kSixteenthsLo[16] = {
-    0x0p+0f,          0x1.8d96d4p-25f,  -0x1.9c0c22p-27f, 0x1.964904p-25f,
-    0x1.125002p-25f,  0x1.370be4p-25f,  -0x1.0a355p-25f,  -0x1.00d8acp-27f,
-    0x1.26055cp-26f,  -0x1.05cb44p-25f, 0x1.67a1cap-28f,  0x1.a3b5e4p-28f,
+    0x0p+0f, 0x1.8d96d4p-25f, -0x1.9c0c22p-27f, 0x1.964904p-25f,
+    0x1.125002p-25f, 0x1.370be4p-25f, -0x1.0a355p-25f, -0x1.00d8acp-27f,
+    0x1.26055cp-26f, -0x1.05cb44p-25f, 0x1.67a1cap-28f, 0x1.a3b5e4p-28f,
     -0x1.f9c304p-27f, -0x1.6961b4p-28f, -0x1.a5217cp-28f, 0x1.61428ep-28f,
 };
 
 // 2^(j/4) as floats, and (2^(j/4) - hi) / hi (relative).
 alignas(16) constexpr float kQuarters[4] = {
-    0x1p+0f,
-    0x1.306fep+0f,
-    0x1.6a09e6p+0f,
-    0x1.ae89fap+0f,
+    0x1p+0f, 0x1.306fep+0f, 0x1.6a09e6p+0f, 0x1.ae89fap+0f,
 };
 alignas(16) constexpr float kQuartersLo[4] = {
-    0x0p+0f,
-    0x1.125002p-25f,
-    0x1.26055cp-26f,
-    -0x1.f9c304p-27f,
+    0x0p+0f, 0x1.125002p-25f, 0x1.26055cp-26f, -0x1.f9c304p-27f,
 };
 
 // {hi, lo}: hi = 2^(j/128) as a float, lo = 2^(j/128) - hi (absolute).
@@ -232,3 +228,4 @@ constexpr double kSixtyFourthsDouble[64][2] = {
     {0x1.fa7c1819e90d8p+0, 0x1.7893b4d91cd9dp-56},
 };
 } // namespace dsp::exp_tables
+// clang-format on
