@@ -12,8 +12,8 @@
     DspStatus DspVecExpSlot0##suffix(const float* src, float* dst, int32_t len);                   \
     DspStatus DspVecExpSlot1##suffix(const float* src, float* dst, int32_t len);                   \
     DspStatus DspVecExpSlot2##suffix(const float* src, float* dst, int32_t len);                   \
-    int32_t DspVecExpSpecialCase##suffix(const float* x, float* result);                           \
-    int32_t DspVecExpSpecialCaseDouble##suffix(const float* x, float* result);                     \
+    int32_t DspVecExpSpecialCase##suffix(const float* x, float* result) noexcept;                  \
+    int32_t DspVecExpSpecialCaseDouble##suffix(const float* x, float* result) noexcept;            \
     extern const DspVecMathRecord DspVecExpRecord##suffix;                                         \
     extern DspVecMathHookWord DspVecExpSlot0HookWord##suffix;                                      \
     extern DspVecMathHookWord DspVecExpSlot1HookWord##suffix;                                      \

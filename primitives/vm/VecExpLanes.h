@@ -177,7 +177,7 @@ inline Sixteenths splitSixteenths(VecF x)
 // v × 2^floor(n) for the v of a split, by adding floor(n) to v's exponent: t's pattern shifted
 // right by 4 holds floor(n) in its low 9 bits (with multiples of 512 above), which the left shift
 // by 23 places on the exponent field. Exact for the normal results of the non-special inputs.
-inline VecF scaleByFloorN(VecF v, const Sixteenths& s)
+inline VecF scaleByFloorN(VecF v, Sixteenths s)
 {
     return fromBits(addI(bitsOf(v), shiftLeft<23>(shiftRight<4>(s.tBits))));
 }

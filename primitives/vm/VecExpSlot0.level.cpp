@@ -29,7 +29,7 @@ struct PolynomialPath
 #endif
     }
 
-    static VecF fastPath(VecF x, uint32_t& special)
+    static vecmath::Lanes fastPath(VecF x)
     {
         const VecF shifter = simd::set1(kShifter);
         const VecF t = mad(x, simd::set1(kLog2e), shifter); // n in the low mantissa bits
@@ -46,11 +46,10 @@ struct PolynomialPath
         q = mad(q, r, simd::set1(0x1.fffe68p-2f));                               // c2
         q = mad(q, r, simd::set1(0x1.fffffcp-1f));                               // c1, not 1
         q = mad(q, r, simd::set1(1.0f));
-        special = specialOutsideNormalRange(x);
-        return fromBits(addI(bitsOf(q), shiftLeft<23>(bitsOf(t))));
+        return {fromBits(addI(bitsOf(q), shiftLeft<23>(bitsOf(t)))), specialOutsideNormalRange(x)};
     }
 
-    static int32_t specialElement(const float* x, float* result)
+    static int32_t specialElement(const float* x, float* result) noexcept
     {
         return DSP_LEVEL_FN(DspVecExpSpecialCase)(x, result);
     }
@@ -63,7 +62,7 @@ struct TablePath
 {
     static constexpr int kBlock = kLevel == 2 ? 16 : 32;
 
-    static VecF fastPath(VecF x, uint32_t& special)
+    static vecmath::Lanes fastPath(VecF x)
     {
         const Sixteenths s = splitSixteenths(x);
         VecF r = simd::fnmadd(s.n, simd::set1(kLn2), x);
@@ -71,11 +70,10 @@ struct TablePath
         const VecF u = simd::fmadd(simd::set1(0x1.5aefe2p-3f), r, simd::set1(0x1.fff44ep-2f));
         const VecF p = simd::fmadd(simd::mul(r, r), u, r);
         const VecF scale = scaleByFloorN(s.table, s);
-        special = specialFromNormalBound(x);
-        return simd::fmadd(scale, p, scale);
+        return {simd::fmadd(scale, p, scale), specialFromNormalBound(x)};
     }
 
-    static int32_t specialElement(const float* x, float* result)
+    static int32_t specialElement(const float* x, float* result) noexcept
     {
         return DSP_LEVEL_FN(DspVecExpSpecialCase)(x, result);
     }

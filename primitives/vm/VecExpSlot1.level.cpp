@@ -18,7 +18,7 @@ struct Slot1Kernel
     // e^x = 2^m 2^(j/128) e^r, k = 128 m + j = round(128 x / ln 2), every step rounded.
     static constexpr int kBlock = 4;
 
-    static VecF fastPath(VecF x, uint32_t& special)
+    static vecmath::Lanes fastPath(VecF x)
     {
         const VecF shifter = simd::set1(kShifter);
         const VecF t = simd::mulAdd(x, simd::set1(0x1.715476p+7f), shifter); // 128 / ln 2
@@ -36,15 +36,14 @@ struct Slot1Kernel
         const VecF v = simd::add(simd::mulAdd(p, hi, lo), hi);
         // 2^m: t's pattern shifted right by 7 holds m in its low 9 bits.
         const VecF twoM = fromBits(addI(shiftLeft<23>(shiftRight<7>(tBits)), set1I(127 << 23)));
-        special = specialOutsideNormalRange(x);
-        return simd::mul(v, twoM);
+        return {simd::mul(v, twoM), specialOutsideNormalRange(x)};
     }
 #elif DSP_LEVEL == 1
     // e^x = 2^m 2^(j/4) e^r, k = 4 m + j = round(4 x / ln 2); the shifter's 508 = 4 * 127 puts the
     // biased exponent of 2^m in t's pattern from bit 2 up.
     static constexpr int kBlock = 16;
 
-    static VecF fastPath(VecF x, uint32_t& special)
+    static vecmath::Lanes fastPath(VecF x)
     {
         const VecF shifter = simd::set1(0x1.8003f8p+23f);                   // 1.5 * 2^23 + 508
         const VecF t = simd::fmadd(x, simd::set1(0x1.715476p+2f), shifter); // 4 / ln 2
@@ -61,14 +60,14 @@ struct Slot1Kernel
         poly = simd::fmadd(poly, r, simd::set1(0x1.fffffep-2f));
         const VecF q = simd::fmadd(simd::mul(r, r), poly, lo);
         const VecF scale = simd::mul(hi, twoM);
-        special = specialOutsideNormalRange(x); // |x| > 87.3365402 or NaN
-        return simd::fmadd(simd::add(q, r), scale, scale);
+        // Special: |x| > 87.3365402 or NaN, the polynomial paths' set.
+        return {simd::fmadd(simd::add(q, r), scale, scale), specialOutsideNormalRange(x)};
     }
 #else
     // The table path of the standard kernel with the table's relative rounding error added back.
     static constexpr int kBlock = 32;
 
-    static VecF fastPath(VecF x, uint32_t& special)
+    static vecmath::Lanes fastPath(VecF x)
     {
         const Sixteenths s = splitSixteenths(x);
         VecF r = simd::fnmadd(s.n, simd::set1(kLn2), x);
@@ -77,12 +76,11 @@ struct Slot1Kernel
         const VecF u = simd::fmadd(simd::set1(0x1.5aefe2p-3f), r, simd::set1(0x1.fff44ep-2f));
         const VecF a = simd::fmadd(simd::mul(r, r), u, simd::add(lo, r));
         const VecF scale = scaleByFloorN(s.table, s);
-        special = specialFromNormalBound(x);
-        return simd::fmadd(scale, a, scale);
+        return {simd::fmadd(scale, a, scale), specialFromNormalBound(x)};
     }
 #endif
 
-    static int32_t specialElement(const float* x, float* result)
+    static int32_t specialElement(const float* x, float* result) noexcept
     {
         return DSP_LEVEL_FN(DspVecExpSpecialCaseDouble)(x, result);
     }

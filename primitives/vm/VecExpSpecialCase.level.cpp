@@ -89,7 +89,7 @@ inline bool boundaryElement(float x, float* result, int32_t* status)
 }
 } // namespace
 
-int32_t DSP_LEVEL_FN(DspVecExpSpecialCase)(const float* px, float* result)
+int32_t DSP_LEVEL_FN(DspVecExpSpecialCase)(const float* px, float* result) noexcept
 {
     const float x = *px;
     int32_t status = DspOk;
@@ -124,7 +124,7 @@ int32_t DSP_LEVEL_FN(DspVecExpSpecialCase)(const float* px, float* result)
     return DspWarnExpUnderflow;
 }
 
-int32_t DSP_LEVEL_FN(DspVecExpSpecialCaseDouble)(const float* px, float* result)
+int32_t DSP_LEVEL_FN(DspVecExpSpecialCaseDouble)(const float* px, float* result) noexcept
 {
     const float x = *px;
     int32_t status = DspOk;

@@ -12,14 +12,14 @@ std::atomic<test::VecMathHookObserver> gHookObserver{nullptr};
 }
 
 void DspVecMathHook(int32_t status, int32_t index, const float* src1, const float* src2,
-                    float* dst1, float* dst2, int32_t* word)
+                    float* dst1, float* dst2, int32_t* word) noexcept
 {
     // Nothing to do in the library; a test may watch the calls.
     if (const auto observer = gHookObserver.load(std::memory_order_relaxed))
         observer(status, index, src1, src2, dst1, dst2, word);
 }
 
-int32_t DspMaskX87Exceptions(uint16_t* saved, uint16_t* scratch)
+int32_t DspMaskX87Exceptions(uint16_t* saved, uint16_t* scratch) noexcept
 {
     constexpr uint16_t kMasks = 0x3F;
     __asm__ volatile("fnstcw %0" : "=m"(*saved) : : "memory");

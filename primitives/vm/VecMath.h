@@ -30,13 +30,14 @@ using DspVecMathHookWord = int32_t;
 
 // Called once for every special element whose status is nonzero, after its result is in
 // dst1[index]; the kernel reads the result back from there. The library's hook does nothing.
+// Neither it nor the mask routine throws: the kernels that call them carry no unwinding code.
 void DspVecMathHook(int32_t status, int32_t index, const float* src1, const float* src2,
-                    float* dst1, float* dst2, int32_t* word);
+                    float* dst1, float* dst2, int32_t* word) noexcept;
 
 // Stores the x87 control word in *saved. If any of its six exception masks is clear, writes the
 // word with all six set to *scratch, clears the pending x87 exceptions, loads *scratch and
 // returns 1; otherwise changes nothing and returns 0.
-int32_t DspMaskX87Exceptions(uint16_t* saved, uint16_t* scratch);
+int32_t DspMaskX87Exceptions(uint16_t* saved, uint16_t* scratch) noexcept;
 } // namespace dsp
 
 #ifdef DSP_LEVEL_NS
@@ -131,8 +132,7 @@ public:
             if (!x87Checked_)
             {
                 x87Checked_ = true;
-                uint16_t scratch = 0;
-                x87Changed_ = DspMaskX87Exceptions(&savedX87_, &scratch) != 0;
+                x87Changed_ = DspMaskX87Exceptions(&savedX87_, &scratchX87_) != 0;
             }
         }
     }
@@ -151,6 +151,7 @@ private:
 
     uint32_t savedMxcsr_ = 0;
     uint16_t savedX87_ = 0;
+    uint16_t scratchX87_ = 0;
     bool mxcsrChanged_ = false;
     bool x87Changed_ = false;
     bool x87Checked_ = false;
@@ -178,11 +179,21 @@ inline VecF loadGroup(const float* p, int n)
 }
 
 // ---- the kernel frame -------------------------------------------------------------------------
-//
+
+// A fast path's answer for one vector: its results, and a bit per lane that is special.
+struct Lanes
+{
+    VecF result;
+    uint32_t special;
+};
+
 // A kernel is a type with
 //   static constexpr int kBlock;                         elements per main-loop block
-//   static VecF fastPath(VecF x, uint32_t& special);     results, and a bit per special lane
-//   static int32_t specialElement(const float* x, float* result);   0, 12 or 17
+//   static Lanes fastPath(VecF x);                       results and special lanes
+//   static int32_t specialElement(const float* x, float* result) noexcept;   0, 12 or 17
+//
+// Nothing in the frame throws, and saying so keeps unwinding code (and the C++ runtime's
+// personality routine, which the code levels would otherwise share) out of the kernels.
 
 // The special-element step of one block or group, in increasing index order, on copies of its
 // inputs (xs) and fast-path results (ys). Returns the call's status after these elements.
@@ -225,24 +236,26 @@ DspStatus runKernel(const float* src, float* dst, int32_t len, DspVecMathHookWor
 
     KernelEnvironment environment;
     DspStatus status = DspOk;
+    // Copies of one block's inputs and results for the special-element step. Declared here, not
+    // in the loop, so that no instrumented build needs cleanup code for them.
+    alignas(64) float xs[Kernel::kBlock];
+    alignas(64) float ys[Kernel::kBlock];
     const int32_t blockEnd = len - len % Kernel::kBlock;
     int32_t i = 0;
+    VecF x[kVectors];
+    VecF y[kVectors];
     for (; i < blockEnd; i += Kernel::kBlock)
     {
-        VecF x[kVectors];
-        VecF y[kVectors];
         uint32_t special = 0;
         for (int v = 0; v < kVectors; ++v) x[v] = simd::loadu(src + i + v * kLanes);
         for (int v = 0; v < kVectors; ++v)
         {
-            uint32_t lanes = 0;
-            y[v] = Kernel::fastPath(x[v], lanes);
-            special |= lanes << (v * kLanes);
+            const Lanes lanes = Kernel::fastPath(x[v]);
+            y[v] = lanes.result;
+            special |= lanes.special << (v * kLanes);
         }
         if (__builtin_expect(special != 0, 0))
         {
-            alignas(64) float xs[Kernel::kBlock];
-            alignas(64) float ys[Kernel::kBlock];
             for (int v = 0; v < kVectors; ++v)
             {
                 simd::store(xs + v * kLanes, x[v]);
@@ -259,13 +272,12 @@ DspStatus runKernel(const float* src, float* dst, int32_t len, DspVecMathHookWor
     {
         const int n = len - i < kLanes ? len - i : kLanes;
         const VecF x = n == kLanes ? simd::loadu(src + i) : loadGroup(src + i, n);
-        uint32_t special = 0;
-        VecF y = Kernel::fastPath(x, special);
+        const Lanes lanes = Kernel::fastPath(x);
+        VecF y = lanes.result;
+        uint32_t special = lanes.special;
         special &= (1u << n) - 1u; // n < 32: a group is one vector
         if (__builtin_expect(special != 0, 0))
         {
-            alignas(64) float xs[kLanes];
-            alignas(64) float ys[kLanes];
             simd::store(xs, x);
             simd::store(ys, y);
             status =
