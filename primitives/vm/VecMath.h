@@ -236,36 +236,36 @@ DspStatus runKernel(const float* src, float* dst, int32_t len, DspVecMathHookWor
 
     KernelEnvironment environment;
     DspStatus status = DspOk;
-    // Copies of one block's inputs and results for the special-element step. Declared here, not
-    // in the loop, so that no instrumented build needs cleanup code for them.
+    // One block in registers, and its copies in memory for the special-element step. Declared
+    // here, not in the loop, so that no instrumented build needs cleanup code for them.
+    VecF blockIn[kVectors];
+    VecF blockOut[kVectors];
     alignas(64) float xs[Kernel::kBlock];
     alignas(64) float ys[Kernel::kBlock];
     const int32_t blockEnd = len - len % Kernel::kBlock;
     int32_t i = 0;
-    VecF x[kVectors];
-    VecF y[kVectors];
     for (; i < blockEnd; i += Kernel::kBlock)
     {
         uint32_t special = 0;
-        for (int v = 0; v < kVectors; ++v) x[v] = simd::loadu(src + i + v * kLanes);
+        for (int v = 0; v < kVectors; ++v) blockIn[v] = simd::loadu(src + i + v * kLanes);
         for (int v = 0; v < kVectors; ++v)
         {
-            const Lanes lanes = Kernel::fastPath(x[v]);
-            y[v] = lanes.result;
+            const Lanes lanes = Kernel::fastPath(blockIn[v]);
+            blockOut[v] = lanes.result;
             special |= lanes.special << (v * kLanes);
         }
         if (__builtin_expect(special != 0, 0))
         {
             for (int v = 0; v < kVectors; ++v)
             {
-                simd::store(xs + v * kLanes, x[v]);
-                simd::store(ys + v * kLanes, y[v]);
+                simd::store(xs + v * kLanes, blockIn[v]);
+                simd::store(ys + v * kLanes, blockOut[v]);
             }
             status =
                 runSpecialElements<Kernel>(xs, ys, special, i, src, dst, word, environment, status);
-            for (int v = 0; v < kVectors; ++v) y[v] = simd::load(ys + v * kLanes);
+            for (int v = 0; v < kVectors; ++v) blockOut[v] = simd::load(ys + v * kLanes);
         }
-        for (int v = 0; v < kVectors; ++v) simd::storeu(dst + i + v * kLanes, y[v]);
+        for (int v = 0; v < kVectors; ++v) simd::storeu(dst + i + v * kLanes, blockOut[v]);
     }
 
     for (; i < len; i += kLanes)

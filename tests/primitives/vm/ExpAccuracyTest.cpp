@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <mutex>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "ExpTestSupport.h"
@@ -154,6 +157,93 @@ TEST_P(ExpAccuracy, ShortPolynomialKernelWithinItsRelativeBound)
     // Its special elements come from the standard special-element function.
     EXPECT_LE(e.maxUlp, std::max(3.0, 2.5e-4 * 0x1p24)) << "worst input " << e.worstUlpInput;
     RecordProperty("MaxRelative", std::to_string(e.maxRelative));
+}
+
+// Every float with a finite, nonzero exponential (about 2.2 * 10^9 inputs) through all three
+// kernels: a minute or so on a few cores, so it runs on request only
+// (--gtest_also_run_disabled_tests --gtest_filter='*Exhaustive*').
+TEST_P(ExpAccuracy, DISABLED_ExhaustiveOverEveryFiniteResult)
+{
+    const dsp::DspVecMathRecord& record = vtest::expRecord(level());
+    struct Range
+    {
+        uint32_t first, last;
+    };
+    const Range ranges[] = {{0u, bitsOf(kLargestFinite)}, {0x80000000u, bitsOf(kSmallestNonzero)}};
+    constexpr uint32_t kChunk = 1u << 16;
+    std::vector<std::pair<uint32_t, uint32_t>> chunks;
+    for (const Range& r : ranges)
+        for (uint64_t at = r.first; at <= r.last; at += kChunk)
+            chunks.emplace_back(static_cast<uint32_t>(at),
+                                static_cast<uint32_t>(std::min<uint64_t>(at + kChunk - 1, r.last)));
+
+    std::atomic<size_t> next{0};
+    std::mutex merge;
+    Errors total[3];
+    auto worker = [&]
+    {
+        std::vector<float> in(kChunk), out(kChunk);
+        std::vector<double> ref(kChunk);
+        Errors mine[3];
+        for (size_t c = next++; c < chunks.size(); c = next++)
+        {
+            const uint32_t n = chunks[c].second - chunks[c].first + 1;
+            for (uint32_t i = 0; i < n; ++i)
+            {
+                in[i] = floatOf(chunks[c].first + i);
+                ref[i] = std::exp(static_cast<double>(in[i]));
+            }
+            for (int slot = 0; slot < 3; ++slot)
+            {
+                record.slot[slot](in.data(), out.data(), static_cast<int32_t>(n));
+                Errors& e = mine[slot];
+                for (uint32_t i = 0; i < n; ++i)
+                {
+                    const double diff = std::fabs(static_cast<double>(out[i]) - ref[i]);
+                    const double ulps = diff / ulpAt(ref[i]);
+                    if (!(ulps <= e.maxUlp)) e.maxUlp = ulps, e.worstUlpInput = in[i];
+                    if (std::fabs(in[i]) < kNormalBound)
+                    {
+                        if (!(ulps <= e.maxFastUlp))
+                            e.maxFastUlp = ulps, e.worstFastUlpInput = in[i];
+                        const double rel = diff / ref[i];
+                        if (!(rel <= e.maxRelative))
+                            e.maxRelative = rel, e.worstRelativeInput = in[i];
+                    }
+                }
+            }
+        }
+        std::lock_guard<std::mutex> lock(merge);
+        for (int slot = 0; slot < 3; ++slot)
+        {
+            Errors& t = total[slot];
+            const Errors& m = mine[slot];
+            if (m.maxUlp > t.maxUlp) t.maxUlp = m.maxUlp, t.worstUlpInput = m.worstUlpInput;
+            if (m.maxFastUlp > t.maxFastUlp)
+                t.maxFastUlp = m.maxFastUlp, t.worstFastUlpInput = m.worstFastUlpInput;
+            if (m.maxRelative > t.maxRelative)
+                t.maxRelative = m.maxRelative, t.worstRelativeInput = m.worstRelativeInput;
+        }
+    };
+    std::vector<std::thread> threads;
+    const unsigned count = std::max(1u, std::min(6u, std::thread::hardware_concurrency()));
+    for (unsigned t = 0; t < count; ++t) threads.emplace_back(worker);
+    for (std::thread& t : threads) t.join();
+
+    EXPECT_LE(total[0].maxUlp, 3.0) << "worst input " << total[0].worstUlpInput;
+    if (level() >= 2)
+    {
+        EXPECT_LE(total[0].maxFastUlp, 1.5) << "worst input " << total[0].worstFastUlpInput;
+    }
+    EXPECT_LE(total[1].maxUlp, 1.0) << "worst input " << total[1].worstUlpInput;
+    EXPECT_LE(total[2].maxRelative, 2.5e-4) << "worst input " << total[2].worstRelativeInput;
+    for (int slot = 0; slot < 3; ++slot)
+    {
+        const std::string prefix = "Slot" + std::to_string(slot);
+        RecordProperty(prefix + "MaxUlp", std::to_string(total[slot].maxUlp));
+        RecordProperty(prefix + "MaxFastPathUlp", std::to_string(total[slot].maxFastUlp));
+        RecordProperty(prefix + "MaxRelative", std::to_string(total[slot].maxRelative));
+    }
 }
 
 VTEST_INSTANTIATE_FOR_CODE_LEVELS(ExpAccuracy);
