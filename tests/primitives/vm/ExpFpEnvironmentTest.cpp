@@ -5,6 +5,7 @@
 #include <xmmintrin.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "ExpTestSupport.h"
 #include "dsp/Dsp.h"
@@ -126,6 +127,26 @@ TEST_P(ExpFpEnvironment, X87ControlWordComesBackUnchanged)
         DspExpInPlace(ordinary, 20);
         EXPECT_EQ(x87ControlWord(), word) << "without special elements";
     }
+}
+
+TEST_P(ExpFpEnvironment, SpecialElementsRunWithTheKernelEnvironment)
+{
+    ScopedX87Word x87(0x0360); // every x87 exception unmasked
+    const uint32_t caller = kRoundUp | kFlushToZero | kDenormalsAreZero;
+    ScopedMxcsr mxcsr(caller); // every SIMD exception unmasked too
+    vtest::HookRecorder hooks;
+    std::vector<float> data(40, 0.5f);
+    data[20] = -95.0f; // a denormal result: underflow
+    data[39] = 1e30f;  // overflow, in the remainder
+    EXPECT_EQ(DspExpInPlace(data.data(), 40), DspWarnExpOverflow);
+    ASSERT_EQ(hooks.calls().size(), 2u);
+    for (const vtest::HookCall& call : hooks.calls())
+    {
+        EXPECT_EQ(call.x87Word & 0x3F, 0x3F) << "x87 exceptions masked at element " << call.index;
+        EXPECT_EQ(call.mxcsr & 0xFFC0, kDefaultMxcsr) << "kernel MXCSR at element " << call.index;
+    }
+    EXPECT_EQ(x87ControlWord(), 0x0360);
+    EXPECT_EQ(_mm_getcsr(), caller);
 }
 
 TEST_P(ExpFpEnvironment, EverySlotRestoresBothRegisters)

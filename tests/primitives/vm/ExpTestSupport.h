@@ -65,6 +65,8 @@ struct HookCall
     float* dst2;
     int32_t* word;
     uint32_t resultBits; // dst1[index] when the hook ran
+    uint32_t mxcsr;      // the control registers while the hook ran
+    uint16_t x87Word;
 };
 
 // Records every hook call while alive; optionally overwrites the flagged element's result.
@@ -104,7 +106,11 @@ private:
     {
         HookRecorder* self = active();
         if (!self) return;
-        self->calls_.push_back({status, index, src1, src2, dst1, dst2, word, bitsOf(dst1[index])});
+        uint32_t mxcsr;
+        uint16_t x87Word;
+        __asm__ volatile("stmxcsr %0\n\tfnstcw %1" : "=m"(mxcsr), "=m"(x87Word));
+        self->calls_.push_back(
+            {status, index, src1, src2, dst1, dst2, word, bitsOf(dst1[index]), mxcsr, x87Word});
         if (self->replace_) dst1[index] = self->replacement_;
     }
 
