@@ -18,26 +18,7 @@ namespace
 {
 using namespace iir;
 
-// The past outputs of a group as broadcasts, kAge = 0 being the newest: from memory before the
-// first group, from the previous group's register after it.
-struct PastFromMemory
-{
-    const double* y; // y[-1] is the newest past output
-
-    template <int kAge> Quad get() const { return quadSet1(y[-1 - kAge]); }
-};
-
-struct PastFromGroup
-{
-    Quad previous;
-
-    template <int kAge> Quad get() const
-    {
-        static_assert(kAge < 4, "a group holds the four newest outputs");
-        return quadBroadcastLane<3 - kAge>(previous);
-    }
-};
-
+// within_0 .. within_3 of a group from its four feed-forward values, in the fixed grouping.
 Quad withinGroup(const double* w, Pair h12, Pair h23, double h1)
 {
     const double w0 = w[0], w1 = w[1], w2 = w[2], w3 = w[3];
@@ -45,16 +26,6 @@ Quad withinGroup(const double* w, Pair h12, Pair h23, double h1)
     const Pair cross = pairAdd(pairMul(h12, pairSet1(w1)), pairMul(h23, pairSet1(w0)));
     const Pair high = pairAdd(cross, pairSet(w2, h1 * w2 + w3));
     return quadFromPairs(low, high);
-}
-
-template <int kOrder, int kAge, typename Past> Quad pastSum(const Past& past, const Quad* rows)
-{
-    // Rows from the oldest (kAge = kOrder - 1) down to the newest (kAge = 0).
-    const Quad term = quadMul(rows[kAge], past.template get<kAge>());
-    if constexpr (kAge == kOrder - 1)
-        return term;
-    else
-        return quadAdd(pastSum<kOrder, kAge + 1>(past, rows), term);
 }
 
 // The leftover outputs: y[m] = w + (c_N y[m - N] + ... + c_1 y[m - 1]).
@@ -72,10 +43,61 @@ void recurse(const double* w, double* y, int64_t from, int64_t count, const doub
     }
 }
 
-// Orders 1 to 4: the matrix rows stay in registers and every past output of a group comes from
-// the group before it.
+// Orders 1 to 4: every past output of a group comes from the group before it. Besides the
+// group's four outputs, the loop carries each of its newest N outputs as a broadcast, computed
+// with the same operations from broadcast matrix entries, so that the next group's sums start
+// without first moving a lane across the register: the group-to-group dependency is one
+// multiplication and N additions.
 template <int kOrder, bool kToFloat>
 void feedbackFixed(const double* w, double* y, int64_t count, const double* fbMatrix, float* out)
+{
+    Quad rows[kOrder];            // rows[k] = D[k][0..3]
+    Quad entries[kOrder][kOrder]; // entries[k][age] = D[k][3 - age] in every lane
+    for (int k = 0; k < kOrder; ++k)
+    {
+        rows[k] = quadLoad(fbMatrix + 4 * k);
+        for (int age = 0; age < kOrder; ++age)
+            entries[k][age] = quadSet1(fbMatrix[4 * k + 3 - age]);
+    }
+    const Pair h12 = pairLoad(fbMatrix + 4 * (kOrder + 1) + 2);
+    const Pair h23 = pairLoad(fbMatrix + 4 * kOrder + 2);
+    const double h1 = fbMatrix[0];
+
+    // newest[age] = y[n - 1 - age] in every lane, for the group starting at n.
+    Quad newest[kOrder];
+    for (int age = 0; age < kOrder; ++age) newest[age] = quadSet1(y[kOrder - 1 - age]);
+
+    const int64_t groups = count / 4;
+    for (int64_t g = 0; g < groups; ++g)
+    {
+        const Quad within = withinGroup(w + 4 * g, h12, h23, h1);
+        // past_j = D[N-1][j] y[n-N] + ... + D[0][j] y[n-1], oldest first.
+        Quad past = quadMul(rows[kOrder - 1], newest[kOrder - 1]);
+        for (int k = kOrder - 2; k >= 0; --k) past = quadAdd(past, quadMul(rows[k], newest[k]));
+        const Quad result = quadAdd(past, within);
+
+        // The same sums for lanes 3, 2, ... as broadcasts.
+        Quad next[kOrder];
+        for (int age = 0; age < kOrder; ++age)
+        {
+            Quad lane = quadMul(entries[kOrder - 1][age], newest[kOrder - 1]);
+            for (int k = kOrder - 2; k >= 0; --k)
+                lane = quadAdd(lane, quadMul(entries[k][age], newest[k]));
+            next[age] = quadAdd(lane, quadSet1(quadLane(within, 3 - age)));
+        }
+        for (int age = 0; age < kOrder; ++age) newest[age] = next[age];
+
+        quadStore(y + kOrder + 4 * g, result);
+        if constexpr (kToFloat) quadStoreFloat(out + kOrder + 4 * g, result);
+    }
+    recurse<kToFloat>(w, y, 4 * groups, count, fbMatrix, kOrder, out);
+}
+
+// Orders 3 and 4: the past outputs of a group are the previous group's lanes, each broadcast
+// across the register.
+template <int kOrder, bool kToFloat>
+void feedbackFixedLanes(const double* w, double* y, int64_t count, const double* fbMatrix,
+                        float* out)
 {
     Quad rows[kOrder];
     for (int k = 0; k < kOrder; ++k) rows[k] = quadLoad(fbMatrix + 4 * k);
@@ -83,17 +105,21 @@ void feedbackFixed(const double* w, double* y, int64_t count, const double* fbMa
     const Pair h23 = pairLoad(fbMatrix + 4 * kOrder + 2);
     const double h1 = fbMatrix[0];
 
+    Quad newest[kOrder];
+    for (int age = 0; age < kOrder; ++age) newest[age] = quadSet1(y[kOrder - 1 - age]);
     const int64_t groups = count / 4;
-    Quad previous = quadSet1(0.0);
-    const auto finishGroup = [&](int64_t g, Quad past)
+    for (int64_t g = 0; g < groups; ++g)
     {
-        previous = quadAdd(past, withinGroup(w + 4 * g, h12, h23, h1));
-        quadStore(y + kOrder + 4 * g, previous);
-        if constexpr (kToFloat) quadStoreFloat(out + kOrder + 4 * g, previous);
-    };
-    if (groups > 0) finishGroup(0, pastSum<kOrder, 0>(PastFromMemory{y + kOrder}, rows));
-    for (int64_t g = 1; g < groups; ++g)
-        finishGroup(g, pastSum<kOrder, 0>(PastFromGroup{previous}, rows));
+        Quad past = quadMul(rows[kOrder - 1], newest[kOrder - 1]);
+        for (int k = kOrder - 2; k >= 0; --k) past = quadAdd(past, quadMul(rows[k], newest[k]));
+        const Quad result = quadAdd(past, withinGroup(w + 4 * g, h12, h23, h1));
+        quadStore(y + kOrder + 4 * g, result);
+        if constexpr (kToFloat) quadStoreFloat(out + kOrder + 4 * g, result);
+        newest[0] = quadBroadcastLane<3>(result);
+        if constexpr (kOrder > 1) newest[1] = quadBroadcastLane<2>(result);
+        if constexpr (kOrder > 2) newest[2] = quadBroadcastLane<1>(result);
+        if constexpr (kOrder > 3) newest[3] = quadBroadcastLane<0>(result);
+    }
     recurse<kToFloat>(w, y, 4 * groups, count, fbMatrix, kOrder, out);
 }
 

@@ -75,6 +75,12 @@ template <int kLane> inline Quad quadBroadcastLane(Quad q)
     const __m128d v = (kLane & 1) ? _mm_unpackhi_pd(half, half) : _mm_unpacklo_pd(half, half);
     return {v, v};
 }
+// Lane 0 to 3 of q.
+inline double quadLane(Quad q, int lane)
+{
+    const __m128d half = lane < 2 ? q.lo : q.hi;
+    return _mm_cvtsd_f64((lane & 1) ? _mm_unpackhi_pd(half, half) : half);
+}
 inline void quadStore(double* p, Quad q)
 {
     _mm_storeu_pd(p, q.lo);
@@ -113,6 +119,11 @@ inline Quad quadMul(Quad a, Quad b)
 template <int kLane> inline Quad quadBroadcastLane(Quad q)
 {
     return {_mm256_permute4x64_pd(q.v, kLane * 0x55)};
+}
+inline double quadLane(Quad q, int lane)
+{
+    const __m128d half = lane < 2 ? _mm256_castpd256_pd128(q.v) : _mm256_extractf128_pd(q.v, 1);
+    return _mm_cvtsd_f64((lane & 1) ? _mm_unpackhi_pd(half, half) : half);
 }
 inline void quadStore(double* p, Quad q)
 {
