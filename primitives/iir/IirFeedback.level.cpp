@@ -43,7 +43,7 @@ void recurse(const double* w, double* y, int64_t from, int64_t count, const doub
     }
 }
 
-// Orders 1 to 4: every past output of a group comes from the group before it. Besides the
+// Orders 1 and 2: every past output of a group comes from the group before it. Besides the
 // group's four outputs, the loop carries each of its newest N outputs as a broadcast, computed
 // with the same operations from broadcast matrix entries, so that the next group's sums start
 // without first moving a lane across the register: the group-to-group dependency is one
@@ -94,7 +94,8 @@ void feedbackFixed(const double* w, double* y, int64_t count, const double* fbMa
 }
 
 // Orders 3 and 4: the past outputs of a group are the previous group's lanes, each broadcast
-// across the register.
+// across the register (carrying three or four broadcasts as above costs more operations than
+// it saves in latency).
 template <int kOrder, bool kToFloat>
 void feedbackFixedLanes(const double* w, double* y, int64_t count, const double* fbMatrix,
                         float* out)
@@ -158,10 +159,10 @@ void feedback(const double* w, double* y, int64_t count, const double* fbMatrix,
         feedbackFixed<2, kToFloat>(w, y, count, fbMatrix, out);
         break;
     case 3:
-        feedbackFixed<3, kToFloat>(w, y, count, fbMatrix, out);
+        feedbackFixedLanes<3, kToFloat>(w, y, count, fbMatrix, out);
         break;
     case 4:
-        feedbackFixed<4, kToFloat>(w, y, count, fbMatrix, out);
+        feedbackFixedLanes<4, kToFloat>(w, y, count, fbMatrix, out);
         break;
     default:
         feedbackGeneral<kToFloat>(w, y, count, fbMatrix, order, out);
