@@ -338,6 +338,45 @@ TEST_P(IirFilter, FilteringAllocatesNothingAndStaysInsideMisalignedBuffers)
     }
 }
 
+// One sample on the per-sample path changes the delay line and nothing else of the state: every
+// one of a cascade's 2S values, and d[0] .. d[N-1] of a direct form but never its slot d[N].
+TEST_P(IirFilter, OneSampleChangesOnlyTheDelayLine)
+{
+    const auto changedDoubles = [](Filter& f, int32_t size)
+    {
+        const auto* begin = reinterpret_cast<const uint8_t*>(f.state);
+        const std::vector<uint8_t> before(begin, begin + size - 64);
+        float x = 0.75f, y = 0.0f;
+        EXPECT_EQ(DspIirFilter(&x, &y, 1, f.state), 0);
+        std::vector<ptrdiff_t> changed;
+        for (size_t i = 0; i < before.size(); i += 8)
+            if (std::memcmp(before.data() + i, begin + i, 8) != 0)
+                changed.push_back(
+                    (reinterpret_cast<const double*>(begin + i) - f.state->delayLine));
+        return changed;
+    };
+    int32_t size = 0;
+    Filter cascade = Filter::cascade(cascadeOfSize(3));
+    ASSERT_EQ(DspIirGetStateSizeBiquad(3, &size), 0);
+    EXPECT_EQ(changedDoubles(cascade, size), (std::vector<ptrdiff_t>{0, 1, 2, 3, 4, 5}));
+    Filter direct = Filter::direct(directOfOrder(4));
+    ASSERT_EQ(DspIirGetStateSizeDirect(4, &size), 0);
+    EXPECT_EQ(changedDoubles(direct, size), (std::vector<ptrdiff_t>{0, 1, 2, 3}));
+    EXPECT_EQ(direct.state->delayLine[4], 0.0);
+}
+
+// With b0 = 1 and every other b zero, the impulse answers with the all-pole impulse response
+// h_0, h_1, ... rounded to float, one sample per call.
+TEST_P(IirFilter, PerSampleImpulseGivesTheAllPoleResponse)
+{
+    DirectDesign design = directOfOrder(3);
+    std::fill(design.b.begin(), design.b.end(), 0.0);
+    design.b[0] = design.a[0];
+    const std::vector<long double> h = naiveDirect(design.b, design.a, impulse(40));
+    Filter f = Filter::direct(design);
+    EXPECT_TRUE(closeToReference(f.run(impulse(40), {1}), h));
+}
+
 VTEST_INSTANTIATE_FOR_CODE_LEVELS(IirFilter);
 
 // Every code level gives the same bits for the same input, state and call lengths.
