@@ -31,7 +31,7 @@ Quad withinGroup(const double* w, Pair h12, Pair h23, double h1)
 // The leftover outputs: y[m] = w + (c_N y[m - N] + ... + c_1 y[m - 1]).
 template <bool kToFloat>
 void recurse(const double* w, double* y, int64_t from, int64_t count, const double* fbMatrix,
-             int32_t order, float* out)
+             int32_t order, float* out) noexcept
 {
     for (int64_t m = from; m < count; ++m)
     {
@@ -93,33 +93,37 @@ void feedbackFixed(const double* w, double* y, int64_t count, const double* fbMa
     recurse<kToFloat>(w, y, 4 * groups, count, fbMatrix, kOrder, out);
 }
 
-// Orders 3 and 4: the past outputs of a group are the previous group's lanes, each broadcast
-// across the register (carrying three or four broadcasts as above costs more operations than
-// it saves in latency).
+// Orders 3 and 4: the four outputs of a group as four chains of scalar operations, which need
+// no lane moves at all and, with three or four past outputs, fewer operations than carrying
+// broadcasts.
 template <int kOrder, bool kToFloat>
-void feedbackFixedLanes(const double* w, double* y, int64_t count, const double* fbMatrix,
-                        float* out)
+void feedbackScalar(const double* w, double* y, int64_t count, const double* fbMatrix, float* out)
 {
-    Quad rows[kOrder];
-    for (int k = 0; k < kOrder; ++k) rows[k] = quadLoad(fbMatrix + 4 * k);
-    const Pair h12 = pairLoad(fbMatrix + 4 * (kOrder + 1) + 2);
-    const Pair h23 = pairLoad(fbMatrix + 4 * kOrder + 2);
-    const double h1 = fbMatrix[0];
-
-    Quad newest[kOrder];
-    for (int age = 0; age < kOrder; ++age) newest[age] = quadSet1(y[kOrder - 1 - age]);
+    double d[kOrder][4];
+    for (int k = 0; k < kOrder; ++k)
+        for (int j = 0; j < 4; ++j) d[k][j] = fbMatrix[4 * k + j];
+    const double h1 = fbMatrix[0], h2 = fbMatrix[1], h3 = fbMatrix[2];
+    double newest[kOrder];
+    for (int age = 0; age < kOrder; ++age) newest[age] = y[kOrder - 1 - age];
     const int64_t groups = count / 4;
     for (int64_t g = 0; g < groups; ++g)
     {
-        Quad past = quadMul(rows[kOrder - 1], newest[kOrder - 1]);
-        for (int k = kOrder - 2; k >= 0; --k) past = quadAdd(past, quadMul(rows[k], newest[k]));
-        const Quad result = quadAdd(past, withinGroup(w + 4 * g, h12, h23, h1));
-        quadStore(y + kOrder + 4 * g, result);
-        if constexpr (kToFloat) quadStoreFloat(out + kOrder + 4 * g, result);
-        newest[0] = quadBroadcastLane<3>(result);
-        if constexpr (kOrder > 1) newest[1] = quadBroadcastLane<2>(result);
-        if constexpr (kOrder > 2) newest[2] = quadBroadcastLane<1>(result);
-        if constexpr (kOrder > 3) newest[3] = quadBroadcastLane<0>(result);
+        const double* wg = w + 4 * g;
+        const double w0 = wg[0], w1 = wg[1], w2 = wg[2], w3 = wg[3];
+        const double within[4] = {w0, w1 + h1 * w0, (h1 * w1 + h2 * w0) + w2,
+                                  (h2 * w1 + h3 * w0) + (h1 * w2 + w3)};
+        double r[4];
+        for (int j = 0; j < 4; ++j)
+        {
+            double past = d[kOrder - 1][j] * newest[kOrder - 1];
+            for (int k = kOrder - 2; k >= 0; --k) past = past + d[k][j] * newest[k];
+            r[j] = past + within[j];
+        }
+        for (int age = 0; age < kOrder; ++age) newest[age] = r[3 - age];
+        double* yg = y + kOrder + 4 * g;
+        for (int j = 0; j < 4; ++j) yg[j] = r[j];
+        if constexpr (kToFloat)
+            for (int j = 0; j < 4; ++j) out[kOrder + 4 * g + j] = static_cast<float>(r[j]);
     }
     recurse<kToFloat>(w, y, 4 * groups, count, fbMatrix, kOrder, out);
 }
@@ -159,10 +163,10 @@ void feedback(const double* w, double* y, int64_t count, const double* fbMatrix,
         feedbackFixed<2, kToFloat>(w, y, count, fbMatrix, out);
         break;
     case 3:
-        feedbackFixedLanes<3, kToFloat>(w, y, count, fbMatrix, out);
+        feedbackScalar<3, kToFloat>(w, y, count, fbMatrix, out);
         break;
     case 4:
-        feedbackFixedLanes<4, kToFloat>(w, y, count, fbMatrix, out);
+        feedbackScalar<4, kToFloat>(w, y, count, fbMatrix, out);
         break;
     default:
         feedbackGeneral<kToFloat>(w, y, count, fbMatrix, order, out);

@@ -7,6 +7,7 @@
 #include "core/DspLevel.h"
 #include "core/MemoryBlock.h"
 #include "iir/IirKernels.h"
+#include "iir/IirShared.h"
 
 namespace dsp::DSP_LEVEL_NS
 {

@@ -75,6 +75,12 @@ int32_t DSP_LEVEL_FN(DspIirDirectSmallOrderTables)(int32_t order, const double* 
                                                    double* region);
 #endif
 
+// True for the identifiers of the float forms, the only states the float entry points accept.
+inline bool isFloatIirMagic(int32_t magic)
+{
+    return static_cast<uint32_t>(magic) - static_cast<uint32_t>(kIirMagicFloatDirect) <= 1u;
+}
+
 // Resets the double direct form's group position and history count.
 inline void DspIirClearStateWord(DspIirState* state)
 {

@@ -25,12 +25,6 @@ constexpr int32_t kIirBlockLength = 1024;
 // Rows of the history kept by the double-precision direct form's small-order path.
 constexpr int32_t kIirHistoryAreas = 4;
 constexpr int32_t kIirHistoryDoubles = 24;
-
-// True for the identifiers of the float forms, the only states the float accessors accept.
-constexpr bool isFloatIirMagic(int32_t magic)
-{
-    return static_cast<uint32_t>(magic - kIirMagicFloatDirect) <= 1u;
-}
 } // namespace dsp
 
 struct DspIirState

@@ -82,7 +82,7 @@ TEST_P(IirDelayLine, StatusesAndForeignStates)
     // The double-precision identifiers and a buffer that holds no state are refused, and nothing
     // is written either way.
     const double values[] = {4, 5};
-    for (int32_t magic : {0x49493133, 0x49493134, 0x49493136, 0x49493139, 0})
+    for (int32_t magic : {0x49493133, 0x49493134, 0x49493136, 0x49493139, 0, INT32_MIN})
     {
         state->magic = magic;
         EXPECT_EQ(DspIirGetDelayLine(state, out), -13) << std::hex << magic;

@@ -106,7 +106,7 @@ TEST_P(IirFilter, StatusesInOrderWriteNothing)
         EXPECT_EQ(DspIirFilter(x.data(), y.data(), len, f.state), -6);
     }
     const int32_t magic = f.state->magic;
-    for (int32_t foreign : {0x49493133, 0x49493134, 0x12345678})
+    for (int32_t foreign : {0x49493133, 0x49493134, 0x12345678, INT32_MIN})
     {
         f.state->magic = foreign;
         EXPECT_EQ(DspIirFilterInPlace(x.data(), 8, f.state), -13);
