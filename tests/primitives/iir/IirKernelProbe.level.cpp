@@ -2,12 +2,16 @@
 // feed-forward passes, and the level-0 copy adds a switch that reaches the wrapper of any level.
 #include "core/DspLevel.h"
 #include "iir/IirKernels.h"
+#include "iir/IirShared.h"
 
 #define DSP_IIR_PROBE_DECLARATIONS                                                                 \
     void probeFeedback(const double* w, double* y, int64_t count, const double* fbMatrix,          \
                        int32_t order, float* out);                                                 \
     void probeFeedForward(const float* srcFloat, const double* srcDouble, double* dst,             \
-                          int64_t count, const double* ffPairs, int32_t order);
+                          int64_t count, const double* ffPairs, int32_t order);                    \
+    DspStatus probeSize(bool cascade, int32_t count, int32_t* size, int32_t magic);                \
+    DspStatus probeInit(bool cascade, DspIirState** ppState, const double* taps, int32_t count,    \
+                        const double* delayLine, uint8_t* buffer, int32_t magic);
 
 namespace dsp::sse42
 {
@@ -48,6 +52,20 @@ void probeFeedForward(const float* srcFloat, const double* srcDouble, double* ds
         DSP_LEVEL_FN(DspIirBiquadBlockFirDouble)(srcDouble, dst, count, ffPairs);
     else
         DSP_LEVEL_FN(DspIirBlockFir)(srcDouble, dst, count, ffPairs, order);
+}
+
+DspStatus probeSize(bool cascade, int32_t count, int32_t* size, int32_t magic)
+{
+    return cascade ? iirStateSizeBiquad(count, size, magic)
+                   : DSP_LEVEL_FN(DspIirStateSizeDirectImpl)(count, size, magic);
+}
+
+DspStatus probeInit(bool cascade, DspIirState** ppState, const double* taps, int32_t count,
+                    const double* delayLine, uint8_t* buffer, int32_t magic)
+{
+    return cascade
+               ? DSP_LEVEL_FN(DspIirInitBiquadImpl)(ppState, taps, count, delayLine, buffer, magic)
+               : DSP_LEVEL_FN(DspIirInitDirectImpl)(ppState, taps, count, delayLine, buffer, magic);
 }
 } // namespace dsp::DSP_LEVEL_NS
 
@@ -91,6 +109,37 @@ void iirFeedForward(int level, const float* srcFloat, const double* srcDouble, d
     default:
         apx::probeFeedForward(srcFloat, srcDouble, dst, count, ffPairs, order);
         break;
+    }
+}
+
+DspStatus iirSharedSize(int level, bool cascade, int32_t count, int32_t* size, int32_t magic)
+{
+    switch (level)
+    {
+    case 0:
+        return sse42::probeSize(cascade, count, size, magic);
+    case 1:
+        return avx2::probeSize(cascade, count, size, magic);
+    case 2:
+        return avx512::probeSize(cascade, count, size, magic);
+    default:
+        return apx::probeSize(cascade, count, size, magic);
+    }
+}
+
+DspStatus iirSharedInit(int level, bool cascade, DspIirState** ppState, const double* taps,
+                        int32_t count, const double* delayLine, uint8_t* buffer, int32_t magic)
+{
+    switch (level)
+    {
+    case 0:
+        return sse42::probeInit(cascade, ppState, taps, count, delayLine, buffer, magic);
+    case 1:
+        return avx2::probeInit(cascade, ppState, taps, count, delayLine, buffer, magic);
+    case 2:
+        return avx512::probeInit(cascade, ppState, taps, count, delayLine, buffer, magic);
+    default:
+        return apx::probeInit(cascade, ppState, taps, count, delayLine, buffer, magic);
     }
 }
 } // namespace dsp::test

@@ -17,6 +17,9 @@ void iirFeedback(int level, const double* w, double* y, int64_t count, const dou
                  int32_t order, float* out);
 void iirFeedForward(int level, const float* srcFloat, const double* srcDouble, double* dst,
                     int64_t count, const double* ffPairs, int32_t order);
+DspStatus iirSharedSize(int level, bool cascade, int32_t count, int32_t* size, int32_t magic);
+DspStatus iirSharedInit(int level, bool cascade, DspIirState** ppState, const double* taps,
+                        int32_t count, const double* delayLine, uint8_t* buffer, int32_t magic);
 } // namespace dsp::test
 
 namespace
@@ -163,6 +166,62 @@ TEST_P(IirKernels, FeedForwardPassesConvolveForEveryCountAndAlignment)
                 EXPECT_EQ(std::memcmp(level0.data(), fromFloat.data(), level0.size() * 8), 0);
             }
     }
+}
+
+// The size and initialisation bodies that the double-precision family shares: its states have no
+// output block, and the double direct form's outputWork is its work block.
+TEST_P(IirKernels, SharedBodiesServeTheDoubleForms)
+{
+    for (int32_t n : {1, 2, 4, 8, 9, 40})
+    {
+        int32_t floatSize = 0, doubleSize = 0;
+        ASSERT_EQ(
+            dsp::test::iirSharedSize(level(), false, n, &floatSize, dsp::kIirMagicFloatDirect), 0);
+        ASSERT_EQ(
+            dsp::test::iirSharedSize(level(), false, n, &doubleSize, dsp::kIirMagicDoubleDirect),
+            0);
+        EXPECT_EQ(doubleSize, floatSize - 8192) << "order " << n;
+        ASSERT_EQ(dsp::test::iirSharedSize(level(), true, n, &floatSize, dsp::kIirMagicFloatBiquad),
+                  0);
+        ASSERT_EQ(
+            dsp::test::iirSharedSize(level(), true, n, &doubleSize, dsp::kIirMagicDoubleBiquad), 0);
+        EXPECT_EQ(doubleSize, floatSize - 8192) << n << " sections";
+    }
+    int32_t size = 0;
+    ASSERT_EQ(dsp::test::iirSharedSize(level(), false, 1, &size, dsp::kIirMagicDoubleDirect), 0);
+    EXPECT_EQ(size, level() == 0 ? 9360 : 9936);
+    EXPECT_EQ(
+        dsp::test::iirSharedSize(level(), false, INT32_MAX, &size, dsp::kIirMagicDoubleDirect),
+        -25);
+    EXPECT_EQ(dsp::test::iirSharedSize(level(), true, INT32_MAX, &size, dsp::kIirMagicDoubleBiquad),
+              -25);
+
+    const DirectDesign design = directOfOrder(3);
+    ASSERT_EQ(dsp::test::iirSharedSize(level(), false, 3, &size, dsp::kIirMagicDoubleDirect), 0);
+    StateBuffer direct(size, 8);
+    DspIirState* state = nullptr;
+    ASSERT_EQ(dsp::test::iirSharedInit(level(), false, &state, design.taps().data(), 3, nullptr,
+                                       direct.data(), dsp::kIirMagicDoubleDirect),
+              0);
+    EXPECT_EQ(state->magic, dsp::kIirMagicDoubleDirect);
+    EXPECT_EQ(state->outputWork, state->work);
+    EXPECT_EQ(reinterpret_cast<uint8_t*>(state->work + 1024) - reinterpret_cast<uint8_t*>(state),
+              size - 64);
+    double d[3];
+    EXPECT_EQ(DspIirGetDelayLine(state, d), -13) << "the float accessors refuse a double state";
+    EXPECT_TRUE(direct.guardsIntact());
+
+    const std::vector<double> taps = cascadeTaps(cascadeOfSize(2));
+    ASSERT_EQ(dsp::test::iirSharedSize(level(), true, 2, &size, dsp::kIirMagicDoubleBiquad), 0);
+    StateBuffer cascade(size, 0);
+    ASSERT_EQ(dsp::test::iirSharedInit(level(), true, &state, taps.data(), 2, nullptr,
+                                       cascade.data(), dsp::kIirMagicDoubleBiquad),
+              0);
+    EXPECT_EQ(state->magic, dsp::kIirMagicDoubleBiquad);
+    EXPECT_EQ(state->outputWork, nullptr);
+    EXPECT_EQ(reinterpret_cast<uint8_t*>(state->work + 1024) - reinterpret_cast<uint8_t*>(state),
+              size - 64);
+    EXPECT_TRUE(cascade.guardsIntact());
 }
 
 VTEST_INSTANTIATE_FOR_CODE_LEVELS(IirKernels);
