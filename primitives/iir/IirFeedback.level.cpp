@@ -31,7 +31,7 @@ Quad withinGroup(const double* w, Pair h12, Pair h23, double h1)
 // The leftover outputs: y[m] = w + (c_N y[m - N] + ... + c_1 y[m - 1]).
 template <bool kToFloat>
 void recurse(const double* w, double* y, int64_t from, int64_t count, const double* fbMatrix,
-             int32_t order, float* out) noexcept
+             int32_t order, float* out)
 {
     for (int64_t m = from; m < count; ++m)
     {

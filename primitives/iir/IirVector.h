@@ -68,13 +68,6 @@ inline Quad quadMul(Quad a, Quad b)
 {
     return {_mm_mul_pd(a.lo, b.lo), _mm_mul_pd(a.hi, b.hi)};
 }
-// All four lanes set to lane `kLane` of q.
-template <int kLane> inline Quad quadBroadcastLane(Quad q)
-{
-    const __m128d half = kLane < 2 ? q.lo : q.hi;
-    const __m128d v = (kLane & 1) ? _mm_unpackhi_pd(half, half) : _mm_unpacklo_pd(half, half);
-    return {v, v};
-}
 // Lane 0 to 3 of q.
 inline double quadLane(Quad q, int lane)
 {
@@ -115,10 +108,6 @@ inline Quad quadAdd(Quad a, Quad b)
 inline Quad quadMul(Quad a, Quad b)
 {
     return {_mm256_mul_pd(a.v, b.v)};
-}
-template <int kLane> inline Quad quadBroadcastLane(Quad q)
-{
-    return {_mm256_permute4x64_pd(q.v, kLane * 0x55)};
 }
 inline double quadLane(Quad q, int lane)
 {
