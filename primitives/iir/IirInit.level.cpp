@@ -87,22 +87,9 @@ DspStatus DSP_LEVEL_FN(DspIirInitDirectImpl)(DspIirState** ppState, const double
     DspIirClearStateWord(state);
     state->delayLine[n] = 0.0;
 
-    // The look-ahead matrix region: 4N + 12 doubles, or room for the small-order matrix of the
-    // double direct form at levels 1 to 3.
-    int64_t matrixDoubles = 4 * n + 12;
-    if constexpr (kLevel >= 1)
-    {
-        auto count = static_cast<int32_t>(matrixDoubles); // fits: the state size did
-#if DSP_LEVEL == 3
-        DspIirSmallOrderWorkSize_Apx(order, &count);
-#else
-        DspIirSmallOrderWorkSize(order, &count);
-#endif
-        matrixDoubles = count;
-    }
     state->ffPairs = state->delayLine + pairRounded(n + 1);
     state->fbMatrix = state->ffPairs + 2 * n + 2;
-    state->work = state->fbMatrix + matrixDoubles;
+    state->work = state->fbMatrix + iirDirectMatrixDoubles(order);
     state->outputWork =
         magic == kIirMagicDoubleDirect ? state->work : state->work + kIirBlockLength;
     DspIirClearStateWord(state);

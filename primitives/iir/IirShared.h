@@ -52,6 +52,27 @@ inline DspStatus iirStateSizeBiquad(int32_t numSections, int32_t* size, int32_t 
 #endif
 }
 
+// Doubles of a direct form's look-ahead matrix region at this level (order >= 1): 4N + 12, which
+// levels 1 to 3 raise for orders 1 to 8 to leave room for the double direct form's small-order
+// matrix.
+inline int64_t iirDirectMatrixDoubles(int32_t order)
+{
+    int64_t doubles = 4 * static_cast<int64_t>(order) + 12;
+#if DSP_LEVEL >= 1
+    if (doubles <= 0x7FFFFFFF)
+    {
+        auto count = static_cast<int32_t>(doubles);
+#if DSP_LEVEL == 3
+        DspIirSmallOrderWorkSize_Apx(order, &count);
+#else
+        DspIirSmallOrderWorkSize(order, &count);
+#endif
+        doubles = count;
+    }
+#endif
+    return doubles;
+}
+
 // Lays out and fills a direct-form state of order >= 1 for the form of `magic` (pointers already
 // tested). -25 when the state would exceed 0x7FFFFFFF bytes, -10 for a0 == 0, else 0.
 DspStatus DSP_LEVEL_FN(DspIirInitDirectImpl)(DspIirState** ppState, const double* taps,

@@ -41,20 +41,7 @@ void DSP_LEVEL_FN(DspIirSmallOrderWorkSize)(int32_t order, int32_t* count)
 DspStatus DSP_LEVEL_FN(DspIirStateSizeDirectImpl)(int32_t order, int32_t* size, int32_t magic)
 {
     const int64_t n = order;
-    int64_t matrixDoubles = 4 * n + 12;
-    if constexpr (kLevel >= 1)
-    {
-        if (matrixDoubles <= kMaxStateBytes)
-        {
-            auto count = static_cast<int32_t>(matrixDoubles);
-#if DSP_LEVEL == 3
-            DspIirSmallOrderWorkSize_Apx(order, &count);
-#else
-            DspIirSmallOrderWorkSize(order, &count);
-#endif
-            matrixDoubles = count;
-        }
-    }
+    const int64_t matrixDoubles = iirDirectMatrixDoubles(order);
     const int64_t taps = 16 * n + 16;
     const int64_t delayLine = roundUp16(8 * (n + 1));
     const int64_t ffPairs = 16 * n + 16;
