@@ -192,9 +192,6 @@ TEST_P(IirFilter, BiquadImpulseResponseMatchesTheAnalyticOne)
     std::vector<long double> g(n), h(n);
     for (size_t i = 0; i < n; ++i)
         g[i] = std::pow(r, (long double)i) * std::sin((i + 1) * t) / std::sin(t);
-    // The section's a1 and a2 are the doubles nearest the ideal: the reference uses them too.
-    const long double a1 = s.a1, a2 = s.a2;
-    (void)a1, (void)a2;
     for (size_t i = 0; i < n; ++i)
         h[i] = b[0] * g[i] + (i >= 1 ? b[1] * g[i - 1] : 0) + (i >= 2 ? b[2] * g[i - 2] : 0);
     const std::vector<long double> naive = naiveCascade({s}, impulse(n));
