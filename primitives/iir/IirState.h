@@ -22,7 +22,7 @@ constexpr int32_t kIirHeaderBytes = 896;
 constexpr int32_t kIirStateAlignment = 32;
 // Samples per block of the block path, and the doubles of each work area.
 constexpr int32_t kIirBlockLength = 1024;
-// Rows of the history kept by the double-precision direct form's small-order path.
+// The history of the double-precision direct form's small-order path: four areas of 24 doubles.
 constexpr int32_t kIirHistoryAreas = 4;
 constexpr int32_t kIirHistoryDoubles = 24;
 } // namespace dsp
