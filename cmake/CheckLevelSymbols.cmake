@@ -23,6 +23,11 @@ foreach(level RANGE 3)
     set(seen "")
     foreach(line IN LISTS weak)
         string(REGEX REPLACE "^[0-9a-fA-F]+ [WVu] " "" sym "${line}")
+        # DW.ref.* are the unwinder's pointers to a personality routine (emitted, for example, for
+        # the stack frames of sanitized builds): data equal in every object, never level code.
+        if(sym MATCHES "^DW\\.ref\\.")
+            continue()
+        endif()
         list(APPEND seen "${sym}")
     endforeach()
     list(REMOVE_DUPLICATES seen)

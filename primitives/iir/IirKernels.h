@@ -1,0 +1,52 @@
+// The arithmetic of the IIR filters, one copy per code level: one-sample steps through a state,
+// feed-forward passes and look-ahead feedback passes. All of them compute in double precision,
+// check nothing and report nothing: their callers have validated every argument. Counts are at
+// least 0, orders at least 1. Included by per-level sources after core/DspLevel.h.
+//
+// Feed-forward pass: dst[k] = sum over j = 0..order of b_j * src[k + order - j], k < count, from
+// the oldest input to the newest; it reads src[0 .. count + order - 1].
+// Feedback pass: y[0 .. order - 1] holds the previous outputs; the pass writes y[order ..
+// order + count - 1], where w[k] is the feed-forward value of output y[order + k].
+#pragma once
+
+#ifndef DSP_LEVEL_NS
+#error "IirKernels.h belongs to per-level sources; include core/DspLevel.h first"
+#endif
+
+#include <cstdint>
+
+#include "iir/IirState.h"
+
+namespace dsp::DSP_LEVEL_NS
+{
+// One sample through a direct form; advances the delay line. In and out may be the same place.
+void DSP_LEVEL_FN(DspIirDirectOneSampleFloat)(const float* in, float* out, DspIirState* state);
+// As above, and also stores the output before its rounding to float.
+void DSP_LEVEL_FN(DspIirDirectOneSampleFloatWithDouble)(const float* in, float* out,
+                                                        double* outDouble, DspIirState* state);
+// One sample through every section of a cascade in turn; advances the delay line.
+void DSP_LEVEL_FN(DspIirBiquadOneSampleFloat)(const float* in, float* out, DspIirState* state);
+#if DSP_LEVEL == 0
+// The double-precision one-sample steps (the double family runs them at level 0 only).
+void DSP_LEVEL_FN(DspIirDirectOneSampleDouble)(const double* in, double* out, DspIirState* state);
+void DSP_LEVEL_FN(DspIirBiquadOneSampleDouble)(const double* in, double* out, DspIirState* state);
+#endif
+
+// Feed-forward passes over float inputs (widened exactly) and double inputs, with the filter's or
+// the section's ffPairs.
+void DSP_LEVEL_FN(DspIirBlockFirFromFloat)(const float* src, double* dst, int64_t count,
+                                           const double* ffPairs, int32_t order);
+void DSP_LEVEL_FN(DspIirBlockFir)(const double* src, double* dst, int64_t count,
+                                  const double* ffPairs, int32_t order);
+void DSP_LEVEL_FN(DspIirBiquadBlockFirDouble)(const double* src, double* dst, int64_t count,
+                                              const double* ffPairs);
+
+// Feedback passes with the filter's or the section's look-ahead matrix. The float form also writes
+// every output, rounded to float, to out[order + k].
+void DSP_LEVEL_FN(DspIirBlockIir)(const double* w, double* y, int64_t count, const double* fbMatrix,
+                                  int32_t order);
+void DSP_LEVEL_FN(DspIirBlockIirToFloat)(const double* w, double* y, int64_t count,
+                                         const double* fbMatrix, int32_t order, float* out);
+void DSP_LEVEL_FN(DspIirBiquadBlockIirDouble)(const double* w, double* y, int64_t count,
+                                              const double* fbMatrix);
+} // namespace dsp::DSP_LEVEL_NS
