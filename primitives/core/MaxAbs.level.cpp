@@ -61,12 +61,19 @@ inline float floatOf(uint32_t b)
 inline __m128i integerMagnitudes(__m128i v)
 {
     const __m128i magnitude = _mm_and_si128(v, _mm_set1_epi32(static_cast<int>(kMagnitudeBits)));
-    const __m128i isNan = _mm_cmpgt_epi32(magnitude, _mm_set1_epi32(static_cast<int>(kInfinityBits)));
+    const __m128i isNan =
+        _mm_cmpgt_epi32(magnitude, _mm_set1_epi32(static_cast<int>(kInfinityBits)));
     return _mm_andnot_si128(isNan, magnitude);
 }
 
-inline __m128i loadIntU(const float* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-inline __m128i loadIntA(const float* p) { return _mm_load_si128(reinterpret_cast<const __m128i*>(p)); }
+inline __m128i loadIntU(const float* p)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+inline __m128i loadIntA(const float* p)
+{
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(p));
+}
 
 inline uint32_t reduceUnsignedMax(__m128i v)
 {
@@ -115,7 +122,8 @@ float maxAbs(const float* src, int32_t len)
 #else
 inline __m256 magnitudes(__m256 v)
 {
-    return _mm256_and_ps(v, _mm256_castsi256_ps(_mm256_set1_epi32(static_cast<int>(kMagnitudeBits))));
+    return _mm256_and_ps(v,
+                         _mm256_castsi256_ps(_mm256_set1_epi32(static_cast<int>(kMagnitudeBits))));
 }
 
 // The first n (1 to 7) elements; lanes past n read nothing and hold +0.0, which never wins.

@@ -11,16 +11,15 @@ namespace
 // The largest piece the 32-bit byte count of the byte routines takes when a typed count is split:
 // a multiple of 32 just below 2^31.
 constexpr int32_t kChunkBytes = 0x7fffffe0;
-constexpr int32_t kChunkDoubles = kChunkBytes / 8;       // 0x0ffffffc
-constexpr int32_t kDoublesNeedingChunks = 0x10000000;    // 8 x count no longer fits 31 bits
+constexpr int32_t kChunkDoubles = kChunkBytes / 8;    // 0x0ffffffc
+constexpr int32_t kDoublesNeedingChunks = 0x10000000; // 8 x count no longer fits 31 bits
 } // namespace
 
 DspStatus DSP_LEVEL_FN(DspCopyBytes)(const void* src, void* dst, int32_t count)
 {
     if (!src || !dst) return DspErrNullPointer;
     if (count <= 0) return DspErrSize;
-    if constexpr (kLevel == 0)
-        DSP_LEVEL_FN(DspCopyBytesKernel)(src, dst, count);
+    if constexpr (kLevel == 0) DSP_LEVEL_FN(DspCopyBytesKernel)(src, dst, count);
 #if DSP_LEVEL >= 1
     else if (count <= 0x7fff)
         DSP_LEVEL_FN(DspCopyBytesKernel)(src, dst, count);

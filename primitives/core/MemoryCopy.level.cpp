@@ -21,8 +21,7 @@ inline void copyPieces256(const Byte* s, Byte* d, uint64_t n)
 {
     if (n & 128)
     {
-        const __m256i a = load32u(s), b = load32u(s + 32), c = load32u(s + 64),
-                      e = load32u(s + 96);
+        const __m256i a = load32u(s), b = load32u(s + 32), c = load32u(s + 64), e = load32u(s + 96);
         store32u(d, a), store32u(d + 32, b), store32u(d + 64, c), store32u(d + 96, e);
         s += 128, d += 128;
     }
@@ -42,8 +41,7 @@ inline void copyPieces256(const Byte* s, Byte* d, uint64_t n)
 
 // Forward 256-byte blocks of eight 32-byte moves to an aligned destination, highest offset
 // first, then the rest by pieces. AlignedSource: the source is 32-byte aligned too.
-template <bool AlignedSource>
-inline void copyForward256(const Byte* s, Byte* d, uint64_t n)
+template <bool AlignedSource> inline void copyForward256(const Byte* s, Byte* d, uint64_t n)
 {
     auto load = [](const Byte* p) { return AlignedSource ? load32a(p) : load32u(p); };
     for (; n >= 256; n -= 256, s += 256, d += 256)
@@ -63,8 +61,7 @@ inline void copyForward64Unaligned(const Byte* s, Byte* d, uint64_t n)
 {
     for (; n >= 64; n -= 64, s += 64, d += 64)
     {
-        const __m128i a = load16u(s), b = load16u(s + 16), c = load16u(s + 32),
-                      e = load16u(s + 48);
+        const __m128i a = load16u(s), b = load16u(s + 16), c = load16u(s + 32), e = load16u(s + 48);
         store16a(d, a), store16a(d + 16, b), store16a(d + 32, c), store16a(d + 48, e);
     }
     copyPieces256(s, d, n);
@@ -95,8 +92,7 @@ inline void copyBackward64(const Byte* s, Byte* d, uint64_t n)
 
 // Ascending string move of Word-byte elements: a head of 1, 2 and 4 bytes up to the first word
 // boundary, the words, then the bytes that do not fill a word.
-template <int Word>
-inline void copyRepWords(const Byte* s, Byte* d, uint64_t n)
+template <int Word> inline void copyRepWords(const Byte* s, Byte* d, uint64_t n)
 {
     const uint64_t head = (0 - addressOf(d)) & (Word - 1);
     if (head >= n)
@@ -135,10 +131,17 @@ inline void copyPieces64(const Byte* s, Byte* d, uint64_t n)
     if (n & 4) moveWord<uint32_t>(s, d), s += 4, d += 4;
     switch (n & 3)
     {
-    case 3: d[2] = s[2]; [[fallthrough]];
-    case 2: d[1] = s[1]; [[fallthrough]];
-    case 1: d[0] = s[0]; break;
-    default: break;
+    case 3:
+        d[2] = s[2];
+        [[fallthrough]];
+    case 2:
+        d[1] = s[1];
+        [[fallthrough]];
+    case 1:
+        d[0] = s[0];
+        break;
+    default:
+        break;
     }
 }
 
@@ -218,8 +221,7 @@ inline void copyAligned(const Byte* s, Byte* d, uint64_t n)
     for (; end > 0; end -= 64)
     {
         const Byte* p = s + end - 64;
-        const __m128i a = load16a(p + 48), b = load16a(p + 32), c = load16a(p + 16),
-                      e = load16a(p);
+        const __m128i a = load16a(p + 48), b = load16a(p + 32), c = load16a(p + 16), e = load16a(p);
         Byte* q = d + end - 64;
         store16a(q + 48, a), store16a(q + 32, b), store16a(q + 16, c), store16a(q, e);
     }
@@ -227,8 +229,7 @@ inline void copyAligned(const Byte* s, Byte* d, uint64_t n)
 
 // Source at 4, 8 or 12 past a 16-byte boundary, destination aligned: aligned loads joined by a
 // byte shift. The loop stops while the next aligned load still lies inside the source.
-template <int Shift>
-inline void copyShifted(const Byte*& s, Byte*& d, uint64_t& n)
+template <int Shift> inline void copyShifted(const Byte*& s, Byte*& d, uint64_t& n)
 {
     const Byte* a = s - Shift;
     __m128i previous = load16a(a);
@@ -253,15 +254,20 @@ inline void copyMisalignedSource(const Byte* s, Byte* d, uint64_t n)
         s += 16, d += 16, n -= 16;
         switch (addressOf(s) & 15)
         {
-        case 4: copyShifted<4>(s, d, n); break;
-        case 8: copyShifted<8>(s, d, n); break;
-        default: copyShifted<12>(s, d, n); break;
+        case 4:
+            copyShifted<4>(s, d, n);
+            break;
+        case 8:
+            copyShifted<8>(s, d, n);
+            break;
+        default:
+            copyShifted<12>(s, d, n);
+            break;
         }
     }
     for (; n >= 64; n -= 64, s += 64, d += 64)
     {
-        const __m128i a = load16u(s), b = load16u(s + 16), c = load16u(s + 32),
-                      e = load16u(s + 48);
+        const __m128i a = load16u(s), b = load16u(s + 16), c = load16u(s + 32), e = load16u(s + 48);
         store16a(d, a), store16a(d + 16, b), store16a(d + 32, c), store16a(d + 48, e);
     }
     copyPieces64(s, d, n);

@@ -18,8 +18,7 @@ namespace
 
 // b < 256 bytes of the repeating pattern v, forward pieces by the bits of b, all unaligned.
 // MinPiece is the smallest piece the caller's counts need (4 for words, 1 for bytes and zeros).
-template <int MinPiece>
-inline void fillPieces256(Byte* d, uint64_t b, __m256i v)
+template <int MinPiece> inline void fillPieces256(Byte* d, uint64_t b, __m256i v)
 {
     if (b & 128)
     {
@@ -49,8 +48,7 @@ inline void fillBlock256(Byte* d, __m256i v)
 // The word and byte fill kernel from 256 bytes on: an unaligned head up to the 32-byte boundary
 // (a whole number of pattern periods, so the pattern stays in phase), then from 0x8000 bytes a
 // backward fill in 64-byte steps, below it forward 256-byte blocks.
-template <int MinPiece>
-inline void fillLarge(Byte* d, uint64_t b, __m256i v)
+template <int MinPiece> inline void fillLarge(Byte* d, uint64_t b, __m256i v)
 {
     if (const uint64_t misalign = addressOf(d) & 31)
     {
@@ -334,7 +332,9 @@ void* DSP_LEVEL_FN(DspSet32Kernel)(const uint32_t* value, void* dst, int32_t cou
         fillWords(d + 2, n - 1, _mm_set1_epi32(static_cast<int32_t>(swapped)));
         return dst;
     }
-    default: fillWords(d, n, _mm_set1_epi32(static_cast<int32_t>(word))); return dst;
+    default:
+        fillWords(d, n, _mm_set1_epi32(static_cast<int32_t>(word)));
+        return dst;
     }
 }
 #endif

@@ -17,32 +17,80 @@ namespace dsp::DSP_LEVEL_NS
 {
 namespace
 {
-inline void storeFloat(float* p, float x) { std::memcpy(p, &x, 4); }
+inline void storeFloat(float* p, float x)
+{
+    std::memcpy(p, &x, 4);
+}
 
 #if DSP_LEVEL == 0
 using Block = __m128;
 constexpr int kBlockFloats = 4;
-inline Block loadBlock(const float* p) { return _mm_loadu_ps(p); }
-inline void storeBlock(float* p, Block v) { _mm_store_ps(p, v); }
-inline Block addBlock(Block a, Block b) { return _mm_add_ps(a, b); }
-inline Block broadcast(float x) { return _mm_set1_ps(x); }
-inline float firstLane(Block v) { return _mm_cvtss_f32(v); }
+inline Block loadBlock(const float* p)
+{
+    return _mm_loadu_ps(p);
+}
+inline void storeBlock(float* p, Block v)
+{
+    _mm_store_ps(p, v);
+}
+inline Block addBlock(Block a, Block b)
+{
+    return _mm_add_ps(a, b);
+}
+inline Block broadcast(float x)
+{
+    return _mm_set1_ps(x);
+}
+inline float firstLane(Block v)
+{
+    return _mm_cvtss_f32(v);
+}
 #elif DSP_LEVEL == 1
 using Block = __m256;
 constexpr int kBlockFloats = 8;
-inline Block loadBlock(const float* p) { return _mm256_loadu_ps(p); }
-inline void storeBlock(float* p, Block v) { _mm256_storeu_ps(p, v); }
-inline Block addBlock(Block a, Block b) { return _mm256_add_ps(a, b); }
-inline Block broadcast(float x) { return _mm256_set1_ps(x); }
-inline float firstLane(Block v) { return _mm256_cvtss_f32(v); }
+inline Block loadBlock(const float* p)
+{
+    return _mm256_loadu_ps(p);
+}
+inline void storeBlock(float* p, Block v)
+{
+    _mm256_storeu_ps(p, v);
+}
+inline Block addBlock(Block a, Block b)
+{
+    return _mm256_add_ps(a, b);
+}
+inline Block broadcast(float x)
+{
+    return _mm256_set1_ps(x);
+}
+inline float firstLane(Block v)
+{
+    return _mm256_cvtss_f32(v);
+}
 #else
 using Block = __m512;
 constexpr int kBlockFloats = 16;
-inline Block loadBlock(const float* p) { return _mm512_loadu_ps(p); }
-inline void storeBlock(float* p, Block v) { _mm512_storeu_ps(p, v); }
-inline Block addBlock(Block a, Block b) { return _mm512_add_ps(a, b); }
-inline Block broadcast(float x) { return _mm512_set1_ps(x); }
-inline float firstLane(Block v) { return _mm512_cvtss_f32(v); }
+inline Block loadBlock(const float* p)
+{
+    return _mm512_loadu_ps(p);
+}
+inline void storeBlock(float* p, Block v)
+{
+    _mm512_storeu_ps(p, v);
+}
+inline Block addBlock(Block a, Block b)
+{
+    return _mm512_add_ps(a, b);
+}
+inline Block broadcast(float x)
+{
+    return _mm512_set1_ps(x);
+}
+inline float firstLane(Block v)
+{
+    return _mm512_cvtss_f32(v);
+}
 #endif
 constexpr int kVectors = 16 / kBlockFloats;
 

@@ -12,7 +12,7 @@ namespace
 {
 // Typed counts whose byte count leaves 32 bits are split into pieces of this many bytes.
 constexpr int32_t kChunkBytes = 0x7fffffe0;
-constexpr int32_t kChunkFloats = kChunkBytes / 4;     // 0x1ffffff8
+constexpr int32_t kChunkFloats = kChunkBytes / 4;    // 0x1ffffff8
 constexpr int32_t kFloatsNeedingChunks = 0x20000000; // 4 x length no longer fits 31 bits
 // Levels 1 to 3 hand blocks above 2 MiB to the engine's bulk routines.
 constexpr int32_t kBulkBytes = 0x200000;
