@@ -3,6 +3,8 @@
 // string move, streaming) and the overlap orders that callers rely on.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+
 #include <cstring>
 #include <vector>
 
@@ -360,6 +362,44 @@ TEST_P(MemoryCopy, CopyDoubleCopiesEveryElement)
                 },
                 offset, 64 - offset, std::size_t{8} * count);
 }
+
+#ifndef VANTORIX_SANITIZED
+// Copies of 2 GiB: DspCopy of 0x20000000 floats and DspCopyDouble of 0x10000000 elements, whose
+// byte counts leave 32 bits at levels 1 to 3 and are split into pieces there. The source lies on
+// untouched anonymous pages (they read as zeros and cost no memory) apart from marker bytes on
+// both sides of the piece boundary and at the ends.
+TEST_P(MemoryCopy, CopiesOfTwoGiBCopyEveryByte)
+{
+    constexpr std::size_t kBytes = std::size_t{1} << 31;
+    constexpr std::size_t kBoundary = 0x7fffffe0;
+    void* mapped = mmap(nullptr, kBytes, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    ASSERT_NE(mapped, MAP_FAILED);
+    auto* src = static_cast<unsigned char*>(mapped);
+    const std::size_t markers[] = {
+        0, 1, kBoundary - 8, kBoundary - 1, kBoundary, kBoundary + 7, kBytes - 9, kBytes - 1};
+    for (std::size_t i = 0; i < sizeof markers / sizeof markers[0]; ++i)
+        src[markers[i]] = static_cast<unsigned char>(0x11 * (i + 1));
+
+    Arena dst(kBytes + 64);
+    for (int run = 0; run < 2; ++run)
+    {
+        dst.fill(0xEE);
+        if (run == 0)
+            ASSERT_EQ(DspCopy(reinterpret_cast<const float*>(src),
+                              reinterpret_cast<float*>(dst.data()), 0x20000000),
+                      DspOk);
+        else
+            ASSERT_EQ(routines().copyDouble(reinterpret_cast<const double*>(src),
+                                            reinterpret_cast<double*>(dst.data()), 0x10000000),
+                      DspOk);
+        EXPECT_EQ(std::memcmp(dst.data(), src, kBytes), 0)
+            << (run == 0 ? "DspCopy" : "DspCopyDouble");
+        EXPECT_TRUE(mtest::allBytes(dst.at(kBytes), dst.at(kBytes + 64), 0xEE));
+    }
+    munmap(mapped, kBytes);
+}
+#endif
 
 VTEST_INSTANTIATE_FOR_CODE_LEVELS(MemoryCopy);
 } // namespace
