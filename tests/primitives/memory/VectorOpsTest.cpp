@@ -8,6 +8,7 @@
 #include <limits>
 #include <vector>
 
+#include "core/DspTestSeams.h"
 #include "primitives/memory/MemoryTestSupport.h"
 #include "support/CodeLevels.h"
 #include "support/GuardedBuffer.h"
@@ -364,4 +365,19 @@ TEST_P(VectorOps, RampOfTheDocumentedExamples)
 }
 
 VTEST_INSTANTIATE_FOR_CODE_LEVELS(VectorOps);
+
+// A first call made before any code level was chosen passes through the init stub; the float
+// arguments of DspSet and DspRamp must arrive intact.
+TEST(VectorOpsFirstCall, SetAndRampReceiveTheirFloatArgumentsThroughTheInitStub)
+{
+    alignas(64) float d[24];
+    dsp::test::resetCoreState();
+    ASSERT_EQ(DspSet(-2.75f, d, 24), DspOk);
+    for (float x : d) EXPECT_EQ(x, -2.75f);
+
+    dsp::test::resetCoreState();
+    ASSERT_EQ(DspRamp(d, 20, 1.0f, 0.5f), DspOk);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(d[i], 1.0f + 0.5f * static_cast<float>(i)) << i;
+    EXPECT_GE(dsp::test::dispatchIndex(), 0);
+}
 } // namespace
