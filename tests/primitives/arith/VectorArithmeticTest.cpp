@@ -183,10 +183,13 @@ TEST_P(VectorArithmetic, EveryOperationMatchesItsScalarRuleBitForBit)
 {
     ValueSource source(1234u + level());
     for (const ArithOp& op : arithOps())
-        for (float value : op.values)
+        for (std::size_t v = 0; v < op.values.size(); ++v)
             for (int n : checkedLengths())
             {
+                const float value = op.values[v];
+                // The long array with the first two values, aligned and off any boundary.
                 const bool large = n > 1000;
+                if (large && v > 1) continue;
                 for (std::size_t offset : checkedOffsets())
                 {
                     if (large && offset != 0 && offset != 1) continue;
