@@ -333,7 +333,8 @@ TEST_P(Division, ScalarDivMatchesTheFourLaneModelBitForBitAtEveryLevel)
             }
 }
 
-// Distance in units in the last place between two finite floats of the same sign.
+// Distance in units in the last place of a from the correctly rounded float of the exact
+// quotient.
 int64_t ulpDistance(float a, double exact)
 {
     const float b = static_cast<float>(exact);
@@ -343,7 +344,6 @@ int64_t ulpDistance(float a, double exact)
         return i < 0 ? int64_t{INT32_MIN} - i : int64_t{i};
     };
     const int64_t d = ordered(a) - ordered(b);
-    // b is exact rounded once; allow for the half ulp of that rounding by measuring from it.
     return d < 0 ? -d : d;
 }
 
@@ -366,7 +366,10 @@ TEST_P(Division, QuotientsAreWithinThreeUlpAndCorrectlyRoundedWhereTheLevelDivid
         ASSERT_EQ(DspDiv(d.data(), y.data(), q.data(), n), DspOk);
         for (int i = 0; i < n; ++i)
         {
-            if (level() >= 2) ASSERT_EQ(bitsOf(q[i]), bitsOf(y[i] / d[i])) << y[i] << " / " << d[i];
+            if (level() >= 2)
+            {
+                ASSERT_EQ(bitsOf(q[i]), bitsOf(y[i] / d[i])) << y[i] << " / " << d[i];
+            }
             const int64_t ulps = ulpDistance(q[i], static_cast<double>(y[i]) / d[i]);
             worstDiv = ulps > worstDiv ? ulps : worstDiv;
         }
@@ -543,14 +546,20 @@ TEST_P(Division, ABlockWithAZeroDivisorIsDividedExactlyAtLevelZero)
     yv.fill(y);
     ASSERT_EQ(DspDiv(dv.data(), yv.data(), q.data(), 8), DspWarnDivideByZero);
     for (int i = 0; i < 8; ++i)
-        if (i != 3) EXPECT_EQ(bitsOf(q.get(i)), bitsOf(y[i] / d[i])) << i;
+    {
+        if (i == 3) continue;
+        EXPECT_EQ(bitsOf(q.get(i)), bitsOf(y[i] / d[i])) << i;
+    }
     EXPECT_EQ(q.get(3), kInf);
 
     // Without the zero the same lanes take the refined estimate.
     dv.set(3, 2.0f);
     ASSERT_EQ(DspDiv(dv.data(), yv.data(), q.data(), 8), DspOk);
     for (int i = 0; i < 8; ++i)
-        if (i != 3) EXPECT_EQ(bitsOf(q.get(i)), bitsOf(formulaG(d[i], y[i]))) << i;
+    {
+        if (i == 3) continue;
+        EXPECT_EQ(bitsOf(q.get(i)), bitsOf(formulaG(d[i], y[i]))) << i;
+    }
 }
 
 TEST_P(Division, BadArgumentsAreReportedAndNothingIsWritten)
