@@ -28,17 +28,14 @@ DspStatus checkResampling(const float* src, int32_t len, const float* dst, const
     return DspOk;
 }
 
-// dst[k] = src[2k] for k < count.
-void gatherEveryOther(const float* src, float* dst, int64_t count)
+// dst[k] = src[2k] for k < count, reading no further than src[available - 1].
+void gatherEveryOther(const float* src, float* dst, int64_t count, int64_t available)
 {
     int64_t k = 0;
-    for (; count - k >= 4; k += 4)
+    for (; 2 * k + 8 <= available; k += 4)
     {
         const __m128 a = _mm_loadu_ps(src + 2 * k);
-        // The second load may not reach past the last sample to keep (src[2k + 6]).
-        const __m128 b = count - k > 4 ? _mm_loadu_ps(src + 2 * k + 4)
-                                       : _mm_movelh_ps(_mm_set_ss(loadElement(src + 2 * k + 6)),
-                                                       _mm_setzero_ps());
+        const __m128 b = _mm_loadu_ps(src + 2 * k + 4);
         _mm_storeu_ps(dst + k, _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
     }
     for (; k < count; ++k) storeElement(dst + k, loadElement(src + 2 * k));
@@ -97,7 +94,7 @@ DspStatus DSP_LEVEL_FN(DspDownsample)(const float* src, int32_t len, float* dst,
     const int64_t remaining = static_cast<int64_t>(len) - p;
     const int64_t count = remaining > 0 ? (remaining + factor - 1) / factor : 0;
     if (factor == 2)
-        gatherEveryOther(src + p, dst, count);
+        gatherEveryOther(src + p, dst, count, remaining);
     else
         gatherStrided(src + p, dst, count, factor);
     *dstLen = static_cast<int32_t>(count);
