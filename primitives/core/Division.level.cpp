@@ -46,6 +46,18 @@ inline int zeroLanes4(V4 d)
     return _mm_movemask_ps(_mm_cmpeq_ps(d, _mm_setzero_ps()));
 }
 
+// Divisors of magnitude 2^-125 to 2^125 have a normal, nonzero estimate and are not zero: a
+// vector of them needs neither the zero-divisor rule nor the estimate's mending.
+constexpr float kOrdinaryMin = 0x1p-125f;
+constexpr float kOrdinaryMax = 0x1p125f;
+
+inline int ordinaryLanes4(V4 d)
+{
+    const V4 m = abs4(d);
+    return _mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(m, _mm_set1_ps(kOrdinaryMin)),
+                                      _mm_cmple_ps(m, _mm_set1_ps(kOrdinaryMax))));
+}
+
 // Lanes i < n from p, the others from fill (n is 1, 2 or 4).
 inline V4 loadGroup(const float* p, int n, V4 fill)
 {
@@ -85,7 +97,8 @@ inline V4 estimatedDivisor4(V4 d, V4 r0)
 }
 
 // Formula G: r1 = r0 (1 + e + e^2) with e = 1 - d r0, then q = r1 y; every step rounded.
-inline V4 refinedQuotient4(V4 d, V4 y)
+// kMend false: the caller knows every divisor is ordinary.
+template <bool kMend = true> inline V4 refinedQuotient4(V4 d, V4 y)
 {
     const V4 r0 = _mm_rcp_ps(d);
     const V4 t = _mm_mul_ps(estimatedDivisor4(d, r0), r0);
@@ -94,11 +107,12 @@ inline V4 refinedQuotient4(V4 d, V4 y)
     a = _mm_add_ps(a, r0);
     a = _mm_mul_ps(a, e);
     const V4 r1 = _mm_add_ps(r0, a);
-    return mendEstimate4(_mm_mul_ps(r1, y), d, y, r0);
+    const V4 q = _mm_mul_ps(r1, y);
+    return kMend ? mendEstimate4(q, d, y, r0) : q;
 }
 
 // Formula S: the numerator folded in first, q = q0 (1 + e + e^2) with q0 = r0 y.
-inline V4 refinedScaledQuotient4(V4 d, V4 y)
+template <bool kMend = true> inline V4 refinedScaledQuotient4(V4 d, V4 y)
 {
     const V4 r0 = _mm_rcp_ps(d);
     const V4 t = _mm_mul_ps(estimatedDivisor4(d, r0), r0);
@@ -107,8 +121,33 @@ inline V4 refinedScaledQuotient4(V4 d, V4 y)
     V4 a = _mm_mul_ps(e, q0);
     a = _mm_add_ps(a, q0);
     a = _mm_mul_ps(a, e);
-    return mendEstimate4(_mm_add_ps(q0, a), d, y, r0);
+    const V4 q = _mm_add_ps(q0, a);
+    return kMend ? mendEstimate4(q, d, y, r0) : q;
 }
+
+#if DSP_LEVEL >= 1
+// Formula S on a whole block of eight ordinary divisors: the same estimate instruction and the
+// same separately rounded steps as four lanes at a time, so the same bits.
+inline __m256 refinedScaledQuotient8(__m256 d, __m256 y)
+{
+    const __m256 r0 = _mm256_rcp_ps(d);
+    const __m256 t = _mm256_mul_ps(d, r0);
+    const __m256 q0 = _mm256_mul_ps(r0, y);
+    const __m256 e = _mm256_sub_ps(_mm256_set1_ps(1.0f), t);
+    __m256 a = _mm256_mul_ps(e, q0);
+    a = _mm256_add_ps(a, q0);
+    a = _mm256_mul_ps(a, e);
+    return _mm256_add_ps(q0, a);
+}
+
+inline int ordinaryLanes8(__m256 d)
+{
+    const __m256 m = _mm256_andnot_ps(_mm256_set1_ps(-0.0f), d);
+    return _mm256_movemask_ps(
+        _mm256_and_ps(_mm256_cmp_ps(m, _mm256_set1_ps(kOrdinaryMin), _CMP_GE_OQ),
+                      _mm256_cmp_ps(m, _mm256_set1_ps(kOrdinaryMax), _CMP_LE_OQ)));
+}
+#endif
 
 // Rule X, for groups that hold a zero divisor: the correctly rounded quotient for nonzero
 // divisors, the quiet NaN 0x7FC00000 for a NaN divisor, and for a zero divisor +inf or -inf by
@@ -147,7 +186,8 @@ inline std::uintptr_t addressOf(const void* p)
 // The walk shared by the four-lane kernels. Arrays not all on 4-byte boundaries go in groups of
 // four, two and one. Otherwise single and double groups bring the destination to a 16-byte
 // boundary, blocks of eight follow, and groups of four, two and one finish. numerator(i, n)
-// gives the numerator lanes of the group at element i; block(d0, d1, i, q0, q1) divides a block.
+// gives the numerator lanes of the group at element i; block(i) divides the block at element i,
+// whose destination is 16-byte aligned.
 template <typename Numerator, typename Block>
 inline void walkGroups(const float* d, float* dst, int32_t len, bool anyUnaligned, int& flag,
                        Numerator numerator, Block block)
@@ -173,13 +213,7 @@ inline void walkGroups(const float* d, float* dst, int32_t len, bool anyUnaligne
     }
     if (addressOf(dst) % 8 != 0) group(1);
     if (i < len && addressOf(dst + i) % 16 != 0) group(len - i >= 2 ? 2 : 1);
-    for (; len - i >= 8; i += 8)
-    {
-        V4 q0, q1;
-        block(_mm_loadu_ps(d + i), _mm_loadu_ps(d + i + 4), i, q0, q1);
-        _mm_store_ps(dst + i, q0);
-        _mm_store_ps(dst + i + 4, q1);
-    }
+    for (; len - i >= 8; i += 8) block(i);
     finish();
 }
 
@@ -191,11 +225,17 @@ inline void walkGroups(const float* d, float* dst, int32_t len, bool anyUnaligne
     walkGroups(
         d, dst, len, anyUnaligned, flag,
         [y](int32_t i, int n) { return loadGroup(y + i, n, ones4()); },
-        [y, &flag](V4 d0, V4 d1, int32_t i, V4& q0, V4& q1)
+        [d, y, dst, &flag](int32_t i)
         {
-            const V4 y0 = _mm_loadu_ps(y + i);
-            const V4 y1 = _mm_loadu_ps(y + i + 4);
-            if ((zeroLanes4(d0) | zeroLanes4(d1)) == 0)
+            const V4 d0 = _mm_loadu_ps(d + i), d1 = _mm_loadu_ps(d + i + 4);
+            const V4 y0 = _mm_loadu_ps(y + i), y1 = _mm_loadu_ps(y + i + 4);
+            V4 q0, q1;
+            if ((ordinaryLanes4(d0) & ordinaryLanes4(d1)) == 0xF)
+            {
+                q0 = refinedQuotient4<false>(d0, y0);
+                q1 = refinedQuotient4<false>(d1, y1);
+            }
+            else if ((zeroLanes4(d0) | zeroLanes4(d1)) == 0)
             {
                 q0 = refinedQuotient4(d0, y0);
                 q1 = refinedQuotient4(d1, y1);
@@ -206,6 +246,8 @@ inline void walkGroups(const float* d, float* dst, int32_t len, bool anyUnaligne
                 q0 = exactQuotient4(d0, y0);
                 q1 = exactQuotient4(d1, y1);
             }
+            _mm_store_ps(dst + i, q0);
+            _mm_store_ps(dst + i + 4, q1);
         });
     return flag;
 }
@@ -232,8 +274,29 @@ enum class Form
 
 // Formula F on eight lanes; zero divisors get +inf or -inf by the sign of the dividend, or NaN
 // 0x7FBFFFFF for a zero or NaN dividend, and raise the flag.
+template <Form form> inline V8 fusedSteps8(V8 r0, V8 e, V8 y)
+{
+    if constexpr (form == Form::ReciprocalFirst)
+    {
+        const V8 a = _mm256_fmadd_ps(e, r0, r0);
+        const V8 r1 = _mm256_fmadd_ps(e, a, r0);
+        return _mm256_mul_ps(r1, y);
+    }
+    else
+    {
+        const V8 q0 = _mm256_mul_ps(r0, y);
+        const V8 q1 = _mm256_fmadd_ps(e, q0, q0);
+        return _mm256_fmadd_ps(e, q1, q0);
+    }
+}
+
 template <Form form> inline V8 fusedQuotient8(V8 d, V8 y, int& flag)
 {
+    if (ordinaryLanes8(d) == 0xFF)
+    {
+        const V8 r0 = _mm256_rcp_ps(d);
+        return fusedSteps8<form>(r0, _mm256_fnmadd_ps(r0, d, ones8()), y);
+    }
     const V8 zero = _mm256_setzero_ps();
     const V8 inf = _mm256_set1_ps(__builtin_inff());
     const V8 zeroDivisor = _mm256_cmp_ps(d, zero, _CMP_EQ_OQ);
@@ -241,19 +304,7 @@ template <Form form> inline V8 fusedQuotient8(V8 d, V8 y, int& flag)
     const V8 r0 = _mm256_rcp_ps(dd);
     const V8 dz = _mm256_and_ps(dd, _mm256_cmp_ps(r0, zero, _CMP_NEQ_UQ));
     const V8 e = _mm256_fnmadd_ps(r0, dz, ones8());
-    V8 q;
-    if constexpr (form == Form::ReciprocalFirst)
-    {
-        const V8 a = _mm256_fmadd_ps(e, r0, r0);
-        const V8 r1 = _mm256_fmadd_ps(e, a, r0);
-        q = _mm256_mul_ps(r1, y);
-    }
-    else
-    {
-        const V8 q0 = _mm256_mul_ps(r0, y);
-        const V8 q1 = _mm256_fmadd_ps(e, q0, q0);
-        q = _mm256_fmadd_ps(e, q1, q0);
-    }
+    V8 q = fusedSteps8<form>(r0, e, y);
     const V8 absR = abs8(r0);
     const V8 odd =
         _mm256_or_ps(_mm256_cmp_ps(absR, zero, _CMP_EQ_OQ), _mm256_cmp_ps(absR, inf, _CMP_EQ_OQ));
@@ -407,8 +458,18 @@ int DSP_LEVEL_FN(DspScalarDivInPlaceKernel)(const float* src, const float* value
     walkGroups(
         src, dst, len, !wordAligned(src) || !wordAligned(dst), flag,
         [y](int32_t, int) { return y; },
-        [y, &flag](V4 d0, V4 d1, int32_t, V4& q0, V4& q1)
+        [src, dst, y, &flag](int32_t i)
         {
+#if DSP_LEVEL >= 1
+            const __m256 d8 = _mm256_loadu_ps(src + i);
+            if (ordinaryLanes8(d8) == 0xFF)
+            {
+                _mm256_storeu_ps(dst + i, refinedScaledQuotient8(d8, _mm256_set_m128(y, y)));
+                return;
+            }
+#endif
+            const V4 d0 = _mm_loadu_ps(src + i), d1 = _mm_loadu_ps(src + i + 4);
+            V4 q0, q1;
             if ((zeroLanes4(d0) | zeroLanes4(d1)) == 0)
             {
                 q0 = refinedScaledQuotient4(d0, y);
@@ -419,6 +480,8 @@ int DSP_LEVEL_FN(DspScalarDivInPlaceKernel)(const float* src, const float* value
                 q0 = divGroup4(d0, y, flag);
                 q1 = divGroup4(d1, y, flag);
             }
+            _mm_store_ps(dst + i, q0);
+            _mm_store_ps(dst + i + 4, q1);
         });
     return flag;
 }
