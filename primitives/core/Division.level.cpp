@@ -166,12 +166,18 @@ inline V4 exactQuotient4(V4 d, V4 y)
     return _mm_blendv_ps(q, zeroQuotient, _mm_cmpeq_ps(d, zero));
 }
 
-// The group routine: formula G for four lanes without a zero divisor, rule X otherwise.
-inline V4 divGroup4(V4 d, V4 y, int& flag)
+// The group routine: formula G for four lanes without a zero divisor, rule X otherwise. zero is
+// 1 when a divisor was zero.
+struct GroupQuotient
 {
-    if (zeroLanes4(d) == 0) return refinedQuotient4(d, y);
-    flag = 1;
-    return exactQuotient4(d, y);
+    V4 q;
+    int zero;
+};
+
+inline GroupQuotient divGroup4(V4 d, V4 y)
+{
+    if (zeroLanes4(d) == 0) return {refinedQuotient4(d, y), 0};
+    return {exactQuotient4(d, y), 1};
 }
 
 inline bool wordAligned(const void* p)
@@ -183,52 +189,78 @@ inline std::uintptr_t addressOf(const void* p)
     return reinterpret_cast<std::uintptr_t>(p);
 }
 
-// The walk shared by the four-lane kernels. Arrays not all on 4-byte boundaries go in groups of
-// four, two and one. Otherwise single and double groups bring the destination to a 16-byte
-// boundary, blocks of eight follow, and groups of four, two and one finish. numerator(i, n)
-// gives the numerator lanes of the group at element i; block(i) divides the block at element i,
-// whose destination is 16-byte aligned.
-template <typename Numerator, typename Block>
-inline void walkGroups(const float* d, float* dst, int32_t len, bool anyUnaligned, int& flag,
-                       Numerator numerator, Block block)
+// One group of n (1, 2 or 4) elements at element at; spare divisor lanes hold 1.0. Returns 1
+// when a divisor was zero. numerator(at, n) gives the numerator lanes.
+template <typename Numerator>
+inline int divideGroup(const float* d, float* dst, int32_t at, int n, Numerator numerator)
 {
-    int32_t i = 0;
-    auto group = [&](int n)
-    {
-        const V4 q = divGroup4(loadGroup(d + i, n, ones4()), numerator(i, n), flag);
-        storeGroup(dst + i, q, n);
-        i += n;
-    };
-    auto finish = [&]
-    {
-        if (len - i >= 4) group(4);
-        if (len - i >= 2) group(2);
-        if (len - i >= 1) group(1);
-    };
-    if (anyUnaligned)
-    {
-        while (len - i >= 4) group(4);
-        finish();
-        return;
-    }
-    if (addressOf(dst) % 8 != 0) group(1);
-    if (i < len && addressOf(dst + i) % 16 != 0) group(len - i >= 2 ? 2 : 1);
-    for (; len - i >= 8; i += 8) block(i);
-    finish();
+    const GroupQuotient g = divGroup4(loadGroup(d + at, n, ones4()), numerator(at, n));
+    storeGroup(dst + at, g.q, n);
+    return g.zero;
 }
 
-// DspDiv at level 0.
+// The last zero to seven elements from element i: a group of four, of two, of one, as they fit.
+template <typename Numerator>
+inline int finishGroups(const float* d, float* dst, int32_t len, int32_t i, Numerator numerator)
+{
+    int zero = 0;
+    if (len - i >= 4)
+    {
+        zero |= divideGroup(d, dst, i, 4, numerator);
+        i += 4;
+    }
+    if (len - i >= 2)
+    {
+        zero |= divideGroup(d, dst, i, 2, numerator);
+        i += 2;
+    }
+    if (len - i >= 1) zero |= divideGroup(d, dst, i, 1, numerator);
+    return zero;
+}
+
+// The walk shared by the four-lane kernels. Arrays not all on 4-byte boundaries go in groups of
+// four, two and one. Otherwise single and double groups bring the destination to a 16-byte
+// boundary, blocks of eight follow, and groups of four, two and one finish. block(i) divides the
+// block at element i, whose destination is 16-byte aligned, and returns 1 when a divisor was
+// zero. Returns 1 when any divisor was zero.
+template <typename Numerator, typename Block>
+inline int walkGroups(const float* d, float* dst, int32_t len, bool anyUnaligned,
+                      Numerator numerator, Block block)
+{
+    int zero = 0;
+    int32_t i = 0;
+    if (anyUnaligned)
+    {
+        for (; len - i >= 4; i += 4) zero |= divideGroup(d, dst, i, 4, numerator);
+        return zero | finishGroups(d, dst, len, i, numerator);
+    }
+    if (addressOf(dst) % 8 != 0)
+    {
+        zero |= divideGroup(d, dst, i, 1, numerator);
+        i += 1;
+    }
+    if (i < len && addressOf(dst + i) % 16 != 0)
+    {
+        const int n = len - i >= 2 ? 2 : 1;
+        zero |= divideGroup(d, dst, i, n, numerator);
+        i += n;
+    }
+    for (; len - i >= 8; i += 8) zero |= block(i);
+    return zero | finishGroups(d, dst, len, i, numerator);
+}
+
+// DspDiv at level 0: blocks of eight take formula G, or rule X when one of their divisors is
+// zero.
 [[maybe_unused]] int divKernelFourLanes(const float* d, const float* y, float* dst, int32_t len)
 {
-    int flag = 0;
     const bool anyUnaligned = !wordAligned(d) || !wordAligned(y) || !wordAligned(dst);
-    walkGroups(
-        d, dst, len, anyUnaligned, flag,
-        [y](int32_t i, int n) { return loadGroup(y + i, n, ones4()); },
-        [d, y, dst, &flag](int32_t i)
+    return walkGroups(
+        d, dst, len, anyUnaligned, [y](int32_t i, int n) { return loadGroup(y + i, n, ones4()); },
+        [d, y, dst](int32_t i)
         {
             const V4 d0 = _mm_loadu_ps(d + i), d1 = _mm_loadu_ps(d + i + 4);
             const V4 y0 = _mm_loadu_ps(y + i), y1 = _mm_loadu_ps(y + i + 4);
+            int zero = 0;
             V4 q0, q1;
             if ((ordinaryLanes4(d0) & ordinaryLanes4(d1)) == 0xF)
             {
@@ -242,14 +274,14 @@ inline void walkGroups(const float* d, float* dst, int32_t len, bool anyUnaligne
             }
             else
             {
-                flag = 1;
+                zero = 1;
                 q0 = exactQuotient4(d0, y0);
                 q1 = exactQuotient4(d1, y1);
             }
             _mm_store_ps(dst + i, q0);
             _mm_store_ps(dst + i + 4, q1);
+            return zero;
         });
-    return flag;
 }
 
 #if DSP_LEVEL == 1
@@ -453,37 +485,31 @@ int DSP_LEVEL_FN(DspDivKernel)(const float* divisor, const float* dividend, floa
 int DSP_LEVEL_FN(DspScalarDivInPlaceKernel)(const float* src, const float* value, float* dst,
                                             int32_t len)
 {
-    int flag = 0;
     const V4 y = _mm_set1_ps(*value);
-    walkGroups(
-        src, dst, len, !wordAligned(src) || !wordAligned(dst), flag,
-        [y](int32_t, int) { return y; },
-        [src, dst, y, &flag](int32_t i)
+    return walkGroups(
+        src, dst, len, !wordAligned(src) || !wordAligned(dst), [y](int32_t, int) { return y; },
+        [src, dst, y](int32_t i)
         {
 #if DSP_LEVEL >= 1
             const __m256 d8 = _mm256_loadu_ps(src + i);
             if (ordinaryLanes8(d8) == 0xFF)
             {
                 _mm256_storeu_ps(dst + i, refinedScaledQuotient8(d8, _mm256_set_m128(y, y)));
-                return;
+                return 0;
             }
 #endif
             const V4 d0 = _mm_loadu_ps(src + i), d1 = _mm_loadu_ps(src + i + 4);
-            V4 q0, q1;
             if ((zeroLanes4(d0) | zeroLanes4(d1)) == 0)
             {
-                q0 = refinedScaledQuotient4(d0, y);
-                q1 = refinedScaledQuotient4(d1, y);
+                _mm_store_ps(dst + i, refinedScaledQuotient4(d0, y));
+                _mm_store_ps(dst + i + 4, refinedScaledQuotient4(d1, y));
+                return 0;
             }
-            else
-            {
-                q0 = divGroup4(d0, y, flag);
-                q1 = divGroup4(d1, y, flag);
-            }
-            _mm_store_ps(dst + i, q0);
-            _mm_store_ps(dst + i + 4, q1);
+            const GroupQuotient g0 = divGroup4(d0, y), g1 = divGroup4(d1, y);
+            _mm_store_ps(dst + i, g0.q);
+            _mm_store_ps(dst + i + 4, g1.q);
+            return g0.zero | g1.zero;
         });
-    return flag;
 }
 
 DspStatus DSP_LEVEL_FN(DspScalarDiv)(const float* src, float value, float* dst, int32_t len)
