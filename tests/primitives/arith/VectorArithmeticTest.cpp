@@ -152,6 +152,16 @@ protected:
             for (auto* array : read)
                 for (float& x : *array)
                     if (std::isnan(x)) x = -1.5f;
+        if (op.readsB)
+        {
+            // inf * 0 makes a NaN of its own, which must not meet a NaN accumulator either.
+            for (int i = 0; i < n; ++i)
+            {
+                const bool invalidProduct =
+                    (std::isinf(a[i]) && b[i] == 0.0f) || (a[i] == 0.0f && std::isinf(b[i]));
+                if (invalidProduct && std::isnan(out[i])) out[i] = 1.5f;
+            }
+        }
         if (aIsOut) a = out;
 
         FloatArray arrA(n, offsetA), arrB(n, (offsetA + 8) % 64), arrOut(n, offsetOut);
