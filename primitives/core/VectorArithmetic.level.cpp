@@ -27,6 +27,33 @@ VecF clipLowerBound(float level)
     else
         return simd::bitXor(simd::set1(level), simd::set1(-0.0f));
 }
+
+#if DSP_LEVEL == 0
+// A long multiplication at level 0 writes its products past the cache (non-temporal stores), so
+// they do not evict the working set, when the destination can be brought to a 16-byte boundary
+// and the source is then aligned too. Returns false, having written nothing, otherwise.
+constexpr int32_t kStreamedMulAbove = 131079;
+
+bool mulScalarStreamed(const float* src, float value, float* dst, int32_t len)
+{
+    const auto address = reinterpret_cast<std::uintptr_t>(dst);
+    if (address % 4 != 0) return false;
+    const int32_t head = static_cast<int32_t>((16 - address % 16) % 16 / 4);
+    if (len - head <= kStreamedMulAbove) return false;
+    if (reinterpret_cast<std::uintptr_t>(src + head) % 16 != 0) return false;
+    for (int32_t i = 0; i < head; ++i) storeElement(dst + i, loadElement(src + i) * value);
+    const VecF v = simd::set1(value);
+    int32_t i = head;
+    for (; len - i >= 8; i += 8)
+    {
+        simd::stream(dst + i, simd::mul(simd::load(src + i), v));
+        simd::stream(dst + i + 4, simd::mul(simd::load(src + i + 4), v));
+    }
+    _mm_sfence();
+    for (; i < len; ++i) storeElement(dst + i, loadElement(src + i) * value);
+    return true;
+}
+#endif
 } // namespace
 
 DspStatus DSP_LEVEL_FN(DspSubInPlace)(const float* src, float* srcDst, int32_t len)
@@ -44,6 +71,9 @@ DspStatus DSP_LEVEL_FN(DspMulScalar)(const float* src, float value, float* dst, 
     if (len <= 0) return DspErrSize;
     if (value == 1.0f) return DSP_LEVEL_FN(DspCopy)(src, dst, len);
     if (value == 0.0f) return DSP_LEVEL_FN(DspZero)(dst, len);
+#if DSP_LEVEL == 0
+    if (mulScalarStreamed(src, value, dst, len)) return DspOk;
+#endif
     const VecF v = simd::set1(value);
     mapLanes(
         dst, len, [v](VecF x) { return simd::mul(x, v); }, src);

@@ -67,7 +67,7 @@ const std::vector<ArithOp>& arithOps()
          true,
          false,
          true,
-         {1.0f, 0.0f, -0.0f, -1.0f, 0.3f, -2.5e7f, kNan, kInf}},
+         {0.3f, 1.0f, 0.0f, -0.0f, -1.0f, -2.5e7f, kNan, kInf}},
         {"SubFromScalar",
          [](const float* a, const float*, float* out, int32_t n, float v)
          { return DspSubFromScalar(a, v, out, n); },
@@ -112,7 +112,7 @@ const std::vector<ArithOp>& arithOps()
          false,
          false,
          false,
-         {1.0f, 0.0f, -0.0f, -1.0f, 1.0e-3f, kNan, -kInf}},
+         {1.0e-3f, 1.0f, 0.0f, -0.0f, -1.0f, kNan, -kInf}},
         {"ClipSymmetricInPlace",
          [](const float*, const float*, float* out, int32_t n, float level)
          { return DspClipSymmetricInPlace(out, n, level); },
@@ -129,7 +129,7 @@ const std::vector<ArithOp>& arithOps()
          false,
          false,
          false,
-         {0.0f, -0.0f, 2.0f, -1.0e-30f, kNan, kInf}},
+         {2.0f, 0.0f, -0.0f, -1.0e-30f, kNan, kInf}},
     };
     return ops;
 }
@@ -197,7 +197,8 @@ TEST_P(VectorArithmetic, EveryOperationMatchesItsScalarRuleBitForBit)
             for (int n : checkedLengths())
             {
                 const float value = op.values[v];
-                // The long array with the first two values, aligned and off any boundary.
+                // The long array with the first two values (a general one and a shortcut, where
+                // the operation has shortcuts), aligned and off any boundary.
                 const bool large = n > 1000;
                 if (large && v > 1) continue;
                 for (std::size_t offset : checkedOffsets())
