@@ -97,11 +97,12 @@ inline V4 estimatedDivisor4(V4 d, V4 r0)
 }
 
 // Formula G: r1 = r0 (1 + e + e^2) with e = 1 - d r0, then q = r1 y; every step rounded.
-// kMend false: the caller knows every divisor is ordinary.
+// kMend false: the caller knows every divisor is ordinary, so its estimate is neither zero nor
+// infinite and dz is d.
 template <bool kMend = true> inline V4 refinedQuotient4(V4 d, V4 y)
 {
     const V4 r0 = _mm_rcp_ps(d);
-    const V4 t = _mm_mul_ps(estimatedDivisor4(d, r0), r0);
+    const V4 t = _mm_mul_ps(kMend ? estimatedDivisor4(d, r0) : d, r0);
     const V4 e = _mm_sub_ps(ones4(), t);
     V4 a = _mm_mul_ps(e, r0);
     a = _mm_add_ps(a, r0);
@@ -115,7 +116,7 @@ template <bool kMend = true> inline V4 refinedQuotient4(V4 d, V4 y)
 template <bool kMend = true> inline V4 refinedScaledQuotient4(V4 d, V4 y)
 {
     const V4 r0 = _mm_rcp_ps(d);
-    const V4 t = _mm_mul_ps(estimatedDivisor4(d, r0), r0);
+    const V4 t = _mm_mul_ps(kMend ? estimatedDivisor4(d, r0) : d, r0);
     const V4 q0 = _mm_mul_ps(r0, y);
     const V4 e = _mm_sub_ps(ones4(), t);
     V4 a = _mm_mul_ps(e, q0);
