@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 
 #include "ArithTestSupport.h"
 #include "dsp/Dsp.h"
@@ -254,33 +253,36 @@ TEST_P(VectorArithmetic, NegativeClipLevelIsRejectedAndNothingIsWritten)
 
 TEST_P(VectorArithmetic, ClipAtSeventyAndAtSpecialLevels)
 {
+    const float nan = fromBits(0x7FC00000u);
+    const std::vector<float> x = {100.0f, -100.0f, kInf, -kInf, nan, 3.0f, -0.0f};
+    auto bits = [](std::vector<float> v)
+    {
+        std::vector<uint32_t> b;
+        for (float f : v) b.push_back(bitsOf(f));
+        return b;
+    };
+    // The lower bound is 0 - level at level 0 and the level with its sign flipped above; they
+    // differ for +0.0 and for a NaN level, which make every element the lower bound.
+    const uint32_t lowerOfZero = level() == 0 ? 0x00000000u : 0x80000000u;
+    const uint32_t lowerOfNan = level() == 0 ? 0x7FC00000u : 0xFFC00000u;
     struct Case
     {
         float level;
-        std::vector<float> in;
-        std::vector<uint32_t> outBits; // empty: the level-dependent case below
+        std::vector<uint32_t> expected;
     };
-    const float nan = fromBits(0x7FC00000u);
-    std::vector<float> x = {100.0f, -100.0f, kInf, -kInf, nan, 3.0f, -0.0f};
-    float data[7];
-    std::copy(x.begin(), x.end(), data);
-    ASSERT_EQ(DspClipSymmetricInPlace(data, 7, 70.0f), DspOk);
-    const float expect70[7] = {70.0f, -70.0f, 70.0f, -70.0f, 70.0f, 3.0f, -0.0f};
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(bitsOf(data[i]), bitsOf(expect70[i])) << i;
-
-    std::copy(x.begin(), x.end(), data);
-    ASSERT_EQ(DspClipSymmetricInPlace(data, 7, kInf), DspOk);
-    const float expectInf[7] = {100.0f, -100.0f, kInf, -kInf, kInf, 3.0f, -0.0f};
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(bitsOf(data[i]), bitsOf(expectInf[i])) << i;
-
-    // Level -0.0 passes the check and gives +0.0 everywhere; level +0.0 gives the lower bound,
-    // +0.0 at level 0 (0 - level) and -0.0 above (the sign flipped).
-    std::copy(x.begin(), x.end(), data);
-    ASSERT_EQ(DspClipSymmetricInPlace(data, 7, -0.0f), DspOk);
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(bitsOf(data[i]), 0u) << i;
-    std::copy(x.begin(), x.end(), data);
-    ASSERT_EQ(DspClipSymmetricInPlace(data, 7, 0.0f), DspOk);
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(bitsOf(data[i]), level() == 0 ? 0u : 0x80000000u) << i;
+    const Case cases[] = {
+        {70.0f, bits({70.0f, -70.0f, 70.0f, -70.0f, 70.0f, 3.0f, -0.0f})},
+        {kInf, bits({100.0f, -100.0f, kInf, -kInf, kInf, 3.0f, -0.0f})},
+        {-0.0f, std::vector<uint32_t>(7, 0u)},
+        {0.0f, std::vector<uint32_t>(7, lowerOfZero)},
+        {nan, std::vector<uint32_t>(7, lowerOfNan)},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<float> data = x;
+        ASSERT_EQ(DspClipSymmetricInPlace(data.data(), 7, c.level), DspOk);
+        EXPECT_EQ(bits(data), c.expected) << "level " << hexBits(c.level);
+    }
 }
 
 TEST_P(VectorArithmetic, AddProductRoundsTwiceAtLevelZeroAndOnceAbove)
