@@ -500,6 +500,14 @@ int DSP_LEVEL_FN(DspScalarDivInPlaceKernel)(const float* src, const float* value
             }
 #endif
             const V4 d0 = _mm_loadu_ps(src + i), d1 = _mm_loadu_ps(src + i + 4);
+#if DSP_LEVEL == 0
+            if ((ordinaryLanes4(d0) & ordinaryLanes4(d1)) == 0xF)
+            {
+                _mm_store_ps(dst + i, refinedScaledQuotient4<false>(d0, y));
+                _mm_store_ps(dst + i + 4, refinedScaledQuotient4<false>(d1, y));
+                return 0;
+            }
+#endif
             if ((zeroLanes4(d0) | zeroLanes4(d1)) == 0)
             {
                 _mm_store_ps(dst + i, refinedScaledQuotient4(d0, y));
