@@ -13,23 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "support/FloatBits.h"
 #include "support/GuardedBuffer.h"
 
 namespace arithtest
 {
-inline uint32_t bitsOf(float x)
-{
-    uint32_t b;
-    std::memcpy(&b, &x, sizeof b);
-    return b;
-}
-
-inline float fromBits(uint32_t b)
-{
-    float x;
-    std::memcpy(&x, &b, sizeof x);
-    return x;
-}
+using vtest::bitsOf;
+using vtest::floatOf;
 
 inline float readAt(const float* p, std::size_t i)
 {
@@ -113,10 +103,10 @@ public:
         if (kind < 82) return coin() ? 0.0f : -0.0f;
         if (kind < 85) return coin() ? kInf : -kInf;
         if (kind < 88)
-            return fromBits((coin() ? 0x7FC00000u : 0xFFC00000u) | (kind * 977u & 0x3FFFFFu));
-        if (kind < 90) return fromBits(0x7F800001u + (kind * 131u & 0x1FFFFFu)); // signalling
+            return floatOf((coin() ? 0x7FC00000u : 0xFFC00000u) | (kind * 977u & 0x3FFFFFu));
+        if (kind < 90) return floatOf(0x7F800001u + (kind * 131u & 0x1FFFFFu)); // signalling
         if (kind < 95)
-            return fromBits((coin() ? 0u : 0x80000000u) |
+            return floatOf((coin() ? 0u : 0x80000000u) |
                             std::uniform_int_distribution<uint32_t>(1, 0x7FFFFFu)(rng_));
         const float big = std::ldexp(std::uniform_real_distribution<float>(1.0f, 2.0f)(rng_), 127);
         return coin() ? big : -big;

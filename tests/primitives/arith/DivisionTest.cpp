@@ -20,16 +20,7 @@ using namespace arithtest;
 constexpr uint32_t kQuietNan = 0x7FC00000u;    // zero-divisor NaN of the four-lane kernels
 constexpr uint32_t kDivisionNan = 0x7FBFFFFFu; // zero-divisor NaN of DspDiv at levels 1 to 3
 
-// Denormals-are-zero on for a scope, as on the audio thread.
-class ScopedDenormalsAreZero
-{
-public:
-    ScopedDenormalsAreZero() : saved_(_mm_getcsr()) { _mm_setcsr(saved_ | 0x0040u); }
-    ~ScopedDenormalsAreZero() { _mm_setcsr(saved_); }
-
-private:
-    unsigned saved_;
-};
+using vtest::ScopedDenormalsAreZero;
 
 // ---- the scalar model -------------------------------------------------------------------------
 
@@ -109,13 +100,13 @@ Quotient signOfDividend(float y, uint32_t nanBits)
 {
     if (y > 0.0f) return {kInf};
     if (y < 0.0f) return {-kInf};
-    return {fromBits(nanBits), true};
+    return {floatOf(nanBits), true};
 }
 
 // Rule X: exact quotients for a group or block that holds a zero divisor.
 Quotient ruleX(float d, float y)
 {
-    if (std::isnan(d)) return {fromBits(kQuietNan), true};
+    if (std::isnan(d)) return {floatOf(kQuietNan), true};
     if (d == 0.0f) return signOfDividend(y, kQuietNan);
     return {y / d};
 }
@@ -214,7 +205,7 @@ std::vector<Quotient> modelDiv(int level, const std::vector<float>& d, const std
         else if (y[i] != 0.0f && !std::isnan(y[i]))
             q[i] = {std::signbit(y[i]) != std::signbit(d[i]) ? -kInf : kInf};
         else
-            q[i] = {fromBits(kDivisionNan), true};
+            q[i] = {floatOf(kDivisionNan), true};
     }
     return q;
 }
@@ -309,7 +300,7 @@ TEST_P(Division, DivMatchesItsLevelModelBitForBit)
 TEST_P(Division, ScalarDivMatchesTheFourLaneModelBitForBitAtEveryLevel)
 {
     const std::vector<float> values = {
-        1.0f, -1.0f, 0.0f, 0.37f, -6.5e9f, kInf, fromBits(0x7FC00000u), 1.0e-41f};
+        1.0f, -1.0f, 0.0f, 0.37f, -6.5e9f, kInf, floatOf(0x7FC00000u), 1.0e-41f};
     ValueSource source(99u + level());
     for (float value : values)
         for (int n : checkedLengths())
@@ -390,7 +381,7 @@ TEST_P(Division, QuotientsAreWithinThreeUlpAndCorrectlyRoundedWhereTheLevelDivid
 
 TEST_P(Division, ZeroDivisorsFollowTheLevelsTable)
 {
-    const float nan = fromBits(0x7FC00000u);
+    const float nan = floatOf(0x7FC00000u);
     const float y[4] = {1.0f, -1.0f, 0.0f, nan};
     const float zeros[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     float q[4];
@@ -428,7 +419,7 @@ TEST_P(Division, ScalarDivOfAGroupWithAZeroIsExactEverywhereInTheGroup)
 TEST_P(Division, NanDivisorWithoutZeroGivesNanAndNoWarning)
 {
     std::vector<float> d(21, 3.0f), y(21, 1.0f), q(21);
-    d[13] = fromBits(0x7FC00000u);
+    d[13] = floatOf(0x7FC00000u);
     ASSERT_EQ(DspDiv(d.data(), y.data(), q.data(), 21), DspOk);
     EXPECT_TRUE(std::isnan(q[13]));
     ASSERT_EQ(DspScalarDivInPlace(2.0f, d.data(), 21), DspOk);

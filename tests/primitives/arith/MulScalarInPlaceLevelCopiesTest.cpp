@@ -41,7 +41,7 @@ TEST_P(MulScalarInPlaceLevelCopy, ChecksArgumentsLikeTheEntryPoint)
 
 TEST_P(MulScalarInPlaceLevelCopy, ScalesAndTakesTheShortcuts)
 {
-    const std::vector<float> original = {-2.0f, fromBits(0x7FC00001u), kInf, -0.0f, 0.5f};
+    const std::vector<float> original = {-2.0f, floatOf(0x7FC00001u), kInf, -0.0f, 0.5f};
     std::vector<float> x = original;
     ASSERT_EQ(copy()(1.0f, x.data(), 5), DspOk);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(bitsOf(x[i]), bitsOf(original[i])) << i;

@@ -28,7 +28,7 @@ struct ArithOp
 
 float clipLower(float level, int codeLevel)
 {
-    return codeLevel == 0 ? 0.0f - level : fromBits(bitsOf(level) ^ 0x80000000u);
+    return codeLevel == 0 ? 0.0f - level : floatOf(bitsOf(level) ^ 0x80000000u);
 }
 
 // min(a, b) is a when a < b, otherwise b; max(a, b) is a when a > b, otherwise b.
@@ -41,7 +41,7 @@ float maxOrdered(float a, float b)
     return a > b ? a : b;
 }
 
-const float kNan = fromBits(0x7FC12345u);
+const float kNan = floatOf(0x7FC12345u);
 
 const std::vector<ArithOp>& arithOps()
 {
@@ -253,7 +253,7 @@ TEST_P(VectorArithmetic, NegativeClipLevelIsRejectedAndNothingIsWritten)
 
 TEST_P(VectorArithmetic, ClipAtSeventyAndAtSpecialLevels)
 {
-    const float nan = fromBits(0x7FC00000u);
+    const float nan = floatOf(0x7FC00000u);
     const std::vector<float> x = {100.0f, -100.0f, kInf, -kInf, nan, 3.0f, -0.0f};
     auto bits = [](std::vector<float> v)
     {
@@ -300,7 +300,7 @@ TEST_P(VectorArithmetic, AddProductRoundsTwiceAtLevelZeroAndOnceAbove)
 
 TEST_P(VectorArithmetic, ShortcutsForZeroAndOne)
 {
-    const std::vector<float> src = {-2.0f, fromBits(0x7FA00001u), kInf, -0.0f, 3.0f};
+    const std::vector<float> src = {-2.0f, floatOf(0x7FA00001u), kInf, -0.0f, 3.0f};
     std::vector<float> dst(5, 9.0f);
     ASSERT_EQ(DspMulScalar(src.data(), -0.0f, dst.data(), 5), DspOk);
     for (float y : dst) EXPECT_EQ(bitsOf(y), 0u);
@@ -321,7 +321,7 @@ TEST_P(VectorArithmetic, ShortcutsForZeroAndOne)
 
 TEST_P(VectorArithmetic, SubtractingAnArrayFromItselfGivesZerosOrNan)
 {
-    std::vector<float> x = {1.5f, -0.0f, kInf, fromBits(0x7FC00001u), 1.0e-40f, -7.0f};
+    std::vector<float> x = {1.5f, -0.0f, kInf, floatOf(0x7FC00001u), 1.0e-40f, -7.0f};
     ASSERT_EQ(DspSubInPlace(x.data(), x.data(), 6), DspOk);
     EXPECT_EQ(bitsOf(x[0]), 0u);
     EXPECT_EQ(bitsOf(x[1]), 0u);

@@ -11,6 +11,7 @@
 #include "core/DspTestSeams.h"
 #include "primitives/memory/MemoryTestSupport.h"
 #include "support/CodeLevels.h"
+#include "support/FloatBits.h"
 #include "support/GuardedBuffer.h"
 
 namespace
@@ -22,19 +23,8 @@ class VectorOps : public vtest::CodeLevelTest
 {
 };
 
-uint32_t bitsOf(float x)
-{
-    uint32_t b;
-    std::memcpy(&b, &x, 4);
-    return b;
-}
-
-float floatOf(uint32_t b)
-{
-    float x;
-    std::memcpy(&x, &b, 4);
-    return x;
-}
+using vtest::bitsOf;
+using vtest::floatOf;
 
 float loadFloat(const unsigned char* p)
 {
@@ -255,16 +245,7 @@ TEST_P(VectorOps, MaxAbsOfRandomVectorsEqualsTheReference)
     }
 }
 
-// Denormals-are-zero on for the scope.
-class DenormalsAreZero
-{
-public:
-    DenormalsAreZero() : saved_(_mm_getcsr()) { _mm_setcsr(saved_ | 0x0040u); }
-    ~DenormalsAreZero() { _mm_setcsr(saved_); }
-
-private:
-    unsigned saved_;
-};
+using DenormalsAreZero = vtest::ScopedDenormalsAreZero;
 
 TEST_P(VectorOps, MaxAbsWithDenormalsAreZero)
 {

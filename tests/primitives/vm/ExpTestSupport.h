@@ -6,25 +6,12 @@
 #include <cstring>
 #include <vector>
 
+#include "support/FloatBits.h"
 #include "vm/VecExp.h"
 #include "vm/VecMathTestSeam.h"
 
 namespace vtest
 {
-inline uint32_t bitsOf(float x)
-{
-    uint32_t b;
-    std::memcpy(&b, &x, sizeof b);
-    return b;
-}
-
-inline float floatOf(uint32_t b)
-{
-    float x;
-    std::memcpy(&x, &b, sizeof x);
-    return x;
-}
-
 inline const dsp::DspVecMathRecord& expRecord(int level)
 {
     switch (level)
