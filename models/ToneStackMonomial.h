@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 
 // One monomial of a tone stack's transfer function: coefficient × the product of the pot
@@ -26,7 +27,8 @@ enum : int
 // listed, so the result is the polynomial evaluated as written.
 template <std::size_t M>
 void evaluateToneStack(const ToneStackMonomial (&terms)[M], const double* resistances,
-                       int numResistances, double (&numerator)[5], double (&denominator)[5])
+                       int numResistances, std::array<double, 5>& numerator,
+                       std::array<double, 5>& denominator)
 {
     double sums[10] = {};
     for (const ToneStackMonomial& term : terms)

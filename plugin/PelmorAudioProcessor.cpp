@@ -1,7 +1,9 @@
 #include "PelmorAudioProcessor.h"
 
 #include "models/BrakkProcessor.h"
+#include "models/MurgoProcessor.h"
 #include "models/NoAmpProcessor.h"
+#include "models/TovelProcessor.h"
 
 #include "dsp/Dsp.h"
 
@@ -23,12 +25,14 @@ PelmorAudioProcessor::PelmorAudioProcessor()
     createParameters();
     apvts.state = juce::ValueTree("Parameters");
 
-    // One instance of every amplifier model per audio channel. Interim: the Tovel (1) and Murgo (3)
-    // slots and the cabinet table stay empty until those models exist; nothing here reads them.
+    // One instance of every amplifier model per audio channel. Interim: the cabinet table stays
+    // empty until the cabinet models exist; nothing here reads it.
     for (int i = 0; i < kNumAudioChannels; ++i)
     {
         amps[0][i] = std::make_unique<NoAmpProcessor>();
+        amps[1][i] = std::make_unique<TovelProcessor>();
         amps[2][i] = std::make_unique<BrakkProcessor>();
+        amps[3][i] = std::make_unique<MurgoProcessor>();
     }
 
     syncFromParameters();

@@ -217,21 +217,24 @@ TEST_F(ProcessorObject, ListensToEveryParameterInRegistrationOrder)
     EXPECT_EQ(listened[35], "C-cabslider0");
 }
 
-TEST_F(ProcessorObject, ModelSlotsHoldTheModelsThatExist)
+TEST_F(ProcessorObject, EveryAmpSlotHoldsItsModel)
 {
-    // Level-only (0) and Brakk (2) exist; Tovel (1) and Murgo (3) slots stay empty until they do.
-    for (int i = 0; i < kNumAudioChannels; ++i)
+    struct Row
     {
-        ASSERT_NE(processor->amps[0][i], nullptr);
-        EXPECT_EQ(processor->amps[0][i]->getName(), "NoAmp");
-        EXPECT_EQ(processor->amps[0][i]->getNumKnobs(), 1);
-        EXPECT_EQ(processor->amps[1][i], nullptr);
-        ASSERT_NE(processor->amps[2][i], nullptr);
-        EXPECT_EQ(processor->amps[2][i]->getName(), "Brakk");
-        EXPECT_EQ(processor->amps[2][i]->getNumKnobs(), 7);
-        EXPECT_EQ(processor->amps[3][i], nullptr);
+        const char* name;
+        int knobs;
+    };
+    const Row rows[4] = {{"NoAmp", 1}, {"Tovel", 5}, {"Brakk", 7}, {"Murgo", 7}};
+    for (int m = 0; m < 4; ++m)
+    {
+        for (int i = 0; i < kNumAudioChannels; ++i)
+        {
+            ASSERT_NE(processor->amps[m][i], nullptr) << m;
+            EXPECT_EQ(processor->amps[m][i]->getName(), rows[m].name);
+            EXPECT_EQ(processor->amps[m][i]->getNumKnobs(), rows[m].knobs);
+        }
+        EXPECT_NE(processor->amps[m][0], processor->amps[m][1]);
     }
-    EXPECT_NE(processor->amps[2][0], processor->amps[2][1]);
     for (auto& row : processor->cabs)
         for (auto& cab : row) EXPECT_EQ(cab, nullptr);
 }

@@ -1,0 +1,209 @@
+#include "models/MurgoProcessor.h"
+
+#include "models/CircuitFrame.h"
+#include "models/ModelSteps.h"
+#include "models/MurgoDesigns.h"
+
+#include "dsp/Dsp.h"
+
+#include <algorithm>
+
+namespace
+{
+// Valve stages V1 to V3 in signal order, V4 at the head of output path A and V5 at the end of
+// both paths. At x = 0 V1 to V4 rest at 191.696212, 278.280634, 213.917761 and 283.841206; the
+// filter after each removes that constant.
+constexpr TubeConstants v1{14264.25f, -7.598702e-05f, -14582.49f,
+                           -1.056801f, 1.172508f,     338.1814f};
+constexpr TubeConstants v2{2834.949f,   -1.124075e-05f, -3039.106f,
+                           -0.9143377f, 0.7916137f,     392.2321f};
+constexpr TubeConstants v3{-19952.65f, 5.87014e-06f, 19797.28f, -1.511446f, 0.6975189f, 305.4461f};
+constexpr TubeConstants v4{-1.403246f,  -0.09421528f, -241.9383f,
+                           -0.4563958f, 1.269067f,    391.0842f};
+constexpr TubeConstants v5{0.1402114f,  0.03275178f, -0.7357754f,
+                           0.07749889f, 0.9325232f,  0.7805208f};
+
+// Double-exponential shapers: S1 in the preamp (rests at 387.7373), S2 in output path B (rests
+// at 274.482523).
+struct ShaperConstants
+{
+    float a, b, c, d, e;
+};
+constexpr ShaperConstants s1{7.909217e-06f, -2.902916f, -0.03210391f, 0.0002005885f, -4586.832f};
+constexpr ShaperConstants s2{-0.04771594f, -0.1185207f, -0.4302274f, 0.05270756f, 177.6271f};
+
+// Bias added in both output paths before their common last stage: silence leaves both at
+// V5(-38.02049) = 0.0745499, so their difference rests at 0.
+constexpr float kOutputBias = -38.02049f;
+constexpr float kModelGain = 5.0f;
+} // namespace
+
+void applyExpShaper(float* x, int n, float A, float B, float C, float D, float E)
+{
+    DspMulScalarInPlace(C, x, n);
+    DspClipSymmetricInPlace(x, n, 70.0f);
+    DspExpInPlace(x, n);
+    DspMulScalarInPlace(B, x, n);
+    DspClipSymmetricInPlace(x, n, 70.0f);
+    DspExpInPlace(x, n);
+    DspMulScalarInPlace(A, x, n);
+    DspAddScalarInPlace(D, x, n);
+    DspScalarDivInPlace(1.0f, x, n);
+    DspAddScalarInPlace(E, x, n);
+}
+
+MurgoProcessor::MurgoProcessor()
+{
+    makeIirFilter(inFilter1, 5, false);
+    for (auto& f : gainFilter) makeIirFilter(f, 4, false);
+    makeIirFilter(stageFilter1, 3, false);
+    makeIirFilter(stageFilter2, 2, false);
+    makeIirFilter(stageFilter3, 3, false);
+    makeIirFilter(stageFilter4, 2, false);
+    makeIirFilter(stageFilter5, 1, false);
+    for (auto& f : toneStack) makeIirFilter(f, 4, false);
+    makeIirFilter(splitFilterA, 3, false);
+    makeIirFilter(splitFilterB, 3, false);
+    makeIirFilter(couplingA, 1, false);
+    makeIirFilter(couplingB, 1, false);
+    makeIirFilter(outFilter1, 4, false);
+    makeIirFilter(antiImagingFilter, 4, true);
+    makeIirFilter(antiAliasingFilter, 4, true);
+    makeIirFilter(dcBlocker1, 1, false);
+    makeIirFilter(dcBlocker2, 1, false);
+    makeIirFilter(outFilter2, 2, false);
+}
+
+int MurgoProcessor::oversamplingFactor(double sampleRate, bool highQuality) const
+{
+    return circuitOversamplingFactor(sampleRate, highQuality);
+}
+
+void MurgoProcessor::updateFilters(const float* k, double sampleRate, int newFactor,
+                                   bool hostRateToo)
+{
+    if (hostRateToo)
+    {
+        designMurgoInFilter1(*inFilter1, sampleRate);
+        designMurgoOutFilter1(*outFilter1, sampleRate);
+        outFilter2->setCoefficients(murgo::outFilter2Taps(sampleRate).data());
+    }
+
+    const double rate = newFactor * sampleRate;
+    designBoth(gainFilter, [&](DvIIRFilter& f) { designMurgoGain(f, rate, k[0]); });
+    designMurgoStageFilter1(*stageFilter1, rate);
+    designAnalogue(*stageFilter2, murgo::kStageFilter2, rate);
+    designMurgoStageFilter3(*stageFilter3, rate);
+    designAnalogue(*stageFilter4, murgo::kStageFilter4, rate);
+    designAnalogue(*stageFilter5, murgo::kStageFilter5, rate);
+    designBoth(toneStack,
+               [&](DvIIRFilter& f) { designMurgoToneStack(f, rate, k[1], k[2], k[3], k[4], k[5]); });
+    designAnalogue(*splitFilterA, murgo::kSplitFilterA, rate);
+    designAnalogue(*splitFilterB, murgo::kSplitFilterB, rate);
+    const auto coupling = bilinearTaps(murgo::kCoupling, rate);
+    couplingA->setCoefficients(coupling.data());
+    couplingB->setCoefficients(coupling.data());
+    const auto dcBlocker = bilinearTaps(murgo::kDcBlocker, rate);
+    dcBlocker1->setCoefficients(dcBlocker.data());
+    dcBlocker2->setCoefficients(dcBlocker.data());
+    designOversamplingFilter(*antiImagingFilter, rate, newFactor);
+    designOversamplingFilter(*antiAliasingFilter, rate, 1.0);
+
+    gainFade = toneFade = PairFade{};
+}
+
+// After every filter was designed for knobValues: they become the designed-for values and the
+// resampling phases start over.
+void MurgoProcessor::restartAfterRedesign(const float* knobValues)
+{
+    std::copy(knobValues, knobValues + knobs.size(), knobs.begin());
+    upPhase = 0;
+    downPhase = 0;
+}
+
+void MurgoProcessor::prepare(double sampleRate, int blockSize, bool highQuality,
+                             const float* knobValues, float** work)
+{
+    factor = oversamplingFactor(sampleRate, highQuality);
+    updateFilters(knobValues, sampleRate, factor, true);
+    restartAfterRedesign(knobValues);
+    warmUpOnSilence(*this, sampleRate, blockSize, highQuality, knobValues, work);
+}
+
+void MurgoProcessor::process(float* samples, double sampleRate, int numSamples, bool highQuality,
+                             const float* knobValues, float** work)
+{
+    if (numSamples <= 0) return;
+    const int n = numSamples;
+    const int f = oversamplingFactor(sampleRate, highQuality);
+    const int bigN = f * n;
+    const double rate = f * sampleRate;
+    float* x = work[1];
+
+    if (f != factor)
+    {
+        // A new oversampled rate: the oversampled-rate filters start over at once, no fade.
+        factor = f;
+        updateFilters(knobValues, sampleRate, f, false);
+        restartAfterRedesign(knobValues);
+    }
+
+    inFilter1->processInPlace(samples, n);
+    int length = 0;
+    DspUpsample(samples, n, x, &length, f, &upPhase);
+    antiImagingFilter->processInPlace(x, bigN);
+
+    const auto tube = [&](float* y, const TubeConstants& k)
+    { applyTubeStage(y, work[2], work[3], bigN, k); };
+    const auto shaper = [&](const ShaperConstants& s)
+    { applyExpShaper(x, bigN, s.a, s.b, s.c, s.d, s.e); };
+
+    tube(x, v1);
+    dcBlocker1->processInPlace(x, bigN);
+
+    runKnobBlock(std::array<FilterPair*, 1>{&gainFilter}, gainFade, 0, 0, knobValues, knobs,
+                 targetKnobs, x, bigN, work,
+                 [&](int i) { designMurgoGain(*gainFilter[i], rate, knobValues[0]); });
+
+    stageFilter1->processInPlace(x, bigN);
+    tube(x, v2);
+    stageFilter2->processInPlace(x, bigN);
+    stageFilter3->processInPlace(x, bigN);
+    shaper(s1);
+    stageFilter4->processInPlace(x, bigN);
+    stageFilter5->processInPlace(x, bigN);
+    tube(x, v3);
+    dcBlocker2->processInPlace(x, bigN);
+
+    // Master volume and presence belong to the tone-stack network: one fade for all five knobs.
+    runKnobBlock(std::array<FilterPair*, 1>{&toneStack}, toneFade, 1, 5, knobValues, knobs,
+                 targetKnobs, x, bigN, work,
+                 [&](int i)
+                 {
+                     designMurgoToneStack(*toneStack[i], rate, knobValues[1], knobValues[2],
+                                          knobValues[3], knobValues[4], knobValues[5]);
+                 });
+
+    // Output path A reads the tone stack's output before path B changes it in place.
+    float* pathA = work[4];
+    splitFilterA->process(x, pathA, bigN);
+    tube(pathA, v4);
+    couplingA->processInPlace(pathA, bigN);
+    DspAddScalarInPlace(kOutputBias, pathA, bigN);
+    tube(pathA, v5);
+
+    splitFilterB->processInPlace(x, bigN);
+    shaper(s2);
+    couplingB->processInPlace(x, bigN);
+    DspAddScalarInPlace(kOutputBias, x, bigN);
+    tube(x, v5);
+
+    DspSubInPlace(pathA, x, bigN); // path B minus path A
+    antiAliasingFilter->processInPlace(x, bigN);
+
+    DspDownsample(x, bigN, samples, &length, f, &downPhase);
+    outFilter1->processInPlace(samples, n);
+    outFilter2->processInPlace(samples, n);
+
+    applyOutputLevel(samples, n, knobValues[6], knobs[6], kModelGain, work[3]);
+}

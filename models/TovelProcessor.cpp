@@ -1,0 +1,155 @@
+#include "models/TovelProcessor.h"
+
+#include "models/CircuitFrame.h"
+#include "models/ModelSteps.h"
+#include "models/TovelDesigns.h"
+
+#include "dsp/Dsp.h"
+
+#include <algorithm>
+
+namespace
+{
+// Valve stages V1 to V3 in signal order, then the push-pull halves: V4 on the signal and V5 on
+// the inverted copy. At x = 0 they rest at 1.256566, 1.242295, 1.241975, 1.002931 and 1.033015;
+// the filter after each stage removes that constant.
+constexpr TubeConstants v1{-0.3919642f, 0.021666f, -1.89828e-05f, -2.470355f, 0.2986692f, 1.5584f};
+constexpr TubeConstants v2{-1.424112f, 0.011617f, 1.018676f, -18.75889f, 0.3023978f, 1.553595f};
+constexpr TubeConstants v3{0.128085f, -0.071956f, -0.532154f, -6.158541f, 0.3309047f, 1.54558f};
+constexpr TubeConstants v4{0.1236393f, -0.33369f,  -0.3006323f,
+                           -4.098952f, 0.4324837f, 1.126488f};
+constexpr TubeConstants v5{0.1385152f, -0.332994f, -0.3502589f,
+                           -4.009726f, 0.4789634f, 1.176185f};
+
+constexpr float kOutputStageGain = 0.82f;
+constexpr float kModelGain = 3.0f;
+} // namespace
+
+TovelProcessor::TovelProcessor()
+{
+    makeIirFilter(inFilter1, 1, false);
+    makeIirFilter(inFilter2, 3, false);
+    makeIirFilter(stageFilter1, 2, false);
+    for (auto& f : toneStack) makeIirFilter(f, 4, false);
+    for (auto& f : volumeFilter) makeIirFilter(f, 3, false);
+    makeIirFilter(stageFilter2, 2, false);
+    makeIirFilter(stageFilter3, 2, false);
+    makeIirFilter(stageFilter4, 2, false);
+    makeIirFilter(stageFilter5, 3, false);
+    makeIirFilter(stageFilter6, 1, false);
+    makeIirFilter(outFilter1, 3, false);
+    makeIirFilter(outFilter2, 1, false);
+    makeIirFilter(antiImagingFilter, 4, true);
+    makeIirFilter(antiAliasingFilter, 4, true);
+}
+
+int TovelProcessor::oversamplingFactor(double sampleRate, bool highQuality) const
+{
+    return circuitOversamplingFactor(sampleRate, highQuality);
+}
+
+void TovelProcessor::updateFilters(float volume, float bass, float middle, float treble,
+                                   double sampleRate, int newFactor, bool hostRateToo)
+{
+    if (hostRateToo)
+    {
+        designAnalogue(*inFilter1, tovel::kInFilter1, sampleRate);
+        designAnalogue(*inFilter2, tovel::kInFilter2, sampleRate);
+        designAnalogue(*outFilter1, tovel::kOutFilter1, sampleRate);
+        designAnalogue(*outFilter2, tovel::kOutFilter2, sampleRate);
+    }
+
+    const double rate = newFactor * sampleRate;
+    designAnalogue(*stageFilter1, tovel::kStageFilter1, rate);
+    designBoth(toneStack,
+               [&](DvIIRFilter& f) { designTovelToneStack(f, rate, bass, middle, treble); });
+    designBoth(volumeFilter, [&](DvIIRFilter& f) { designTovelVolume(f, rate, volume); });
+    designAnalogue(*stageFilter2, tovel::kStageFilter2, rate);
+    stageFilter3->setCoefficients(tovel::stageFilter3Taps(rate).data());
+    designAnalogue(*stageFilter4, tovel::kStageFilter4, rate);
+    designAnalogue(*stageFilter5, tovel::kStageFilter5, rate);
+    designAnalogue(*stageFilter6, tovel::kStageFilter6, rate);
+    designOversamplingFilter(*antiImagingFilter, rate, newFactor);
+    designOversamplingFilter(*antiAliasingFilter, rate, 1.0);
+
+    toneFade = volumeFade = PairFade{};
+}
+
+// After every filter was designed for knobValues: they become the designed-for values and the
+// resampling phases start over.
+void TovelProcessor::restartAfterRedesign(const float* knobValues)
+{
+    std::copy(knobValues, knobValues + knobs.size(), knobs.begin());
+    upPhase = 0;
+    downPhase = 0;
+}
+
+void TovelProcessor::prepare(double sampleRate, int blockSize, bool highQuality,
+                             const float* knobValues, float** work)
+{
+    factor = oversamplingFactor(sampleRate, highQuality);
+    updateFilters(knobValues[0], knobValues[1], knobValues[2], knobValues[3], sampleRate, factor,
+                  true);
+    restartAfterRedesign(knobValues);
+    warmUpOnSilence(*this, sampleRate, blockSize, highQuality, knobValues, work);
+}
+
+void TovelProcessor::process(float* samples, double sampleRate, int numSamples, bool highQuality,
+                             const float* knobValues, float** work)
+{
+    if (numSamples <= 0) return;
+    const int n = numSamples;
+    const int f = oversamplingFactor(sampleRate, highQuality);
+    const int bigN = f * n;
+    const double rate = f * sampleRate;
+    float* x = work[1];
+
+    if (f != factor)
+    {
+        // A new oversampled rate: the oversampled-rate filters start over at once, no fade.
+        factor = f;
+        updateFilters(knobValues[0], knobValues[1], knobValues[2], knobValues[3], sampleRate, f,
+                      false);
+        restartAfterRedesign(knobValues);
+    }
+
+    inFilter1->processInPlace(samples, n);
+    inFilter2->processInPlace(samples, n);
+    int length = 0;
+    DspUpsample(samples, n, x, &length, f, &upPhase);
+    antiImagingFilter->processInPlace(x, bigN);
+
+    const auto tube = [&](const TubeConstants& k) { applyTubeStage(x, work[2], work[3], bigN, k); };
+    tube(v1);
+    stageFilter1->processInPlace(x, bigN);
+
+    // The tone stack comes before the volume control.
+    runKnobBlock(std::array<FilterPair*, 1>{&toneStack}, toneFade, 1, 3, knobValues, knobs,
+                 targetKnobs, x, bigN, work,
+                 [&](int i)
+                 {
+                     designTovelToneStack(*toneStack[i], rate, knobValues[1], knobValues[2],
+                                          knobValues[3]);
+                 });
+    runKnobBlock(std::array<FilterPair*, 1>{&volumeFilter}, volumeFade, 0, 0, knobValues, knobs,
+                 targetKnobs, x, bigN, work,
+                 [&](int i) { designTovelVolume(*volumeFilter[i], rate, knobValues[0]); });
+
+    stageFilter2->processInPlace(x, bigN);
+    stageFilter3->processInPlace(x, bigN);
+    stageFilter4->processInPlace(x, bigN);
+    tube(v2);
+    stageFilter5->processInPlace(x, bigN);
+    tube(v3);
+    stageFilter6->processInPlace(x, bigN);
+
+    applyPushPull(work, bigN, v5, v4);
+    DspMulScalarInPlace(kOutputStageGain, x, bigN);
+    antiAliasingFilter->processInPlace(x, bigN);
+
+    DspDownsample(x, bigN, samples, &length, f, &downPhase);
+    outFilter1->processInPlace(samples, n);
+    outFilter2->processInPlace(samples, n);
+
+    applyOutputLevel(samples, n, knobValues[4], knobs[4], kModelGain, work[3]);
+}
