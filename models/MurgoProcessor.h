@@ -36,6 +36,10 @@ public:
                  const float* knobValues, float** work) override;
     void hook() override {}
 
+    // Fade state of the knob-driven blocks, for inspection.
+    const PairFade& gainBlockFade() const { return gainFade; }
+    const PairFade& toneStackFade() const { return toneFade; }
+
 private:
     // Designs the filters for knobs 0 to 5 at factor × sampleRate, the host-rate ones too when
     // asked; both pairs end up idle on filter 0.

@@ -29,6 +29,10 @@ public:
                  const float* knobValues, float** work) override;
     void hook() override {}
 
+    // Fade state of the knob-driven blocks, for inspection.
+    const PairFade& toneStackFade() const { return toneFade; }
+    const PairFade& volumeBlockFade() const { return volumeFade; }
+
 private:
     // Designs the filters for knobs 0 to 3 at factor × sampleRate, the host-rate ones too when
     // asked; both pairs end up idle on filter 0.

@@ -20,33 +20,8 @@ namespace
 using Knobs = std::array<float, 7>;
 const Knobs kDefaultKnobs{0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
 
-// Runs signal through the model in blocks of `block` samples, knobs fixed.
-void runBlocks(AmpProcessor& amp, std::vector<float>& signal, int block, double rate,
-               const Knobs& knobs, vtest::ModelWork& work)
-{
-    for (size_t start = 0; start < signal.size(); start += static_cast<size_t>(block))
-    {
-        const int n = static_cast<int>(std::min<size_t>(block, signal.size() - start));
-        amp.process(signal.data() + start, rate, n, true, knobs.data(), work.get());
-    }
-}
-
-// The library allocator's calls on any thread while a scope is alive.
-struct LibraryAllocationCounter
-{
-    static inline int calls = 0;
-    static void* countedMalloc(std::size_t size)
-    {
-        ++calls;
-        return std::malloc(size);
-    }
-    LibraryAllocationCounter()
-    {
-        calls = 0;
-        dsp::test::setAllocator(countedMalloc, std::free);
-    }
-    ~LibraryAllocationCounter() { dsp::test::setAllocator(nullptr, nullptr); }
-};
+using vtest::LibraryAllocationCounter;
+using vtest::runBlocks;
 } // namespace
 
 TEST(BrakkModel, AnswersItsNameKnobsAndFactor)

@@ -1,8 +1,14 @@
 // Lent buffers and signals for driving amplifier models as the processor does.
 #pragma once
 
+#include "models/AmpProcessor.h"
+
+#include "core/DspTestSeams.h"
+
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -50,4 +56,36 @@ inline bool allFinite(const std::vector<float>& x)
         if (!std::isfinite(v)) return false;
     return true;
 }
+
+using ModelKnobs = std::array<float, 7>;
+
+// Runs signal through the model in blocks of `block` samples, knobs fixed.
+inline void runBlocks(AmpProcessor& amp, std::vector<float>& signal, int block, double rate,
+                      const ModelKnobs& knobs, ModelWork& work)
+{
+    for (size_t start = 0; start < signal.size(); start += static_cast<size_t>(block))
+    {
+        const int n = static_cast<int>(std::min<size_t>(block, signal.size() - start));
+        amp.process(signal.data() + start, rate, n, true, knobs.data(), work.get());
+    }
+}
+
+// The library allocator's calls on any thread while a scope is alive.
+struct LibraryAllocationCounter
+{
+    static inline int calls = 0;
+    static void* countedMalloc(std::size_t size)
+    {
+        ++calls;
+        return std::malloc(size);
+    }
+    LibraryAllocationCounter()
+    {
+        calls = 0;
+        dsp::test::setAllocator(countedMalloc, std::free);
+    }
+    ~LibraryAllocationCounter() { dsp::test::setAllocator(nullptr, nullptr); }
+    LibraryAllocationCounter(const LibraryAllocationCounter&) = delete;
+    LibraryAllocationCounter& operator=(const LibraryAllocationCounter&) = delete;
+};
 } // namespace vtest

@@ -146,8 +146,8 @@ TEST(TovelDesigns, RawTapStageKeepsItsOwnSecondTaps)
         const auto h = vtest::analogueFromTaps(t.data(), 2, rate);
         const double num = (2 * 3921568.626 + 831.372548712) / (4 * 53450.9804);
         const double den = (2 * 983307.9459 + 208.461284552) / (4 * 19168.30293);
-        EXPECT_NEAR(double(h.b[0] / h.b[1]) / 2.0, num, 1e-6 * num) << rate;
-        EXPECT_NEAR(double(h.a[0] / h.a[1]) / 2.0, den, 1e-6 * den) << rate;
+        EXPECT_NEAR(h.b[0] / h.b[1] / 2.0, num, 1e-6 * num) << rate;
+        EXPECT_NEAR(h.a[0] / h.a[1] / 2.0, den, 1e-6 * den) << rate;
     }
 }
 } // namespace
