@@ -32,9 +32,11 @@ template <typename Taps> void expectPrototype(const Taps& taps, double rate, con
     for (size_t k = 0; k < m; ++k, power *= T / 2.0)
     {
         const double floor = 1e-9 * power * tapSize / std::fabs(norm);
-        EXPECT_NEAR(nb[k] / norm, want.b[k] / want.a[0], 1e-7 * std::fabs(want.b[k] / want.a[0]) + floor)
+        EXPECT_NEAR(nb[k] / norm, want.b[k] / want.a[0],
+                    1e-7 * std::fabs(want.b[k] / want.a[0]) + floor)
             << "b" << k << " at " << rate;
-        EXPECT_NEAR(na[k] / norm, want.a[k] / want.a[0], 1e-7 * std::fabs(want.a[k] / want.a[0]) + floor)
+        EXPECT_NEAR(na[k] / norm, want.a[k] / want.a[0],
+                    1e-7 * std::fabs(want.a[k] / want.a[0]) + floor)
             << "a" << k << " at " << rate;
     }
 }
@@ -83,12 +85,24 @@ TEST(BrakkDesigns, KnobDesignsAreTheirAnaloguePrototypesAtTwoRates)
         float bass, middle, treble;
         Analogue want;
     } tone[] = {
-        {1, 1, 1, {{0, 2352.137, 1.394209124, 0.000322862364}, {227100, 3311.285337, 3.741863777124, 0.000329622910364}}},
-        {0.5f, 0.5f, 0.5f,
+        {1,
+         1,
+         1,
+         {{0, 2352.137, 1.394209124, 0.000322862364},
+          {227100, 3311.285337, 3.741863777124, 0.000329622910364}}},
+        {0.5f,
+         0.5f,
+         0.5f,
          {{0, 286.73858014297485, 0.10482740654245758, 1.6995999104253996e-05},
           {123922.50022888184, 516.40025163375105, 0.31819465375499312, 2.9121294271786786e-05}}},
-        {0, 0, 0, {{0, 49.387, 0.008108804, 1.2875368e-07}, {102100, 214.217337, 0.059096401804, 4.01480953368e-06}}},
-        {0.2f, 0.7f, 0.4f,
+        {0,
+         0,
+         0,
+         {{0, 49.387, 0.008108804, 1.2875368e-07},
+          {102100, 214.217337, 0.059096401804, 4.01480953368e-06}}},
+        {0.2f,
+         0.7f,
+         0.4f,
          {{0, 95.284321779280901, 0.026955610823022044, 1.8239855608853844e-06},
           {112562.72031962872, 280.95540967438484, 0.060051991894797735, 3.2865089087967051e-06}}},
     };
@@ -138,9 +152,8 @@ TEST(BrakkDesigns, PresenceMovesInTenStepsWithSectionTwoBiased)
         float knob;
         int row, row2;
     } cases[] = {
-        {0.0f, 0, 0},   {0.3f, 3, 3},   {0.0999997f, 0, 1}, {0.1f, 1, 1}, {0.55f, 5, 5},
-        {0.9f, 9, 9},   {1.0f, 9, 9},   {-0.2f, 0, 0},      {1.7f, 9, 9},
-        {std::nanf(""), 0, 0},
+        {0.0f, 0, 0}, {0.3f, 3, 3}, {0.0999997f, 0, 1}, {0.1f, 1, 1}, {0.55f, 5, 5},
+        {0.9f, 9, 9}, {1.0f, 9, 9}, {-0.2f, 0, 0},      {1.7f, 9, 9}, {std::nanf(""), 0, 0},
     };
     for (const auto& c : cases)
     {
@@ -172,18 +185,19 @@ TEST(BrakkDesigns, PresenceSectionsAreTheirStoredRows)
         for (const auto& r : rows)
         {
             const auto s1 = brakkPresence1Taps(r.knob, rate);
-            expectPrototype(std::array<double, 6>{s1[0], s1[1], s1[2], s1[3], 2 * r.b1 * T * T - 80, s1[5]},
-                            rate, {{2205882.352, 735.2941175, 10}, {r.b1, r.a1 / 2, 10}});
+            expectPrototype(
+                std::array<double, 6>{s1[0], s1[1], s1[2], s1[3], 2 * r.b1 * T * T - 80, s1[5]},
+                rate, {{2205882.352, 735.2941175, 10}, {r.b1, r.a1 / 2, 10}});
             EXPECT_DOUBLE_EQ(s1[1], 4411764.704 * T * T - 80.0);
             EXPECT_DOUBLE_EQ(s1[4], r.g1 * T * T - 80.0);
 
             const auto s2 = brakkPresence2Taps(r.knob, rate);
-            expectPrototype(std::array<double, 6>{s2[0], s2[1], s2[2], s2[3], 2 * r.b2 * T * T - 8e-05, s2[5]},
-                            rate, {{265169.9297, 3.302544158, 1e-05}, {r.b2, r.a2 / 2, 1e-05}});
+            expectPrototype(
+                std::array<double, 6>{s2[0], s2[1], s2[2], s2[3], 2 * r.b2 * T * T - 8e-05, s2[5]},
+                rate, {{265169.9297, 3.302544158, 1e-05}, {r.b2, r.a2 / 2, 1e-05}});
             EXPECT_DOUBLE_EQ(s2[4], r.g2 * T * T - 8e-05);
 
-            expectPrototype(brakkPresence3Taps(r.knob, rate), rate,
-                            {{66666.66667, 1}, {r.a3, 1}});
+            expectPrototype(brakkPresence3Taps(r.knob, rate), rate, {{66666.66667, 1}, {r.a3, 1}});
         }
     }
 }
@@ -191,7 +205,8 @@ TEST(BrakkDesigns, PresenceSectionsAreTheirStoredRows)
 TEST(BrakkDesigns, FixedFiltersHaveTheirWorkedGains)
 {
     const double rate = 48000.0;
-    const auto at = [](const auto& taps, double w) { return std::abs(vtest::digitalResponse(taps, w)); };
+    const auto at = [](const auto& taps, double w)
+    { return std::abs(vtest::digitalResponse(taps, w)); };
     const double nyquist = M_PI;
     const auto w = [rate](double hz) { return 2.0 * M_PI * hz / rate; };
     // High-passes: the bilinear transform maps s = infinity to Nyquist exactly.
@@ -211,7 +226,7 @@ TEST(BrakkDesigns, FixedFiltersHaveTheirWorkedGains)
     EXPECT_NEAR(at(brakkOutFilter2Taps(rate), w(20.0)), 1.0, 1e-3);
     EXPECT_NEAR(at(brakkOutFilter2Taps(192000.0), nyquist), 4.9, 1e-9);
     // Band-shaping filters with a zero at DC.
-    for (const auto& taps : {brakkInFilter2Taps(rate), brakkOutFilter1Taps(rate),
-                             brakkStageFilter2Taps(oversampled)})
+    for (const auto& taps :
+         {brakkInFilter2Taps(rate), brakkOutFilter1Taps(rate), brakkStageFilter2Taps(oversampled)})
         EXPECT_NEAR(at(taps, 0.0), 0.0, 1e-9);
 }

@@ -62,7 +62,7 @@ TEST(BrakkModel, SilenceAfterPrepareDecaysTowardZero)
     std::vector<float> block(480);
     std::array<float, 6> peakPerSecond{}; // [0]: the first 10 ms
     float atOne = 0.0f, atFive = 0.0f;    // the 10 ms blocks ending at 1 s and at 5 s
-    for (int i = 1; i <= 500; ++i) // 5 s in 10 ms blocks
+    for (int i = 1; i <= 500; ++i)        // 5 s in 10 ms blocks
     {
         std::fill(block.begin(), block.end(), 0.0f);
         amp.process(block.data(), rate, 480, true, kDefaultKnobs.data(), work.get());
@@ -216,7 +216,8 @@ TEST_P(BrakkAtCodeLevel, OutputMatchesLevelZero)
     }
     const float peak = vtest::peakOf(reference.data(), static_cast<int>(reference.size()));
     float worst = 0.0f;
-    for (size_t i = 0; i < here.size(); ++i) worst = std::fmax(worst, std::fabs(here[i] - reference[i]));
+    for (size_t i = 0; i < here.size(); ++i)
+        worst = std::fmax(worst, std::fabs(here[i] - reference[i]));
     std::printf("level %d: largest difference %.3g of peak %.3g\n", level(), worst, peak);
     EXPECT_LE(worst, 1e-4f * peak);
 }

@@ -1,5 +1,5 @@
-#include "models/Bilinear.h"
 #include "models/CircuitFrame.h"
+#include "models/Bilinear.h"
 #include "models/FilterPair.h"
 
 #include "ResponseOracle.h"
@@ -25,12 +25,25 @@ TEST(OversamplingFactor, FollowsSixHundredKilohertzWithinOneToTwelve)
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     const Case cases[] = {
-        {44100, true, 12}, {44100, false, 6}, {48000, true, 12},  {48000, false, 6},
-        {88200, true, 6},  {88200, false, 3}, {96000, true, 6},   {96000, false, 3},
-        {176400, true, 3}, {176400, false, 1}, {192000, true, 3}, {192000, false, 1},
-        {8000, true, 12},  {700000, true, 1},
+        {44100, true, 12},
+        {44100, false, 6},
+        {48000, true, 12},
+        {48000, false, 6},
+        {88200, true, 6},
+        {88200, false, 3},
+        {96000, true, 6},
+        {96000, false, 3},
+        {176400, true, 3},
+        {176400, false, 1},
+        {192000, true, 3},
+        {192000, false, 1},
+        {8000, true, 12},
+        {700000, true, 1},
         // A quotient that is not a number or leaves the int range gives 1, not 12.
-        {0.0, true, 1},    {-48000, true, 1}, {1e-9, true, 1},    {nan, true, 1},
+        {0.0, true, 1},
+        {-48000, true, 1},
+        {1e-9, true, 1},
+        {nan, true, 1},
         {inf, true, 1}, // 0 -> 1
     };
     for (const auto& c : cases)
@@ -158,7 +171,8 @@ TEST(TubeStage, FollowsTheFormulaAndRestsAtItsConstant)
     {
         const auto c = [](double v) { return std::fmax(-70.0, std::fmin(70.0, v)); };
         const double v = input[i];
-        const double y = (k.k1 * std::exp(c(k.k2 * v)) + k.k3) / (std::exp(c(k.k4 * v)) + k.k5) + k.k6;
+        const double y =
+            (k.k1 * std::exp(c(k.k2 * v)) + k.k3) / (std::exp(c(k.k4 * v)) + k.k5) + k.k6;
         EXPECT_TRUE(std::isfinite(x[i]));
         EXPECT_NEAR(x[i], y, 1e-5 * std::fmax(1.0, std::fabs(y))) << input[i];
     }

@@ -12,7 +12,8 @@ TEST(NoAmpModel, AnswersItsNameKnobsAndFactor)
     NoAmpProcessor amp;
     EXPECT_EQ(amp.getName(), "NoAmp");
     EXPECT_EQ(amp.getNumKnobs(), 1);
-    for (const double rate : {44100.0, 192000.0, 0.0}) EXPECT_EQ(amp.oversamplingFactor(rate, true), 1);
+    for (const double rate : {44100.0, 192000.0, 0.0})
+        EXPECT_EQ(amp.oversamplingFactor(rate, true), 1);
 }
 
 TEST(NoAmpModel, ScalesByFourTimesTheTaper)
