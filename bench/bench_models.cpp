@@ -8,7 +8,9 @@
 #include "models/BrakkProcessor.h"
 #include "models/CircuitFrame.h"
 #include "models/DvIIRFilter.h"
+#include "models/MurgoProcessor.h"
 #include "models/NoAmpProcessor.h"
+#include "models/TovelProcessor.h"
 
 #include "dsp/Dsp.h"
 
@@ -92,6 +94,15 @@ void BM_BrakkStereo(benchmark::State& state)
 void BM_NoAmpStereo(benchmark::State& state)
 {
     runModelPair<NoAmpProcessor>(state);
+}
+// The other two circuit models in the same frame, for their real-time factors.
+void BM_TovelStereo(benchmark::State& state)
+{
+    runModelPair<TovelProcessor>(state);
+}
+void BM_MurgoStereo(benchmark::State& state)
+{
+    runModelPair<MurgoProcessor>(state);
 }
 
 // The exponentials of one Brakk stereo block: seven valve stages, two each, over the oversampled
@@ -217,6 +228,8 @@ void BM_BrakkPart_Copies(benchmark::State& state)
 
 BENCHMARK(BM_BrakkStereo)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NoAmpStereo)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TovelStereo)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MurgoStereo)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BrakkPart_Exp)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BrakkPart_Iir)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BrakkPart_Resampling)->Unit(benchmark::kMicrosecond);
@@ -243,6 +256,9 @@ public:
         std::printf("\nreal-time factor: Brakk pair %.1f, level-only pair %.0f\n",
                     blockSeconds / (brakk * 1e-6),
                     blockSeconds / (cpuTime["BM_NoAmpStereo"] * 1e-6));
+        std::printf("real-time factor: Tovel pair %.1f, Murgo pair %.1f\n",
+                    blockSeconds / (cpuTime["BM_TovelStereo"] * 1e-6),
+                    blockSeconds / (cpuTime["BM_MurgoStereo"] * 1e-6));
         // The exponential and filter parts include copies that the model does not make.
         const double copies = cpuTime["BM_BrakkPart_Copies"];
         const double expPart = cpuTime["BM_BrakkPart_Exp"];

@@ -8,8 +8,7 @@
 
 // An analogue transfer function H(s) = (b0 + b1 s + ... + bN s^N) / (a0 + a1 s + ... + aN s^N)
 // with M = N + 1 coefficients on each side, ascending powers of s.
-template <std::size_t M>
-struct AnalogueFilter
+template <std::size_t M> struct AnalogueFilter
 {
     std::array<double, M> b;
     std::array<double, M> a;

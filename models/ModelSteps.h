@@ -13,8 +13,7 @@
 // Steps the circuit models share around the frame: designing both filters of a pair, a
 // knob-governed filter block, and the warm-up on silence.
 
-template <typename Design>
-void designBoth(FilterPair& pair, Design&& design)
+template <typename Design> void designBoth(FilterPair& pair, Design&& design)
 {
     design(*pair[0]);
     design(*pair[1]);
@@ -39,13 +38,16 @@ void runKnobBlock(const std::array<FilterPair*, P>& pairs, PairFade& fade, int f
             designPair(inactive);
             for (int k = first; k <= last; ++k) targetKnobs[k] = knobValues[k];
         },
-        [&] { for (int k = first; k <= last; ++k) knobs[k] = targetKnobs[k]; });
+        [&]
+        {
+            for (int k = first; k <= last; ++k) knobs[k] = targetKnobs[k];
+        });
 }
 
 // Runs about half a second of silence through a freshly designed model, in blocks of blockSize,
 // so that the first real block starts from the valve stages' resting point.
-inline void warmUpOnSilence(AmpProcessor& model, double sampleRate, int blockSize,
-                            bool highQuality, const float* knobValues, float** work)
+inline void warmUpOnSilence(AmpProcessor& model, double sampleRate, int blockSize, bool highQuality,
+                            const float* knobValues, float** work)
 {
     if (blockSize <= 0) return;
     const int runs = std::max(1, truncateToInt32(sampleRate * 0.5 / blockSize));

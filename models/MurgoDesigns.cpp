@@ -40,18 +40,17 @@ AnalogueFilter<5> gain(float knob)
     return h;
 }
 
-AnalogueFilter<5> toneStack(float master, float bass, float middle, float treble,
-                            float presence)
+AnalogueFilter<5> toneStack(float master, float bass, float middle, float treble, float presence)
 {
     using namespace murgo_tone_stack;
     const double m = middle;
     const double t = treble;
     double r[kNumResistances];
-    r[0] = 1000000.0 * bassTaper(bass);         // Rb
-    r[1] = 25000.0 * m;                         // Rm1
-    r[2] = 25000.0 * (1.0 - m);                 // Rm2
-    r[3] = 250000.0 * t;                        // Rt1
-    r[4] = 250000.0 * (1.0 - t);                // Rt2
+    r[0] = 1000000.0 * bassTaper(bass);                        // Rb
+    r[1] = 25000.0 * m;                                        // Rm1
+    r[2] = 25000.0 * (1.0 - m);                                // Rm2
+    r[3] = 250000.0 * t;                                       // Rt1
+    r[4] = 250000.0 * (1.0 - t);                               // Rt2
     r[5] = 22000.0 + 100000.0 * static_cast<double>(presence); // Rp
     AnalogueFilter<5> h;
     evaluateToneStack(kMonomials, r, kNumResistances, h.b, h.a);
@@ -69,23 +68,17 @@ std::array<double, 8> stageFilter1Taps(double rate)
     const double T = 1.0 / rate;
     const double T2 = T * T;
     const double T3 = T2 * T;
-    const double d = 0.000338620283723432 + 38.6887946098403 * T + 24064.1262654289 * T2 +
-                     346199.0 * T3;
-    return {(0.000381579734753607 + 45.7788045019617 * T + 13392.6857163049 * T2 +
-             196068.5 * T3) / d,
-            (-0.00114473920426082 - 45.7788045019617 * T + 13392.6857163049 * T2 +
-             588205.5 * T3) / d,
-            (0.00114473920426082 - 45.7788045019617 * T - 13392.6857163049 * T2 +
-             588205.5 * T3) / d,
-            (-0.000381579734753607 + 45.7788045019617 * T - 13392.6857163049 * T2 +
-             196068.5 * T3) / d,
-            1.0,
-            (-0.00101586085117029 - 38.6887946098403 * T + 24064.1262654289 * T2 +
-             1338597.0 * T3) / d,
-            (0.00101586085117029 - 38.6887946098403 * T - 24064.1262654289 * T2 +
-             1338597.0 * T3) / d,
-            (-0.000338620283723432 + 38.6887946098403 * T - 24064.1262654289 * T2 +
-             346199.0 * T3) / d};
+    const double d =
+        0.000338620283723432 + 38.6887946098403 * T + 24064.1262654289 * T2 + 346199.0 * T3;
+    return {
+        (0.000381579734753607 + 45.7788045019617 * T + 13392.6857163049 * T2 + 196068.5 * T3) / d,
+        (-0.00114473920426082 - 45.7788045019617 * T + 13392.6857163049 * T2 + 588205.5 * T3) / d,
+        (0.00114473920426082 - 45.7788045019617 * T - 13392.6857163049 * T2 + 588205.5 * T3) / d,
+        (-0.000381579734753607 + 45.7788045019617 * T - 13392.6857163049 * T2 + 196068.5 * T3) / d,
+        1.0,
+        (-0.00101586085117029 - 38.6887946098403 * T + 24064.1262654289 * T2 + 1338597.0 * T3) / d,
+        (0.00101586085117029 - 38.6887946098403 * T - 24064.1262654289 * T2 + 1338597.0 * T3) / d,
+        (-0.000338620283723432 + 38.6887946098403 * T - 24064.1262654289 * T2 + 346199.0 * T3) / d};
 }
 
 std::array<double, 6> outFilter2Taps(double sampleRate)
@@ -97,12 +90,9 @@ std::array<double, 6> outFilter2Taps(double sampleRate)
     const double cosW = std::cos(w);
     const double c = (1.0 + g * A) / (1.0 + g);
     // The z^-1 numerator tap is formed through c; it equals the denominator's z^-1 tap.
-    return {c,
-            -2.0 * c * cosW / (1.0 + g * A),
-            (1.0 - g * A) / (1.0 + g),
-            1.0,
-            -2.0 * cosW / (1.0 + g),
-            (1.0 - g) / (1.0 + g)};
+    const double b1 = -2.0 * c * cosW / (1.0 + g * A);
+    const double a1 = -2.0 * cosW / (1.0 + g);
+    return {c, b1, (1.0 - g * A) / (1.0 + g), 1.0, a1, (1.0 - g) / (1.0 + g)};
 }
 } // namespace murgo
 
@@ -111,8 +101,8 @@ void designMurgoGain(DvIIRFilter& filter, double rate, float knob)
     designAnalogue(filter, murgo::gain(knob), rate);
 }
 
-void designMurgoToneStack(DvIIRFilter& filter, double rate, float master, float bass,
-                          float middle, float treble, float presence)
+void designMurgoToneStack(DvIIRFilter& filter, double rate, float master, float bass, float middle,
+                          float treble, float presence)
 {
     designAnalogue(filter, murgo::toneStack(master, bass, middle, treble, presence), rate);
 }

@@ -13,13 +13,11 @@ namespace
 // Valve stages V1 to V3 in signal order, V4 at the head of output path A and V5 at the end of
 // both paths. At x = 0 V1 to V4 rest at 191.696212, 278.280634, 213.917761 and 283.841206; the
 // filter after each removes that constant.
-constexpr TubeConstants v1{14264.25f, -7.598702e-05f, -14582.49f,
-                           -1.056801f, 1.172508f,     338.1814f};
+constexpr TubeConstants v1{14264.25f, -7.598702e-05f, -14582.49f, -1.056801f, 1.172508f, 338.1814f};
 constexpr TubeConstants v2{2834.949f,   -1.124075e-05f, -3039.106f,
                            -0.9143377f, 0.7916137f,     392.2321f};
 constexpr TubeConstants v3{-19952.65f, 5.87014e-06f, 19797.28f, -1.511446f, 0.6975189f, 305.4461f};
-constexpr TubeConstants v4{-1.403246f,  -0.09421528f, -241.9383f,
-                           -0.4563958f, 1.269067f,    391.0842f};
+constexpr TubeConstants v4{-1.403246f, -0.09421528f, -241.9383f, -0.4563958f, 1.269067f, 391.0842f};
 constexpr TubeConstants v5{0.1402114f,  0.03275178f, -0.7357754f,
                            0.07749889f, 0.9325232f,  0.7805208f};
 
@@ -96,8 +94,8 @@ void MurgoProcessor::updateFilters(const float* k, double sampleRate, int newFac
     designMurgoStageFilter3(*stageFilter3, rate);
     designAnalogue(*stageFilter4, murgo::kStageFilter4, rate);
     designAnalogue(*stageFilter5, murgo::kStageFilter5, rate);
-    designBoth(toneStack,
-               [&](DvIIRFilter& f) { designMurgoToneStack(f, rate, k[1], k[2], k[3], k[4], k[5]); });
+    designBoth(toneStack, [&](DvIIRFilter& f)
+               { designMurgoToneStack(f, rate, k[1], k[2], k[3], k[4], k[5]); });
     designAnalogue(*splitFilterA, murgo::kSplitFilterA, rate);
     designAnalogue(*splitFilterB, murgo::kSplitFilterB, rate);
     const auto coupling = bilinearTaps(murgo::kCoupling, rate);

@@ -43,8 +43,7 @@ public:
 private:
     // Designs the filters for knobs 0 to 5 at factor × sampleRate, the host-rate ones too when
     // asked; both pairs end up idle on filter 0.
-    void updateFilters(const float* knobValues, double sampleRate, int newFactor,
-                       bool hostRateToo);
+    void updateFilters(const float* knobValues, double sampleRate, int newFactor, bool hostRateToo);
     void restartAfterRedesign(const float* knobValues);
 
     int factor = 1;

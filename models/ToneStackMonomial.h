@@ -17,8 +17,16 @@ namespace tone_stack_rows
 {
 enum : int
 {
-    b0, b1, b2, b3, b4,
-    a0, a1, a2, a3, a4,
+    b0,
+    b1,
+    b2,
+    b3,
+    b4,
+    a0,
+    a1,
+    a2,
+    a3,
+    a4,
 };
 } // namespace tone_stack_rows
 

@@ -5,7 +5,10 @@
 
 namespace tovel
 {
-float bassTaper(float v) { return ((v * 1.0378f) * v) * v - (v * 0.1107f) * v + v * 0.0729f; }
+float bassTaper(float v)
+{
+    return ((v * 1.0378f) * v) * v - (v * 0.1107f) * v + v * 0.0729f;
+}
 
 AnalogueFilter<4> volume(float knob)
 {
@@ -24,9 +27,9 @@ AnalogueFilter<5> toneStack(float bass, float middle, float treble)
 {
     using namespace tovel_tone_stack;
     double r[kNumResistances];
-    r[0] = 50000.0 * static_cast<double>(treble);       // Rt1
-    r[1] = 50000.0 - r[0];                               // Rt2
-    r[2] = 2000.0 * static_cast<double>(middle);        // Rm
+    r[0] = 50000.0 * static_cast<double>(treble);                     // Rt1
+    r[1] = 50000.0 - r[0];                                            // Rt2
+    r[2] = 2000.0 * static_cast<double>(middle);                      // Rm
     r[3] = 50000.0 * static_cast<double>(bassTaper(clampKnob(bass))); // Rb
     AnalogueFilter<5> h;
     evaluateToneStack(kMonomials, r, kNumResistances, h.b, h.a);
@@ -52,8 +55,7 @@ void designTovelVolume(DvIIRFilter& filter, double rate, float knob)
     designAnalogue(filter, tovel::volume(knob), rate);
 }
 
-void designTovelToneStack(DvIIRFilter& filter, double rate, float bass, float middle,
-                          float treble)
+void designTovelToneStack(DvIIRFilter& filter, double rate, float bass, float middle, float treble)
 {
     designAnalogue(filter, tovel::toneStack(bass, middle, treble), rate);
 }

@@ -47,5 +47,4 @@ std::array<double, 6> stageFilter3Taps(double rate);
 } // namespace tovel
 
 void designTovelVolume(DvIIRFilter& filter, double rate, float knob);
-void designTovelToneStack(DvIIRFilter& filter, double rate, float bass, float middle,
-                          float treble);
+void designTovelToneStack(DvIIRFilter& filter, double rate, float bass, float middle, float treble);

@@ -16,10 +16,8 @@ namespace
 constexpr TubeConstants v1{-0.3919642f, 0.021666f, -1.89828e-05f, -2.470355f, 0.2986692f, 1.5584f};
 constexpr TubeConstants v2{-1.424112f, 0.011617f, 1.018676f, -18.75889f, 0.3023978f, 1.553595f};
 constexpr TubeConstants v3{0.128085f, -0.071956f, -0.532154f, -6.158541f, 0.3309047f, 1.54558f};
-constexpr TubeConstants v4{0.1236393f, -0.33369f,  -0.3006323f,
-                           -4.098952f, 0.4324837f, 1.126488f};
-constexpr TubeConstants v5{0.1385152f, -0.332994f, -0.3502589f,
-                           -4.009726f, 0.4789634f, 1.176185f};
+constexpr TubeConstants v4{0.1236393f, -0.33369f, -0.3006323f, -4.098952f, 0.4324837f, 1.126488f};
+constexpr TubeConstants v5{0.1385152f, -0.332994f, -0.3502589f, -4.009726f, 0.4789634f, 1.176185f};
 
 constexpr float kOutputStageGain = 0.82f;
 constexpr float kModelGain = 3.0f;
@@ -126,8 +124,7 @@ void TovelProcessor::process(float* samples, double sampleRate, int numSamples, 
     // The tone stack comes before the volume control.
     runKnobBlock(std::array<FilterPair*, 1>{&toneStack}, toneFade, 1, 3, knobValues, knobs,
                  targetKnobs, x, bigN, work,
-                 [&](int i)
-                 {
+                 [&](int i) {
                      designTovelToneStack(*toneStack[i], rate, knobValues[1], knobValues[2],
                                           knobValues[3]);
                  });

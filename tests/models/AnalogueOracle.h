@@ -39,8 +39,8 @@ double commonFactorMismatch(const AnaloguePolynomials& got, const std::array<dou
                             const std::array<double, M>& a)
 {
     const double w = 2.0 * M_PI * 1000.0;
-    const auto sideError = [w](const std::vector<double>& g, const std::array<double, M>& want,
-                               double factor)
+    const auto sideError =
+        [w](const std::vector<double>& g, const std::array<double, M>& want, double factor)
     {
         double largest = 0.0, worst = 0.0, unit = 1.0;
         for (std::size_t k = 0; k < M; ++k, unit *= w)

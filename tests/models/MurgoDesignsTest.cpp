@@ -13,8 +13,7 @@ namespace
 // largest coefficient to the taps' own rounding.
 constexpr double kImageTolerance = 1e-6;
 
-template <std::size_t M>
-std::array<double, 2 * M> tapsOf(const vtest::RecordingFilter& f)
+template <std::size_t M> std::array<double, 2 * M> tapsOf(const vtest::RecordingFilter& f)
 {
     std::array<double, 2 * M> t{};
     std::copy(f.taps.begin(), f.taps.end(), t.begin());
@@ -113,10 +112,10 @@ TEST(MurgoDesigns, BilinearDesignsAreImagesOfTheCircuit)
                        {6404237.9, 47515.8459351, 2.96521278035, 0},
                        {4697626, 45428.28458, 7.19889776353, 0.000212873718737});
         expectImage<3>("stageFilter2", bilinearTaps(murgo::kStageFilter2, r), r,
-                       {0, 2.2e-08 * 1e6, 0}, {1, 0.01034 + 2.201307051e-08 * 1e6,
-                                               1.351490734e-13 * 1e6});
-        expectImage<3>("stageFilter4", bilinearTaps(murgo::kStageFilter4, r), r,
-                       {0, 0.00726, 0}, {1, 0.00738755038736, 4.630079061168e-07});
+                       {0, 2.2e-08 * 1e6, 0},
+                       {1, 0.01034 + 2.201307051e-08 * 1e6, 1.351490734e-13 * 1e6});
+        expectImage<3>("stageFilter4", bilinearTaps(murgo::kStageFilter4, r), r, {0, 0.00726, 0},
+                       {1, 0.00738755038736, 4.630079061168e-07});
         // 1.470358 (220000 + 395.99321608 s) / (471111 + 513.700399591 s)
         expectImage<2>("stageFilter5", bilinearTaps(murgo::kStageFilter5, r), r,
                        {1.470358 * 220000, 1.470358 * 395.99321608}, {471111, 513.700399591});

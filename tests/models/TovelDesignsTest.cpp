@@ -24,8 +24,8 @@ void expectMagnitudes(const std::array<double, 5>& b, const std::array<double, 5
 TEST(TovelDesigns, WorkedMagnitudesAtHalfTravel)
 {
     const AnalogueFilter<5> tone = tovel::toneStack(0.5f, 0.5f, 0.5f);
-    expectMagnitudes(tone.b, tone.a, {{100, 0.168900, 6e-7}, {1000, 0.165107, 6e-7},
-                                      {5000, 0.437819, 6e-7}});
+    expectMagnitudes(tone.b, tone.a,
+                     {{100, 0.168900, 6e-7}, {1000, 0.165107, 6e-7}, {5000, 0.437819, 6e-7}});
     const AnalogueFilter<4> vol = tovel::volume(0.5f);
     for (const Magnitude& m : {Magnitude{100, 0.197029, 6e-7}, Magnitude{1000, 0.200994, 6e-7},
                                Magnitude{5000, 0.178010, 6e-7}})
@@ -69,13 +69,13 @@ void expectBilinearImage(const char* name, const std::array<double, 2 * M>& taps
                          const std::array<double, M>& b, const std::array<double, M>& a)
 {
     constexpr int order = static_cast<int>(M) - 1;
-    EXPECT_LT(vtest::commonFactorMismatch(vtest::analogueFromTaps(taps44.data(), order, rate44), b,
-                                          a),
-              kImageTolerance)
+    EXPECT_LT(
+        vtest::commonFactorMismatch(vtest::analogueFromTaps(taps44.data(), order, rate44), b, a),
+        kImageTolerance)
         << name << " at " << rate44;
-    EXPECT_LT(vtest::commonFactorMismatch(vtest::analogueFromTaps(taps576.data(), order, rate576),
-                                          b, a),
-              kImageTolerance)
+    EXPECT_LT(
+        vtest::commonFactorMismatch(vtest::analogueFromTaps(taps576.data(), order, rate576), b, a),
+        kImageTolerance)
         << name << " at " << rate576;
 }
 
@@ -109,8 +109,7 @@ TEST(TovelDesigns, BilinearDesignsAreImagesOfTheCircuit)
     expectFixedSection<4>("stageFilter5", tovel::kStageFilter5, false,
                           {0, 0.0698445, 8.4930912e-10, 0},
                           {1, 0.07260672376, 4.88144982202e-07, 8.82816e-21});
-    expectFixedSection<2>("stageFilter6", tovel::kStageFilter6, false, {0, 0.0285022},
-                          {1, 0.0068});
+    expectFixedSection<2>("stageFilter6", tovel::kStageFilter6, false, {0, 0.0285022}, {1, 0.0068});
 
     // The knob-driven pairs, through the design calls that feed the filters.
     for (float v : {0.0f, 0.3f, 1.0f})

@@ -1,9 +1,9 @@
 #include "models/MurgoProcessor.h"
 #include "models/TovelProcessor.h"
 
+#include "ModelTestSupport.h"
 #include "support/AllocationCounter.h"
 #include "support/CodeLevels.h"
-#include "ModelTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -97,8 +97,7 @@ TEST_P(CircuitModels, SilenceDecaysTowardZero)
         if (b == blocksPerSecond) peakAt1s = vtest::peakOf(x.data(), block);
         if (b == 5 * blocksPerSecond) peakAt5s = vtest::peakOf(x.data(), block);
     }
-    std::printf("%s silence peak after 1 s: %g, after 5 s: %g\n", model().name, peakAt1s,
-                peakAt5s);
+    std::printf("%s silence peak after 1 s: %g, after 5 s: %g\n", model().name, peakAt1s, peakAt5s);
     EXPECT_LT(peakAt1s, 1e-3f);
     EXPECT_LE(peakAt5s, peakAt1s);
 }
@@ -282,16 +281,15 @@ TEST(MurgoShaper, StaysFiniteForEveryInput)
 {
     const float inf = std::numeric_limits<float>::infinity();
     const float maxF = std::numeric_limits<float>::max();
-    std::vector<float> input{0.0f, -0.0f, 1.0f, -1.0f, 50.0f, -50.0f, 1e4f, -1e4f,
-                             maxF, -maxF, inf, -inf, 1e-40f};
+    std::vector<float> input{0.0f,  -0.0f, 1.0f,  -1.0f, 50.0f, -50.0f, 1e4f,
+                             -1e4f, maxF,  -maxF, inf,   -inf,  1e-40f};
     struct Shaper
     {
         float a, b, c, d, e;
     };
-    for (const Shaper& s : {Shaper{7.909217e-06f, -2.902916f, -0.03210391f, 0.0002005885f,
-                                   -4586.832f},
-                            Shaper{-0.04771594f, -0.1185207f, -0.4302274f, 0.05270756f,
-                                   177.6271f}})
+    for (const Shaper& s :
+         {Shaper{7.909217e-06f, -2.902916f, -0.03210391f, 0.0002005885f, -4586.832f},
+          Shaper{-0.04771594f, -0.1185207f, -0.4302274f, 0.05270756f, 177.6271f}})
     {
         std::vector<float> x = input;
         applyExpShaper(x.data(), static_cast<int>(x.size()), s.a, s.b, s.c, s.d, s.e);
