@@ -2,6 +2,7 @@
 
 #include "models/BrakkDesigns.h"
 #include "models/CircuitFrame.h"
+#include "models/ModelSteps.h"
 
 #include "dsp/Dsp.h"
 
@@ -22,12 +23,6 @@ constexpr TubeConstants v7{0.01283232f, 0.062583f, -0.0517003f, 4.781229f, 0.082
 
 constexpr float kOutputStageGain = -1.8f;
 constexpr float kModelGain = 3.0f;
-
-template <typename Design> void designBoth(FilterPair& pair, Design&& design)
-{
-    design(*pair[0]);
-    design(*pair[1]);
-}
 } // namespace
 
 BrakkProcessor::BrakkProcessor()
@@ -110,14 +105,7 @@ void BrakkProcessor::prepare(double sampleRate, int blockSize, bool highQuality,
     updateFilters(knobValues[0], knobValues[1], knobValues[2], knobValues[3], knobValues[4],
                   knobValues[5], sampleRate, factor, true);
     restartAfterRedesign(knobValues);
-
-    if (blockSize <= 0) return;
-    const int runs = std::max(1, truncateToInt32(sampleRate * 0.5 / blockSize));
-    for (int i = 0; i < runs; ++i)
-    {
-        DspZero(work[0], blockSize);
-        process(work[0], sampleRate, blockSize, highQuality, knobValues, work);
-    }
+    warmUpOnSilence(*this, sampleRate, blockSize, highQuality, knobValues, work);
 }
 
 void BrakkProcessor::process(float* samples, double sampleRate, int numSamples, bool highQuality,
@@ -152,19 +140,8 @@ void BrakkProcessor::process(float* samples, double sampleRate, int numSamples, 
     // A knob-driven block: governed by knobs [first, last], designed by designPair.
     const auto block = [&](auto pairs, PairFade& fade, int first, int last, auto designPair)
     {
-        bool unchanged = true;
-        for (int k = first; k <= last; ++k) unchanged = unchanged && knobValues[k] == knobs[k];
-        runFilterPairBlock(
-            pairs, fade, unchanged, x, bigN, work,
-            [&](int inactive)
-            {
-                designPair(inactive);
-                for (int k = first; k <= last; ++k) targetKnobs[k] = knobValues[k];
-            },
-            [&]
-            {
-                for (int k = first; k <= last; ++k) knobs[k] = targetKnobs[k];
-            });
+        runKnobBlock(pairs, fade, first, last, knobValues, knobs, targetKnobs, x, bigN, work,
+                     designPair);
     };
 
     block(std::array<FilterPair*, 1>{&preampFilter}, preampFade, 0, 0,
