@@ -23,11 +23,13 @@ struct ModelCase
 {
     const char* name;
     std::function<std::unique_ptr<AmpProcessor>()> make;
+    int levelKnob;
+    float modelGain;
 };
 
 const ModelCase kModels[] = {
-    {"Tovel", [] { return std::make_unique<TovelProcessor>(); }},
-    {"Murgo", [] { return std::make_unique<MurgoProcessor>(); }},
+    {"Tovel", [] { return std::make_unique<TovelProcessor>(); }, 4, 3.0f},
+    {"Murgo", [] { return std::make_unique<MurgoProcessor>(); }, 6, 5.0f},
 };
 
 // Runs input through a model in blocks of blockSize; returns the output.
@@ -117,6 +119,44 @@ TEST_P(CircuitModels, FullScaleNoiseStaysFinite)
             EXPECT_TRUE(vtest::allFinite(run(*amp, noise, rate, 256, knobs, work)))
                 << rate << " knobs " << v;
         }
+}
+
+TEST_P(CircuitModels, OutputLevelAloneOnlyRampsTheGain)
+{
+    // One model's level moves from 0.5 to 1.0: nothing is redesigned, so its output is the
+    // other's times ramp / (M g(0.5)) in the changing block and times 1 / g(0.5) after it.
+    vtest::ModelWork work(128);
+    auto steady = model().make();
+    auto moved = model().make();
+    steady->prepare(48000.0, 128, true, kHalfTravel.data(), work.get());
+    moved->prepare(48000.0, 128, true, kHalfTravel.data(), work.get());
+    Knobs louder = kHalfTravel;
+    louder[static_cast<size_t>(model().levelKnob)] = 1.0f;
+    const std::vector<float> noise = vtest::whiteNoise(256, 0.3f, 5);
+    const std::vector<float> a = run(*steady, noise, 48000.0, 128, kHalfTravel, work);
+    const std::vector<float> b = run(*moved, noise, 48000.0, 128, louder, work);
+    const float g = 0.21975f, m = model().modelGain;
+    for (int i = 0; i < 256; ++i)
+    {
+        const float gain = i < 128 ? m * (g + i * (1.0f - g) / 128.0f) : m;
+        EXPECT_NEAR(b[i], a[i] / (m * g) * gain, 1e-5f + 1e-5f * std::fabs(b[i])) << i;
+    }
+}
+
+TEST_P(CircuitModels, FactorChangeWithoutPrepareKeepsRunning)
+{
+    // 48 kHz (factor 12), then 96 kHz (6), 192 kHz (3) and 44.1 kHz (12), without a new prepare:
+    // the oversampled section is redesigned at once and the model goes on producing sound.
+    auto amp = model().make();
+    vtest::ModelWork work(256);
+    amp->prepare(48000.0, 256, true, kHalfTravel.data(), work.get());
+    const std::vector<float> noise = vtest::whiteNoise(4096, 0.5f, 2);
+    for (const double rate : {96000.0, 192000.0, 44100.0})
+    {
+        const std::vector<float> y = run(*amp, noise, rate, 256, kHalfTravel, work);
+        EXPECT_TRUE(vtest::allFinite(y)) << rate;
+        EXPECT_GT(vtest::peakOf(y.data(), 4096), 1e-3f) << rate;
+    }
 }
 
 TEST_P(CircuitModels, ProcessAllocatesNothing)
