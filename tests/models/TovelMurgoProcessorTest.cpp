@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -23,13 +24,13 @@ struct ModelCase
 {
     const char* name;
     std::function<std::unique_ptr<AmpProcessor>()> make;
-    int levelKnob;
+    int numKnobs; // the last is the output level
     float modelGain;
 };
 
 const ModelCase kModels[] = {
-    {"Tovel", [] { return std::make_unique<TovelProcessor>(); }, 4, 3.0f},
-    {"Murgo", [] { return std::make_unique<MurgoProcessor>(); }, 6, 5.0f},
+    {"Tovel", [] { return std::make_unique<TovelProcessor>(); }, 5, 3.0f},
+    {"Murgo", [] { return std::make_unique<MurgoProcessor>(); }, 7, 5.0f},
 };
 
 // Runs input through a model in blocks of blockSize; returns the output.
@@ -55,7 +56,7 @@ TEST_P(CircuitModels, AnswersNameKnobsAndFactor)
 {
     auto amp = model().make();
     EXPECT_EQ(amp->getName(), model().name);
-    EXPECT_EQ(amp->getNumKnobs(), GetParam() == 0 ? 5 : 7);
+    EXPECT_EQ(amp->getNumKnobs(), model().numKnobs);
     EXPECT_EQ(amp->oversamplingFactor(48000.0, true), 12);
     EXPECT_EQ(amp->oversamplingFactor(192000.0, false), 1);
 }
@@ -73,8 +74,8 @@ TEST_P(CircuitModels, EmptyBlockTouchesNothing)
     twin->prepare(48000.0, 64, true, kHalfTravel.data(), twinWork.get());
     std::vector<float> x = noise;
     Knobs moved{0.1f, 0.9f, 0.2f, 0.8f, 0.3f, 0.7f, 0.9f};
-    amp->process(x.data(), 48000.0, 0, true, moved.data(), work.get());
-    amp->process(x.data(), 48000.0, -5, true, moved.data(), work.get());
+    amp->process(x.data(), 96000.0, 0, true, moved.data(), work.get()); // new rate and knobs
+    amp->process(x.data(), 96000.0, -5, true, moved.data(), work.get());
     EXPECT_EQ(x, noise);
     EXPECT_EQ(run(*amp, noise, 48000.0, 64, kHalfTravel, work),
               run(*twin, noise, 48000.0, 64, kHalfTravel, twinWork));
@@ -104,7 +105,8 @@ TEST_P(CircuitModels, SilenceDecaysTowardZero)
     EXPECT_LE(peakAt5s, peakAt1s);
 }
 
-// Full-scale noise with every knob at 0, at 1 or outside 0..1 stays finite at every host rate.
+// Full-scale noise with every knob at 0, at 1 or outside 0..1 stays finite at every host rate, and
+// so does the fade of every knob block back to the middle.
 TEST_P(CircuitModels, FullScaleNoiseStaysFinite)
 {
     const std::vector<float> noise = vtest::whiteNoise(4096, 1.0f, 7);
@@ -118,6 +120,8 @@ TEST_P(CircuitModels, FullScaleNoiseStaysFinite)
             amp->prepare(rate, 256, true, knobs.data(), work.get());
             EXPECT_TRUE(vtest::allFinite(run(*amp, noise, rate, 256, knobs, work)))
                 << rate << " knobs " << v;
+            EXPECT_TRUE(vtest::allFinite(run(*amp, noise, rate, 256, kHalfTravel, work)))
+                << rate << " knobs " << v << " back to the middle";
         }
 }
 
@@ -131,7 +135,7 @@ TEST_P(CircuitModels, OutputLevelAloneOnlyRampsTheGain)
     steady->prepare(48000.0, 128, true, kHalfTravel.data(), work.get());
     moved->prepare(48000.0, 128, true, kHalfTravel.data(), work.get());
     Knobs louder = kHalfTravel;
-    louder[static_cast<size_t>(model().levelKnob)] = 1.0f;
+    louder[static_cast<size_t>(model().numKnobs - 1)] = 1.0f;
     const std::vector<float> noise = vtest::whiteNoise(256, 0.3f, 5);
     const std::vector<float> a = run(*steady, noise, 48000.0, 128, kHalfTravel, work);
     const std::vector<float> b = run(*moved, noise, 48000.0, 128, louder, work);
