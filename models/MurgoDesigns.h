@@ -4,8 +4,6 @@
 
 #include <array>
 
-class DvIIRFilter;
-
 // Filter designs of the Murgo amplifier model. Each is a pure function of its knob value(s) and
 // the rate; most are analogue prototypes taken to taps by the bilinear transform, two stages are
 // given directly by their digital taps.

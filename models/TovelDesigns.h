@@ -4,8 +4,6 @@
 
 #include <array>
 
-class DvIIRFilter;
-
 // Filter designs of the Tovel amplifier model. Each is a pure function of its knob value(s) and
 // the rate: an analogue prototype whose coefficients are polynomials in the pot resistances (the
 // fixed component values already multiplied in), taken to taps by the bilinear transform.

@@ -9,27 +9,20 @@
 
 namespace
 {
-struct Magnitude
-{
-    double hz, expected, tolerance;
-};
-
-void expectMagnitudes(const std::array<double, 5>& b, const std::array<double, 5>& a,
-                      std::initializer_list<Magnitude> cases)
-{
-    for (const Magnitude& m : cases)
-        EXPECT_NEAR(vtest::analogueMagnitude(b, a, m.hz), m.expected, m.tolerance) << m.hz;
-}
-
 TEST(TovelDesigns, WorkedMagnitudesAtHalfTravel)
 {
+    struct Case
+    {
+        double hz, tone, volume;
+    };
     const AnalogueFilter<5> tone = tovel::toneStack(0.5f, 0.5f, 0.5f);
-    expectMagnitudes(tone.b, tone.a,
-                     {{100, 0.168900, 6e-7}, {1000, 0.165107, 6e-7}, {5000, 0.437819, 6e-7}});
-    const AnalogueFilter<4> vol = tovel::volume(0.5f);
-    for (const Magnitude& m : {Magnitude{100, 0.197029, 6e-7}, Magnitude{1000, 0.200994, 6e-7},
-                               Magnitude{5000, 0.178010, 6e-7}})
-        EXPECT_NEAR(vtest::analogueMagnitude(vol.b, vol.a, m.hz), m.expected, m.tolerance);
+    const AnalogueFilter<4> volume = tovel::volume(0.5f);
+    for (const Case& c : {Case{100, 0.168900, 0.197029}, Case{1000, 0.165107, 0.200994},
+                          Case{5000, 0.437819, 0.178010}})
+    {
+        EXPECT_NEAR(vtest::analogueMagnitude(tone.b, tone.a, c.hz), c.tone, 6e-7) << c.hz;
+        EXPECT_NEAR(vtest::analogueMagnitude(volume.b, volume.a, c.hz), c.volume, 6e-7) << c.hz;
+    }
 }
 
 TEST(TovelDesigns, TapersAndPotEnds)
