@@ -1,5 +1,6 @@
 #include "PelmorAudioProcessor.h"
 
+#include "Folders.h"
 #include "models/BrakkProcessor.h"
 #include "models/NoAmpProcessor.h"
 
@@ -17,8 +18,9 @@ PelmorAudioProcessor::PelmorAudioProcessor()
     // baseline level, which every entry point handles itself.
     DspInit();
 
-    // Interim: the presets and impulse-response folders, the factory impulse responses and the
-    // default file of every channel are not set up yet, so every channel starts without a file.
+    // The user's folders and the factory impulse responses, then every channel's default file.
+    prepareUserFolders(presetsFolder(), userIrFolder(), factoryIrFolder());
+    cabFileState.resetToDefaults();
 
     createParameters();
     apvts.state = juce::ValueTree("Parameters");
