@@ -2,7 +2,9 @@
 
 #include "Folders.h"
 #include "models/BrakkProcessor.h"
+#include "models/IRCabProcessor.h"
 #include "models/NoAmpProcessor.h"
+#include "models/NoCabProcessor.h"
 
 #include "dsp/Dsp.h"
 
@@ -25,12 +27,14 @@ PelmorAudioProcessor::PelmorAudioProcessor()
     createParameters();
     apvts.state = juce::ValueTree("Parameters");
 
-    // One instance of every amplifier model per audio channel. Interim: the Tovel (1) and Murgo (3)
-    // slots and the cabinet table stay empty until those models exist; nothing here reads them.
+    // One instance of every amplifier and cabinet model per audio channel. Interim: the Tovel (1)
+    // and Murgo (3) slots stay empty until those models exist; nothing here reads them.
     for (int i = 0; i < kNumAudioChannels; ++i)
     {
         amps[0][i] = std::make_unique<NoAmpProcessor>();
         amps[2][i] = std::make_unique<BrakkProcessor>();
+        cabs[0][i] = std::make_unique<NoCabProcessor>();
+        cabs[1][i] = std::make_unique<IRCabProcessor>();
     }
 
     syncFromParameters();

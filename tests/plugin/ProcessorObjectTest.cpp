@@ -232,8 +232,14 @@ TEST_F(ProcessorObject, ModelSlotsHoldTheModelsThatExist)
         EXPECT_EQ(processor->amps[3][i], nullptr);
     }
     EXPECT_NE(processor->amps[2][0], processor->amps[2][1]);
-    for (auto& row : processor->cabs)
-        for (auto& cab : row) EXPECT_EQ(cab, nullptr);
+    // Both cabinet models, one instance per audio channel, named by the model-name table.
+    for (int model = 0; model < kNumCabModels; ++model)
+        for (int i = 0; i < kNumAudioChannels; ++i)
+        {
+            ASSERT_NE(processor->cabs[model][i], nullptr);
+            EXPECT_EQ(processor->cabs[model][i]->getName(), cabModelNames[model].toString());
+        }
+    EXPECT_NE(processor->cabs[1][0], processor->cabs[1][1]);
 }
 
 TEST(ProcessorLifetime, InstanceThatNeverPlayedIsDestroyedCleanly)
