@@ -47,9 +47,11 @@ const ResponseFile& responseFile()
     return instance;
 }
 
-// Runs process() on silence until `ready` holds, then long enough for the convolution's 50 ms
-// cross-fade to end.
-template <typename Process, typename Ready> void settle(Process&& process, Ready&& ready)
+// Runs process() on the silent channels until `ready` holds, then long enough for the
+// convolution's 50 ms cross-fade to end; then times process() on noise.
+template <typename Process, typename Ready>
+void timeStereo(benchmark::State& state, std::vector<float> (&channels)[2], Process&& process,
+                Ready&& ready)
 {
     while (!ready())
     {
@@ -57,6 +59,16 @@ template <typename Process, typename Ready> void settle(Process&& process, Ready
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     for (int b = 0; b < 10; ++b) process();
+
+    juce::Random random(3);
+    for (auto& channel : channels)
+        for (float& x : channel) x = 0.1f * (2.0f * random.nextFloat() - 1.0f);
+    for (auto _ : state)
+    {
+        process();
+        benchmark::DoNotOptimize(channels[0].data());
+        benchmark::DoNotOptimize(channels[1].data());
+    }
 }
 
 void BM_Cabinet(benchmark::State& state)
@@ -81,17 +93,8 @@ void BM_Cabinet(benchmark::State& state)
         for (int c = 0; c < 2; ++c)
             cabs[c].process(channels[c].data(), kRate, kBlock, buttons, &knob, work);
     };
-    settle(processBoth, [&] { return cabs[1].playingResponseLength() == kRate; });
-
-    juce::Random random(3);
-    for (auto& channel : channels)
-        for (float& x : channel) x = 0.1f * (2.0f * random.nextFloat() - 1.0f);
-    for (auto _ : state)
-    {
-        processBoth();
-        benchmark::DoNotOptimize(channels[0].data());
-        benchmark::DoNotOptimize(channels[1].data());
-    }
+    timeStereo(state, channels, processBoth,
+               [&] { return cabs[1].playingResponseLength() == kRate; });
 }
 BENCHMARK(BM_Cabinet)->Unit(benchmark::kMicrosecond);
 
@@ -104,9 +107,9 @@ void BM_BareConvolutionAnchor(benchmark::State& state)
     for (int c = 0; c < 2; ++c)
     {
         convolutions[c].prepare({kRate, kBlock, 1});
-        convolutions[c].loadImpulseResponse(
-            responseFile().file, juce::dsp::Convolution::Stereo::no,
-            juce::dsp::Convolution::Trim::no, 0, juce::dsp::Convolution::Normalise::yes);
+        convolutions[c].loadImpulseResponse(responseFile().file, juce::dsp::Convolution::Stereo::no,
+                                            juce::dsp::Convolution::Trim::no, 0,
+                                            juce::dsp::Convolution::Normalise::yes);
         channels[c].assign(kBlock, 0.0f);
     }
     const auto processBoth = [&]
@@ -118,17 +121,8 @@ void BM_BareConvolutionAnchor(benchmark::State& state)
             convolutions[c].process(juce::dsp::ProcessContextReplacing<float>(block));
         }
     };
-    settle(processBoth, [&] { return convolutions[1].getCurrentIRSize() == kRate; });
-
-    juce::Random random(3);
-    for (auto& channel : channels)
-        for (float& x : channel) x = 0.1f * (2.0f * random.nextFloat() - 1.0f);
-    for (auto _ : state)
-    {
-        processBoth();
-        benchmark::DoNotOptimize(channels[0].data());
-        benchmark::DoNotOptimize(channels[1].data());
-    }
+    timeStereo(state, channels, processBoth,
+               [&] { return convolutions[1].getCurrentIRSize() == kRate; });
 }
 BENCHMARK(BM_BareConvolutionAnchor)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -31,6 +31,15 @@ juce::File writeResponse(const TempFolder& folder, const char* name, int length 
     return file;
 }
 
+// Runs one block of noise through the cabinet; true when it came out unchanged.
+bool leavesNoiseUnchanged(CabProcessor& cab, CabRig& rig, std::uint32_t seed)
+{
+    std::vector<float> block = cabtest::noise(rig.blockSize, seed);
+    const std::vector<float> input = block;
+    rig.run(cab, block.data(), rig.blockSize);
+    return block == input;
+}
+
 TEST(CabinetModels, NamesAndCounts)
 {
     NoCabProcessor none;
@@ -55,56 +64,56 @@ TEST(CabinetModels, EmptyCabinetLeavesEverythingAsItIs)
     rig.prepare(cab, 48000.0, 256);
     rig.buttons = {true, true};
     rig.knob = 0.1f;
-    std::vector<float> block = cabtest::noise(256, 1);
-    const std::vector<float> input = block;
-    rig.run(cab, block.data(), 256);
-    EXPECT_EQ(block, input);
+    EXPECT_TRUE(leavesNoiseUnchanged(cab, rig, 1));
 }
 
-// With both buttons off the cabinet never touches the signal, whatever its file and knob.
-TEST(IRCabProcessor, BothButtonsOffPassBitForBit)
+// An impulse-response cabinet prepared for 512-sample blocks at 48 kHz, with a folder for its
+// files.
+class IRCab : public ::testing::Test
 {
+protected:
+    IRCab() { rig.prepare(cab, 48000.0, 512); }
+
+    // Writes a response file and hands it to the cabinet.
+    juce::File accept(const char* name = "cab.wav", int length = kResponseLength)
+    {
+        const juce::File file = writeResponse(folder, name, length);
+        EXPECT_EQ(cab.loadFile(0, file.getFullPathName()), irLoadAccepted);
+        return file;
+    }
+
     TempFolder folder;
     IRCabProcessor cab;
-    CabRig rig(512);
-    rig.prepare(cab, 48000.0, 512);
-    ASSERT_EQ(cab.loadFile(0, writeResponse(folder, "cab.wav").getFullPathName()), 0);
+    CabRig rig{2048};
+};
+
+// With both buttons off the cabinet never touches the signal, whatever its file and knob.
+TEST_F(IRCab, BothButtonsOffPassBitForBit)
+{
+    accept();
     ASSERT_TRUE(cabtest::waitForResponse(cab, rig, kResponseLength));
     rig.buttons = {false, false};
     for (float knob : {0.5f, 0.9f, 0.1f})
     {
         rig.knob = knob;
-        std::vector<float> block = cabtest::noise(512, 2);
-        const std::vector<float> input = block;
-        rig.run(cab, block.data(), 512);
-        EXPECT_EQ(block, input);
+        EXPECT_TRUE(leavesNoiseUnchanged(cab, rig, 2));
     }
 }
 
-TEST(IRCabProcessor, ButtonOnWithoutFilePassesWithoutGain)
+TEST_F(IRCab, ButtonOnWithoutFilePassesWithoutGain)
 {
-    IRCabProcessor cab;
-    CabRig rig(512);
-    rig.prepare(cab, 48000.0, 512);
     rig.buttons = {true, false};
-    std::vector<float> block = cabtest::noise(512, 3);
-    const std::vector<float> input = block;
-    rig.run(cab, block.data(), 512);
-    EXPECT_EQ(block, input);
+    EXPECT_TRUE(leavesNoiseUnchanged(cab, rig, 3));
 }
 
 // Once the convolution's fade has ended the cabinet plays the direct convolution with the response
 // as the framework normalises it (0.125 over its root sum of squares), times 2.5.
-TEST(IRCabProcessor, PlaysTheNormalisedResponseTimesTwoAndAHalf)
+TEST_F(IRCab, PlaysTheNormalisedResponseTimesTwoAndAHalf)
 {
-    TempFolder folder;
-    const std::vector<float> response = cabtest::decayingNoise(kResponseLength, 7);
-    IRCabProcessor cab;
-    CabRig rig(512);
-    rig.prepare(cab, 48000.0, 512);
-    ASSERT_EQ(cab.loadFile(0, writeResponse(folder, "cab.wav").getFullPathName()), 0);
+    accept();
     ASSERT_TRUE(cabtest::waitForResponse(cab, rig, kResponseLength));
 
+    const std::vector<float> response = cabtest::decayingNoise(kResponseLength, 7);
     double energy = 0.0;
     for (float h : response) energy += static_cast<double>(h) * h;
     const double scale = 2.5 * 0.125 / std::sqrt(energy);
@@ -124,15 +133,16 @@ TEST(IRCabProcessor, PlaysTheNormalisedResponseTimesTwoAndAHalf)
     }
 }
 
-// With button 1 off the output is the convolution's, raised by 2.5, to the bit.
-TEST(IRCabProcessor, HighCutOffGivesTheConvolutionStageExactly)
+void processBare(juce::dsp::Convolution& convolution, float* samples, int n)
 {
-    TempFolder folder;
-    const juce::File file = writeResponse(folder, "cab.wav");
-    IRCabProcessor cab;
-    CabRig rig(512);
-    rig.prepare(cab, 48000.0, 512);
-    ASSERT_EQ(cab.loadFile(0, file.getFullPathName()), 0);
+    juce::dsp::AudioBlock<float> block(&samples, 1, static_cast<std::size_t>(n));
+    convolution.process(juce::dsp::ProcessContextReplacing<float>(block));
+}
+
+// With button 1 off the output is the convolution's, raised by 2.5, to the bit.
+TEST_F(IRCab, HighCutOffGivesTheConvolutionStageExactly)
+{
+    const juce::File file = accept();
     ASSERT_TRUE(cabtest::waitForResponse(cab, rig, kResponseLength));
 
     juce::dsp::Convolution bare;
@@ -145,17 +155,10 @@ TEST(IRCabProcessor, HighCutOffGivesTheConvolutionStageExactly)
     while (bare.getCurrentIRSize() != kResponseLength)
     {
         ASSERT_LT(std::chrono::steady_clock::now(), deadline);
-        float* channel = silence.data();
-        juce::dsp::AudioBlock<float> block(&channel, 1, 512);
-        bare.process(juce::dsp::ProcessContextReplacing<float>(block));
+        processBare(bare, silence.data(), 512);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    for (int b = 0; b < 10; ++b)
-    {
-        float* channel = silence.data();
-        juce::dsp::AudioBlock<float> block(&channel, 1, 512);
-        bare.process(juce::dsp::ProcessContextReplacing<float>(block));
-    }
+    for (int b = 0; b < 10; ++b) processBare(bare, silence.data(), 512);
 
     rig.buttons = {true, false};
     for (int b = 0; b < 6; ++b)
@@ -164,22 +167,15 @@ TEST(IRCabProcessor, HighCutOffGivesTheConvolutionStageExactly)
         std::vector<float> ours = cabtest::noise(512, 20u + static_cast<unsigned>(b));
         std::vector<float> reference = ours;
         rig.run(cab, ours.data(), 512);
-        float* channel = reference.data();
-        juce::dsp::AudioBlock<float> block(&channel, 1, 512);
-        bare.process(juce::dsp::ProcessContextReplacing<float>(block));
+        processBare(bare, reference.data(), 512);
         DspMulScalarInPlace(2.5f, reference.data(), 512);
         ASSERT_EQ(ours, reference) << "block " << b;
     }
 }
 
-TEST(IRCabProcessor, FileAcceptedWhileButtonOffIsHeardOnceItTurnsOn)
+TEST_F(IRCab, FileAcceptedWhileButtonOffIsHeardOnceItTurnsOn)
 {
-    TempFolder folder;
-    IRCabProcessor cab;
-    CabRig rig(512);
-    rig.prepare(cab, 48000.0, 512);
-    ASSERT_EQ(cab.loadFile(0, writeResponse(folder, "cab.wav").getFullPathName()), 0);
-
+    accept();
     rig.buttons = {false, true};
     rig.runSilence(cab, 20);
     EXPECT_TRUE(cab.loadIsPending());
@@ -187,19 +183,12 @@ TEST(IRCabProcessor, FileAcceptedWhileButtonOffIsHeardOnceItTurnsOn)
 
     ASSERT_TRUE(cabtest::waitForResponse(cab, rig, kResponseLength));
     EXPECT_FALSE(cab.loadIsPending());
-    std::vector<float> block = cabtest::noise(512, 9);
-    const std::vector<float> input = block;
-    rig.run(cab, block.data(), 512);
-    EXPECT_NE(block, input);
+    EXPECT_FALSE(leavesNoiseUnchanged(cab, rig, 9));
 }
 
-TEST(IRCabProcessor, EmptyBlockLeavesThePendingLoadAlone)
+TEST_F(IRCab, EmptyBlockLeavesThePendingLoadAlone)
 {
-    TempFolder folder;
-    IRCabProcessor cab;
-    CabRig rig(512);
-    rig.prepare(cab, 48000.0, 512);
-    ASSERT_EQ(cab.loadFile(0, writeResponse(folder, "cab.wav").getFullPathName()), 0);
+    accept();
     rig.buttons = {true, true};
     float sample = 0.25f;
     for (int n : {0, -1})
@@ -213,14 +202,9 @@ TEST(IRCabProcessor, EmptyBlockLeavesThePendingLoadAlone)
 
 // After prepare at another rate the first block with button 0 on loads the file again: here the
 // file changed on disk meanwhile, so the new response is what plays.
-TEST(IRCabProcessor, PrepareReloadsTheFile)
+TEST_F(IRCab, PrepareReloadsTheFile)
 {
-    TempFolder folder;
-    const juce::File file = writeResponse(folder, "cab.wav");
-    IRCabProcessor cab;
-    CabRig rig(512);
-    rig.prepare(cab, 48000.0, 512);
-    ASSERT_EQ(cab.loadFile(0, file.getFullPathName()), 0);
+    accept();
     ASSERT_TRUE(cabtest::waitForResponse(cab, rig, kResponseLength));
 
     writeResponse(folder, "cab.wav", 441, 44100.0);
@@ -232,37 +216,21 @@ TEST(IRCabProcessor, PrepareReloadsTheFile)
     EXPECT_TRUE(cabtest::waitForResponse(cab, rig, 441));
 }
 
-TEST(IRCabProcessor, PrepareForgetsAFileThatVanished)
+TEST_F(IRCab, PrepareForgetsAFileThatVanished)
 {
-    TempFolder folder;
-    const juce::File file = writeResponse(folder, "cab.wav");
-    IRCabProcessor cab;
-    CabRig rig(512);
-    rig.prepare(cab, 48000.0, 512);
-    ASSERT_EQ(cab.loadFile(0, file.getFullPathName()), 0);
-    ASSERT_TRUE(file.deleteFile());
+    ASSERT_TRUE(accept().deleteFile());
     rig.prepare(cab, 48000.0, 512);
     EXPECT_FALSE(cab.loadIsPending());
     EXPECT_FALSE(cab.responseHandedOver());
 }
 
-TEST(IRCabProcessor, FileDeletedBeforeHandOverLeavesTheSignalAlone)
+TEST_F(IRCab, FileDeletedBeforeHandOverLeavesTheSignalAlone)
 {
-    TempFolder folder;
-    const juce::File file = writeResponse(folder, "cab.wav");
-    IRCabProcessor cab;
-    CabRig rig(512);
-    rig.prepare(cab, 48000.0, 512);
-    ASSERT_EQ(cab.loadFile(0, file.getFullPathName()), 0);
-    ASSERT_TRUE(file.deleteFile());
-
+    ASSERT_TRUE(accept().deleteFile());
     rig.buttons = {true, false};
     for (int b = 0; b < 3; ++b)
     {
-        std::vector<float> block = cabtest::noise(512, 10);
-        const std::vector<float> input = block;
-        rig.run(cab, block.data(), 512);
-        EXPECT_EQ(block, input);
+        EXPECT_TRUE(leavesNoiseUnchanged(cab, rig, 10));
         EXPECT_FALSE(cab.responseHandedOver());
         EXPECT_FALSE(cab.loadIsPending());
     }
@@ -271,29 +239,22 @@ TEST(IRCabProcessor, FileDeletedBeforeHandOverLeavesTheSignalAlone)
 
 // The convolution is given at most ten seconds of a response: a 15-second file at 1 kHz plays
 // 10 seconds, resampled to the 8 kHz it runs at.
-TEST(IRCabProcessor, UsesAtMostTenSecondsOfAResponse)
+TEST_F(IRCab, UsesAtMostTenSecondsOfAResponse)
 {
-    TempFolder folder;
     const juce::File file = folder.file("long.wav");
     ASSERT_TRUE(cabtest::writeWav(file, cabtest::decayingNoise(15000, 11), 1000.0, 8));
-    IRCabProcessor cab;
-    CabRig rig(512);
     rig.prepare(cab, 8000.0, 512);
-    ASSERT_EQ(cab.loadFile(0, file.getFullPathName()), 0);
+    ASSERT_EQ(cab.loadFile(0, file.getFullPathName()), irLoadAccepted);
     EXPECT_TRUE(cabtest::waitForResponse(cab, rig, 80000));
 }
 
 // Blocks four times the prepared size, while a new response fades in, go through the
 // convolution in prepared-size pieces (the sanitizer build would see an overrun).
-TEST(IRCabProcessor, LongBlocksWhileANewResponseFadesIn)
+TEST_F(IRCab, LongBlocksWhileANewResponseFadesIn)
 {
-    TempFolder folder;
-    IRCabProcessor cab;
-    CabRig rig(2048);
-    rig.prepare(cab, 48000.0, 512);
-    ASSERT_EQ(cab.loadFile(0, writeResponse(folder, "a.wav").getFullPathName()), 0);
+    accept("a.wav");
     ASSERT_TRUE(cabtest::waitForResponse(cab, rig, kResponseLength));
-    ASSERT_EQ(cab.loadFile(0, writeResponse(folder, "b.wav", 500).getFullPathName()), 0);
+    accept("b.wav", 500);
 
     rig.buttons = {true, true};
     rig.knob = 0.9f;
@@ -319,14 +280,9 @@ void* countingMalloc(std::size_t size)
 
 // After prepare nothing in process allocates: not the hand-over of a file, not the convolution's
 // switch to the new response, not the high-cut's fades.
-TEST(IRCabProcessor, ProcessAllocatesNothingAfterPrepare)
+TEST_F(IRCab, ProcessAllocatesNothingAfterPrepare)
 {
-    TempFolder folder;
-    IRCabProcessor cab;
-    CabRig rig(512);
-    rig.prepare(cab, 48000.0, 512);
-    ASSERT_EQ(cab.loadFile(0, writeResponse(folder, "cab.wav").getFullPathName()), 0);
-
+    accept();
     libraryAllocations = 0;
     dsp::test::setAllocator(countingMalloc, std::free);
     {
