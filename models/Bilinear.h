@@ -7,7 +7,8 @@
 // to digital taps by the bilinear transform s = (2/T)(1 - z^-1)/(1 + z^-1), without prewarping.
 // Multiplied through by T^N (1 + z^-1)^N, tap k is the sum over i of b_i 2^i T^(N-i) c(i, k), where
 // c(i, k) is the z^-k coefficient of (1 - z^-1)^i (1 + z^-1)^(N-i). The result is numerator z^0 ..
-// z^-N, then denominator z^0 .. z^-N, not normalised: the filter divides by the z^0 denominator tap.
+// z^-N, then denominator z^0 .. z^-N, not normalised: the filter divides by the z^0 denominator
+// tap.
 template <std::size_t M>
 std::array<double, 2 * M> bilinearTaps(const std::array<double, M>& b,
                                        const std::array<double, M>& a, double T)

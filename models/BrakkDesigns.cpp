@@ -59,8 +59,7 @@ std::array<double, 10> brakkPreampTaps(float preamp, double rate)
 {
     const auto [ra, rb] = pot(10000.0, levelTaper(clampKnob(preamp)));
     const A5 b{0.0, 0.1 * ra, 2.209e-05 * ra + 3.3e-09 * ra * rb, 7.2897e-13 * ra * rb, 0.0};
-    const A5 a{10000.0 + ra,
-               487.209 + 0.1488209 * ra + 0.10033 * rb + 1.0033e-05 * ra * rb,
+    const A5 a{10000.0 + ra, 487.209 + 0.1488209 * ra + 0.10033 * rb + 1.0033e-05 * ra * rb,
                0.0033135 + 2.729344e-05 * ra + 3.8167897e-05 * rb + 8.1200897e-09 * ra * rb,
                3.3135e-11 * ra + 1.093455e-10 * rb + 1.12158352e-12 * ra * rb,
                1.093455e-18 * ra * rb};
@@ -74,17 +73,16 @@ std::array<double, 8> brakkToneStackTaps(float bass, float middle, float treble,
     const auto [ma, mb] = pot(2000.0, middle);
     const auto [ta, tb] = pot(25000.0, treble);
     const double s = lb + mb;
-    const A4 b{0.0,
-               4.447 + 0.04447 * ma + 0.02247 * s + 0.00047 * ta,
+    const A4 b{0.0, 4.447 + 0.04447 * ma + 0.02247 * s + 0.00047 * ta,
                6.8244e-05 + 6.8244e-07 * ma + 1.17678e-06 * s + 7.0312e-07 * ta + 2.068e-08 * tb +
                    4.9434e-09 * ma * s + 2.068e-10 * ma * ta + 2.068e-10 * ma * tb +
                    1.034e-10 * s * ta + 1.034e-10 * s * tb,
-               7.50684e-12 * s + 7.50684e-14 * ma * s + 7.73432e-14 * s * ta +
-                   2.2748e-15 * s * tb + 2.2748e-17 * ma * s * ta + 2.2748e-17 * ma * s * tb};
+               7.50684e-12 * s + 7.50684e-14 * ma * s + 7.73432e-14 * s * ta + 2.2748e-15 * s * tb +
+                   2.2748e-17 * ma * s * ta + 2.2748e-17 * ma * s * tb};
     const A4 a{100100.0 + ma + s + ta,
-               154.243647 + 0.04596647 * ma + 0.02398847 * s + 0.00201047 * ta +
-                   0.00047047 * tb + 2.2e-07 * ma * s + 4.4e-07 * ma * ta + 4.7e-09 * ma * tb +
-                   2.2e-07 * s * ta + 4.7e-09 * s * tb + 4.7e-09 * ta * tb,
+               154.243647 + 0.04596647 * ma + 0.02398847 * s + 0.00201047 * ta + 0.00047047 * tb +
+                   2.2e-07 * ma * s + 4.4e-07 * ma * ta + 4.7e-09 * ma * tb + 2.2e-07 * s * ta +
+                   4.7e-09 * s * tb + 4.7e-09 * ta * tb,
                0.000136556244 + 6.8312244e-07 * ma + 1.766026878e-05 * s + 7.2450312e-07 * ta +
                    7.2450312e-07 * tb + 5.1080634e-09 * ma * s + 2.070068e-10 * ma * ta +
                    2.138312e-10 * ma * tb + 2.729034e-10 * s * ta + 1.105346e-10 * s * tb +
@@ -125,9 +123,12 @@ std::array<double, 6> brakkPresence1Taps(float presence, double rate)
     const PresenceRow& row = presenceRows[brakkPresenceRow(presence)];
     const double t = 1.0 / rate;
     const double t2 = t * t;
-    return {40.0 + 1470.588235 * t + 2205882.352 * t2, 4411764.704 * t2 - 80.0,
-            40.0 - 1470.588235 * t + 2205882.352 * t2, 40.0 + row.alpha1 * t + row.beta1 * t2,
-            row.gamma1 * t2 - 80.0,                      40.0 - row.alpha1 * t + row.beta1 * t2};
+    return {40.0 + 1470.588235 * t + 2205882.352 * t2,
+            4411764.704 * t2 - 80.0,
+            40.0 - 1470.588235 * t + 2205882.352 * t2,
+            40.0 + row.alpha1 * t + row.beta1 * t2,
+            row.gamma1 * t2 - 80.0,
+            40.0 - row.alpha1 * t + row.beta1 * t2};
 }
 
 std::array<double, 6> brakkPresence2Taps(float presence, double rate)
@@ -135,9 +136,12 @@ std::array<double, 6> brakkPresence2Taps(float presence, double rate)
     const PresenceRow& row = presenceRows[brakkPresence2Row(presence)];
     const double t = 1.0 / rate;
     const double t2 = t * t;
-    return {4e-05 + 6.605088316 * t + 265169.9297 * t2, 530339.8594 * t2 - 8e-05,
-            4e-05 - 6.605088316 * t + 265169.9297 * t2, 4e-05 + row.alpha2 * t + row.beta2 * t2,
-            row.gamma2 * t2 - 8e-05,                    4e-05 - row.alpha2 * t + row.beta2 * t2};
+    return {4e-05 + 6.605088316 * t + 265169.9297 * t2,
+            530339.8594 * t2 - 8e-05,
+            4e-05 - 6.605088316 * t + 265169.9297 * t2,
+            4e-05 + row.alpha2 * t + row.beta2 * t2,
+            row.gamma2 * t2 - 8e-05,
+            4e-05 - row.alpha2 * t + row.beta2 * t2};
 }
 
 std::array<double, 4> brakkPresence3Taps(float presence, double rate)
@@ -205,8 +209,7 @@ void designBrakkPreamp(DvIIRFilter& filter, double rate, float preamp)
     design(filter, brakkPreampTaps(preamp, rate));
 }
 
-void designBrakkToneStack(DvIIRFilter& filter, double rate, float bass, float middle,
-                          float treble)
+void designBrakkToneStack(DvIIRFilter& filter, double rate, float bass, float middle, float treble)
 {
     design(filter, brakkToneStackTaps(bass, middle, treble, rate));
 }

@@ -18,13 +18,13 @@ inline float brakkBassTaper(float v)
     return ((v * 1.3534f) * v) * v - (v * 0.403f) * v + v * 0.0496f;
 }
 
-std::array<double, 10> brakkPreampTaps(float preamp, double rate);                // order 4
-std::array<double, 8> brakkToneStackTaps(float bass, float middle, float treble,  // order 3
+std::array<double, 10> brakkPreampTaps(float preamp, double rate);               // order 4
+std::array<double, 8> brakkToneStackTaps(float bass, float middle, float treble, // order 3
                                          double rate);
-std::array<double, 6> brakkMasterTaps(float master, double rate);                 // order 2
-std::array<double, 6> brakkPresence1Taps(float presence, double rate);            // order 2
-std::array<double, 6> brakkPresence2Taps(float presence, double rate);            // order 2
-std::array<double, 4> brakkPresence3Taps(float presence, double rate);            // order 1
+std::array<double, 6> brakkMasterTaps(float master, double rate);      // order 2
+std::array<double, 6> brakkPresence1Taps(float presence, double rate); // order 2
+std::array<double, 6> brakkPresence2Taps(float presence, double rate); // order 2
+std::array<double, 4> brakkPresence3Taps(float presence, double rate); // order 1
 
 // Presence rows: sections 1 and 3 take trunc(knob × 10) of the raw knob, section 2 floor of the
 // clamped knob plus 0.000001, times 10, both limited to 0..9 (a value that is not a number gives
@@ -44,8 +44,7 @@ std::array<double, 8> brakkOutFilter1Taps(double rate);
 std::array<double, 4> brakkOutFilter2Taps(double rate);
 
 void designBrakkPreamp(DvIIRFilter& filter, double rate, float preamp);
-void designBrakkToneStack(DvIIRFilter& filter, double rate, float bass, float middle,
-                          float treble);
+void designBrakkToneStack(DvIIRFilter& filter, double rate, float bass, float middle, float treble);
 void designBrakkMaster(DvIIRFilter& filter, double rate, float master);
 void designBrakkPresence1(DvIIRFilter& filter, double rate, float presence);
 void designBrakkPresence2(DvIIRFilter& filter, double rate, float presence);

@@ -14,13 +14,11 @@ namespace
 // 0.830096 and 0.839235, so silence becomes a constant at every stage.
 constexpr TubeConstants v1{2.376826f, 4.273034f, -0.8403984f, 4.244705f, 1.924518f, -5.284036f};
 constexpr TubeConstants v2{1.654465f, 0.709048f, -4.856469f, 14.55219f, 0.2929398f, 3.899384f};
-constexpr TubeConstants v3{0.1095588f,  -0.8469065f, -0.5306475f,
-                           -26.61077f, 0.7730272f,  1.562161f};
+constexpr TubeConstants v3{0.1095588f, -0.8469065f, -0.5306475f, -26.61077f, 0.7730272f, 1.562161f};
 constexpr TubeConstants v4{33.28498f, 6.842182f, 94.53419f, 6.822067f, 2.947297f, -34.9715f};
 constexpr TubeConstants v5{-12.9033f, -0.076182f, 12.27605f, 1.354865f, 1.338391f, 1.502032f};
 constexpr TubeConstants v6{0.1435153f, -4.739058f, 7.75624f, -4.808868f, 12.69545f, 0.25328f};
-constexpr TubeConstants v7{0.01283232f, 0.062583f,   -0.0517003f,
-                           4.781229f,   0.08215695f, 0.875152f};
+constexpr TubeConstants v7{0.01283232f, 0.062583f, -0.0517003f, 4.781229f, 0.08215695f, 0.875152f};
 
 constexpr float kOutputStageGain = -1.8f;
 constexpr float kModelGain = 3.0f;
@@ -65,8 +63,8 @@ int BrakkProcessor::oversamplingFactor(double sampleRate, bool highQuality) cons
 }
 
 void BrakkProcessor::updateFilters(float preamp, float master, float bass, float middle,
-                                   float treble, float presence, double sampleRate,
-                                   int newFactor, bool hostRateToo)
+                                   float treble, float presence, double sampleRate, int newFactor,
+                                   bool hostRateToo)
 {
     if (hostRateToo)
     {
@@ -163,7 +161,10 @@ void BrakkProcessor::process(float* samples, double sampleRate, int numSamples, 
                 designPair(inactive);
                 for (int k = first; k <= last; ++k) targetKnobs[k] = knobValues[k];
             },
-            [&] { for (int k = first; k <= last; ++k) knobs[k] = targetKnobs[k]; });
+            [&]
+            {
+                for (int k = first; k <= last; ++k) knobs[k] = targetKnobs[k];
+            });
     };
 
     block(std::array<FilterPair*, 1>{&preampFilter}, preampFade, 0, 0,
@@ -175,8 +176,7 @@ void BrakkProcessor::process(float* samples, double sampleRate, int numSamples, 
     stageFilter3->processInPlace(x, bigN);
 
     block(std::array<FilterPair*, 1>{&toneStack}, toneFade, 2, 4,
-          [&](int i)
-          {
+          [&](int i) {
               designBrakkToneStack(*toneStack[i], rate, knobValues[2], knobValues[3],
                                    knobValues[4]);
           });

@@ -31,11 +31,11 @@ public:
 // What a library-backed filter holds: its shape and the library state inside its own buffer.
 struct IirFilterData
 {
-    int order = 0;                   // N for a direct form, 2N for N biquads
-    bool biquad = false;             // cascade of biquads rather than a direct form
-    int numBiquads = 0;              // 0 for a direct form
+    int order = 0;                       // N for a direct form, 2N for N biquads
+    bool biquad = false;                 // cascade of biquads rather than a direct form
+    int numBiquads = 0;                  // 0 for a direct form
     std::uint8_t* stateBuffer = nullptr; // null when the size query or the allocation failed
-    DspIirState* state = nullptr;    // null until a design succeeds, and again after one fails
+    DspIirState* state = nullptr;        // null until a design succeeds, and again after one fails
 };
 
 // The filter over the primitives library's IIR state. The state buffer is allocated once, at
