@@ -100,39 +100,9 @@ juce::StringArray PelmorAudioProcessor::listenedParameterIds() const
     return list;
 }
 
-void PelmorAudioProcessor::freeBuffers()
-{
-    for (auto*& buffer : workBuffers)
-    {
-        if (buffer != nullptr) DspFree(buffer);
-        buffer = nullptr;
-    }
-    for (float** buffer : {&scratchBuffer, &rampBuffer})
-    {
-        if (*buffer != nullptr) DspFree(*buffer);
-        *buffer = nullptr;
-    }
-    allocatedBlock = 0;
-}
-
 const juce::String PelmorAudioProcessor::getName() const
 {
     return "Vantorix";
-}
-
-// Interim: no buffers or models to prepare yet.
-void PelmorAudioProcessor::prepareToPlay(double, int) {}
-
-void PelmorAudioProcessor::releaseResources()
-{
-    freeBuffers();
-}
-
-// Interim: passes the input through; only output channels without an input are cleared.
-void PelmorAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    for (int ch = getTotalNumInputChannels(); ch < getTotalNumOutputChannels(); ++ch)
-        buffer.clear(ch, 0, buffer.getNumSamples());
 }
 
 double PelmorAudioProcessor::getTailLengthSeconds() const
