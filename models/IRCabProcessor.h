@@ -38,9 +38,9 @@ public:
                  const float* knobs, float** work) override;
     void hook() override {}
 
-    // State seen by tests and the editor: a file waits for the next block with button 0 on; the
-    // current file has been handed to the convolution; the length in samples of the response the
-    // convolution plays (1 before any file has been loaded).
+    // What the cabinet is doing: a file waits for the next block with button 0 on; the current
+    // file has been handed to the convolution; the length in samples of the response the
+    // convolution plays (1 before any file). The last one only on the thread that runs process.
     bool loadIsPending() const { return loadPending.load(); }
     bool responseHandedOver() const { return irLoaded.load(); }
     int playingResponseLength() const { return convolution.getCurrentIRSize(); }
