@@ -126,5 +126,3 @@ void BM_BareConvolutionAnchor(benchmark::State& state)
 }
 BENCHMARK(BM_BareConvolutionAnchor)->Unit(benchmark::kMicrosecond);
 } // namespace
-
-BENCHMARK_MAIN();
