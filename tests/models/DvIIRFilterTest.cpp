@@ -1,22 +1,19 @@
 #include "models/DvIIRFilter.h"
 
+#include "ModelTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
 #include <memory>
-#include <random>
 #include <vector>
 
 namespace
 {
-std::vector<float> noise(int n, unsigned seed = 1)
+std::vector<float> noise(int n, unsigned seed)
 {
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
-    std::vector<float> v(n);
-    for (auto& s : v) s = dist(rng);
-    return v;
+    return vtest::whiteNoise(n, 1.0f, seed);
 }
 
 // Direct form I in double precision: the oracle for the library filter.
@@ -48,7 +45,7 @@ TEST(IirFilterWrapper, DirectFormMatchesADoubleReference)
     std::unique_ptr<DvIIRFilter> filter;
     makeIirFilter(filter, 3, false);
     filter->setCoefficients(kThirdOrder.data());
-    const auto x = noise(2000);
+    const auto x = noise(2000, 1);
     std::vector<float> y(x.size());
     filter->process(x.data(), y.data(), 700); // the delay line carries across calls
     filter->process(x.data() + 700, y.data() + 700, 1300);
