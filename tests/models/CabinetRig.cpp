@@ -40,44 +40,28 @@ bool writeWav(const juce::File& file, const std::vector<float>& samples, double 
     return writeAudioFile(wav, file, samples, rate, bits);
 }
 
-std::vector<float> noise(int length, std::uint32_t seed, float amplitude)
-{
-    juce::Random random(static_cast<juce::int64>(seed));
-    std::vector<float> out(static_cast<std::size_t>(length));
-    for (float& x : out) x = amplitude * (2.0f * random.nextFloat() - 1.0f);
-    return out;
-}
-
 std::vector<float> decayingNoise(int length, std::uint32_t seed)
 {
-    std::vector<float> out = noise(length, seed, 0.8f);
+    std::vector<float> out = vtest::whiteNoise(length, 0.8f, seed);
     for (std::size_t i = 0; i < out.size(); ++i)
         out[i] *= std::exp(-6.0f * static_cast<float>(i) / static_cast<float>(length));
     return out;
 }
 
-CabRig::CabRig(int maxBlock)
-{
-    for (std::size_t i = 0; i < storage.size(); ++i)
-    {
-        storage[i].assign(static_cast<std::size_t>(maxBlock), 0.0f);
-        work[i] = storage[i].data();
-    }
-    silence.assign(static_cast<std::size_t>(maxBlock), 0.0f);
-}
+CabRig::CabRig(int maxBlock) : work(maxBlock), silence(static_cast<std::size_t>(maxBlock), 0.0f) {}
 
 void CabRig::prepare(CabProcessor& cab, double newRate, int newBlockSize)
 {
     rate = newRate;
     blockSize = newBlockSize;
-    cab.prepare(rate, blockSize, &knob, work.data());
+    cab.prepare(rate, blockSize, &knob, work.get());
 }
 
 void CabRig::run(CabProcessor& cab, float* samples, int n)
 {
     const bool flags[2] = {buttons[0], buttons[1]};
     const float knobs[1] = {knob};
-    cab.process(samples, rate, n, flags, knobs, work.data());
+    cab.process(samples, rate, n, flags, knobs, work.get());
 }
 
 void CabRig::runSilence(CabProcessor& cab, int blocks)

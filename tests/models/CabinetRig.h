@@ -2,6 +2,8 @@
 // writers, and a rig that drives a cabinet the way the processor does.
 #pragma once
 
+#include "ModelTestSupport.h"
+
 #include "models/CabProcessor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -34,9 +36,7 @@ bool writeAudioFile(juce::AudioFormat& format, const juce::File& file,
 bool writeWav(const juce::File& file, const std::vector<float>& samples, double rate,
               int bits = 32);
 
-// Deterministic noise in -amplitude..amplitude, and noise under an exponential decay (a plausible
-// cabinet response).
-std::vector<float> noise(int length, std::uint32_t seed, float amplitude = 0.5f);
+// Noise under an exponential decay: a plausible cabinet response.
 std::vector<float> decayingNoise(int length, std::uint32_t seed);
 
 // Drives one cabinet like the processor: five work buffers, two button flags and one knob.
@@ -56,8 +56,7 @@ public:
     int blockSize = 512;
 
 private:
-    std::array<std::vector<float>, 5> storage;
-    std::array<float*, 5> work{};
+    vtest::ModelWork work;
     std::vector<float> silence;
 };
 

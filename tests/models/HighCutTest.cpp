@@ -101,7 +101,7 @@ TEST_P(HighCutLevels, FiltersLikeTheDoublePrecisionCascade)
     rig.buttons = {false, true};
     const std::array<double, 12> taps = highCutTaps(48000.0, 0.3f);
 
-    const std::vector<float> input = cabtest::noise(4096, 30);
+    const std::vector<float> input = vtest::whiteNoise(4096, 0.5f, 30);
     std::vector<float> output = input;
     for (int at = 0; at < 4096; at += 512) rig.run(cab, output.data() + at, 512);
 
@@ -145,7 +145,8 @@ TEST(HighCutFade, LastsFortyBlocksOf512)
         rig.buttons = {false, true};
         for (int b = 0; b < 42; ++b)
         {
-            const std::vector<float> input = cabtest::noise(512, 40u + static_cast<unsigned>(b));
+            const std::vector<float> input =
+                vtest::whiteNoise(512, 0.5f, 40u + static_cast<unsigned>(b));
             std::vector<float> out = input, heardOld = input, heardNew = input;
             rig.run(cab, out.data(), 512);
             oldFilter->processInPlace(heardOld.data(), 512);
@@ -186,7 +187,8 @@ TEST(HighCutFade, FreezesWhileTheKnobIsBack)
     {
         const bool frozen = b >= 10 && b < 15;
         rig.knob = frozen ? 0.2f : 0.7f;
-        const std::vector<float> input = cabtest::noise(512, 60u + static_cast<unsigned>(b));
+        const std::vector<float> input =
+            vtest::whiteNoise(512, 0.5f, 60u + static_cast<unsigned>(b));
         std::vector<float> out = input, heardOld = input, heardNew = input;
         rig.run(cab, out.data(), 512);
         oldFilter->processInPlace(heardOld.data(), 512);
@@ -214,7 +216,8 @@ TEST(HighCutFade, ButtonOffKeepsTheFilterState)
     for (int b = 0; b < 9; ++b)
     {
         rig.buttons = {false, b < 3 || b >= 6};
-        const std::vector<float> input = cabtest::noise(512, 80u + static_cast<unsigned>(b));
+        const std::vector<float> input =
+            vtest::whiteNoise(512, 0.5f, 80u + static_cast<unsigned>(b));
         std::vector<float> out = input, expected = input;
         rig.run(cab, out.data(), 512);
         if (rig.buttons[1]) reference->processInPlace(expected.data(), 512);

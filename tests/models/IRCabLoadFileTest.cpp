@@ -21,10 +21,10 @@ juce::File wavOfExactSize(const TempFolder& folder, const juce::String& name, ju
 {
     const juce::File file = folder.file(name);
     const int probe = 1000;
-    EXPECT_TRUE(cabtest::writeWav(file, cabtest::noise(probe, 1), 48000.0, 8));
+    EXPECT_TRUE(cabtest::writeWav(file, vtest::whiteNoise(probe, 0.5f, 1), 48000.0, 8));
     const juce::int64 header = file.getSize() - probe;
     const auto samples = static_cast<int>((bytes & ~juce::int64{1}) - header);
-    EXPECT_TRUE(cabtest::writeWav(file, cabtest::noise(samples, 1), 48000.0, 8));
+    EXPECT_TRUE(cabtest::writeWav(file, vtest::whiteNoise(samples, 0.5f, 1), 48000.0, 8));
     if ((bytes & 1) != 0)
     {
         const char trailing = 0;
@@ -61,7 +61,7 @@ juce::String validWav(const TempFolder& folder)
 juce::String truncatedWav(const TempFolder& folder)
 {
     const juce::File file = folder.file("truncated.wav");
-    cabtest::writeWav(file, cabtest::noise(100000, 3), 48000.0, 16);
+    cabtest::writeWav(file, vtest::whiteNoise(100000, 0.5f, 3), 48000.0, 16);
     juce::MemoryBlock bytes;
     file.loadFileAsData(bytes);
     bytes.setSize(200);
@@ -173,7 +173,7 @@ TEST(IRCabLoadFile, TruncatedWavIsSafeToPlay)
     cabtest::CabRig rig(512);
     rig.prepare(cab, 48000.0, 512);
     rig.buttons = {true, true};
-    std::vector<float> block = cabtest::noise(512, 5);
+    std::vector<float> block = vtest::whiteNoise(512, 0.5f, 5);
     for (int b = 0; b < 50; ++b) rig.run(cab, block.data(), 512);
     for (float x : block) ASSERT_TRUE(std::isfinite(x));
 }
@@ -213,7 +213,7 @@ TEST(IRCabLoadFile, FailuresStopThePlayingResponseExceptAWrongSlot)
         EXPECT_EQ(cab.responseHandedOver(), follow.keepsPlaying);
         EXPECT_FALSE(cab.loadIsPending());
 
-        std::vector<float> block = cabtest::noise(512, 6);
+        std::vector<float> block = vtest::whiteNoise(512, 0.5f, 6);
         const std::vector<float> input = block;
         rig.run(cab, block.data(), 512);
         EXPECT_EQ(block == input, !follow.keepsPlaying);

@@ -34,7 +34,7 @@ juce::File writeResponse(const TempFolder& folder, const char* name, int length 
 // Runs one block of noise through the cabinet; true when it came out unchanged.
 bool leavesNoiseUnchanged(CabProcessor& cab, CabRig& rig, std::uint32_t seed)
 {
-    std::vector<float> block = cabtest::noise(rig.blockSize, seed);
+    std::vector<float> block = vtest::whiteNoise(rig.blockSize, 0.5f, seed);
     const std::vector<float> input = block;
     rig.run(cab, block.data(), rig.blockSize);
     return block == input;
@@ -119,7 +119,7 @@ TEST_F(IRCab, PlaysTheNormalisedResponseTimesTwoAndAHalf)
     const double scale = 2.5 * 0.125 / std::sqrt(energy);
 
     const int length = 8 * 512;
-    const std::vector<float> input = cabtest::noise(length, 8);
+    const std::vector<float> input = vtest::whiteNoise(length, 0.5f, 8);
     std::vector<float> output = input;
     for (int at = 0; at < length; at += 512) rig.run(cab, output.data() + at, 512);
 
@@ -164,7 +164,7 @@ TEST_F(IRCab, HighCutOffGivesTheConvolutionStageExactly)
     for (int b = 0; b < 6; ++b)
     {
         rig.knob = 0.1f * static_cast<float>(b); // would start high-cut fades if it ran
-        std::vector<float> ours = cabtest::noise(512, 20u + static_cast<unsigned>(b));
+        std::vector<float> ours = vtest::whiteNoise(512, 0.5f, 20u + static_cast<unsigned>(b));
         std::vector<float> reference = ours;
         rig.run(cab, ours.data(), 512);
         processBare(bare, reference.data(), 512);
@@ -263,7 +263,7 @@ TEST_F(IRCab, LongBlocksWhileANewResponseFadesIn)
     while (blocksAfterSwitch < 10)
     {
         ASSERT_LT(std::chrono::steady_clock::now(), deadline);
-        std::vector<float> block = cabtest::noise(2048, 12);
+        std::vector<float> block = vtest::whiteNoise(2048, 0.5f, 12);
         rig.run(cab, block.data(), 2048);
         for (float x : block) ASSERT_TRUE(std::isfinite(x));
         if (cab.playingResponseLength() == 500) ++blocksAfterSwitch;
