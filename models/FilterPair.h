@@ -9,7 +9,8 @@
 #include <memory>
 
 // A knob-driven filter is held as two filters: the active one runs, and a knob change designs the
-// other one and cross-fades to it linearly over kPairFadeLength samples of the rate it runs at.
+// other one and cross-fades to it linearly over a fixed number of samples of the rate it runs at:
+// kPairFadeLength in the amplifier models.
 using FilterPair = std::array<std::unique_ptr<DvIIRFilter>, 2>;
 
 constexpr int kPairFadeLength = 10000;
@@ -30,10 +31,12 @@ struct PairFade
 // While the knobs sit at the designed-for values only the active filters run, and a fade in
 // progress stays frozen; when they move away again it resumes, toward its old targets, from the
 // inactive filters' frozen state. work[2], work[3] hold the fade weights, work[4] the old path.
+// The fade lasts fadeLength samples; the weight rises by the float nearest 1 / fadeLength a sample.
 template <std::size_t P, typename DesignInactive, typename CommitTargets>
 void runFilterPairBlock(const std::array<FilterPair*, P>& pairs, PairFade& fade,
                         bool knobsUnchanged, float* x, int n, float** work,
-                        DesignInactive&& designInactive, CommitTargets&& commitTargets)
+                        DesignInactive&& designInactive, CommitTargets&& commitTargets,
+                        int fadeLength = kPairFadeLength)
 {
     const int a = fade.active;
     if (knobsUnchanged)
@@ -55,16 +58,17 @@ void runFilterPairBlock(const std::array<FilterPair*, P>& pairs, PairFade& fade,
     for (std::size_t k = 1; k < P; ++k) (*pairs[k])[a]->processInPlace(oldPath, n);
     for (FilterPair* pair : pairs) (*pair)[1 - a]->processInPlace(x, n);
 
-    const float start = static_cast<float>(fade.position) / static_cast<float>(kPairFadeLength);
+    const float length = static_cast<float>(fadeLength);
+    const float start = static_cast<float>(fade.position) / length;
     int rampLength = n;
-    if (fade.position + n < kPairFadeLength)
+    if (fade.position + n < fadeLength)
     {
         fade.position += n;
     }
     else
     {
         // The fade ends inside this block: past the ramp only the new filter is heard.
-        rampLength = kPairFadeLength - fade.position;
+        rampLength = fadeLength - fade.position;
         DspSet(1.0f, newWeight, n);
         DspSet(0.0f, oldWeight, n);
         fade.position = 0;
@@ -72,7 +76,7 @@ void runFilterPairBlock(const std::array<FilterPair*, P>& pairs, PairFade& fade,
         commitTargets();
         fade.fading = false;
     }
-    DspRamp(newWeight, rampLength, start, 0.0001f); // 1 / kPairFadeLength
+    DspRamp(newWeight, rampLength, start, 1.0f / length);
     DspSubFromScalar(newWeight, 1.0f, oldWeight, rampLength);
     DspMulInPlace(newWeight, x, n);
     DspAddProduct(oldWeight, oldPath, x, n);

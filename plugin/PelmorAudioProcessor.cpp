@@ -1,8 +1,11 @@
 #include "PelmorAudioProcessor.h"
 
+#include "Folders.h"
 #include "models/BrakkProcessor.h"
+#include "models/IRCabProcessor.h"
 #include "models/MurgoProcessor.h"
 #include "models/NoAmpProcessor.h"
+#include "models/NoCabProcessor.h"
 #include "models/TovelProcessor.h"
 
 #include "dsp/Dsp.h"
@@ -19,20 +22,22 @@ PelmorAudioProcessor::PelmorAudioProcessor()
     // baseline level, which every entry point handles itself.
     DspInit();
 
-    // Interim: the presets and impulse-response folders, the factory impulse responses and the
-    // default file of every channel are not set up yet, so every channel starts without a file.
+    // The user's folders and the factory impulse responses, then every channel's default file.
+    prepareUserFolders(presetsFolder(), userIrFolder(), factoryIrFolder());
+    cabFileState.resetToDefaults();
 
     createParameters();
     apvts.state = juce::ValueTree("Parameters");
 
-    // One instance of every amplifier model per audio channel. Interim: the cabinet table stays
-    // empty until the cabinet models exist; nothing here reads it.
+    // One instance of every amplifier and cabinet model per audio channel.
     for (int i = 0; i < kNumAudioChannels; ++i)
     {
         amps[0][i] = std::make_unique<NoAmpProcessor>();
         amps[1][i] = std::make_unique<TovelProcessor>();
         amps[2][i] = std::make_unique<BrakkProcessor>();
         amps[3][i] = std::make_unique<MurgoProcessor>();
+        cabs[0][i] = std::make_unique<NoCabProcessor>();
+        cabs[1][i] = std::make_unique<IRCabProcessor>();
     }
 
     syncFromParameters();
@@ -98,39 +103,9 @@ juce::StringArray PelmorAudioProcessor::listenedParameterIds() const
     return list;
 }
 
-void PelmorAudioProcessor::freeBuffers()
-{
-    for (auto*& buffer : workBuffers)
-    {
-        if (buffer != nullptr) DspFree(buffer);
-        buffer = nullptr;
-    }
-    for (float** buffer : {&scratchBuffer, &rampBuffer})
-    {
-        if (*buffer != nullptr) DspFree(*buffer);
-        *buffer = nullptr;
-    }
-    allocatedBlock = 0;
-}
-
 const juce::String PelmorAudioProcessor::getName() const
 {
     return "Vantorix";
-}
-
-// Interim: no buffers or models to prepare yet.
-void PelmorAudioProcessor::prepareToPlay(double, int) {}
-
-void PelmorAudioProcessor::releaseResources()
-{
-    freeBuffers();
-}
-
-// Interim: passes the input through; only output channels without an input are cleared.
-void PelmorAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    for (int ch = getTotalNumInputChannels(); ch < getTotalNumOutputChannels(); ++ch)
-        buffer.clear(ch, 0, buffer.getNumSamples());
 }
 
 double PelmorAudioProcessor::getTailLengthSeconds() const

@@ -194,9 +194,13 @@ TEST_F(ProcessorObject, NewInstanceStartsOnChannelAWithoutACrossFade)
     EXPECT_EQ(p.rampBuffer, nullptr);
     EXPECT_EQ(p.scratchBuffer, nullptr);
 
-    // The construction re-read made channel A's impulse response the one the cabinets load.
-    EXPECT_EQ(p.cabLoadRequests.load(), 1);
-    EXPECT_EQ(p.lastCabLoadChannel.load(), 0);
+    // Every channel starts with the default file, which the start-up copy put in place when
+    // the factory folder has it; unchecked until the cabinets load it.
+    for (int c = 0; c < kNumChannels; ++c)
+    {
+        EXPECT_EQ(p.cabFileState.getCabFile(c, 0), p.cabFileState.getCabFile(0, 0));
+        EXPECT_EQ(p.cabFileState.getCabError(c, 0), 0);
+    }
 }
 
 TEST_F(ProcessorObject, ListensToEveryParameterInRegistrationOrder)
@@ -217,7 +221,7 @@ TEST_F(ProcessorObject, ListensToEveryParameterInRegistrationOrder)
     EXPECT_EQ(listened[35], "C-cabslider0");
 }
 
-TEST_F(ProcessorObject, EveryAmpSlotHoldsItsModel)
+TEST_F(ProcessorObject, EveryModelSlotHoldsItsModel)
 {
     struct Row
     {
@@ -235,8 +239,14 @@ TEST_F(ProcessorObject, EveryAmpSlotHoldsItsModel)
         }
         EXPECT_NE(processor->amps[m][0], processor->amps[m][1]);
     }
-    for (auto& row : processor->cabs)
-        for (auto& cab : row) EXPECT_EQ(cab, nullptr);
+    // Both cabinet models, one instance per audio channel, named by the model-name table.
+    for (int model = 0; model < kNumCabModels; ++model)
+        for (int i = 0; i < kNumAudioChannels; ++i)
+        {
+            ASSERT_NE(processor->cabs[model][i], nullptr);
+            EXPECT_EQ(processor->cabs[model][i]->getName(), cabModelNames[model].toString());
+        }
+    EXPECT_NE(processor->cabs[1][0], processor->cabs[1][1]);
 }
 
 TEST(ProcessorLifetime, InstanceThatNeverPlayedIsDestroyedCleanly)

@@ -1,0 +1,77 @@
+// The impulse-response cabinet as a host hears it, through JUCE's VST3 hosting of the built bundle.
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <thread>
+
+namespace
+{
+const juce::File kBundle = juce::File{VANTORIX_VST3_BINARY}
+                               .getParentDirectory()
+                               .getParentDirectory()
+                               .getParentDirectory();
+
+std::unique_ptr<juce::AudioPluginInstance> instantiate(double rate, int block)
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile(found, kBundle.getFullPathName());
+    if (found.size() != 1) return nullptr;
+    juce::String error;
+    return format.createInstanceFromDescription(*found[0], rate, block, error);
+}
+
+juce::AudioProcessorParameter* parameterNamed(juce::AudioProcessor& processor,
+                                              const juce::String& name)
+{
+    for (auto* parameter : processor.getParameters())
+        if (parameter->getName(100) == name) return parameter;
+    return nullptr;
+}
+
+// Two instances run the same blocks, one with channel A's convolution button on. Each starts with
+// its default factory response; once the convolution's loader thread has prepared it, the wet
+// instance's output differs from the dry one's, and stays finite.
+TEST(HostedCabinet, DefaultResponseIsHeardWithButtonZeroOn)
+{
+    constexpr double rate = 48000.0;
+    constexpr int n = 512;
+    auto dry = instantiate(rate, n);
+    auto wet = instantiate(rate, n);
+    ASSERT_NE(dry, nullptr);
+    ASSERT_NE(wet, nullptr);
+    juce::AudioProcessorParameter* button = parameterNamed(*wet, "A-CabButton1");
+    ASSERT_NE(button, nullptr);
+    button->setValueNotifyingHost(1.0f);
+    dry->prepareToPlay(rate, n);
+    wet->prepareToPlay(rate, n);
+
+    juce::MidiBuffer midi;
+    juce::Random random(5);
+    bool differs = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!differs && std::chrono::steady_clock::now() < deadline)
+    {
+        juce::AudioBuffer<float> input(2, n);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < n; ++i) input.setSample(ch, i, 0.2f * random.nextFloat() - 0.1f);
+        juce::AudioBuffer<float> dryOut(input), wetOut(input);
+        dry->processBlock(dryOut, midi);
+        wet->processBlock(wetOut, midi);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < n; ++i)
+            {
+                ASSERT_TRUE(std::isfinite(wetOut.getSample(ch, i)));
+                differs = differs || wetOut.getSample(ch, i) != dryOut.getSample(ch, i);
+            }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(differs);
+    dry->releaseResources();
+    wet->releaseResources();
+}
+} // namespace
