@@ -1,37 +1,16 @@
 // The impulse-response cabinet as a host hears it, through JUCE's VST3 hosting of the built bundle.
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "HostedBundle.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
-#include <memory>
 #include <thread>
 
 namespace
 {
-const juce::File kBundle = juce::File{VANTORIX_VST3_BINARY}
-                               .getParentDirectory()
-                               .getParentDirectory()
-                               .getParentDirectory();
-
-std::unique_ptr<juce::AudioPluginInstance> instantiate(double rate, int block)
-{
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile(found, kBundle.getFullPathName());
-    if (found.size() != 1) return nullptr;
-    juce::String error;
-    return format.createInstanceFromDescription(*found[0], rate, block, error);
-}
-
-juce::AudioProcessorParameter* parameterNamed(juce::AudioProcessor& processor,
-                                              const juce::String& name)
-{
-    for (auto* parameter : processor.getParameters())
-        if (parameter->getName(100) == name) return parameter;
-    return nullptr;
-}
+using vtest::instantiateBundle;
+using vtest::parameterNamed;
 
 // Two instances run the same blocks, one with channel A's convolution button on. Each starts with
 // its default factory response; once the convolution's loader thread has prepared it, the wet
@@ -40,8 +19,8 @@ TEST(HostedCabinet, DefaultResponseIsHeardWithButtonZeroOn)
 {
     constexpr double rate = 48000.0;
     constexpr int n = 512;
-    auto dry = instantiate(rate, n);
-    auto wet = instantiate(rate, n);
+    auto dry = instantiateBundle(rate, n);
+    auto wet = instantiateBundle(rate, n);
     ASSERT_NE(dry, nullptr);
     ASSERT_NE(wet, nullptr);
     juce::AudioProcessorParameter* button = parameterNamed(*wet, "A-CabButton1");
