@@ -599,8 +599,8 @@ int main(int argc, char** argv)
     const juce::File fonts(juce::File::getCurrentWorkingDirectory().getChildFile(argv[1]));
     const juce::File out(juce::File::getCurrentWorkingDirectory().getChildFile(argv[2]));
     juce::MemoryBlock regular, bold;
-    if (!fonts.getChildFile("DejaVuSans.ttf").loadFileAsData(regular)
-        || !fonts.getChildFile("DejaVuSans-Bold.ttf").loadFileAsData(bold))
+    if (!fonts.getChildFile("DejaVuSansCondensed.ttf").loadFileAsData(regular)
+        || !fonts.getChildFile("DejaVuSansCondensed-Bold.ttf").loadFileAsData(bold))
     {
         std::cerr << "fonts missing in " << fonts.getFullPathName() << "\n";
         return 1;
