@@ -1,5 +1,8 @@
 #include "PelmorAudioProcessor.h"
 
+#include "models/BrakkProcessor.h"
+#include "models/NoAmpProcessor.h"
+
 #include "dsp/Dsp.h"
 
 PelmorAudioProcessor::PelmorAudioProcessor()
@@ -20,7 +23,13 @@ PelmorAudioProcessor::PelmorAudioProcessor()
     createParameters();
     apvts.state = juce::ValueTree("Parameters");
 
-    // Interim: the model tables stay empty until the models exist; nothing here reads them.
+    // One instance of every amplifier model per audio channel. Interim: the Tovel (1) and Murgo (3)
+    // slots and the cabinet table stay empty until those models exist; nothing here reads them.
+    for (int i = 0; i < kNumAudioChannels; ++i)
+    {
+        amps[0][i] = std::make_unique<NoAmpProcessor>();
+        amps[2][i] = std::make_unique<BrakkProcessor>();
+    }
 
     syncFromParameters();
 

@@ -217,10 +217,21 @@ TEST_F(ProcessorObject, ListensToEveryParameterInRegistrationOrder)
     EXPECT_EQ(listened[35], "C-cabslider0");
 }
 
-TEST_F(ProcessorObject, ModelSlotsStayEmptyUntilTheModelsExist)
+TEST_F(ProcessorObject, ModelSlotsHoldTheModelsThatExist)
 {
-    for (auto& row : processor->amps)
-        for (auto& amp : row) EXPECT_EQ(amp, nullptr);
+    // Level-only (0) and Brakk (2) exist; Tovel (1) and Murgo (3) slots stay empty until they do.
+    for (int i = 0; i < kNumAudioChannels; ++i)
+    {
+        ASSERT_NE(processor->amps[0][i], nullptr);
+        EXPECT_EQ(processor->amps[0][i]->getName(), "NoAmp");
+        EXPECT_EQ(processor->amps[0][i]->getNumKnobs(), 1);
+        EXPECT_EQ(processor->amps[1][i], nullptr);
+        ASSERT_NE(processor->amps[2][i], nullptr);
+        EXPECT_EQ(processor->amps[2][i]->getName(), "Brakk");
+        EXPECT_EQ(processor->amps[2][i]->getNumKnobs(), 7);
+        EXPECT_EQ(processor->amps[3][i], nullptr);
+    }
+    EXPECT_NE(processor->amps[2][0], processor->amps[2][1]);
     for (auto& row : processor->cabs)
         for (auto& cab : row) EXPECT_EQ(cab, nullptr);
 }

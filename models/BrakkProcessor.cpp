@@ -1,0 +1,209 @@
+#include "models/BrakkProcessor.h"
+
+#include "models/BrakkDesigns.h"
+#include "models/CircuitFrame.h"
+
+#include "dsp/Dsp.h"
+
+#include <algorithm>
+
+namespace
+{
+// Valve stages V1 to V5 in signal order, then the push-pull halves: V6 on the inverted copy and
+// V7 on the signal. At x = 0 they rest at -4.758675, 1.422854, 1.324664, -2.590058, 1.233792,
+// 0.830096 and 0.839235, so silence becomes a constant at every stage.
+constexpr TubeConstants v1{2.376826f, 4.273034f, -0.8403984f, 4.244705f, 1.924518f, -5.284036f};
+constexpr TubeConstants v2{1.654465f, 0.709048f, -4.856469f, 14.55219f, 0.2929398f, 3.899384f};
+constexpr TubeConstants v3{0.1095588f, -0.8469065f, -0.5306475f, -26.61077f, 0.7730272f, 1.562161f};
+constexpr TubeConstants v4{33.28498f, 6.842182f, 94.53419f, 6.822067f, 2.947297f, -34.9715f};
+constexpr TubeConstants v5{-12.9033f, -0.076182f, 12.27605f, 1.354865f, 1.338391f, 1.502032f};
+constexpr TubeConstants v6{0.1435153f, -4.739058f, 7.75624f, -4.808868f, 12.69545f, 0.25328f};
+constexpr TubeConstants v7{0.01283232f, 0.062583f, -0.0517003f, 4.781229f, 0.08215695f, 0.875152f};
+
+constexpr float kOutputStageGain = -1.8f;
+constexpr float kModelGain = 3.0f;
+
+template <typename Design> void designBoth(FilterPair& pair, Design&& design)
+{
+    design(*pair[0]);
+    design(*pair[1]);
+}
+} // namespace
+
+BrakkProcessor::BrakkProcessor()
+{
+    createFilters();
+}
+
+void BrakkProcessor::createFilters()
+{
+    makeIirFilter(inFilter1, 1, false);
+    makeIirFilter(inFilter2, 3, false);
+    for (auto& f : preampFilter) makeIirFilter(f, 4, false);
+    makeIirFilter(stageFilter2, 3, false);
+    for (auto& f : toneStack) makeIirFilter(f, 3, false);
+    for (auto& f : masterFilter) makeIirFilter(f, 2, false);
+    for (auto& f : presenceFilter1) makeIirFilter(f, 2, false);
+    for (auto& f : presenceFilter2) makeIirFilter(f, 2, false);
+    for (auto& f : presenceFilter3) makeIirFilter(f, 1, false);
+    makeIirFilter(stageFilter4, 1, false);
+    makeIirFilter(stageFilter5, 1, false);
+    makeIirFilter(stageFilter6, 1, false);
+    makeIirFilter(outFilter1, 3, false);
+    makeIirFilter(outFilter2, 1, false);
+    makeIirFilter(antiImagingFilter, 4, true);
+    makeIirFilter(antiAliasingFilter, 4, true);
+    makeIirFilter(stageFilter1, 1, false);
+    makeIirFilter(stageFilter3, 1, false);
+}
+
+int BrakkProcessor::oversamplingFactor(double sampleRate, bool highQuality) const
+{
+    return circuitOversamplingFactor(sampleRate, highQuality);
+}
+
+void BrakkProcessor::updateFilters(float preamp, float master, float bass, float middle,
+                                   float treble, float presence, double sampleRate, int newFactor,
+                                   bool hostRateToo)
+{
+    if (hostRateToo)
+    {
+        inFilter1->setCoefficients(brakkInFilter1Taps(sampleRate).data());
+        inFilter2->setCoefficients(brakkInFilter2Taps(sampleRate).data());
+        designBrakkOutFilter1(*outFilter1, sampleRate);
+        outFilter2->setCoefficients(brakkOutFilter2Taps(sampleRate).data());
+    }
+
+    const double rate = newFactor * sampleRate;
+    designBoth(preampFilter, [&](DvIIRFilter& f) { designBrakkPreamp(f, rate, preamp); });
+    designBrakkStageFilter2(*stageFilter2, rate);
+    designBoth(toneStack,
+               [&](DvIIRFilter& f) { designBrakkToneStack(f, rate, bass, middle, treble); });
+    designBoth(masterFilter, [&](DvIIRFilter& f) { designBrakkMaster(f, rate, master); });
+    designBoth(presenceFilter1, [&](DvIIRFilter& f) { designBrakkPresence1(f, rate, presence); });
+    designBoth(presenceFilter2, [&](DvIIRFilter& f) { designBrakkPresence2(f, rate, presence); });
+    designBoth(presenceFilter3, [&](DvIIRFilter& f) { designBrakkPresence3(f, rate, presence); });
+    stageFilter4->setCoefficients(brakkStageFilter4Taps(rate).data());
+    stageFilter5->setCoefficients(brakkStageFilter5Taps(rate).data());
+    stageFilter6->setCoefficients(brakkStageFilter6Taps(rate).data());
+    stageFilter1->setCoefficients(brakkStageFilter1Taps(rate).data());
+    stageFilter3->setCoefficients(brakkStageFilter1Taps(rate).data());
+    designOversamplingFilter(*antiImagingFilter, rate, newFactor);
+    designOversamplingFilter(*antiAliasingFilter, rate, 1.0);
+
+    preampFade = toneFade = masterFade = presenceFade = PairFade{};
+}
+
+// After every filter was designed for knobValues: they become the designed-for values and the
+// resampling phases start over.
+void BrakkProcessor::restartAfterRedesign(const float* knobValues)
+{
+    std::copy(knobValues, knobValues + knobs.size(), knobs.begin());
+    upPhase = 0;
+    downPhase = 0;
+}
+
+void BrakkProcessor::prepare(double sampleRate, int blockSize, bool highQuality,
+                             const float* knobValues, float** work)
+{
+    factor = oversamplingFactor(sampleRate, highQuality);
+    updateFilters(knobValues[0], knobValues[1], knobValues[2], knobValues[3], knobValues[4],
+                  knobValues[5], sampleRate, factor, true);
+    restartAfterRedesign(knobValues);
+
+    if (blockSize <= 0) return;
+    const int runs = std::max(1, truncateToInt32(sampleRate * 0.5 / blockSize));
+    for (int i = 0; i < runs; ++i)
+    {
+        DspZero(work[0], blockSize);
+        process(work[0], sampleRate, blockSize, highQuality, knobValues, work);
+    }
+}
+
+void BrakkProcessor::process(float* samples, double sampleRate, int numSamples, bool highQuality,
+                             const float* knobValues, float** work)
+{
+    if (numSamples <= 0) return;
+    const int n = numSamples;
+    const int f = oversamplingFactor(sampleRate, highQuality);
+    const int bigN = f * n;
+    const double rate = f * sampleRate;
+    float* x = work[1];
+
+    if (f != factor)
+    {
+        // A new oversampled rate: the oversampled-rate filters start over at once, no fade.
+        factor = f;
+        updateFilters(knobValues[0], knobValues[1], knobValues[2], knobValues[3], knobValues[4],
+                      knobValues[5], sampleRate, f, false);
+        restartAfterRedesign(knobValues);
+    }
+
+    inFilter1->processInPlace(samples, n);
+    inFilter2->processInPlace(samples, n);
+    int length = 0;
+    DspUpsample(samples, n, x, &length, f, &upPhase);
+    antiImagingFilter->processInPlace(x, bigN);
+
+    const auto tube = [&](const TubeConstants& k) { applyTubeStage(x, work[2], work[3], bigN, k); };
+    tube(v1);
+    stageFilter1->processInPlace(x, bigN);
+
+    // A knob-driven block: governed by knobs [first, last], designed by designPair.
+    const auto block = [&](auto pairs, PairFade& fade, int first, int last, auto designPair)
+    {
+        bool unchanged = true;
+        for (int k = first; k <= last; ++k) unchanged = unchanged && knobValues[k] == knobs[k];
+        runFilterPairBlock(
+            pairs, fade, unchanged, x, bigN, work,
+            [&](int inactive)
+            {
+                designPair(inactive);
+                for (int k = first; k <= last; ++k) targetKnobs[k] = knobValues[k];
+            },
+            [&]
+            {
+                for (int k = first; k <= last; ++k) knobs[k] = targetKnobs[k];
+            });
+    };
+
+    block(std::array<FilterPair*, 1>{&preampFilter}, preampFade, 0, 0,
+          [&](int i) { designBrakkPreamp(*preampFilter[i], rate, knobValues[0]); });
+
+    tube(v2);
+    stageFilter2->processInPlace(x, bigN);
+    tube(v3);
+    stageFilter3->processInPlace(x, bigN);
+
+    block(std::array<FilterPair*, 1>{&toneStack}, toneFade, 2, 4,
+          [&](int i) {
+              designBrakkToneStack(*toneStack[i], rate, knobValues[2], knobValues[3],
+                                   knobValues[4]);
+          });
+    block(std::array<FilterPair*, 1>{&masterFilter}, masterFade, 1, 1,
+          [&](int i) { designBrakkMaster(*masterFilter[i], rate, knobValues[1]); });
+    block(std::array<FilterPair*, 3>{&presenceFilter1, &presenceFilter2, &presenceFilter3},
+          presenceFade, 5, 5,
+          [&](int i)
+          {
+              designBrakkPresence1(*presenceFilter1[i], rate, knobValues[5]);
+              designBrakkPresence2(*presenceFilter2[i], rate, knobValues[5]);
+              designBrakkPresence3(*presenceFilter3[i], rate, knobValues[5]);
+          });
+
+    tube(v4);
+    stageFilter4->processInPlace(x, bigN);
+    tube(v5);
+    stageFilter5->processInPlace(x, bigN);
+    stageFilter6->processInPlace(x, bigN);
+
+    applyPushPull(work, bigN, v6, v7);
+    DspMulScalarInPlace(kOutputStageGain, x, bigN);
+    antiAliasingFilter->processInPlace(x, bigN);
+
+    DspDownsample(x, bigN, samples, &length, f, &downPhase);
+    outFilter1->processInPlace(samples, n);
+    outFilter2->processInPlace(samples, n);
+
+    applyOutputLevel(samples, n, knobValues[6], knobs[6], kModelGain, work[3]);
+}
