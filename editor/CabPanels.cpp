@@ -2,8 +2,10 @@
 
 #include "editor/EditorStyle.h"
 #include "editor/EditorTexts.h"
-#include "editor/IrFileQueries.h"
 #include "models/IrLoadResult.h"
+#include "plugin/AbsolutePath.h"
+#include "plugin/Folders.h"
+#include "plugin/platform/FileKind.h"
 
 #include <EditorArt.h>
 
@@ -151,7 +153,8 @@ void IRCabPanel::setFile(int slot, const juce::String& path, int error)
 juce::String IRCabPanel::dialogStartFolder() const
 {
     const auto last = getLastFile();
-    return isValidAbsolutePath(last) ? folderPart(last) : userIrFolder();
+    // A Windows path kept from an imported document names no folder of this machine.
+    return isLocalAbsolutePath(last) ? folderPart(last) : userIrFolder();
 }
 
 void IRCabPanel::fileButtonClicked(int slot)
@@ -173,7 +176,7 @@ void IRCabPanel::fileButtonClicked(int slot)
 void IRCabPanel::fileChosen(int slot, const juce::File& result)
 {
     auto path = result.getFullPathName();
-    if (path.isNotEmpty() && isRegularFile(path))
+    if (path.isNotEmpty() && platform::isRegularFile(path))
     {
         const int code = callbacks.loadIr ? callbacks.loadIr(slot, &path) : irLoadNoSuchSlot;
         setFile(slot, path, code);

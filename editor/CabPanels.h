@@ -62,8 +62,8 @@ public:
     void paint(juce::Graphics&) override;
     void resized() override;
 
-    // Where the file dialog starts: the folder of lastFile when that is a valid path, else the
-    // user's impulse-response folder.
+    // Where the file dialog starts: the folder of lastFile when that is an absolute path of this
+    // machine, else the user's impulse-response folder.
     juce::String dialogStartFolder() const;
     // Opens the file dialog for a slot when its file button has just been switched on.
     void fileButtonClicked(int slot);

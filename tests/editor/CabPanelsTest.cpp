@@ -1,7 +1,7 @@
 #include "EditorTestSupport.h"
 #include "editor/CabPanels.h"
 #include "editor/EditorTexts.h"
-#include "editor/IrFileQueries.h"
+#include "plugin/Folders.h"
 #include "plugin/ParameterIds.h"
 
 #include <gtest/gtest.h>
@@ -113,7 +113,8 @@ TEST_F(IrPanelFixture, LabelShowsNameOrMessagePerResult)
         {path, 4, editorTexts::otherErrorMessage + "Room A.wav\"", true},
         {path, -7, editorTexts::otherErrorMessage + "Room A.wav\"", true},
         {"ir/Room A.wav", 0, editorTexts::noFileMessage, false},          // relative
-        {"C:\\IR\\Room A.wav", 0, editorTexts::noFileMessage, false},     // Windows-only
+        {"C:\\IR\\Room A.wav", 0, "Room A.wav", true},                   // kept from a Windows document
+        {"C:\\IR\\Room:A.wav", 0, editorTexts::noFileMessage, false},     // a colon past the drive
         {"", 0, editorTexts::noFileMessage, false},
         {"/data/ir/", 0, editorTexts::noFileMessage, true},               // no name part
     };
@@ -124,8 +125,8 @@ TEST_F(IrPanelFixture, LabelShowsNameOrMessagePerResult)
         panel->setFile(0, c.path, c.code);
         EXPECT_EQ(label(), c.label);
         EXPECT_EQ(panel->getFile(0), c.storesPath ? c.path : juce::String());
-        const bool named = c.label == "Room A.wav";
-        EXPECT_EQ(panel->getLastFile(), named ? c.path : juce::String("/before/keep.wav"));
+        const bool accepted = c.label == "Room A.wav";
+        EXPECT_EQ(panel->getLastFile(), accepted ? c.path : juce::String("/before/keep.wav"));
     }
 }
 
@@ -203,8 +204,13 @@ TEST(CabPanels, WithoutCallbackTheResultShownIsNoSuchSlot)
 TEST_F(IrPanelFixture, DialogStartsInTheIrFolderUntilAFileLoadsAndAnOffClickOpensNone)
 {
     EXPECT_EQ(panel->dialogStartFolder(), userIrFolder());
-    panel->setLastFile("relative/cab.wav");
-    EXPECT_EQ(panel->dialogStartFolder(), userIrFolder());
+    // Only a path of this machine can open the dialog; a Windows one from an imported document
+    // cannot.
+    for (const char* unusable : {"relative/cab.wav", "C:\\IR\\cab.wav"})
+    {
+        panel->setLastFile(unusable);
+        EXPECT_EQ(panel->dialogStartFolder(), userIrFolder());
+    }
     panel->fileButtons[0].setToggleState(true, juce::dontSendNotification);
     editortest::pressMouse(panel->fileButtons[0]); // turns it off
     EXPECT_FALSE(panel->fileButtons[0].getToggleState());
