@@ -10,7 +10,8 @@ namespace
 // The multi-line tip of an output-level knob: the model's line, then a short explanation.
 juce::String outputLevelTip(const juce::String& model)
 {
-    return "Adjust " + model + " output level\n---\nUse this control to keep\nthe output VU meter out of the red";
+    return "Adjust " + model +
+           " output level\n---\nUse this control to keep\nthe output VU meter out of the red";
 }
 
 // Knob x positions: steps of 85 pixels, centred on the middle of the 672-pixel panel.
@@ -18,16 +19,16 @@ const std::vector<int> fiveKnobs{136, 221, 306, 391, 476};
 const std::vector<int> sevenKnobs{51, 136, 221, 306, 391, 476, 561};
 } // namespace
 
-const juce::String noAmpTooltip{"Adjust the level"};
-const juce::StringArray tovelTooltips{"Adjust Tovel volume", "Adjust Tovel bass", "Adjust Tovel mids",
-                                      "Adjust Tovel treble", outputLevelTip("Tovel")};
+const juce::StringArray tovelTooltips{"Adjust Tovel volume", "Adjust Tovel bass",
+                                      "Adjust Tovel mids", "Adjust Tovel treble",
+                                      outputLevelTip("Tovel")};
 const juce::StringArray brakkTooltips{"Adjust Brakk preamp volume", "Adjust Brakk master volume",
                                       "Adjust Brakk bass",          "Adjust Brakk mids",
                                       "Adjust Brakk treble",        "Adjust Brakk presence",
                                       outputLevelTip("Brakk")};
-const juce::StringArray murgoTooltips{"Adjust Murgo gain",   "Adjust Murgo master volume",
-                                      "Adjust Murgo bass",   "Adjust Murgo mids",
-                                      "Adjust Murgo treble", "Adjust Murgo presence",
+const juce::StringArray murgoTooltips{"Adjust Murgo gain",    "Adjust Murgo master volume",
+                                      "Adjust Murgo bass",    "Adjust Murgo mids",
+                                      "Adjust Murgo treble",  "Adjust Murgo presence",
                                       outputLevelTip("Murgo")};
 
 KnobRowPanel::KnobRowPanel(const juce::StringArray& tooltips, std::vector<int> x, const void* bg,
@@ -52,18 +53,17 @@ KnobRowPanel::KnobRowPanel(const juce::StringArray& tooltips, std::vector<int> x
 
 KnobRowPanel::~KnobRowPanel()
 {
-    for (auto& knob : knobs)
-        knob->setLookAndFeel(nullptr);
+    for (auto& knob : knobs) knob->setLookAndFeel(nullptr);
 }
 
 int KnobRowPanel::getNumKnobs() const
 {
-    return (int) knobs.size();
+    return (int)knobs.size();
 }
 
 DvSlider* KnobRowPanel::getKnob(int i)
 {
-    return knobs[(size_t) i].get();
+    return knobs[(size_t)i].get();
 }
 
 void KnobRowPanel::paint(juce::Graphics& g)
@@ -73,8 +73,7 @@ void KnobRowPanel::paint(juce::Graphics& g)
 
 void KnobRowPanel::resized()
 {
-    for (size_t i = 0; i < knobs.size(); ++i)
-        knobs[i]->setBounds(knobX[i], 40, 60, 60);
+    for (size_t i = 0; i < knobs.size(); ++i) knobs[i]->setBounds(knobX[i], 40, 60, 60);
 }
 
 NoAmpPanel::NoAmpPanel()
@@ -98,7 +97,8 @@ juce::String TovelPanel::getName() const
 }
 
 BrakkPanel::BrakkPanel()
-    : KnobRowPanel(brakkTooltips, sevenKnobs, EditorArt::amp_brakk_png, EditorArt::amp_brakk_pngSize)
+    : KnobRowPanel(brakkTooltips, sevenKnobs, EditorArt::amp_brakk_png,
+                   EditorArt::amp_brakk_pngSize)
 {
 }
 
@@ -108,7 +108,8 @@ juce::String BrakkPanel::getName() const
 }
 
 MurgoPanel::MurgoPanel()
-    : KnobRowPanel(murgoTooltips, sevenKnobs, EditorArt::amp_murgo_png, EditorArt::amp_murgo_pngSize)
+    : KnobRowPanel(murgoTooltips, sevenKnobs, EditorArt::amp_murgo_png,
+                   EditorArt::amp_murgo_pngSize)
 {
 }
 

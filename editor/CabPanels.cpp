@@ -13,8 +13,8 @@ namespace
 {
 bool isWindowsForm(const juce::String& path)
 {
-    return (path.length() >= 2 && path[1] == ':' && juce::CharacterFunctions::isLetter(path[0]))
-           || path.startsWith("\\\\");
+    return (path.length() >= 2 && path[1] == ':' && juce::CharacterFunctions::isLetter(path[0])) ||
+           path.startsWith("\\\\");
 }
 
 int lastSeparator(const juce::String& path)
@@ -48,19 +48,24 @@ juce::String folderPart(const juce::String& path)
 juce::String cabFileLabelText(const juce::String& name, int error)
 {
     using namespace editorTexts;
-    if (name.isEmpty())
-        return noFileMessage;
+    if (name.isEmpty()) return noFileMessage();
     switch (error)
     {
-    case irLoadAccepted: return name;
-    case irLoadInvalidPath: return invalidPathMessage + name + "\"";
-    case irLoadTooLarge: return tooLargeMessage + name + "\"";
-    case irLoadUnreadable: return unreadableMessage + name + "\"";
-    default: return otherErrorMessage + name + "\"";
+    case irLoadAccepted:
+        return name;
+    case irLoadInvalidPath:
+        return invalidPathMessage() + name + "\"";
+    case irLoadTooLarge:
+        return tooLargeMessage() + name + "\"";
+    case irLoadUnreadable:
+        return unreadableMessage() + name + "\"";
+    default:
+        return otherErrorMessage() + name + "\"";
     }
 }
 
-// --- empty cabinet --------------------------------------------------------------------------------
+// --- empty cabinet
+// --------------------------------------------------------------------------------
 
 juce::String NoCabPanel::getName() const
 {
@@ -72,7 +77,8 @@ void NoCabPanel::paint(juce::Graphics& g)
     paintBackground(g, *this, EditorArt::cab_none_png, EditorArt::cab_none_pngSize);
 }
 
-// --- impulse-response cabinet ---------------------------------------------------------------------
+// --- impulse-response cabinet
+// ---------------------------------------------------------------------
 
 IRCabPanel::IRCabPanel(EditorCallbacks cb) : callbacks(std::move(cb))
 {
@@ -114,8 +120,7 @@ IRCabPanel::IRCabPanel(EditorCallbacks cb) : callbacks(std::move(cb))
 
 IRCabPanel::~IRCabPanel()
 {
-    for (auto& b : buttons)
-        b->setLookAndFeel(nullptr);
+    for (auto& b : buttons) b->setLookAndFeel(nullptr);
     fileButtons[0].setLookAndFeel(nullptr);
     knobs[0]->setLookAndFeel(nullptr);
 }
@@ -145,8 +150,7 @@ void IRCabPanel::setFile(int slot, const juce::String& path, int error)
 {
     files[slot] = isValidAbsolutePath(path) ? path : juce::String();
     const auto name = files[slot].isEmpty() ? juce::String() : fileNamePart(files[slot]);
-    if (name.isNotEmpty() && error == irLoadAccepted)
-        setLastFile(files[slot]);
+    if (name.isNotEmpty() && error == irLoadAccepted) setLastFile(files[slot]);
     fileLabels[slot].setText(cabFileLabelText(name, error), juce::dontSendNotification);
 }
 
@@ -159,17 +163,16 @@ juce::String IRCabPanel::dialogStartFolder() const
 
 void IRCabPanel::fileButtonClicked(int slot)
 {
-    if (!fileButtons[slot].getToggleState())
-        return;
+    if (!fileButtons[slot].getToggleState()) return;
     fileChooser = std::make_unique<juce::FileChooser>("Select an impulse response file...",
-                                                      juce::File(dialogStartFolder()), "*.wav;*.aif;*.aiff",
-                                                      true, false);
-    fileChooser->launchAsync(juce::FileBrowserComponent::openMode
-                                 | juce::FileBrowserComponent::canSelectFiles,
+                                                      juce::File(dialogStartFolder()),
+                                                      "*.wav;*.aif;*.aiff", true, false);
+    fileChooser->launchAsync(juce::FileBrowserComponent::openMode |
+                                 juce::FileBrowserComponent::canSelectFiles,
                              [panel = juce::Component::SafePointer<IRCabPanel>(this),
-                              slot](const juce::FileChooser& chooser) {
-                                 if (panel != nullptr)
-                                     panel->fileChosen(slot, chooser.getResult());
+                              slot](const juce::FileChooser& chooser)
+                             {
+                                 if (panel != nullptr) panel->fileChosen(slot, chooser.getResult());
                              });
 }
 

@@ -9,7 +9,7 @@
 // impulse-response cabinet panel; all holders live inside the editor, so none outlives it.
 struct EditorCallbacks
 {
-    std::function<bool(juce::File*)> savePreset;      // true when the preset was written
-    std::function<bool(juce::File*)> loadPreset;      // true when the preset was read
-    std::function<int(int, juce::String*)> loadIr;    // slot, path -> IrLoadResult
+    std::function<bool(juce::File*)> savePreset;   // true when the preset was written
+    std::function<bool(juce::File*)> loadPreset;   // true when the preset was read
+    std::function<int(int, juce::String*)> loadIr; // slot, path -> IrLoadResult
 };

@@ -5,9 +5,9 @@
 juce::Typeface::Ptr embeddedTypeface(bool bold)
 {
     static const juce::Typeface::Ptr regular = juce::Typeface::createSystemTypefaceFor(
-        EditorArt::DejaVuSansCondensed_ttf, (size_t) EditorArt::DejaVuSansCondensed_ttfSize);
+        EditorArt::DejaVuSansCondensed_ttf, (size_t)EditorArt::DejaVuSansCondensed_ttfSize);
     static const juce::Typeface::Ptr boldFace = juce::Typeface::createSystemTypefaceFor(
-        EditorArt::DejaVuSansCondensedBold_ttf, (size_t) EditorArt::DejaVuSansCondensedBold_ttfSize);
+        EditorArt::DejaVuSansCondensedBold_ttf, (size_t)EditorArt::DejaVuSansCondensedBold_ttfSize);
     return bold ? boldFace : regular;
 }
 
@@ -18,8 +18,7 @@ juce::Font editorFont(float height, bool bold)
 
 juce::Image embeddedImage(const void* data, int size)
 {
-    if (data == nullptr || size <= 0)
-        return {};
+    if (data == nullptr || size <= 0) return {};
     return juce::ImageCache::getFromMemory(data, size);
 }
 
@@ -27,6 +26,5 @@ void paintBackground(juce::Graphics& g, const juce::Component& c, const void* da
 {
     const auto image = embeddedImage(data, size);
     const int w = c.getWidth(), h = c.getHeight();
-    if (image.isValid())
-        g.drawImage(image, 0, 0, w, h, 0, 0, w, h);
+    if (image.isValid()) g.drawImage(image, 0, 0, w, h, 0, 0, w, h);
 }

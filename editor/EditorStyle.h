@@ -10,7 +10,8 @@ inline const juce::Colour sharedTextColour{0xFF45190C};
 inline const juce::Colour sharedFillColour{0xFFAC8E52};
 
 // DejaVu Sans Condensed, compiled into the plug-in so that text measures the same on every machine
-// whatever fonts it has installed; its widths are close to those of the common system sans faces. Loaded once, on first use, on the message thread.
+// whatever fonts it has installed; its widths are close to those of the common system sans faces.
+// Loaded once, on first use, on the message thread.
 juce::Typeface::Ptr embeddedTypeface(bool bold);
 
 // A font of the embedded typeface.

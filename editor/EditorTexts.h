@@ -2,14 +2,15 @@
 
 #include <juce_core/juce_core.h>
 
-// Wording of the editor's tooltips and file messages whose text is ours to choose.
+// Wording of the editor's tooltips and file messages whose text is ours to choose. The module
+// holds them only scrambled: the tooltips are unscrambled once when it loads, the messages at
+// each use.
 namespace editorTexts
 {
 extern const juce::String inputKnobTip;
 extern const juce::String inputMeterTip;
 extern const juce::String muteTip;
 extern const juce::String outputMeterTip;
-
 extern const juce::String convolutionTip;
 extern const juce::String highCutTip;
 extern const juce::String fileButtonTip;
@@ -18,9 +19,9 @@ extern const juce::String highCutKnobTip;
 
 // What the cabinet's file label shows: no file, then one message per load result 1, 2, 3 and one
 // for any other code; the messages are followed by the file name and a closing double quote.
-extern const juce::String noFileMessage;
-extern const juce::String invalidPathMessage;
-extern const juce::String tooLargeMessage;
-extern const juce::String unreadableMessage;
-extern const juce::String otherErrorMessage;
+juce::String noFileMessage();
+juce::String invalidPathMessage();
+juce::String tooLargeMessage();
+juce::String unreadableMessage();
+juce::String otherErrorMessage();
 } // namespace editorTexts

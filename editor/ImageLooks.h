@@ -35,12 +35,13 @@ public:
 class LookandFeel_TransparentButton : public DvLookAndFeel
 {
 public:
-    void drawButtonBackground(juce::Graphics&, juce::Button&, const juce::Colour&, bool, bool) override;
+    void drawButtonBackground(juce::Graphics&, juce::Button&, const juce::Colour&, bool,
+                              bool) override;
     void drawButtonText(juce::Graphics&, juce::TextButton&, bool, bool) override;
     void drawToggleButton(juce::Graphics&, juce::ToggleButton&, bool, bool) override;
     void changeToggleButtonWidthToFitText(juce::ToggleButton&) override;
-    void drawTickBox(juce::Graphics&, juce::Component&, float, float, float, float, bool, bool, bool,
-                     bool) override;
+    void drawTickBox(juce::Graphics&, juce::Component&, float, float, float, float, bool, bool,
+                     bool, bool) override;
     void drawDrawableButton(juce::Graphics&, juce::DrawableButton&, bool, bool) override;
 };
 

@@ -30,12 +30,13 @@ void paintMeters(juce::Graphics& g, const int (&segments)[2], const void* const 
     {
         const auto image = embeddedImage(strips[c], stripSizes[c]);
         if (image.isValid())
-            g.drawImage(image, rows[c].x, rows[c].y, kMeterWidth, kMeterRow, 0, kMeterRow * segments[c],
-                        kMeterWidth, kMeterRow);
+            g.drawImage(image, rows[c].x, rows[c].y, kMeterWidth, kMeterRow, 0,
+                        kMeterRow * segments[c], kMeterWidth, kMeterRow);
     }
 }
 
-// --- input ----------------------------------------------------------------------------------------
+// --- input
+// ----------------------------------------------------------------------------------------
 
 InputPanel::InputPanel(juce::AudioProcessorValueTreeState& tree) : apvts(&tree)
 {
@@ -48,8 +49,8 @@ InputPanel::InputPanel(juce::AudioProcessorValueTreeState& tree) : apvts(&tree)
     knob->imageSize = EditorArt::input_knob_pngSize;
     knob->setLookAndFeel(&rotaryLook);
     addAndMakeVisible(*knob);
-    knobAttachment =
-        std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(tree, inLevelId, *knob);
+    knobAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(
+        tree, inLevelId, *knob);
     setUpTipArea(*this, tipArea, transparentLook, editorTexts::inputMeterTip);
 }
 
@@ -72,7 +73,8 @@ void InputPanel::resized()
     tipArea.setBounds(21, 11, 114, 47);
 }
 
-// --- output ---------------------------------------------------------------------------------------
+// --- output
+// ---------------------------------------------------------------------------------------
 
 OutputPanel::OutputPanel(juce::AudioProcessorValueTreeState& tree) : apvts(&tree)
 {
@@ -84,8 +86,8 @@ OutputPanel::OutputPanel(juce::AudioProcessorValueTreeState& tree) : apvts(&tree
     muteButton->imageSize = EditorArt::mute_button_pngSize;
     muteButton->setLookAndFeel(&toggleLook);
     addAndMakeVisible(*muteButton);
-    muteAttachment =
-        std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(tree, muteId, *muteButton);
+    muteAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(
+        tree, muteId, *muteButton);
     setUpTipArea(*this, tipArea, transparentLook, editorTexts::outputMeterTip);
 }
 

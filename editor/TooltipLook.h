@@ -15,8 +15,8 @@ public:
     // The tip window for text laid out to layoutWidth x layoutHeight, with the mouse at mouse:
     // lower right of the pointer, left of it in the right half of the area, above it in the lower
     // half, then constrained to the area.
-    static juce::Rectangle<int> placeTip(float layoutWidth, float layoutHeight, juce::Point<int> mouse,
-                                         juce::Rectangle<int> parentArea);
+    static juce::Rectangle<int> placeTip(float layoutWidth, float layoutHeight,
+                                         juce::Point<int> mouse, juce::Rectangle<int> parentArea);
 
     juce::Rectangle<int> getTooltipBounds(const juce::String& tipText, juce::Point<int> screenPos,
                                           juce::Rectangle<int> parentArea) override;

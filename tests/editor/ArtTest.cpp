@@ -11,7 +11,7 @@ juce::Image embedded(const char* resourceName)
 {
     int size = 0;
     const char* data = EditorArt::getNamedResource(resourceName, size);
-    return data == nullptr ? juce::Image() : juce::ImageFileFormat::loadFrom(data, (size_t) size);
+    return data == nullptr ? juce::Image() : juce::ImageFileFormat::loadFrom(data, (size_t)size);
 }
 } // namespace editortest
 
@@ -25,24 +25,42 @@ struct ArtCase
 
 // Every picture of the editor with its size and number of frames.
 const ArtCase artCases[] = {
-    {"main_background_png", 984, 461, 1},  {"amp_next_png", 36, 64, 2},
-    {"amp_previous_png", 36, 64, 2},       {"info_button_png", 72, 84, 2},
-    {"presets_button_png", 72, 84, 2},     {"channel_a_png", 72, 64, 2},
-    {"channel_b_png", 72, 64, 2},          {"channel_c_png", 72, 64, 2},
-    {"model_names_png", 70, 76, 4},        {"input_knob_png", 36, 2196, 61},
-    {"mute_button_png", 48, 50, 2},        {"meter_in_0_png", 106, 375, 25},
-    {"meter_in_1_png", 106, 375, 25},      {"meter_out_0_png", 106, 375, 25},
-    {"meter_out_1_png", 106, 375, 25},     {"info_background_png", 679, 429, 1},
-    {"web_button_png", 139, 122, 2},       {"tooltip_switch_png", 139, 62, 2},
-    {"close_button_png", 95, 62, 2},       {"amp_knob_png", 60, 3660, 61},
-    {"amp_noamp_png", 672, 128, 1},        {"amp_tovel_png", 672, 128, 1},
-    {"amp_brakk_png", 672, 128, 1},        {"amp_murgo_png", 672, 128, 1},
-    {"presets_background_png", 679, 429, 1}, {"go_up_button_png", 45, 123, 3},
-    {"preset_actions_png", 94, 558, 18},   {"selected_row_png", 361, 22, 1},
-    {"dialog_background_png", 226, 138, 1}, {"dialog_buttons_png", 59, 100, 4},
-    {"cab_none_png", 672, 46, 1},          {"cab_ir_png", 672, 46, 1},
-    {"convolution_button_png", 48, 50, 2}, {"highcut_button_png", 48, 50, 2},
-    {"file_button_png", 48, 50, 2},        {"highcut_knob_png", 23, 1403, 61},
+    {"main_background_png", 984, 461, 1},
+    {"amp_next_png", 36, 64, 2},
+    {"amp_previous_png", 36, 64, 2},
+    {"info_button_png", 72, 84, 2},
+    {"presets_button_png", 72, 84, 2},
+    {"channel_a_png", 72, 64, 2},
+    {"channel_b_png", 72, 64, 2},
+    {"channel_c_png", 72, 64, 2},
+    {"model_names_png", 70, 76, 4},
+    {"input_knob_png", 36, 2196, 61},
+    {"mute_button_png", 48, 50, 2},
+    {"meter_in_0_png", 106, 375, 25},
+    {"meter_in_1_png", 106, 375, 25},
+    {"meter_out_0_png", 106, 375, 25},
+    {"meter_out_1_png", 106, 375, 25},
+    {"info_background_png", 679, 429, 1},
+    {"web_button_png", 139, 122, 2},
+    {"tooltip_switch_png", 139, 62, 2},
+    {"close_button_png", 95, 62, 2},
+    {"amp_knob_png", 60, 3660, 61},
+    {"amp_noamp_png", 672, 128, 1},
+    {"amp_tovel_png", 672, 128, 1},
+    {"amp_brakk_png", 672, 128, 1},
+    {"amp_murgo_png", 672, 128, 1},
+    {"presets_background_png", 679, 429, 1},
+    {"go_up_button_png", 45, 123, 3},
+    {"preset_actions_png", 94, 558, 18},
+    {"selected_row_png", 361, 22, 1},
+    {"dialog_background_png", 226, 138, 1},
+    {"dialog_buttons_png", 59, 100, 4},
+    {"cab_none_png", 672, 46, 1},
+    {"cab_ir_png", 672, 46, 1},
+    {"convolution_button_png", 48, 50, 2},
+    {"highcut_button_png", 48, 50, 2},
+    {"file_button_png", 48, 50, 2},
+    {"highcut_knob_png", 23, 1403, 61},
 };
 
 // The hash of one frame's pixels.
@@ -55,7 +73,8 @@ juce::int64 frameHash(const juce::Image& img, int frame, int frameHeight)
             const auto argb = img.getPixelAt(x, y).getARGB();
             pixels.append(&argb, sizeof(argb));
         }
-    return juce::DefaultHashFunctions::generateHash(pixels.toBase64Encoding(), std::numeric_limits<int>::max());
+    return juce::DefaultHashFunctions::generateHash(pixels.toBase64Encoding(),
+                                                    std::numeric_limits<int>::max());
 }
 } // namespace
 
@@ -65,7 +84,8 @@ TEST(EditorArt, EveryPictureIsAn8BitRgbaPngOfItsSizeWithDistinctFrames)
     {
         SCOPED_TRACE(c.resource);
         int size = 0;
-        const auto* data = reinterpret_cast<const uint8_t*>(EditorArt::getNamedResource(c.resource, size));
+        const auto* data =
+            reinterpret_cast<const uint8_t*>(EditorArt::getNamedResource(c.resource, size));
         ASSERT_NE(data, nullptr);
         ASSERT_GT(size, 26);
         // PNG signature, then the IHDR chunk: bit depth 8, colour type 6 (RGBA).
@@ -78,15 +98,14 @@ TEST(EditorArt, EveryPictureIsAn8BitRgbaPngOfItsSizeWithDistinctFrames)
         EXPECT_EQ(img.getHeight(), c.height);
         ASSERT_EQ(c.height % c.frames, 0);
         std::set<juce::int64> seen;
-        for (int f = 0; f < c.frames; ++f)
-            seen.insert(frameHash(img, f, c.height / c.frames));
-        EXPECT_EQ((int) seen.size(), c.frames);
+        for (int f = 0; f < c.frames; ++f) seen.insert(frameHash(img, f, c.height / c.frames));
+        EXPECT_EQ((int)seen.size(), c.frames);
     }
 }
 
 TEST(EditorArt, NothingButThePicturesAndTheTwoFontFacesIsEmbedded)
 {
-    EXPECT_EQ(EditorArt::namedResourceListSize, (int) std::size(artCases) + 2);
+    EXPECT_EQ(EditorArt::namedResourceListSize, (int)std::size(artCases) + 2);
     int size = 0;
     EXPECT_NE(EditorArt::getNamedResource("DejaVuSansCondensed_ttf", size), nullptr);
     EXPECT_NE(EditorArt::getNamedResource("DejaVuSansCondensedBold_ttf", size), nullptr);
@@ -100,7 +119,7 @@ TEST(EditorArt, MeterFrameKLightsExactlyKSegmentsInOrder)
     for (int k = 0; k <= 24; ++k)
         for (int s = 0; s < 24; ++s)
         {
-            const int x = 1 + (int) (s * 104.0f / 24.0f) + 2;
+            const int x = 1 + (int)(s * 104.0f / 24.0f) + 2;
             const float lit = img.getPixelAt(x, 15 * k + 8).getBrightness();
             const float unlitRef = img.getPixelAt(x, 8).getBrightness(); // frame 0: all dark
             if (s < k)

@@ -1,5 +1,5 @@
-#include "EditorTestSupport.h"
 #include "editor/CabPanels.h"
+#include "EditorTestSupport.h"
 #include "editor/EditorTexts.h"
 #include "plugin/Folders.h"
 #include "plugin/ParameterIds.h"
@@ -22,7 +22,8 @@ struct IrPanelFixture : ::testing::Test
     void SetUp() override
     {
         EditorCallbacks cb;
-        cb.loadIr = [this](int slot, juce::String* path) {
+        cb.loadIr = [this](int slot, juce::String* path)
+        {
             calls.emplace_back(slot, *path);
             return answer;
         };
@@ -36,7 +37,7 @@ struct IrPanelFixture : ::testing::Test
     juce::File file(const char* name, int bytes)
     {
         auto f = tempFolder.getFile().getChildFile(name);
-        f.replaceWithData(juce::MemoryBlock((size_t) bytes, true).getData(), (size_t) bytes);
+        f.replaceWithData(juce::MemoryBlock((size_t)bytes, true).getData(), (size_t)bytes);
         return f;
     }
 };
@@ -54,7 +55,9 @@ TEST(CabPanels, EmptyCabinetHasNoControls)
     EXPECT_EQ(panel.getNumChildComponents(), 0);
     panel.setSize(672, 46);
     const auto shot = editortest::snapshot(panel);
-    EXPECT_EQ(editortest::differingPixels(editortest::embedded("cab_none_png"), {0, 0, 672, 46}, shot, {0, 0}), 0);
+    EXPECT_EQ(editortest::differingPixels(editortest::embedded("cab_none_png"), {0, 0, 672, 46},
+                                          shot, {0, 0}),
+              0);
     editortest::writeSnapshot(shot, "cab_none");
 }
 
@@ -107,16 +110,16 @@ TEST_F(IrPanelFixture, LabelShowsNameOrMessagePerResult)
     };
     const Case cases[] = {
         {path, 0, "Room A.wav", true},
-        {path, 1, editorTexts::invalidPathMessage + "Room A.wav\"", true},
-        {path, 2, editorTexts::tooLargeMessage + "Room A.wav\"", true},
-        {path, 3, editorTexts::unreadableMessage + "Room A.wav\"", true},
-        {path, 4, editorTexts::otherErrorMessage + "Room A.wav\"", true},
-        {path, -7, editorTexts::otherErrorMessage + "Room A.wav\"", true},
-        {"ir/Room A.wav", 0, editorTexts::noFileMessage, false},          // relative
-        {"C:\\IR\\Room A.wav", 0, "Room A.wav", true},                   // kept from a Windows document
-        {"C:\\IR\\Room:A.wav", 0, editorTexts::noFileMessage, false},     // a colon past the drive
-        {"", 0, editorTexts::noFileMessage, false},
-        {"/data/ir/", 0, editorTexts::noFileMessage, true},               // no name part
+        {path, 1, editorTexts::invalidPathMessage() + "Room A.wav\"", true},
+        {path, 2, editorTexts::tooLargeMessage() + "Room A.wav\"", true},
+        {path, 3, editorTexts::unreadableMessage() + "Room A.wav\"", true},
+        {path, 4, editorTexts::otherErrorMessage() + "Room A.wav\"", true},
+        {path, -7, editorTexts::otherErrorMessage() + "Room A.wav\"", true},
+        {"ir/Room A.wav", 0, editorTexts::noFileMessage(), false}, // relative
+        {"C:\\IR\\Room A.wav", 0, "Room A.wav", true},             // kept from a Windows document
+        {"C:\\IR\\Room:A.wav", 0, editorTexts::noFileMessage(), false}, // a colon past the drive
+        {"", 0, editorTexts::noFileMessage(), false},
+        {"/data/ir/", 0, editorTexts::noFileMessage(), true}, // no name part
     };
     for (const auto& c : cases)
     {
@@ -170,7 +173,7 @@ TEST_F(IrPanelFixture, ChosenFileGoesToTheCallbackAndItsResultToTheLabel)
     panel->fileButtons[0].setToggleState(true, juce::dontSendNotification);
     answer = 2;
     panel->fileChosen(0, big);
-    EXPECT_EQ(label(), editorTexts::tooLargeMessage + "big.wav\"");
+    EXPECT_EQ(label(), editorTexts::tooLargeMessage() + "big.wav\"");
     EXPECT_EQ(panel->getLastFile(), good.getFullPathName());
     EXPECT_FALSE(panel->fileButtons[0].getToggleState());
     editortest::writeSnapshot(editortest::snapshot(*panel), "cab_ir");
@@ -198,7 +201,8 @@ TEST(CabPanels, WithoutCallbackTheResultShownIsNoSuchSlot)
     juce::TemporaryFile temp(".wav");
     ASSERT_TRUE(temp.getFile().replaceWithText("x"));
     panel.fileChosen(0, temp.getFile());
-    EXPECT_EQ(panel.fileLabels[0].getText(), editorTexts::otherErrorMessage + temp.getFile().getFileName() + "\"");
+    EXPECT_EQ(panel.fileLabels[0].getText(),
+              editorTexts::otherErrorMessage() + temp.getFile().getFileName() + "\"");
 }
 
 TEST_F(IrPanelFixture, DialogStartsInTheIrFolderUntilAFileLoadsAndAnOffClickOpensNone)

@@ -22,8 +22,8 @@ inline int differingPixels(const juce::Image& x, juce::Rectangle<int> a, const j
     int n = 0;
     for (int j = 0; j < a.getHeight(); ++j)
         for (int i = 0; i < a.getWidth(); ++i)
-            if (x.getPixelAt(a.getX() + i, a.getY() + j).getARGB()
-                != y.getPixelAt(b.x + i, b.y + j).getARGB())
+            if (x.getPixelAt(a.getX() + i, a.getY() + j).getARGB() !=
+                y.getPixelAt(b.x + i, b.y + j).getARGB())
                 ++n;
     return n;
 }
@@ -32,8 +32,7 @@ inline bool allTransparent(const juce::Image& img)
 {
     for (int y = 0; y < img.getHeight(); ++y)
         for (int x = 0; x < img.getWidth(); ++x)
-            if (img.getPixelAt(x, y).getAlpha() != 0)
-                return false;
+            if (img.getPixelAt(x, y).getAlpha() != 0) return false;
     return true;
 }
 
@@ -43,12 +42,13 @@ inline void pressMouse(juce::Component& c)
     const auto now = juce::Time::getCurrentTime();
     const juce::Point<float> at(5.0f, 5.0f);
     const juce::MouseEvent e(juce::Desktop::getInstance().getMainMouseSource(), at,
-                             juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier), 1.0f, 0.0f, 0.0f,
-                             0.0f, 0.0f, &c, &c, now, at, now, 1, false);
+                             juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier), 1.0f, 0.0f,
+                             0.0f, 0.0f, 0.0f, &c, &c, now, at, now, 1, false);
     c.mouseDown(e);
 }
 
-// PNG bytes of a strip of n frames of w x h, frame k filled opaque with red = 4 (k + 1), up to 63 frames.
+// PNG bytes of a strip of n frames of w x h, frame k filled opaque with red = 4 (k + 1), up to 63
+// frames.
 inline juce::MemoryBlock numberedStrip(int w, int h, int n)
 {
     juce::Image img(juce::Image::ARGB, w, h * n, true);
@@ -56,7 +56,7 @@ inline juce::MemoryBlock numberedStrip(int w, int h, int n)
         juce::Graphics g(img);
         for (int k = 0; k < n; ++k)
         {
-            g.setColour(juce::Colour((uint8_t) (4 * (k + 1)), (uint8_t) 0, (uint8_t) 0));
+            g.setColour(juce::Colour((uint8_t)(4 * (k + 1)), (uint8_t)0, (uint8_t)0));
             g.fillRect(0, k * h, w, h);
         }
     }

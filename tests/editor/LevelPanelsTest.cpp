@@ -1,6 +1,6 @@
+#include "editor/LevelPanels.h"
 #include "EditorTestSupport.h"
 #include "PelmorAudioProcessor.h"
-#include "editor/LevelPanels.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,8 @@ float rawValue(PelmorAudioProcessor& p, const juce::String& id)
 // A panel drawn over its part of the main background, as the window shows it.
 juce::Image onBackground(juce::Component& panel)
 {
-    auto img = editortest::embedded("main_background_png").getClippedImage(panel.getBounds()).createCopy();
+    auto img =
+        editortest::embedded("main_background_png").getClippedImage(panel.getBounds()).createCopy();
     juce::Graphics g(img);
     g.drawImageAt(editortest::snapshot(panel), 0, 0);
     return img;
@@ -35,7 +36,7 @@ TEST(LevelPanels, InputMeterRowsShowTheFramesOfTheirSegmentCounts)
     EXPECT_EQ(editortest::differingPixels(strip1, {0, 360, 106, 15}, shot, {26, 41}), 0);
     // The knob follows "inlevel": at 0.5 it shows frame 30 of its strip at (162, 23).
     setParameterNotifyingHost(processor.apvts, "inlevel", 0.5f);
-    EXPECT_FLOAT_EQ((float) panel.knob->getValue(), 0.5f);
+    EXPECT_FLOAT_EQ((float)panel.knob->getValue(), 0.5f);
     const auto knobShot = editortest::snapshot(panel);
     juce::Image expected(juce::Image::ARGB, 36, 36, true);
     {
@@ -60,8 +61,12 @@ TEST(LevelPanels, OutputMeterRowsAndMuteButtonPlaces)
     panel.segments[0] = 24;
     panel.segments[1] = 5;
     const auto shot = editortest::snapshot(panel);
-    EXPECT_EQ(editortest::differingPixels(editortest::embedded("meter_out_0_png"), {0, 360, 106, 15}, shot, {99, 14}), 0);
-    EXPECT_EQ(editortest::differingPixels(editortest::embedded("meter_out_1_png"), {0, 75, 106, 15}, shot, {99, 41}), 0);
+    EXPECT_EQ(editortest::differingPixels(editortest::embedded("meter_out_0_png"),
+                                          {0, 360, 106, 15}, shot, {99, 14}),
+              0);
+    EXPECT_EQ(editortest::differingPixels(editortest::embedded("meter_out_1_png"), {0, 75, 106, 15},
+                                          shot, {99, 41}),
+              0);
     EXPECT_EQ(panel.muteButton->getBounds(), juce::Rectangle<int>(23, 28, 48, 25));
     EXPECT_EQ(panel.tipArea.getBounds(), juce::Rectangle<int>(95, 11, 114, 47));
     editortest::writeSnapshot(onBackground(panel), "output_panel");
@@ -78,7 +83,9 @@ TEST(LevelPanels, MuteChangesOnMouseDownBeforeRelease)
     EXPECT_TRUE(panel.muteButton->getToggleState());
     // The on frame shows at once.
     const auto shot = editortest::snapshot(panel);
-    EXPECT_EQ(editortest::differingPixels(editortest::embedded("mute_button_png"), {0, 25, 48, 25}, shot, {23, 28}), 0);
+    EXPECT_EQ(editortest::differingPixels(editortest::embedded("mute_button_png"), {0, 25, 48, 25},
+                                          shot, {23, 28}),
+              0);
 }
 
 TEST(LevelPanels, DraggingTheInputKnobMovesInLevelWithinItsRange)

@@ -18,15 +18,15 @@ TEST(RotaryKnobLook, FrameIndexTruncatesPositionTimesAlmostOneTimesFrames)
         int n, frame;
     };
     const Case cases[] = {
-        {0.5f, 61, 30},  // 30.497
-        {1.0f, 61, 60},  // 60.9939
-        {0.0f, 61, 0},   {-0.2f, 61, 0}, {1.5f, 61, 60}, {1.0f, 54, 53},
-        {0.5f, 1, 0},    {std::nanf(""), 61, 0},
+        {0.5f, 61, 30}, // 30.497
+        {1.0f, 61, 60}, // 60.9939
+        {0.0f, 61, 0},  {-0.2f, 61, 0}, {1.5f, 61, 60},
+        {1.0f, 54, 53}, {0.5f, 1, 0},   {std::nanf(""), 61, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(LookAndFeel_RotaryKnob::frameIndex(c.p, c.n), c.frame) << c.p << " of " << c.n;
     for (int k = 0; k <= 60; ++k)
-        EXPECT_EQ(LookAndFeel_RotaryKnob::frameIndex((float) k / 60.0f, 61), k);
+        EXPECT_EQ(LookAndFeel_RotaryKnob::frameIndex((float)k / 60.0f, 61), k);
 }
 
 TEST(RotaryKnobLook, KnobShowsTheFrameOfItsValueAndStripHeightSetsTheFrameCount)
@@ -38,7 +38,7 @@ TEST(RotaryKnobLook, KnobShowsTheFrameOfItsValueAndStripHeightSetsTheFrameCount)
     knob.setTextBoxStyle(juce::Slider::NoTextBox, false, 0, 0);
     knob.setRange(0.0, 1.0, 0.0);
     knob.imageData = strip.getData();
-    knob.imageSize = (int) strip.getSize();
+    knob.imageSize = (int)strip.getSize();
     knob.setLookAndFeel(&look);
 
     knob.setSize(36, 36);
@@ -115,14 +115,14 @@ TEST(ImageLooks, ButtonFramesFollowLookGroupAndState)
     {
         DvToggleButton b;
         b.imageData = strip.getData();
-        b.imageSize = (int) strip.getSize();
+        b.imageSize = (int)strip.getSize();
         b.frameGroup = c.group;
         b.setSize(20, 10);
         b.setLookAndFeel(c.look);
         b.setToggleState(c.on, juce::dontSendNotification);
         b.setState(c.state);
         const auto img = snapshot(b);
-        EXPECT_EQ(frameAt(img, 0, 0), c.frame) << "group " << c.group << " state " << (int) c.state;
+        EXPECT_EQ(frameAt(img, 0, 0), c.frame) << "group " << c.group << " state " << (int)c.state;
         EXPECT_EQ(frameAt(img, 19, 9), c.frame);
         b.setLookAndFeel(nullptr);
     }
@@ -134,7 +134,7 @@ TEST(ImageLooks, DisabledButtonIsNotDimmed)
     LookandFeel_toggleButton look;
     DvToggleButton b;
     b.imageData = strip.getData();
-    b.imageSize = (int) strip.getSize();
+    b.imageSize = (int)strip.getSize();
     b.setSize(20, 10);
     b.setLookAndFeel(&look);
     b.setToggleState(true, juce::dontSendNotification);

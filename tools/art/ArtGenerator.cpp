@@ -86,8 +86,7 @@ void grain(Image& img, Rectangle<int> area, float amount, int64_t seed)
         for (int x = area.getX(); x < area.getRight(); ++x)
         {
             const auto c = bits.getPixelColour(x, y);
-            if (c.getAlpha() == 0)
-                continue;
+            if (c.getAlpha() == 0) continue;
             const float d = (rnd.nextFloat() * 2.0f - 1.0f) * amount;
             bits.setPixelColour(x, y, d > 0 ? c.brighter(d) : c.darker(-d));
         }
@@ -95,9 +94,9 @@ void grain(Image& img, Rectangle<int> area, float amount, int64_t seed)
 
 void leather(Graphics& g, Image& img, Rectangle<int> area, int64_t seed)
 {
-    g.setGradientFill(juce::ColourGradient(palette::leather.brighter(0.15f), area.toFloat().getCentre(),
-                                           palette::leather.darker(0.5f), area.toFloat().getTopLeft(),
-                                           true));
+    g.setGradientFill(
+        juce::ColourGradient(palette::leather.brighter(0.15f), area.toFloat().getCentre(),
+                             palette::leather.darker(0.5f), area.toFloat().getTopLeft(), true));
     g.fillRect(area);
     grain(img, area, 0.18f, seed);
 }
@@ -118,8 +117,8 @@ void plate(Graphics& g, Image& img, Rectangle<float> r, Colour base, float corne
 {
     g.setColour(Colour(0x90000000));
     g.fillRoundedRectangle(r.translated(1.5f, 2.5f), corner);
-    g.setGradientFill(juce::ColourGradient(base.brighter(0.25f), 0.0f, r.getY(), base.darker(0.2f), 0.0f,
-                                           r.getBottom(), false));
+    g.setGradientFill(juce::ColourGradient(base.brighter(0.25f), 0.0f, r.getY(), base.darker(0.2f),
+                                           0.0f, r.getBottom(), false));
     g.fillRoundedRectangle(r, corner);
     grain(img, r.reduced(corner * 0.5f).toNearestInt(), 0.03f, seed);
     g.setColour(palette::brass);
@@ -139,8 +138,9 @@ void well(Graphics& g, Rectangle<float> r, Colour inside, float corner = 3.0f)
     g.drawRoundedRectangle(r.expanded(1.0f).translated(0, 1.0f), corner + 1.0f, 1.0f);
     g.setColour(inside);
     g.fillRoundedRectangle(r, corner);
-    g.setGradientFill(juce::ColourGradient(Colour(0x70000000), 0.0f, r.getY(), Colour(0x00000000), 0.0f,
-                                           r.getY() + juce::jmin(8.0f, r.getHeight() * 0.5f), false));
+    g.setGradientFill(juce::ColourGradient(Colour(0x70000000), 0.0f, r.getY(), Colour(0x00000000),
+                                           0.0f, r.getY() + juce::jmin(8.0f, r.getHeight() * 0.5f),
+                                           false));
     g.fillRoundedRectangle(r, corner);
     g.setColour(Colour(0xA0000000));
     g.drawRoundedRectangle(r, corner, 1.0f);
@@ -154,9 +154,8 @@ void knob(Graphics& g, Rectangle<float> frame, float p, bool scale)
     const float size = frame.getWidth();
     const float start = -0.75f * juce::MathConstants<float>::pi;
     const float angle = start + p * 1.5f * juce::MathConstants<float>::pi;
-    auto polar = [c](float a, float radius) {
-        return Point<float>(c.x + radius * std::sin(a), c.y - radius * std::cos(a));
-    };
+    auto polar = [c](float a, float radius)
+    { return Point<float>(c.x + radius * std::sin(a), c.y - radius * std::cos(a)); };
     const float skirt = size * (scale ? 0.37f : 0.46f);
     if (scale)
         for (int k = 0; k <= 10; ++k)
@@ -172,8 +171,8 @@ void knob(Graphics& g, Rectangle<float> frame, float p, bool scale)
     g.setColour(Colour(0x80000000));
     g.fillEllipse(c.x - skirt + 1.0f, c.y - skirt + 2.0f, 2 * skirt, 2 * skirt);
     g.setGradientFill(juce::ColourGradient(palette::brass.brighter(0.6f), c.x - skirt, c.y - skirt,
-                                           palette::brassDark.darker(0.3f), c.x + skirt, c.y + skirt,
-                                           false));
+                                           palette::brassDark.darker(0.3f), c.x + skirt,
+                                           c.y + skirt, false));
     g.fillEllipse(c.x - skirt, c.y - skirt, 2 * skirt, 2 * skirt);
     const float cap = skirt * 0.78f;
     g.setGradientFill(juce::ColourGradient(palette::bakelite.brighter(0.9f), c.x - cap * 0.5f,
@@ -201,7 +200,8 @@ void lamp(Graphics& g, Point<float> c, float r, bool lit, Colour hue)
     }
     g.setColour(Colour(0xFF000000));
     g.fillEllipse(c.x - r - 1, c.y - r - 1, 2 * r + 2, 2 * r + 2);
-    const Colour body = lit ? hue : hue.withMultipliedBrightness(0.28f).withMultipliedSaturation(0.6f);
+    const Colour body =
+        lit ? hue : hue.withMultipliedBrightness(0.28f).withMultipliedSaturation(0.6f);
     g.setGradientFill(juce::ColourGradient(lit ? Colour(0xFFFFFFF0) : body.brighter(0.4f),
                                            c.translated(-r * 0.3f, -r * 0.4f), body,
                                            c.translated(r, r), true));
@@ -215,11 +215,11 @@ void buttonBody(Graphics& g, Rectangle<float> r, bool pressed, bool hovered, Col
     g.setColour(Colour(0xA0000000));
     g.fillRoundedRectangle(r.reduced(0.5f), corner);
     auto body = r.reduced(1.5f);
-    if (pressed)
-        body = body.translated(0, 1.0f);
+    if (pressed) body = body.translated(0, 1.0f);
     const Colour top = pressed ? face.darker(0.35f) : face.brighter(0.35f);
     const Colour bottom = pressed ? face.darker(0.05f) : face.darker(0.45f);
-    g.setGradientFill(juce::ColourGradient(top, 0, body.getY(), bottom, 0, body.getBottom(), false));
+    g.setGradientFill(
+        juce::ColourGradient(top, 0, body.getY(), bottom, 0, body.getBottom(), false));
     g.fillRoundedRectangle(body, corner - 1.0f);
     g.setColour(hovered ? palette::amber.withAlpha(0.9f) : palette::brass.withAlpha(0.8f));
     g.drawRoundedRectangle(body.reduced(0.5f), corner - 1.0f, hovered ? 1.6f : 1.0f);
@@ -245,32 +245,41 @@ Image strip(int width, int frameHeight, int n,
 
 Image knobStrip(int size, bool scale)
 {
-    return strip(size, size, 61, [&](Graphics& g, Rectangle<float> r, int i) {
-        knob(g, r, (float) i / 60.0f, scale);
-    });
+    return strip(size, size, 61,
+                 [&](Graphics& g, Rectangle<float> r, int i)
+                 { knob(g, r, (float)i / 60.0f, scale); });
 }
 
 // A lamp button: off shows a dark lamp, on the lit one. glyph draws the button's symbol.
-Image lampButton(int w, int h, Colour hue, const std::function<void(Graphics&, Rectangle<float>, bool)>& glyph)
+Image lampButton(int w, int h, Colour hue,
+                 const std::function<void(Graphics&, Rectangle<float>, bool)>& glyph)
 {
-    return strip(w, h, 2, [&](Graphics& g, Rectangle<float> r, int i) {
-        const bool on = i == 1;
-        buttonBody(g, r, on, false, palette::bakelite.brighter(0.25f));
-        const float lr = juce::jmin(4.0f, r.getHeight() * 0.16f);
-        lamp(g, {r.getX() + 5.0f + lr, r.getCentreY() + (on ? 1.0f : 0.0f)}, lr, on, hue);
-        glyph(g, r.withTrimmedLeft(8.0f + 2 * lr).translated(0, on ? 1.0f : 0.0f), on);
-    });
+    return strip(
+        w, h, 2,
+        [&](Graphics& g, Rectangle<float> r, int i)
+        {
+            const bool on = i == 1;
+            buttonBody(g, r, on, false, palette::bakelite.brighter(0.25f));
+            const float lr = juce::jmin(4.0f, r.getHeight() * 0.16f);
+            lamp(g, {r.getX() + 5.0f + lr, r.getCentreY() + (on ? 1.0f : 0.0f)}, lr, on, hue);
+            glyph(g, r.withTrimmedLeft(8.0f + 2 * lr).translated(0, on ? 1.0f : 0.0f), on);
+        });
 }
 
 Image labelledLampButton(int w, int h, const String& label, float height)
 {
-    return lampButton(w, h, palette::amber, [&](Graphics& g, Rectangle<float> r, bool on) {
-        embossed(g, label, r, height, on ? palette::amber.brighter(0.3f) : palette::cream.darker(0.2f));
-    });
+    return lampButton(w, h, palette::amber,
+                      [&](Graphics& g, Rectangle<float> r, bool on)
+                      {
+                          embossed(g, label, r, height,
+                                   on ? palette::amber.brighter(0.3f)
+                                      : palette::cream.darker(0.2f));
+                      });
 }
 
 // A push button with a text label; states lists which frames exist ("normal, pressed[, hovered]").
-void pushFrames(Graphics& g, Rectangle<float> r, int state, const String& label, float height, Colour face)
+void pushFrames(Graphics& g, Rectangle<float> r, int state, const String& label, float height,
+                Colour face)
 {
     const bool pressed = state == 1;
     buttonBody(g, r, pressed, state == 2, face);
@@ -287,76 +296,89 @@ juce::Path chevron(Rectangle<float> r, bool right)
     juce::Path p;
     const float cx = r.getCentreX(), cy = r.getCentreY(), s = r.getHeight() * 0.22f;
     const float dir = right ? 1.0f : -1.0f;
-    p.addTriangle(cx - dir * s * 0.8f, cy - s, cx - dir * s * 0.8f, cy + s, cx + dir * s * 0.9f, cy);
+    p.addTriangle(cx - dir * s * 0.8f, cy - s, cx - dir * s * 0.8f, cy + s, cx + dir * s * 0.9f,
+                  cy);
     return p;
 }
 
 Image arrowButton(bool next)
 {
-    return strip(36, 32, 2, [&](Graphics& g, Rectangle<float> r, int i) {
-        buttonBody(g, r, i == 1, false, palette::bakelite.brighter(0.25f));
-        g.setColour(i == 1 ? palette::amber : palette::cream);
-        g.fillPath(chevron(r.translated(0, i == 1 ? 1.0f : 0.0f), next));
-    });
+    return strip(36, 32, 2,
+                 [&](Graphics& g, Rectangle<float> r, int i)
+                 {
+                     buttonBody(g, r, i == 1, false, palette::bakelite.brighter(0.25f));
+                     g.setColour(i == 1 ? palette::amber : palette::cream);
+                     g.fillPath(chevron(r.translated(0, i == 1 ? 1.0f : 0.0f), next));
+                 });
 }
 
 Image meterStrip()
 {
-    return strip(106, 15, 25, [&](Graphics& g, Rectangle<float> r, int lit) {
-        g.setColour(palette::recess);
-        g.fillRect(r);
-        for (int s = 0; s < 24; ++s)
+    return strip(
+        106, 15, 25,
+        [&](Graphics& g, Rectangle<float> r, int lit)
         {
-            const float x0 = r.getX() + 1.0f + s * (104.0f / 24.0f);
-            const Rectangle<float> seg(x0 + 0.5f, r.getY() + 2.0f, 104.0f / 24.0f - 1.4f, 11.0f);
-            const Colour hue = s < 16 ? palette::green : s < 20 ? palette::amber : palette::red;
-            if (s < lit)
+            g.setColour(palette::recess);
+            g.fillRect(r);
+            for (int s = 0; s < 24; ++s)
             {
-                g.setGradientFill(juce::ColourGradient(hue.brighter(0.6f), 0, seg.getY(), hue, 0,
-                                                       seg.getBottom(), false));
-                g.fillRoundedRectangle(seg, 1.0f);
+                const float x0 = r.getX() + 1.0f + s * (104.0f / 24.0f);
+                const Rectangle<float> seg(x0 + 0.5f, r.getY() + 2.0f, 104.0f / 24.0f - 1.4f,
+                                           11.0f);
+                const Colour hue = s < 16 ? palette::green : s < 20 ? palette::amber : palette::red;
+                if (s < lit)
+                {
+                    g.setGradientFill(juce::ColourGradient(hue.brighter(0.6f), 0, seg.getY(), hue,
+                                                           0, seg.getBottom(), false));
+                    g.fillRoundedRectangle(seg, 1.0f);
+                }
+                else
+                {
+                    g.setColour(hue.withMultipliedBrightness(0.22f).withMultipliedSaturation(0.7f));
+                    g.fillRoundedRectangle(seg, 1.0f);
+                }
             }
-            else
-            {
-                g.setColour(hue.withMultipliedBrightness(0.22f).withMultipliedSaturation(0.7f));
-                g.fillRoundedRectangle(seg, 1.0f);
-            }
-        }
-    });
+        });
 }
 
 Image modelNames()
 {
     const char* names[] = {"NO AMP", "TOVEL", "BRAKK", "MURGO"};
-    return strip(70, 19, 4, [&](Graphics& g, Rectangle<float> r, int i) {
-        g.setColour(palette::recess);
-        g.fillRoundedRectangle(r, 2.0f);
-        text(g, names[i], r.translated(0, 0.5f), 13.0f, palette::amber.withAlpha(0.35f));
-        text(g, names[i], r, 13.0f, palette::amber);
-    });
+    return strip(70, 19, 4,
+                 [&](Graphics& g, Rectangle<float> r, int i)
+                 {
+                     g.setColour(palette::recess);
+                     g.fillRoundedRectangle(r, 2.0f);
+                     text(g, names[i], r.translated(0, 0.5f), 13.0f,
+                          palette::amber.withAlpha(0.35f));
+                     text(g, names[i], r, 13.0f, palette::amber);
+                 });
 }
 
 Image folderGlyphButton()
 {
-    return lampButton(48, 25, palette::amber, [](Graphics& g, Rectangle<float> r, bool on) {
-        auto f = r.withSizeKeepingCentre(18.0f, 12.0f);
-        juce::Path p;
-        p.startNewSubPath(f.getX(), f.getY() + 2);
-        p.lineTo(f.getX() + 6, f.getY() + 2);
-        p.lineTo(f.getX() + 8, f.getY() + 4);
-        p.lineTo(f.getRight(), f.getY() + 4);
-        p.lineTo(f.getRight(), f.getBottom());
-        p.lineTo(f.getX(), f.getBottom());
-        p.closeSubPath();
-        g.setColour(on ? palette::amber : palette::cream.darker(0.2f));
-        g.fillPath(p);
-    });
+    return lampButton(48, 25, palette::amber,
+                      [](Graphics& g, Rectangle<float> r, bool on)
+                      {
+                          auto f = r.withSizeKeepingCentre(18.0f, 12.0f);
+                          juce::Path p;
+                          p.startNewSubPath(f.getX(), f.getY() + 2);
+                          p.lineTo(f.getX() + 6, f.getY() + 2);
+                          p.lineTo(f.getX() + 8, f.getY() + 4);
+                          p.lineTo(f.getRight(), f.getY() + 4);
+                          p.lineTo(f.getRight(), f.getBottom());
+                          p.lineTo(f.getX(), f.getBottom());
+                          p.closeSubPath();
+                          g.setColour(on ? palette::amber : palette::cream.darker(0.2f));
+                          g.fillPath(p);
+                      });
 }
 
 // --- backgrounds ------------------------------------------------------------------------------
 
 // A knob's scale labels and its name under it, for a knob frame at (x, y) of the given size.
-void knobLegend(Graphics& g, float x, float y, float size, const String& name, Colour ink, float nameHeight)
+void knobLegend(Graphics& g, float x, float y, float size, const String& name, Colour ink,
+                float nameHeight)
 {
     const float cx = x + size * 0.5f, cy = y + size * 0.5f, r = size * 0.5f;
     text(g, "0", {cx - r * 0.85f - 8.0f, cy + r * 0.62f, 10, 10}, 8.5f, ink);
@@ -386,9 +408,10 @@ Image ampBackground(const AmpFace& a, int64_t seed)
     g.fillRect(20.0f, 19.0f, 336.0f - badgeW * 0.5f - 28.0f, 1.5f);
     g.fillRect(336.0f + badgeW * 0.5f + 8.0f, 19.0f, 336.0f - badgeW * 0.5f - 28.0f, 1.5f);
     engraved(g, a.name, {336 - badgeW * 0.5f, 5, badgeW, 28}, 24.0f, a.ink);
-    text(g, a.tagline, {430, 22, 222, 12}, 9.0f, a.ink.withAlpha(0.75f), Justification::centredRight, false);
+    text(g, a.tagline, {430, 22, 222, 12}, 9.0f, a.ink.withAlpha(0.75f),
+         Justification::centredRight, false);
     for (size_t i = 0; i < a.knobs.size(); ++i)
-        knobLegend(g, (float) a.x[i], 40.0f, 60.0f, a.knobs[i], a.ink, 10.5f);
+        knobLegend(g, (float)a.x[i], 40.0f, 60.0f, a.knobs[i], a.ink, 10.5f);
     return img;
 }
 
@@ -431,7 +454,8 @@ Image mainBackground()
     // Top plates: input and output.
     plate(g, img, {49, 54, 319, 81}, palette::plate, 6, true, 11);
     plate(g, img, {706, 54, 229, 82}, palette::plate, 6, true, 12);
-    for (auto m : {Point<float>(75, 68), Point<float>(75, 95), Point<float>(805, 68), Point<float>(805, 95)})
+    for (auto m :
+         {Point<float>(75, 68), Point<float>(75, 95), Point<float>(805, 68), Point<float>(805, 95)})
         well(g, {m.x - 1, m.y - 1, 108, 17}, palette::recess, 2.0f);
     for (auto x : {62.0f, 792.0f})
     {
@@ -481,8 +505,11 @@ Image overlayBackground(bool presets)
     }
     engraved(g, "VANTORIX", {28, 40, 410, 60}, 52.0f, palette::ink);
     engraved(g, "AMPLIFIER & CABINET SIMULATOR", {28, 104, 410, 20}, 14.0f, palette::ink);
-    text(g, "Version 1.3.1", {28, 134, 410, 18}, 13.0f, palette::ink, Justification::centred, false);
-    text(g, u8("Three channels \xc2\xb7 Tovel \xc2\xb7 Brakk \xc2\xb7 Murgo \xc2\xb7 impulse-response cabinet"),
+    text(g, "Version 1.3.1", {28, 134, 410, 18}, 13.0f, palette::ink, Justification::centred,
+         false);
+    text(g,
+         u8("Three channels \xc2\xb7 Tovel \xc2\xb7 Brakk \xc2\xb7 Murgo \xc2\xb7 impulse-response "
+            "cabinet"),
          {28, 156, 410, 18}, 11.0f, palette::ink.withAlpha(0.85f), Justification::centred, false);
     g.setColour(palette::ink.withAlpha(0.5f));
     g.fillRect(60.0f, 200.0f, 346.0f, 1.0f);
@@ -507,7 +534,8 @@ Image selectedRow()
     Graphics g(img);
     const Rectangle<float> r(0.5f, 0.5f, 360.0f, 21.0f);
     g.setGradientFill(juce::ColourGradient(palette::plate.withAlpha(0.85f), 0, 0,
-                                           palette::plate.darker(0.2f).withAlpha(0.85f), 0, 22, false));
+                                           palette::plate.darker(0.2f).withAlpha(0.85f), 0, 22,
+                                           false));
     g.fillRoundedRectangle(r, 3.0f);
     g.setColour(palette::ink.withAlpha(0.7f));
     g.drawRoundedRectangle(r, 3.0f, 1.0f);
@@ -517,7 +545,8 @@ Image selectedRow()
 // Frame f of a strip with frames of the given height, drawn unscaled at (x, y).
 void frameAt(Graphics& g, const Image& img, int frameHeight, int f, int x, int y)
 {
-    g.drawImage(img, x, y, img.getWidth(), frameHeight, 0, f * frameHeight, img.getWidth(), frameHeight);
+    g.drawImage(img, x, y, img.getWidth(), frameHeight, 0, f * frameHeight, img.getWidth(),
+                frameHeight);
 }
 
 // Two sheets that put the pieces where the editor places them, for looking at the art as a whole.
@@ -565,7 +594,11 @@ std::pair<Image, Image> previews(const std::map<String, Image>& m)
         g.drawImageAt(m.at("presets_background.png"), x0, 0);
         frameAt(g, m.at("go_up_button.png"), 41, 2, x0 + 215, 33);
         for (int i = 0; i < 6; ++i)
-            frameAt(g, m.at("preset_actions.png"), 31, 3 * i + (i == 1 ? 2 : i == 3 ? 1 : 0), x0 + 505, 97 + 51 * i);
+            frameAt(g, m.at("preset_actions.png"), 31,
+                    3 * i + (i == 1   ? 2
+                             : i == 3 ? 1
+                                      : 0),
+                    x0 + 505, 97 + 51 * i);
         g.drawImageAt(m.at("selected_row.png"), x0 + 54, 117);
         g.drawImageAt(m.at("dialog_background.png"), x0 + 125, 171);
         frameAt(g, m.at("dialog_buttons.png"), 25, 0, x0 + 125 + 32, 171 + 98);
@@ -599,8 +632,8 @@ int main(int argc, char** argv)
     const juce::File fonts(juce::File::getCurrentWorkingDirectory().getChildFile(argv[1]));
     const juce::File out(juce::File::getCurrentWorkingDirectory().getChildFile(argv[2]));
     juce::MemoryBlock regular, bold;
-    if (!fonts.getChildFile("DejaVuSansCondensed.ttf").loadFileAsData(regular)
-        || !fonts.getChildFile("DejaVuSansCondensed-Bold.ttf").loadFileAsData(bold))
+    if (!fonts.getChildFile("DejaVuSansCondensed.ttf").loadFileAsData(regular) ||
+        !fonts.getChildFile("DejaVuSansCondensed-Bold.ttf").loadFileAsData(bold))
     {
         std::cerr << "fonts missing in " << fonts.getFullPathName() << "\n";
         return 1;
@@ -621,55 +654,87 @@ int main(int argc, char** argv)
         {"channel_c.png", labelledLampButton(72, 32, "C", 17.0f)},
         {"model_names.png", modelNames()},
         {"input_knob.png", knobStrip(36, true)},
-        {"mute_button.png", lampButton(48, 25, palette::red, [](Graphics& g, Rectangle<float> r, bool on) {
-             embossed(g, "M", r, 12.0f, on ? palette::red.brighter(0.4f) : palette::cream.darker(0.2f));
-         })},
+        {"mute_button.png", lampButton(48, 25, palette::red,
+                                       [](Graphics& g, Rectangle<float> r, bool on) {
+                                           embossed(g, "M", r, 12.0f,
+                                                    on ? palette::red.brighter(0.4f)
+                                                       : palette::cream.darker(0.2f));
+                                       })},
         {"meter_in_0.png", meterStrip()},
         {"meter_in_1.png", meterStrip()},
         {"meter_out_0.png", meterStrip()},
         {"meter_out_1.png", meterStrip()},
         {"info_background.png", overlayBackground(false)},
-        {"web_button.png", strip(139, 61, 2, [](Graphics& g, Rectangle<float> r, int i) {
-             pushFrames(g, r.reduced(4, 6), i, "DRAVLEN.COM", 13.0f, palette::bakelite.brighter(0.25f));
-         })},
-        {"tooltip_switch.png", lampButton(139, 31, palette::amber, [](Graphics& g, Rectangle<float> r, bool on) {
-             embossed(g, on ? "TIPS ON" : "TIPS OFF", r, 12.0f, on ? palette::amber : palette::cream.darker(0.2f));
-         })},
-        {"close_button.png", strip(95, 31, 2, [](Graphics& g, Rectangle<float> r, int i) {
-             pushFrames(g, r, i, "CLOSE", 12.0f, palette::bakelite.brighter(0.25f));
-         })},
+        {"web_button.png", strip(139, 61, 2,
+                                 [](Graphics& g, Rectangle<float> r, int i) {
+                                     pushFrames(g, r.reduced(4, 6), i, "DRAVLEN.COM", 13.0f,
+                                                palette::bakelite.brighter(0.25f));
+                                 })},
+        {"tooltip_switch.png", lampButton(139, 31, palette::amber,
+                                          [](Graphics& g, Rectangle<float> r, bool on)
+                                          {
+                                              embossed(g, on ? "TIPS ON" : "TIPS OFF", r, 12.0f,
+                                                       on ? palette::amber
+                                                          : palette::cream.darker(0.2f));
+                                          })},
+        {"close_button.png",
+         strip(95, 31, 2,
+               [](Graphics& g, Rectangle<float> r, int i)
+               { pushFrames(g, r, i, "CLOSE", 12.0f, palette::bakelite.brighter(0.25f)); })},
         {"amp_knob.png", knobStrip(60, true)},
-        {"amp_noamp.png", ampBackground({"NO AMP", "level only", palette::plate, palette::ink, {"LEVEL"}, {306}}, 51)},
-        {"amp_tovel.png", ampBackground({"TOVEL", u8("single channel \xc2\xb7 class A"),
-                                         palette::plateLight, palette::ink,
+        {"amp_noamp.png",
+         ampBackground({"NO AMP", "level only", palette::plate, palette::ink, {"LEVEL"}, {306}},
+                       51)},
+        {"amp_tovel.png", ampBackground({"TOVEL",
+                                         u8("single channel \xc2\xb7 class A"),
+                                         palette::plateLight,
+                                         palette::ink,
                                          {"VOLUME", "BASS", "MIDDLE", "TREBLE", "OUTPUT"},
-                                         {136, 221, 306, 391, 476}}, 52)},
-        {"amp_brakk.png", ampBackground({"BRAKK", u8("two-stage preamp \xc2\xb7 master volume"),
-                                         Colour(0xFF3B261A), palette::plateLight,
-                                         {"PREAMP", "MASTER", "BASS", "MIDDLE", "TREBLE", "PRESENCE", "OUTPUT"},
-                                         seven}, 53)},
-        {"amp_murgo.png", ampBackground({"MURGO", u8("high gain \xc2\xb7 push-pull"),
-                                         palette::brass.darker(0.1f), palette::ink,
-                                         {"GAIN", "MASTER", "BASS", "MIDDLE", "TREBLE", "PRESENCE", "OUTPUT"},
-                                         seven}, 54)},
+                                         {136, 221, 306, 391, 476}},
+                                        52)},
+        {"amp_brakk.png",
+         ampBackground({"BRAKK",
+                        u8("two-stage preamp \xc2\xb7 master volume"),
+                        Colour(0xFF3B261A),
+                        palette::plateLight,
+                        {"PREAMP", "MASTER", "BASS", "MIDDLE", "TREBLE", "PRESENCE", "OUTPUT"},
+                        seven},
+                       53)},
+        {"amp_murgo.png",
+         ampBackground({"MURGO",
+                        u8("high gain \xc2\xb7 push-pull"),
+                        palette::brass.darker(0.1f),
+                        palette::ink,
+                        {"GAIN", "MASTER", "BASS", "MIDDLE", "TREBLE", "PRESENCE", "OUTPUT"},
+                        seven},
+                       54)},
         {"presets_background.png", overlayBackground(true)},
-        {"go_up_button.png", strip(45, 41, 3, [](Graphics& g, Rectangle<float> r, int i) {
-             buttonBody(g, r, i == 1, i == 2, palette::bakelite.brighter(0.25f));
-             juce::Path p;
-             const auto c = r.getCentre().translated(0, i == 1 ? 1.0f : 0.0f);
-             p.addArrow({c.translated(0, 9), c.translated(0, -10)}, 4.0f, 14.0f, 9.0f);
-             g.setColour(i == 2 ? palette::amber : palette::cream);
-             g.fillPath(p);
-         })},
-        {"preset_actions.png", strip(94, 31, 18, [](Graphics& g, Rectangle<float> r, int f) {
-             const char* labels[] = {"NEW FOLDER", "DELETE", "RENAME", "SAVE", "LOAD", "CLOSE"};
-             pushFrames(g, r, f % 3, labels[f / 3], 10.5f, palette::bakelite.brighter(0.25f));
-         })},
+        {"go_up_button.png",
+         strip(45, 41, 3,
+               [](Graphics& g, Rectangle<float> r, int i)
+               {
+                   buttonBody(g, r, i == 1, i == 2, palette::bakelite.brighter(0.25f));
+                   juce::Path p;
+                   const auto c = r.getCentre().translated(0, i == 1 ? 1.0f : 0.0f);
+                   p.addArrow({c.translated(0, 9), c.translated(0, -10)}, 4.0f, 14.0f, 9.0f);
+                   g.setColour(i == 2 ? palette::amber : palette::cream);
+                   g.fillPath(p);
+               })},
+        {"preset_actions.png", strip(94, 31, 18,
+                                     [](Graphics& g, Rectangle<float> r, int f)
+                                     {
+                                         const char* labels[] = {"NEW FOLDER", "DELETE", "RENAME",
+                                                                 "SAVE",       "LOAD",   "CLOSE"};
+                                         pushFrames(g, r, f % 3, labels[f / 3], 10.5f,
+                                                    palette::bakelite.brighter(0.25f));
+                                     })},
         {"selected_row.png", selectedRow()},
         {"dialog_background.png", dialogBackground()},
-        {"dialog_buttons.png", strip(59, 25, 4, [](Graphics& g, Rectangle<float> r, int f) {
-             pushFrames(g, r, f % 2, f < 2 ? "CANCEL" : "OK", 10.0f, palette::bakelite.brighter(0.25f));
-         })},
+        {"dialog_buttons.png", strip(59, 25, 4,
+                                     [](Graphics& g, Rectangle<float> r, int f) {
+                                         pushFrames(g, r, f % 2, f < 2 ? "CANCEL" : "OK", 10.0f,
+                                                    palette::bakelite.brighter(0.25f));
+                                     })},
         {"cab_none.png", cabBackground(false)},
         {"cab_ir.png", cabBackground(true)},
         {"convolution_button.png", labelledLampButton(48, 25, "IR", 10.0f)},
@@ -678,15 +743,15 @@ int main(int argc, char** argv)
         {"highcut_knob.png", knobStrip(23, false)},
     };
     for (const auto& [name, img] : images)
-        if (!write(img, out, name))
-            return 1;
+        if (!write(img, out, name)) return 1;
     std::cout << images.size() << " images written to " << out.getFullPathName() << "\n";
     if (argc == 4)
     {
         const juce::File sheets(juce::File::getCurrentWorkingDirectory().getChildFile(argv[3]));
         sheets.createDirectory();
         const auto [window, overlays] = previews(images);
-        if (!write(window, sheets, "preview_window.png") || !write(overlays, sheets, "preview_overlays.png"))
+        if (!write(window, sheets, "preview_window.png") ||
+            !write(overlays, sheets, "preview_overlays.png"))
             return 1;
     }
     return 0;
