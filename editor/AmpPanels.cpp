@@ -37,15 +37,10 @@ KnobRowPanel::KnobRowPanel(const juce::StringArray& tooltips, std::vector<int> x
 {
     for (const auto& tip : tooltips)
     {
-        auto knob = makeDvSlider();
-        knob->setSliderStyle(juce::Slider::RotaryVerticalDrag);
-        knob->setRange(0.0, 1.0, 0.0);
-        knob->setTextBoxStyle(juce::Slider::NoTextBox, false, 90, 0);
+        auto knob =
+            makeImageKnob(EditorArt::amp_knob_png, EditorArt::amp_knob_pngSize, tip, rotaryLook);
+        // The main panel's attachment then sets the knob to its parameter's value.
         knob->setValue(0.5, juce::sendNotificationAsync);
-        knob->setTooltip(tip);
-        knob->imageData = EditorArt::amp_knob_png;
-        knob->imageSize = EditorArt::amp_knob_pngSize;
-        knob->setLookAndFeel(&rotaryLook);
         addAndMakeVisible(*knob);
         knobs.push_back(std::move(knob));
     }

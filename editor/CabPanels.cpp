@@ -106,15 +106,9 @@ IRCabPanel::IRCabPanel(EditorCallbacks cb) : callbacks(std::move(cb))
     fileButtons[0].imageData = EditorArt::file_button_png;
     fileButtons[0].imageSize = EditorArt::file_button_pngSize;
 
-    knobs[0] = makeDvSlider();
-    knobs[0]->setSliderStyle(juce::Slider::RotaryVerticalDrag);
-    knobs[0]->setRange(0.0, 1.0, 0.0);
-    knobs[0]->setTextBoxStyle(juce::Slider::NoTextBox, false, 0, 0);
+    knobs[0] = makeImageKnob(EditorArt::highcut_knob_png, EditorArt::highcut_knob_pngSize,
+                             editorTexts::highCutKnobTip, knobLook);
     knobs[0]->setValue(0.5, juce::sendNotificationAsync);
-    knobs[0]->setTooltip(editorTexts::highCutKnobTip);
-    knobs[0]->imageData = EditorArt::highcut_knob_png;
-    knobs[0]->imageSize = EditorArt::highcut_knob_pngSize;
-    knobs[0]->setLookAndFeel(&knobLook);
     addAndMakeVisible(*knobs[0]);
 }
 

@@ -30,4 +30,9 @@ public:
 };
 
 std::unique_ptr<DvSlider> makeDvSlider();
+
+// A knob of the editor: rotary with vertical drag over 0 to 1 (continuous), no text box, its
+// tooltip, drawn by look from the PNG strip (data, size).
+std::unique_ptr<DvSlider> makeImageKnob(const void* data, int size, const juce::String& tooltip,
+                                        juce::LookAndFeel& look);
 std::unique_ptr<DvToggleButton> makeDvToggleButton();

@@ -40,14 +40,8 @@ void paintMeters(juce::Graphics& g, const int (&segments)[2], const void* const 
 
 InputPanel::InputPanel(juce::AudioProcessorValueTreeState& tree) : apvts(&tree)
 {
-    knob = makeDvSlider();
-    knob->setSliderStyle(juce::Slider::RotaryVerticalDrag);
-    knob->setRange(0.0, 1.0, 0.0);
-    knob->setTextBoxStyle(juce::Slider::NoTextBox, false, 0, 0);
-    knob->setTooltip(editorTexts::inputKnobTip);
-    knob->imageData = EditorArt::input_knob_png;
-    knob->imageSize = EditorArt::input_knob_pngSize;
-    knob->setLookAndFeel(&rotaryLook);
+    knob = makeImageKnob(EditorArt::input_knob_png, EditorArt::input_knob_pngSize,
+                         editorTexts::inputKnobTip, rotaryLook);
     addAndMakeVisible(*knob);
     knobAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(
         tree, inLevelId, *knob);
