@@ -64,8 +64,7 @@ juce::String cabFileLabelText(const juce::String& name, int error)
     }
 }
 
-// --- empty cabinet
-// --------------------------------------------------------------------------------
+// --- empty cabinet -----------------------------------------------------------------------------
 
 juce::String NoCabPanel::getName() const
 {
@@ -77,8 +76,7 @@ void NoCabPanel::paint(juce::Graphics& g)
     paintBackground(g, *this, EditorArt::cab_none_png, EditorArt::cab_none_pngSize);
 }
 
-// --- impulse-response cabinet
-// ---------------------------------------------------------------------
+// --- impulse-response cabinet ------------------------------------------------------------------
 
 IRCabPanel::IRCabPanel(EditorCallbacks cb) : callbacks(std::move(cb))
 {
@@ -97,7 +95,7 @@ IRCabPanel::IRCabPanel(EditorCallbacks cb) : callbacks(std::move(cb))
     fileButtons[0].onClick = [this] { fileButtonClicked(0); };
     setUpSwitch(*this, fileButtons[0], toggleLook, editorTexts::fileButtonTip);
 
-    // "Arial" bold 15 in the original design; the embedded bold face stands in for it.
+    // Bold 15-pixel text in the embedded face, so that names measure the same everywhere.
     fileLabels[0].setColour(juce::Label::textColourId, sharedTextColour);
     fileLabels[0].setFont(editorFont(15.0f, true));
     fileLabels[0].setJustificationType(juce::Justification::horizontallyCentred);

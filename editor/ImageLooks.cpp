@@ -8,8 +8,7 @@ DvLookAndFeel::DvLookAndFeel()
     setDefaultSansSerifTypeface(embeddedTypeface(false));
 }
 
-// --- knobs
-// ----------------------------------------------------------------------------------------
+// --- knobs -------------------------------------------------------------------------------------
 
 int LookAndFeel_RotaryKnob::frameIndex(float p, int n)
 {
@@ -47,8 +46,7 @@ void LookAndFeel_RotaryKnob::drawRotarySlider(juce::Graphics& g, int x, int y, i
     g.drawImage(image, x, y, width, height, 0, i * height, height, height);
 }
 
-// --- buttons
-// --------------------------------------------------------------------------------------
+// --- buttons -----------------------------------------------------------------------------------
 
 void LookandFeel_TransparentButton::drawButtonBackground(juce::Graphics&, juce::Button&,
                                                          const juce::Colour&, bool, bool)
@@ -113,8 +111,7 @@ int LookandFeel_pushOverButton::frameFor(const juce::Button& button, int frameGr
     return 3 * frameGroup;
 }
 
-// --- text editors
-// ---------------------------------------------------------------------------------
+// --- text editors ------------------------------------------------------------------------------
 
 LookAndFeel_TransparentTextEditor::LookAndFeel_TransparentTextEditor()
 {

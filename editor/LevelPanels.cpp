@@ -20,8 +20,8 @@ void setUpTipArea(juce::Component& panel, juce::ToggleButton& tipArea, juce::Loo
     tipArea.setTooltip(tip);
     panel.addAndMakeVisible(tipArea);
 }
-} // namespace
 
+// Draws the two meter rows of a panel: for channel c, frame segments[c] of its strip at rows[c].
 void paintMeters(juce::Graphics& g, const int (&segments)[2], const void* const (&strips)[2],
                  const int (&stripSizes)[2], juce::Point<int> row0, juce::Point<int> row1)
 {
@@ -34,9 +34,9 @@ void paintMeters(juce::Graphics& g, const int (&segments)[2], const void* const 
                         kMeterRow * segments[c], kMeterWidth, kMeterRow);
     }
 }
+} // namespace
 
-// --- input
-// ----------------------------------------------------------------------------------------
+// --- input -------------------------------------------------------------------------------------
 
 InputPanel::InputPanel(juce::AudioProcessorValueTreeState& tree) : apvts(&tree)
 {
@@ -67,8 +67,7 @@ void InputPanel::resized()
     tipArea.setBounds(21, 11, 114, 47);
 }
 
-// --- output
-// ---------------------------------------------------------------------------------------
+// --- output ------------------------------------------------------------------------------------
 
 OutputPanel::OutputPanel(juce::AudioProcessorValueTreeState& tree) : apvts(&tree)
 {

@@ -11,10 +11,6 @@
 // button with the output meter. Each meter shows up to 24 lit segments per audio channel; the
 // editor's timer writes the counts into segments and repaints the panel.
 
-// Draws the two meter rows of a panel: for channel c, frame segments[c] of its strip at rows[c].
-void paintMeters(juce::Graphics& g, const int (&segments)[2], const void* const (&strips)[2],
-                 const int (&stripSizes)[2], juce::Point<int> row0, juce::Point<int> row1);
-
 class InputPanel : public juce::Component
 {
 public:
