@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string_view>
 
 namespace editortest
 {
@@ -63,18 +64,13 @@ const ArtCase artCases[] = {
     {"highcut_knob_png", 23, 1403, 61},
 };
 
-// The hash of one frame's pixels.
-juce::int64 frameHash(const juce::Image& img, int frame, int frameHeight)
+// The hash of one frame's pixels (frames are whole rows, so their bytes are contiguous).
+size_t frameHash(const juce::Image& img, int frame, int frameHeight)
 {
-    juce::MemoryBlock pixels;
-    for (int y = frame * frameHeight; y < (frame + 1) * frameHeight; ++y)
-        for (int x = 0; x < img.getWidth(); ++x)
-        {
-            const auto argb = img.getPixelAt(x, y).getARGB();
-            pixels.append(&argb, sizeof(argb));
-        }
-    return juce::DefaultHashFunctions::generateHash(pixels.toBase64Encoding(),
-                                                    std::numeric_limits<int>::max());
+    const juce::Image::BitmapData bits(img, juce::Image::BitmapData::readOnly);
+    const auto* first = reinterpret_cast<const char*>(bits.getLinePointer(frame * frameHeight));
+    return std::hash<std::string_view>()(
+        std::string_view(first, (size_t)(frameHeight * bits.lineStride)));
 }
 } // namespace
 
@@ -97,7 +93,7 @@ TEST(EditorArt, EveryPictureIsAn8BitRgbaPngOfItsSizeWithDistinctFrames)
         EXPECT_EQ(img.getWidth(), c.width);
         EXPECT_EQ(img.getHeight(), c.height);
         ASSERT_EQ(c.height % c.frames, 0);
-        std::set<juce::int64> seen;
+        std::set<size_t> seen;
         for (int f = 0; f < c.frames; ++f) seen.insert(frameHash(img, f, c.height / c.frames));
         EXPECT_EQ((int)seen.size(), c.frames);
     }
