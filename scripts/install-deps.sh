@@ -9,7 +9,7 @@ packages=(
     libxcursor-dev libxext-dev libxcomposite-dev
     libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev libsleef-dev
-    xvfb xauth
+    xvfb xauth fonts-dejavu-extra
 )
 
 missing=()
