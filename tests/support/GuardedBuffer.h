@@ -9,8 +9,7 @@
 
 namespace vtest
 {
-template <typename T>
-class GuardedBuffer
+template <typename T> class GuardedBuffer
 {
 public:
     static constexpr unsigned char kGuard = 0xA5;
