@@ -9,7 +9,8 @@
 
 namespace vtest
 {
-template <typename T> class GuardedBuffer
+template <typename T>
+class GuardedBuffer
 {
 public:
     static constexpr unsigned char kGuard = 0xA5;
