@@ -8,6 +8,7 @@
 
 #include <stdint.h>
 
+#include "dsp/DspOpParams.h"
 #include "dsp/DspStatus.h"
 
 #ifdef __cplusplus
@@ -56,9 +57,9 @@ void* DspAlignedMalloc(int32_t size);
 void DspAlignedFree(void* block);
 
 // Dispatched entry points, one per public row of the dispatch table.
-#define DSP_DECLARE_ENTRY_Public(name, ret, params) ret name params;
+#define DSP_DECLARE_ENTRY_Public(name, ret, params) ret name DSP_OP_PARAMS(params);
 #define DSP_DECLARE_ENTRY_Hidden(name, ret, params)
-#define DSP_ROW(row, name, entry, ret, params, args, bodies) DSP_DECLARE_ENTRY_##entry(name, ret, params)
+#define DSP_ROW(row, name, entry, ret, params, bodies) DSP_DECLARE_ENTRY_##entry(name, ret, params)
 #include "dsp/DspOps.def"
 #undef DSP_ROW
 #undef DSP_DECLARE_ENTRY_Public
