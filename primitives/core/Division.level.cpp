@@ -363,8 +363,7 @@ template <Form form> inline V8 fusedQuotient8(V8 d, V8 y, int& flag)
 // A step of n < 8 lanes: the spare divisor lanes hold 1.0 so they never count as zero.
 inline void partialStep8(const float* d, const float* y, float* dst, int32_t n, int& flag)
 {
-    const V8 inLanes = _mm256_castsi256_ps(simd::laneMask(n));
-    const V8 dv = _mm256_blendv_ps(ones8(), simd::loadPartial(d, n), inLanes);
+    const V8 dv = simd::loadPartial(d, n, 1.0f);
     const V8 q = fusedQuotient8<Form::NumeratorFirst>(dv, simd::loadPartial(y, n), flag);
     simd::storePartial(dst, q, n);
 }
@@ -431,10 +430,8 @@ inline V16 exactQuotient16(V16 d, V16 y, int& flag)
 
 inline void maskedStep16(const float* d, const float* y, float* dst, int32_t n, int& flag)
 {
-    const __mmask16 lanes = simd::laneMask(n);
-    const V16 dv = _mm512_mask_loadu_ps(_mm512_set1_ps(1.0f), lanes, d);
-    const V16 q = exactQuotient16(dv, _mm512_maskz_loadu_ps(lanes, y), flag);
-    _mm512_mask_storeu_ps(dst, lanes, q);
+    const V16 q = exactQuotient16(simd::loadPartial(d, n, 1.0f), simd::loadPartial(y, n), flag);
+    simd::storePartial(dst, q, n);
 }
 
 int divKernelSixteenLanes(const float* d, const float* y, float* dst, int32_t len)
