@@ -15,9 +15,17 @@ set(DSP_LEVEL_FLAGS_3 ${DSP_LEVEL_FLAGS_2})
 # back; where a kernel fuses, it says so with an explicit FMA.
 set(DSP_COMMON_FLAGS -ffp-contract=off -fno-fast-math)
 
+# The tools of the level check (cmake/CheckLevelSymbols.cmake); a sanitized build lets the
+# sanitizer's own module constructors through.
+set(DSP_LEVEL_CHECK_TOOLS -DNM=${CMAKE_NM} -DOBJDUMP=${CMAKE_OBJDUMP})
+if(VANTORIX_SANITIZE)
+    list(APPEND DSP_LEVEL_CHECK_TOOLS -DSANITIZED=ON)
+endif()
+
 # dsp_add_level_sources(<target> <sources...>)
 # Compiles <sources> once per level into object libraries <target>_level<n>, adds their objects to
-# <target>, and checks after every link that no weak symbol is defined by two levels' objects.
+# <target>, and checks after every link that no weak symbol is defined by two levels' objects and
+# that no level object runs code at load time.
 function(dsp_add_level_sources target)
     set(check_args "")
     foreach(level RANGE 3)
@@ -31,8 +39,8 @@ function(dsp_add_level_sources target)
         list(APPEND check_args "-DLEVEL${level}_OBJECTS=$<JOIN:$<TARGET_OBJECTS:${lib}>,|>")
     endforeach()
     add_custom_command(TARGET ${target} POST_BUILD
-        COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} ${check_args}
+        COMMAND ${CMAKE_COMMAND} ${DSP_LEVEL_CHECK_TOOLS} ${check_args}
                 -P ${PROJECT_SOURCE_DIR}/cmake/CheckLevelSymbols.cmake
-        COMMENT "Checking that no weak symbol is shared between code levels"
+        COMMENT "Checking that no level shares a weak symbol or runs code at load time"
         VERBATIM)
 endfunction()

@@ -6,11 +6,12 @@
 
 namespace dsp
 {
-template <typename Signature>
-struct DispatchRow;
+// Rows of the dispatch table, numbered 0 to kDispatchRows - 1; the list may leave numbers unused.
+constexpr int kDispatchRows = 53;
 
-template <typename Ret, typename... Args>
-struct DispatchRow<Ret(Args...)>
+template <typename Signature> struct DispatchRow;
+
+template <typename Ret, typename... Args> struct DispatchRow<Ret(Args...)>
 {
     using Fn = Ret (*)(Args...);
     static constexpr int kSlots = 5;
@@ -18,16 +19,14 @@ struct DispatchRow<Ret(Args...)>
     // Slot 0 while no level is chosen: choose one, then continue in the chosen level's body with
     // the caller's arguments at their declared types. A thread that arrives while another is still
     // choosing simply chooses again; every DspInit stores the same level.
-    template <const Fn* slots>
-    static Ret initStub(Args... args)
+    template <const Fn* slots> static Ret initStub(Args... args)
     {
         DspInit();
         return slots[dispatchSlot()](args...);
     }
 
     // The entry point: one load of the level and a tail call into the row.
-    template <const Fn* slots>
-    static Ret dispatch(Args... args)
+    template <const Fn* slots> static Ret dispatch(Args... args)
     {
         return slots[dispatchSlot()](args...);
     }

@@ -2,6 +2,7 @@
 // the clear of 8-byte elements. Pointers are tested before counts; nothing is written on failure.
 #include "core/DspLevel.h"
 
+#include "core/DspLevelExport.h"
 #include "core/MemoryBlock.h"
 
 namespace dsp::DSP_LEVEL_NS
@@ -70,3 +71,7 @@ DspStatus DSP_LEVEL_FN(DspZeroDouble)(double* dst, int32_t count)
     return DspOk;
 }
 } // namespace dsp::DSP_LEVEL_NS
+
+DSP_LEVEL_EXPORT(DspCopyBytes);
+DSP_LEVEL_EXPORT(DspCopyDouble);
+DSP_LEVEL_EXPORT(DspZeroDouble);

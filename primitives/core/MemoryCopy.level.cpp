@@ -5,6 +5,7 @@
 // serves every size and decides on streaming with the stream-cache query.
 #include "core/DspLevel.h"
 
+#include "core/DspLevelExport.h"
 #include "core/MemoryBlock.h"
 #include "core/MemoryBytes.h"
 #include "core/StreamCacheSize.h"
@@ -434,3 +435,9 @@ void* DSP_LEVEL_FN(DspCopyBytesKernel)(const void* src, void* dst, int64_t count
 }
 #endif
 } // namespace dsp::DSP_LEVEL_NS
+
+DSP_LEVEL_EXPORT(DspCopyBytesKernel);
+DSP_LEVEL_EXPORT_MAP(DspCopyBytesLarge, N, 1, 2, 3);
+DSP_LEVEL_EXPORT_MAP(DspCopyBytesRep, N, 1, 2, 3);
+DSP_LEVEL_EXPORT_MAP(DspStreamCopy64, N, 1, 2, 3);
+DSP_LEVEL_EXPORT_MAP(DspBackwardCopy64, N, 1, 2, 3);

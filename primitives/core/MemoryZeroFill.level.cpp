@@ -5,6 +5,7 @@
 // Level 0 has its own 16-byte-vector kernels that stream when the block exceeds the cache.
 #include "core/DspLevel.h"
 
+#include "core/DspLevelExport.h"
 #include "core/MemoryBlock.h"
 #include "core/MemoryBytes.h"
 #include "core/StreamCacheSize.h"
@@ -339,3 +340,11 @@ void* DSP_LEVEL_FN(DspSet32Kernel)(const uint32_t* value, void* dst, int32_t cou
 }
 #endif
 } // namespace dsp::DSP_LEVEL_NS
+
+DSP_LEVEL_EXPORT(DspZeroBytesKernel);
+DSP_LEVEL_EXPORT_MAP(DspZeroBytesBulk, N, 1, 2, 3);
+DSP_LEVEL_EXPORT_MAP(DspZeroBytesRep, N, 1, 2, 3);
+DSP_LEVEL_EXPORT(DspSet32Large);
+// Level 0's word fill kernel takes the value by address; its word fill passes straight to it.
+DSP_LEVEL_EXPORT_MAP(DspSet32Kernel, N, 1, 2, 3);
+DSP_LEVEL_EXPORT_MAP(DspSetBytesKernel, N, 1, 2, 3);

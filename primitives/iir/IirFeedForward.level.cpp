@@ -4,6 +4,7 @@
 // code level. Orders 1 to 3 have their taps held in registers; larger orders run four output
 // vectors side by side.
 #include "core/DspLevel.h"
+#include "core/DspLevelExport.h"
 #include "iir/IirKernels.h"
 #include "iir/IirVector.h"
 
@@ -119,3 +120,7 @@ void DSP_LEVEL_FN(DspIirBiquadBlockFirDouble)(const double* src, double* dst, in
     firFixed<2>(src, dst, count, ffPairs);
 }
 } // namespace dsp::DSP_LEVEL_NS
+
+DSP_LEVEL_EXPORT(DspIirBlockFirFromFloat);
+DSP_LEVEL_EXPORT(DspIirBlockFir);
+DSP_LEVEL_EXPORT(DspIirBiquadBlockFirDouble);

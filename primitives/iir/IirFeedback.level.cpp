@@ -9,6 +9,7 @@
 //   within_3 = (h2 w1 + h3 w0) + (h1 w2 + w3).
 // Outputs left over after the last whole group run through the plain recursion one at a time.
 #include "core/DspLevel.h"
+#include "core/DspLevelExport.h"
 #include "iir/IirKernels.h"
 #include "iir/IirVector.h"
 
@@ -194,3 +195,7 @@ void DSP_LEVEL_FN(DspIirBiquadBlockIirDouble)(const double* w, double* y, int64_
     feedbackFixed<2, false>(w, y, count, fbMatrix, nullptr);
 }
 } // namespace dsp::DSP_LEVEL_NS
+
+DSP_LEVEL_EXPORT(DspIirBlockIir);
+DSP_LEVEL_EXPORT(DspIirBlockIirToFloat);
+DSP_LEVEL_EXPORT(DspIirBiquadBlockIirDouble);

@@ -5,6 +5,7 @@
 // additions in the orders written below. The double-precision family shares these bodies with its
 // own identifiers.
 #include "core/DspLevel.h"
+#include "core/DspLevelExport.h"
 #include "core/MemoryBlock.h"
 #include "iir/IirShared.h"
 
@@ -216,3 +217,6 @@ DspStatus DSP_LEVEL_FN(DspIirInitBiquad)(DspIirState** ppState, const double* ta
                                               kIirMagicFloatBiquad);
 }
 } // namespace dsp::DSP_LEVEL_NS
+
+DSP_LEVEL_EXPORT(DspIirInitDirectImpl);
+DSP_LEVEL_EXPORT(DspIirInitBiquadImpl);

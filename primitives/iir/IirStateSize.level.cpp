@@ -3,6 +3,7 @@
 // order; the double forms have no output block. Sizes are computed in 64 bits and refused (-25)
 // when they do not fit a positive 32-bit integer, since an undersized state would be overrun.
 #include "core/DspLevel.h"
+#include "core/DspLevelExport.h"
 #include "iir/IirShared.h"
 
 namespace dsp::DSP_LEVEL_NS
@@ -77,3 +78,7 @@ DspStatus DSP_LEVEL_FN(DspIirGetStateSizeBiquad)(int32_t numSections, int32_t* s
     return iirStateSizeBiquad(numSections, size, kIirMagicFloatBiquad);
 }
 } // namespace dsp::DSP_LEVEL_NS
+
+DSP_LEVEL_EXPORT(DspIirStateSizeDirectImpl);
+// Level 2 sizes a cascade with level 1's body.
+DSP_LEVEL_EXPORT_MAP(DspIirStateSizeBiquadImpl, 0, 1, 1, 3);

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "core/DspLevelExport.h"
+
 namespace vtest
 {
 constexpr int kCodeLevels = 4;
@@ -53,6 +55,30 @@ struct CodeLevelParamName
 };
 } // namespace vtest
 
-#define VTEST_INSTANTIATE_FOR_CODE_LEVELS(Suite)                                                  \
-    INSTANTIATE_TEST_SUITE_P(CodeLevels, Suite, ::testing::Range(0, vtest::kCodeLevels),          \
+#define VTEST_INSTANTIATE_FOR_CODE_LEVELS(Suite)                                                   \
+    INSTANTIATE_TEST_SUITE_P(CodeLevels, Suite, ::testing::Range(0, vtest::kCodeLevels),           \
                              vtest::CodeLevelParamName())
+
+// A suite of tests run at every code level against that level's copy of the exported internal
+// `name` (see core/DspLevelExport.h), which the tests reach as `copy`. The level is forced for the
+// test's scope; a level the processor cannot run, or that has no copy, is skipped with a message.
+// The internal must be imported first:
+//
+//   DSP_LEVEL_IMPORT(DspZeroBytesKernel, void*(void* dst, int32_t count));
+//   VTEST_LEVEL_COPY_SUITE(ZeroKernel, DspZeroBytesKernel);
+//   TEST_P(ZeroKernel, ClearsEveryByte) { ... copy(dst, n) ... }
+#define VTEST_LEVEL_COPY_SUITE(Suite, name)                                                        \
+    class Suite : public vtest::CodeLevelTest                                                      \
+    {                                                                                              \
+    protected:                                                                                     \
+        void SetUp() override                                                                      \
+        {                                                                                          \
+            CodeLevelTest::SetUp();                                                                \
+            if (IsSkipped()) return;                                                               \
+            copy = DSP_LEVEL_COPY(name, level());                                                  \
+            if (!copy)                                                                             \
+                GTEST_SKIP() << "the " << vtest::codeLevelName(level()) << " level has no " #name; \
+        }                                                                                          \
+        ::dsp::exported::name::Fn copy = nullptr;                                                  \
+    };                                                                                             \
+    VTEST_INSTANTIATE_FOR_CODE_LEVELS(Suite)

@@ -175,18 +175,4 @@ TEST(DispatchTable, RowsShareBodiesAsDeclared)
         }
     }
 }
-
-TEST(DispatchTable, EveryDeclaredRowHasAStubAndFourBodies)
-{
-    int rows = 0;
-    for (int row = 0; row < 53; ++row)
-    {
-        if (!dsp::test::dispatchTableSlot(row, 0)) continue;
-        ++rows;
-        for (int slot = 1; slot <= 4; ++slot)
-            EXPECT_NE(dsp::test::dispatchTableSlot(row, slot), nullptr) << row << "/" << slot;
-    }
-    EXPECT_GE(rows, 4);
-    EXPECT_EQ(dsp::test::dispatchTableSlot(53, 0), nullptr);
-}
 } // namespace

@@ -9,18 +9,74 @@
 #include <vector>
 
 #include "IirTestSupport.h"
+#include "core/DspLevelExport.h"
 #include "support/CodeLevels.h"
 
-namespace dsp::test
+DSP_LEVEL_IMPORT(DspIirBlockIir, void(const double* w, double* y, int64_t count,
+                                      const double* fbMatrix, int32_t order));
+DSP_LEVEL_IMPORT(DspIirBlockIirToFloat, void(const double* w, double* y, int64_t count,
+                                             const double* fbMatrix, int32_t order, float* out));
+DSP_LEVEL_IMPORT(DspIirBiquadBlockIirDouble,
+                 void(const double* w, double* y, int64_t count, const double* fbMatrix));
+DSP_LEVEL_IMPORT(DspIirBlockFirFromFloat, void(const float* src, double* dst, int64_t count,
+                                               const double* ffPairs, int32_t order));
+DSP_LEVEL_IMPORT(DspIirBlockFir, void(const double* src, double* dst, int64_t count,
+                                      const double* ffPairs, int32_t order));
+DSP_LEVEL_IMPORT(DspIirBiquadBlockFirDouble,
+                 void(const double* src, double* dst, int64_t count, const double* ffPairs));
+DSP_LEVEL_IMPORT(DspIirStateSizeDirectImpl, DspStatus(int32_t order, int32_t* size, int32_t magic));
+DSP_LEVEL_IMPORT(DspIirStateSizeBiquadImpl,
+                 DspStatus(int32_t numSections, int32_t* size, int32_t magic));
+DSP_LEVEL_IMPORT(DspIirInitDirectImpl,
+                 DspStatus(DspIirState** ppState, const double* taps, int32_t order,
+                           const double* delayLine, uint8_t* buffer, int32_t magic));
+DSP_LEVEL_IMPORT(DspIirInitBiquadImpl,
+                 DspStatus(DspIirState** ppState, const double* taps, int32_t numSections,
+                           const double* delayLine, uint8_t* buffer, int32_t magic));
+
+namespace
 {
+// The feedback pass of a level: the float form when out is given; for order 2 and an odd count
+// the double cascade's own pass (the tests alternate it with the general one), else the general.
 void iirFeedback(int level, const double* w, double* y, int64_t count, const double* fbMatrix,
-                 int32_t order, float* out);
+                 int32_t order, float* out)
+{
+    if (out)
+        DSP_LEVEL_COPY(DspIirBlockIirToFloat, level)(w, y, count, fbMatrix, order, out);
+    else if (order == 2 && count % 2 == 1)
+        DSP_LEVEL_COPY(DspIirBiquadBlockIirDouble, level)(w, y, count, fbMatrix);
+    else
+        DSP_LEVEL_COPY(DspIirBlockIir, level)(w, y, count, fbMatrix, order);
+}
+
+// The feed-forward pass of a level over float input when srcFloat is given, else over double
+// input, with the same choice of the cascade's own pass.
 void iirFeedForward(int level, const float* srcFloat, const double* srcDouble, double* dst,
-                    int64_t count, const double* ffPairs, int32_t order);
-DspStatus iirSharedSize(int level, bool cascade, int32_t count, int32_t* size, int32_t magic);
+                    int64_t count, const double* ffPairs, int32_t order)
+{
+    if (srcFloat)
+        DSP_LEVEL_COPY(DspIirBlockFirFromFloat, level)(srcFloat, dst, count, ffPairs, order);
+    else if (order == 2 && count % 2 == 1)
+        DSP_LEVEL_COPY(DspIirBiquadBlockFirDouble, level)(srcDouble, dst, count, ffPairs);
+    else
+        DSP_LEVEL_COPY(DspIirBlockFir, level)(srcDouble, dst, count, ffPairs, order);
+}
+
+DspStatus iirSharedSize(int level, bool cascade, int32_t count, int32_t* size, int32_t magic)
+{
+    return cascade ? DSP_LEVEL_COPY(DspIirStateSizeBiquadImpl, level)(count, size, magic)
+                   : DSP_LEVEL_COPY(DspIirStateSizeDirectImpl, level)(count, size, magic);
+}
+
 DspStatus iirSharedInit(int level, bool cascade, DspIirState** ppState, const double* taps,
-                        int32_t count, const double* delayLine, uint8_t* buffer, int32_t magic);
-} // namespace dsp::test
+                        int32_t count, const double* delayLine, uint8_t* buffer, int32_t magic)
+{
+    return cascade ? DSP_LEVEL_COPY(DspIirInitBiquadImpl, level)(ppState, taps, count, delayLine,
+                                                                 buffer, magic)
+                   : DSP_LEVEL_COPY(DspIirInitDirectImpl, level)(ppState, taps, count, delayLine,
+                                                                 buffer, magic);
+}
+} // namespace
 
 namespace
 {
@@ -79,10 +135,9 @@ TEST_P(IirKernels, FeedbackPassFollowsTheRecursionForEveryCount)
             }
             std::vector<double> yFloatRun = y;
             std::vector<float> out(order + count + 2, kFloatSentinel);
-            dsp::test::iirFeedback(level(), w.data(), y.data(), count, t.state->fbMatrix, order,
-                                   nullptr);
-            dsp::test::iirFeedback(level(), w.data(), yFloatRun.data(), count, t.state->fbMatrix,
-                                   order, out.data());
+            iirFeedback(level(), w.data(), y.data(), count, t.state->fbMatrix, order, nullptr);
+            iirFeedback(level(), w.data(), yFloatRun.data(), count, t.state->fbMatrix, order,
+                        out.data());
             for (int m = 0; m < order + count; ++m)
                 EXPECT_NEAR(y[m], (double)ref[m], 1e-14) << "output " << m;
             EXPECT_EQ(y[order + count], kSentinel);
@@ -96,8 +151,7 @@ TEST_P(IirKernels, FeedbackPassFollowsTheRecursionForEveryCount)
 
             std::vector<double> y0(y.size(), kSentinel);
             std::copy(y.begin(), y.begin() + order, y0.begin());
-            dsp::test::iirFeedback(0, w.data(), y0.data(), count, t.state->fbMatrix, order,
-                                   nullptr);
+            iirFeedback(0, w.data(), y0.data(), count, t.state->fbMatrix, order, nullptr);
             EXPECT_EQ(std::memcmp(y0.data(), y.data(), y.size() * sizeof(double)), 0)
                 << "level 0 gives the same bits";
         }
@@ -121,8 +175,7 @@ TEST_P(IirKernels, FeedbackPassContinuesTheImpulseResponse)
         }
         std::vector<double> y(order + count), w(count, 0.0);
         for (int m = 0; m < order; ++m) y[m] = (double)h[m];
-        dsp::test::iirFeedback(level(), w.data(), y.data(), count, t.state->fbMatrix, order,
-                               nullptr);
+        iirFeedback(level(), w.data(), y.data(), count, t.state->fbMatrix, order, nullptr);
         for (int m = order; m < order + count; ++m)
             EXPECT_NEAR(y[m], (double)h[m], 1e-14) << "order " << order << ", h_" << m;
     }
@@ -145,10 +198,10 @@ TEST_P(IirKernels, FeedForwardPassesConvolveForEveryCountAndAlignment)
                 std::vector<double> xd(xf.begin(), xf.end());
                 std::vector<double> fromFloat(count + 1, kSentinel),
                     fromDouble(count + 1, kSentinel);
-                dsp::test::iirFeedForward(level(), xf.data() + offset, nullptr, fromFloat.data(),
-                                          count, t.state->ffPairs, order);
-                dsp::test::iirFeedForward(level(), nullptr, xd.data() + offset, fromDouble.data(),
-                                          count, t.state->ffPairs, order);
+                iirFeedForward(level(), xf.data() + offset, nullptr, fromFloat.data(), count,
+                               t.state->ffPairs, order);
+                iirFeedForward(level(), nullptr, xd.data() + offset, fromDouble.data(), count,
+                               t.state->ffPairs, order);
                 for (int k = 0; k < count; ++k)
                 {
                     long double ref = 0;
@@ -161,8 +214,8 @@ TEST_P(IirKernels, FeedForwardPassesConvolveForEveryCountAndAlignment)
                 EXPECT_EQ(fromDouble[count], kSentinel);
 
                 std::vector<double> level0(count + 1, kSentinel);
-                dsp::test::iirFeedForward(0, xf.data() + offset, nullptr, level0.data(), count,
-                                          t.state->ffPairs, order);
+                iirFeedForward(0, xf.data() + offset, nullptr, level0.data(), count,
+                               t.state->ffPairs, order);
                 EXPECT_EQ(std::memcmp(level0.data(), fromFloat.data(), level0.size() * 8), 0);
             }
     }
@@ -175,33 +228,25 @@ TEST_P(IirKernels, SharedBodiesServeTheDoubleForms)
     for (int32_t n : {1, 2, 4, 8, 9, 40})
     {
         int32_t floatSize = 0, doubleSize = 0;
-        ASSERT_EQ(
-            dsp::test::iirSharedSize(level(), false, n, &floatSize, dsp::kIirMagicFloatDirect), 0);
-        ASSERT_EQ(
-            dsp::test::iirSharedSize(level(), false, n, &doubleSize, dsp::kIirMagicDoubleDirect),
-            0);
+        ASSERT_EQ(iirSharedSize(level(), false, n, &floatSize, dsp::kIirMagicFloatDirect), 0);
+        ASSERT_EQ(iirSharedSize(level(), false, n, &doubleSize, dsp::kIirMagicDoubleDirect), 0);
         EXPECT_EQ(doubleSize, floatSize - 8192) << "order " << n;
-        ASSERT_EQ(dsp::test::iirSharedSize(level(), true, n, &floatSize, dsp::kIirMagicFloatBiquad),
-                  0);
-        ASSERT_EQ(
-            dsp::test::iirSharedSize(level(), true, n, &doubleSize, dsp::kIirMagicDoubleBiquad), 0);
+        ASSERT_EQ(iirSharedSize(level(), true, n, &floatSize, dsp::kIirMagicFloatBiquad), 0);
+        ASSERT_EQ(iirSharedSize(level(), true, n, &doubleSize, dsp::kIirMagicDoubleBiquad), 0);
         EXPECT_EQ(doubleSize, floatSize - 8192) << n << " sections";
     }
     int32_t size = 0;
-    ASSERT_EQ(dsp::test::iirSharedSize(level(), false, 1, &size, dsp::kIirMagicDoubleDirect), 0);
+    ASSERT_EQ(iirSharedSize(level(), false, 1, &size, dsp::kIirMagicDoubleDirect), 0);
     EXPECT_EQ(size, level() == 0 ? 9360 : 9936);
-    EXPECT_EQ(
-        dsp::test::iirSharedSize(level(), false, INT32_MAX, &size, dsp::kIirMagicDoubleDirect),
-        -25);
-    EXPECT_EQ(dsp::test::iirSharedSize(level(), true, INT32_MAX, &size, dsp::kIirMagicDoubleBiquad),
-              -25);
+    EXPECT_EQ(iirSharedSize(level(), false, INT32_MAX, &size, dsp::kIirMagicDoubleDirect), -25);
+    EXPECT_EQ(iirSharedSize(level(), true, INT32_MAX, &size, dsp::kIirMagicDoubleBiquad), -25);
 
     const DirectDesign design = directOfOrder(3);
-    ASSERT_EQ(dsp::test::iirSharedSize(level(), false, 3, &size, dsp::kIirMagicDoubleDirect), 0);
+    ASSERT_EQ(iirSharedSize(level(), false, 3, &size, dsp::kIirMagicDoubleDirect), 0);
     StateBuffer direct(size, 8);
     DspIirState* state = nullptr;
-    ASSERT_EQ(dsp::test::iirSharedInit(level(), false, &state, design.taps().data(), 3, nullptr,
-                                       direct.data(), dsp::kIirMagicDoubleDirect),
+    ASSERT_EQ(iirSharedInit(level(), false, &state, design.taps().data(), 3, nullptr, direct.data(),
+                            dsp::kIirMagicDoubleDirect),
               0);
     EXPECT_EQ(state->magic, dsp::kIirMagicDoubleDirect);
     EXPECT_EQ(state->outputWork, state->work);
@@ -212,10 +257,10 @@ TEST_P(IirKernels, SharedBodiesServeTheDoubleForms)
     EXPECT_TRUE(direct.guardsIntact());
 
     const std::vector<double> taps = cascadeTaps(cascadeOfSize(2));
-    ASSERT_EQ(dsp::test::iirSharedSize(level(), true, 2, &size, dsp::kIirMagicDoubleBiquad), 0);
+    ASSERT_EQ(iirSharedSize(level(), true, 2, &size, dsp::kIirMagicDoubleBiquad), 0);
     StateBuffer cascade(size, 0);
-    ASSERT_EQ(dsp::test::iirSharedInit(level(), true, &state, taps.data(), 2, nullptr,
-                                       cascade.data(), dsp::kIirMagicDoubleBiquad),
+    ASSERT_EQ(iirSharedInit(level(), true, &state, taps.data(), 2, nullptr, cascade.data(),
+                            dsp::kIirMagicDoubleBiquad),
               0);
     EXPECT_EQ(state->magic, dsp::kIirMagicDoubleBiquad);
     EXPECT_EQ(state->outputWork, nullptr);

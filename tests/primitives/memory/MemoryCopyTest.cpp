@@ -8,21 +8,18 @@
 #include <cstring>
 #include <vector>
 
-#include "primitives/memory/MemoryProbe.h"
+#include "primitives/memory/MemoryRoutines.h"
 #include "primitives/memory/MemoryTestSupport.h"
 #include "support/CodeLevels.h"
 #include "support/ScriptedCpu.h"
 
 namespace
 {
-using dsp::test::memoryRoutines;
 using mtest::Arena;
 using mtest::kGuardByte;
 
 class MemoryCopy : public vtest::CodeLevelTest
 {
-protected:
-    const dsp::test::MemoryRoutines& routines() const { return memoryRoutines(level()); }
 };
 
 // ---- argument checks ----------------------------------------------------------------------------
@@ -49,9 +46,11 @@ TEST_P(MemoryCopy, ChecksPointersBeforeCountsAndWritesNothingOnFailure)
     };
     for (const Case& c : cases)
     {
-        EXPECT_EQ(routines().copyBytes(c.src, c.dst, c.count), c.expected) << c.count;
-        EXPECT_EQ(routines().copyDouble(static_cast<const double*>(c.src ? dsrc : nullptr),
-                                        static_cast<double*>(c.dst ? ddst : nullptr), c.count),
+        EXPECT_EQ(DSP_LEVEL_COPY(DspCopyBytes, level())(c.src, c.dst, c.count), c.expected)
+            << c.count;
+        EXPECT_EQ(DSP_LEVEL_COPY(DspCopyDouble,
+                                 level())(static_cast<const double*>(c.src ? dsrc : nullptr),
+                                          static_cast<double*>(c.dst ? ddst : nullptr), c.count),
                   c.expected)
             << c.count;
     }
@@ -106,7 +105,7 @@ template <typename Copy> void runMisalignmentMatrix(Copy copy, const std::vector
 
 TEST_P(MemoryCopy, CopyBytesMatchesMemcpyForEveryMisalignment)
 {
-    const auto copy = routines().copyBytes;
+    const auto copy = DSP_LEVEL_COPY(DspCopyBytes, level());
     runMisalignmentMatrix(
         [copy](const void* s, void* d, int32_t n) { ASSERT_EQ(copy(s, d, n), 0); }, matrixSizes());
 }
@@ -114,7 +113,7 @@ TEST_P(MemoryCopy, CopyBytesMatchesMemcpyForEveryMisalignment)
 TEST_P(MemoryCopy, StringMoveMatchesMemcpyForEveryMisalignment)
 {
     if (level() == 0) GTEST_SKIP() << "level 0 has no string-move copy";
-    const auto rep = routines().copyRep;
+    const auto rep = DSP_LEVEL_COPY(DspCopyBytesRep, level());
     runMisalignmentMatrix([rep](const void* s, void* d, int32_t n) { rep(s, d, n); },
                           {1, 2, 3, 5, 7, 8, 9, 15, 17, 63, 64, 65, 0x7fff, 0x8000});
 }
@@ -157,8 +156,11 @@ TEST_P(MemoryCopy, LargeCopiesMatchMemcpyOnEveryRoute)
                           std::size_t{0x400000}, std::size_t{0x400001}})
         for (const Offsets& o : offsets)
             expectCopiesAtPageOffsets(
-                [this](const void* s, void* d, std::size_t count)
-                { ASSERT_EQ(routines().copyBytes(s, d, static_cast<int32_t>(count)), 0); },
+                [this](const void* s, void* d, std::size_t count) {
+                    ASSERT_EQ(
+                        DSP_LEVEL_COPY(DspCopyBytes, level())(s, d, static_cast<int32_t>(count)),
+                        0);
+                },
                 o.src, o.dst, n);
 }
 
@@ -174,8 +176,11 @@ TEST_P(MemoryCopy, StreamingCopiesMatchMemcpyWhenTheCacheIsKnown)
     for (std::size_t n : sizes)
         for (const auto& o : offsets)
             expectCopiesAtPageOffsets(
-                [this](const void* s, void* d, std::size_t count)
-                { ASSERT_EQ(routines().copyBytes(s, d, static_cast<int32_t>(count)), 0); },
+                [this](const void* s, void* d, std::size_t count) {
+                    ASSERT_EQ(
+                        DSP_LEVEL_COPY(DspCopyBytes, level())(s, d, static_cast<int32_t>(count)),
+                        0);
+                },
                 o[0], o[1], n);
 }
 
@@ -185,7 +190,7 @@ TEST_P(MemoryCopy, StreamingCopiesMatchMemcpyWhenTheCacheIsKnown)
 TEST_P(MemoryCopy, LargeCopyTakesBackwardBlocksOrStringMoveByPageOffset)
 {
     if (level() == 0) GTEST_SKIP() << "level 0 has no large-copy routine";
-    const auto large = routines().copyLarge;
+    const auto large = DSP_LEVEL_COPY(DspCopyBytesLarge, level());
     auto copy = [large](const void* s, void* d, std::size_t n)
     { large(s, d, static_cast<int64_t>(n)); };
     const std::size_t n = 0x10000 + 5;
@@ -206,7 +211,7 @@ TEST_P(MemoryCopy, LargeCopyTakesBackwardBlocksOrStringMoveByPageOffset)
 TEST_P(MemoryCopy, LargeCopyStreamsFromAboveFourMiBWhenAtLeastHalfTheCache)
 {
     if (level() == 0) GTEST_SKIP() << "level 0 decides on streaming in its kernel";
-    const auto large = routines().copyLarge;
+    const auto large = DSP_LEVEL_COPY(DspCopyBytesLarge, level());
     auto copy = [large](const void* s, void* d, std::size_t n)
     { large(s, d, static_cast<int64_t>(n)); };
     // Destination 64 bytes above the source: the backward route copies it right, the ascending
@@ -242,7 +247,7 @@ TEST_P(MemoryCopy, LargeCopyStreamsFromAboveFourMiBWhenAtLeastHalfTheCache)
 TEST_P(MemoryCopy, LevelZeroDirectionFollowsThePageOffsetDifference)
 {
     if (level() != 0) GTEST_SKIP() << "the page-offset rule of the level-0 kernel";
-    const auto kernel = routines().copyKernel;
+    const auto kernel = DSP_LEVEL_COPY(DspCopyBytesKernel, level());
     auto copy = [kernel](const void* s, void* d, std::size_t n)
     { kernel(s, d, static_cast<int64_t>(n)); };
     const std::size_t n = 0x9000 + 13;
@@ -259,7 +264,7 @@ TEST_P(MemoryCopy, LevelZeroDirectionFollowsThePageOffsetDifference)
 TEST_P(MemoryCopy, LevelZeroStreamsFromOneMiBWhenAtLeastHalfTheCache)
 {
     if (level() != 0) GTEST_SKIP() << "the streaming rule of the level-0 kernel";
-    const auto kernel = routines().copyKernel;
+    const auto kernel = DSP_LEVEL_COPY(DspCopyBytesKernel, level());
     auto copy = [kernel](const void* s, void* d, std::size_t n)
     { kernel(s, d, static_cast<int64_t>(n)); };
     // Source 176 bytes above the destination, both aligned: backward unless it streams (forward).
@@ -290,7 +295,7 @@ TEST_P(MemoryCopy, LevelZeroStreamsFromOneMiBWhenAtLeastHalfTheCache)
 TEST_P(MemoryCopy, KernelBelowSixteenKiBIsRightWhenTheSourceLiesMoreThan256BytesAbove)
 {
     if (level() == 0) GTEST_SKIP() << "the order is guaranteed at levels 1 to 3";
-    const auto kernel = routines().copyKernel;
+    const auto kernel = DSP_LEVEL_COPY(DspCopyBytesKernel, level());
     auto copy = [kernel](const void* s, void* d, std::size_t n)
     { kernel(s, d, static_cast<int64_t>(n)); };
     for (std::size_t n : {std::size_t{255}, std::size_t{256}, std::size_t{300}, std::size_t{4096},
@@ -307,7 +312,7 @@ TEST_P(MemoryCopy, KernelBelowSixteenKiBIsRightWhenTheSourceLiesMoreThan256Bytes
 TEST_P(MemoryCopy, StringMoveIsRightWhenTheSourceLiesAbove)
 {
     if (level() == 0) GTEST_SKIP() << "level 0 has no string-move copy";
-    const auto rep = routines().copyRep;
+    const auto rep = DSP_LEVEL_COPY(DspCopyBytesRep, level());
     auto copy = [rep](const void* s, void* d, std::size_t n)
     { rep(s, d, static_cast<int64_t>(n)); };
     for (std::size_t n : {std::size_t{1}, std::size_t{9}, std::size_t{100}, std::size_t{0x9000}})
@@ -328,7 +333,8 @@ TEST_P(MemoryCopy, IdenticalSourceAndDestinationLeaveTheBlockUnchanged)
     for (int32_t n : {1, 63, 64, 255, 256, 0x3fff, 0x4000, 0x7fff, 0x8000, 0x100000, 0x400001})
         for (std::size_t offset : {std::size_t{0}, std::size_t{5}, std::size_t{32}})
         {
-            ASSERT_EQ(routines().copyBytes(block.at(offset), block.at(offset), n), 0);
+            ASSERT_EQ(DSP_LEVEL_COPY(DspCopyBytes, level())(block.at(offset), block.at(offset), n),
+                      0);
             ASSERT_EQ(std::memcmp(block.data(), reference.data(), block.size()), 0)
                 << "n " << n << " offset " << offset;
         }
@@ -340,7 +346,8 @@ TEST_P(MemoryCopy, IdenticalSourceAndDestinationLeaveTheBlockUnchanged)
 TEST_P(MemoryCopy, BlockLoopsCopyWholeBlocksOnly)
 {
     if (level() == 0) GTEST_SKIP() << "the 64-byte block loops belong to levels 1 to 3";
-    for (auto loop : {routines().streamCopy64, routines().backwardCopy64})
+    for (auto loop :
+         {DSP_LEVEL_COPY(DspStreamCopy64, level()), DSP_LEVEL_COPY(DspBackwardCopy64, level())})
         for (std::size_t n : {std::size_t{64}, std::size_t{128}, std::size_t{64 * 101}})
             for (std::size_t srcOffset : {std::size_t{0}, std::size_t{1}, std::size_t{33}})
                 expectCopiesAtPageOffsets([loop](const void* s, void* d, std::size_t count)
@@ -355,9 +362,9 @@ TEST_P(MemoryCopy, CopyDoubleCopiesEveryElement)
             expectCopiesAtPageOffsets(
                 [this](const void* s, void* d, std::size_t bytes)
                 {
-                    ASSERT_EQ(routines().copyDouble(static_cast<const double*>(s),
-                                                    static_cast<double*>(d),
-                                                    static_cast<int32_t>(bytes / 8)),
+                    ASSERT_EQ(DSP_LEVEL_COPY(DspCopyDouble, level())(
+                                  static_cast<const double*>(s), static_cast<double*>(d),
+                                  static_cast<int32_t>(bytes / 8)),
                               0);
                 },
                 offset, 64 - offset, std::size_t{8} * count);
@@ -390,8 +397,9 @@ TEST_P(MemoryCopy, CopiesOfTwoGiBCopyEveryByte)
                               reinterpret_cast<float*>(dst.data()), 0x20000000),
                       DspOk);
         else
-            ASSERT_EQ(routines().copyDouble(reinterpret_cast<const double*>(src),
-                                            reinterpret_cast<double*>(dst.data()), 0x10000000),
+            ASSERT_EQ(DSP_LEVEL_COPY(DspCopyDouble, level())(reinterpret_cast<const double*>(src),
+                                                             reinterpret_cast<double*>(dst.data()),
+                                                             0x10000000),
                       DspOk);
         EXPECT_EQ(std::memcmp(dst.data(), src, kBytes), 0)
             << (run == 0 ? "DspCopy" : "DspCopyDouble");

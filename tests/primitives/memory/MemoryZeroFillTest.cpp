@@ -7,21 +7,18 @@
 #include <functional>
 #include <vector>
 
-#include "primitives/memory/MemoryProbe.h"
+#include "primitives/memory/MemoryRoutines.h"
 #include "primitives/memory/MemoryTestSupport.h"
 #include "support/CodeLevels.h"
 #include "support/ScriptedCpu.h"
 
 namespace
 {
-using dsp::test::memoryRoutines;
 using mtest::Arena;
 using mtest::kGuardByte;
 
 class MemoryZeroFill : public vtest::CodeLevelTest
 {
-protected:
-    const dsp::test::MemoryRoutines& routines() const { return memoryRoutines(level()); }
 };
 
 // Byte k of a fill that starts at the destination: the pattern's bytes in memory order.
@@ -80,13 +77,13 @@ unsigned char wordByte(std::size_t k)
 TEST_P(MemoryZeroFill, ZeroDoubleChecksThePointerFirst)
 {
     double block[4] = {1.0, 2.0, 3.0, 4.0};
-    EXPECT_EQ(routines().zeroDouble(nullptr, 4), DspErrNullPointer);
-    EXPECT_EQ(routines().zeroDouble(nullptr, 0), DspErrNullPointer);
-    EXPECT_EQ(routines().zeroDouble(nullptr, -1), DspErrNullPointer);
-    EXPECT_EQ(routines().zeroDouble(block, 0), DspErrSize);
-    EXPECT_EQ(routines().zeroDouble(block, -1), DspErrSize);
+    EXPECT_EQ(DSP_LEVEL_COPY(DspZeroDouble, level())(nullptr, 4), DspErrNullPointer);
+    EXPECT_EQ(DSP_LEVEL_COPY(DspZeroDouble, level())(nullptr, 0), DspErrNullPointer);
+    EXPECT_EQ(DSP_LEVEL_COPY(DspZeroDouble, level())(nullptr, -1), DspErrNullPointer);
+    EXPECT_EQ(DSP_LEVEL_COPY(DspZeroDouble, level())(block, 0), DspErrSize);
+    EXPECT_EQ(DSP_LEVEL_COPY(DspZeroDouble, level())(block, -1), DspErrSize);
     EXPECT_EQ(block[0], 1.0);
-    EXPECT_EQ(routines().zeroDouble(block, 3), DspOk);
+    EXPECT_EQ(DSP_LEVEL_COPY(DspZeroDouble, level())(block, 3), DspOk);
     EXPECT_EQ(block[2], 0.0);
     EXPECT_EQ(block[3], 4.0);
 }
@@ -96,7 +93,7 @@ TEST_P(MemoryZeroFill, ZeroDoubleChecksThePointerFirst)
 
 TEST_P(MemoryZeroFill, ZeroKernelClearsExactlyTheBlock)
 {
-    const auto kernel = routines().zeroKernel;
+    const auto kernel = DSP_LEVEL_COPY(DspZeroBytesKernel, level());
     runFillMatrix([kernel](unsigned char* d, int32_t n) { kernel(d, n); }, kFillCounts, 1, zeroByte,
                   "zero kernel");
 }
@@ -104,8 +101,8 @@ TEST_P(MemoryZeroFill, ZeroKernelClearsExactlyTheBlock)
 TEST_P(MemoryZeroFill, BulkZeroAndStringStoreClearExactlyTheBlock)
 {
     if (level() == 0) GTEST_SKIP() << "level 0 has no bulk zero";
-    const auto bulk = routines().zeroBulk;
-    const auto rep = routines().zeroRep;
+    const auto bulk = DSP_LEVEL_COPY(DspZeroBytesBulk, level());
+    const auto rep = DSP_LEVEL_COPY(DspZeroBytesRep, level());
     runFillMatrix([bulk](unsigned char* d, int32_t n) { bulk(d, n); }, kFillCounts, 1, zeroByte,
                   "bulk zero");
     runFillMatrix([rep](unsigned char* d, int32_t n) { rep(d, n); }, {1, 7, 64, 0x8001}, 1,
@@ -114,7 +111,7 @@ TEST_P(MemoryZeroFill, BulkZeroAndStringStoreClearExactlyTheBlock)
 
 TEST_P(MemoryZeroFill, ZeroDoubleClearsExactlyTheBlock)
 {
-    const auto zero = routines().zeroDouble;
+    const auto zero = DSP_LEVEL_COPY(DspZeroDouble, level());
     runFillMatrix([zero](unsigned char* d, int32_t n)
                   { ASSERT_EQ(zero(reinterpret_cast<double*>(d), n), 0); },
                   {1, 2, 3, 31, 32, 33, 0x1000, 0x40000, 0x40001}, 8, zeroByte, "zero double");
@@ -123,15 +120,18 @@ TEST_P(MemoryZeroFill, ZeroDoubleClearsExactlyTheBlock)
 TEST_P(MemoryZeroFill, WordFillKernelWritesThePatternInPhase)
 {
     // Destinations at every offset, odd and 2 modulo 4 included, give the same bytes.
-    const auto kernel = routines().set32Kernel;
-    runFillMatrix([kernel](unsigned char* d, int32_t n) { kernel(kWord, d, n); }, kFillCounts, 4,
-                  wordByte, "word fill kernel");
+    // Level 0's kernel takes the value by address; its word fill passes the value straight to it.
+    const auto kernel = DSP_LEVEL_COPY(DspSet32Kernel, level());
+    const auto level0 = DSP_LEVEL_COPY(DspSet32Large, 0);
+    runFillMatrix([&](unsigned char* d, int32_t n)
+                  { kernel ? (void)kernel(kWord, d, n) : level0(kWord, d, n); },
+                  kFillCounts, 4, wordByte, "word fill kernel");
 }
 
 TEST_P(MemoryZeroFill, ByteFillKernelWritesTheLowByte)
 {
     if (level() == 0) GTEST_SKIP() << "the byte fill belongs to levels 1 to 3";
-    const auto kernel = routines().setBytesKernel;
+    const auto kernel = DSP_LEVEL_COPY(DspSetBytesKernel, level());
     runFillMatrix([kernel](unsigned char* d, int32_t n) { kernel(0x3C7, d, n); }, kFillCounts, 1,
                   [](std::size_t) { return static_cast<unsigned char>(0xC7); }, "byte fill");
 }
@@ -143,7 +143,7 @@ TEST_P(MemoryZeroFill, LargeWordFillAsksTheCacheOnlyAboveTwoMiBAndStreamsRight)
 {
     vtest::ScriptedCpu cpu;
     mtest::scriptCache(cpu, 1 << 20, mtest::kDescriptor1MiB); // every fill below streams
-    const auto large = routines().set32Large;
+    const auto large = DSP_LEVEL_COPY(DspSet32Large, level());
     Arena dst((0x80000 + 64) * 4 + 256);
 
     if (level() >= 1)
@@ -189,7 +189,7 @@ TEST_P(MemoryZeroFill, LevelZeroZeroStreamsAboveHalfAMiBWhenAtLeastTheCache)
     if (level() != 0) GTEST_SKIP() << "levels 1 to 3 never stream a zero block";
     vtest::ScriptedCpu cpu;
     mtest::scriptCache(cpu, 1 << 20, mtest::kDescriptor1MiB);
-    const auto kernel = routines().zeroKernel;
+    const auto kernel = DSP_LEVEL_COPY(DspZeroBytesKernel, level());
     Arena dst(0x100000 + 256);
     dst.fill(kGuardByte);
     kernel(dst.at(64), 0x80000);
@@ -240,7 +240,9 @@ TEST_P(MemoryZeroFill, ZeroOfTwoGiBAndMoreClearsEverything)
     EXPECT_TRUE(mtest::allBytes(block.at(kBytes), block.at(kBytes + 64), 0xFF));
 
     block.fill(0xFF);
-    ASSERT_EQ(routines().zeroDouble(reinterpret_cast<double*>(block.data()), 0x10000000), DspOk);
+    ASSERT_EQ(
+        DSP_LEVEL_COPY(DspZeroDouble, level())(reinterpret_cast<double*>(block.data()), 0x10000000),
+        DspOk);
     EXPECT_TRUE(allZero(block.data(), kBytes));
     EXPECT_TRUE(mtest::allBytes(block.at(kBytes), block.at(kBytes + 64), 0xFF));
 }
