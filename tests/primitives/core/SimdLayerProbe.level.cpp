@@ -1,6 +1,7 @@
-// Per-level probe of the SIMD layer for the layer's self-test: runs one operation of the layer on
-// vectors of a given width, at this level.
+// The SIMD layer's operations at this level for the layer's self-test: one operation on vectors
+// of a given width (see SimdProbe.h), false where the level has no such operation or width.
 #include "core/DspLevel.h"
+#include "core/DspLevelExport.h"
 #include "core/simd/Simd.h"
 
 #include "primitives/core/SimdProbe.h"
@@ -10,39 +11,12 @@
 
 #pragma GCC diagnostic ignored "-Wignored-attributes"
 
-namespace dsp::test
-{
-namespace sse42
-{
-bool simdProbe(SimdOp, int, const float*, const float*, const float*, float*);
-bool simdProbe(SimdOp, int, const double*, const double*, const double*, double*);
-void simdPartialCopy(const float* src, float* dst, int n);
-} // namespace sse42
-namespace avx2
-{
-bool simdProbe(SimdOp, int, const float*, const float*, const float*, float*);
-bool simdProbe(SimdOp, int, const double*, const double*, const double*, double*);
-void simdPartialCopy(const float* src, float* dst, int n);
-} // namespace avx2
-namespace avx512
-{
-bool simdProbe(SimdOp, int, const float*, const float*, const float*, float*);
-bool simdProbe(SimdOp, int, const double*, const double*, const double*, double*);
-void simdPartialCopy(const float* src, float* dst, int n);
-} // namespace avx512
-namespace apx
-{
-bool simdProbe(SimdOp, int, const float*, const float*, const float*, float*);
-bool simdProbe(SimdOp, int, const double*, const double*, const double*, double*);
-void simdPartialCopy(const float* src, float* dst, int n);
-} // namespace apx
-} // namespace dsp::test
-
-namespace dsp::test::DSP_LEVEL_NS
+namespace dsp::DSP_LEVEL_NS
 {
 namespace
 {
-using namespace dsp::DSP_LEVEL_NS::simd;
+using namespace simd;
+using test::SimdOp;
 
 template <class V> bool runFloatOnly(SimdOp op, const Scalar<V>* a, const Scalar<V>* b, Scalar<V>* out)
 {
@@ -223,7 +197,7 @@ bool run(SimdOp op, const Scalar<V>* a, const Scalar<V>* b, const Scalar<V>* c, 
 }
 } // namespace
 
-bool simdProbe(SimdOp op, int width, const float* a, const float* b, const float* c, float* out)
+bool simdProbeFloat(SimdOp op, int width, const float* a, const float* b, const float* c, float* out)
 {
     if (width == 4) return run<F4>(op, a, b, c, out);
 #if DSP_LEVEL >= 1
@@ -235,7 +209,7 @@ bool simdProbe(SimdOp op, int width, const float* a, const float* b, const float
     return false;
 }
 
-bool simdProbe(SimdOp op, int width, const double* a, const double* b, const double* c, double* out)
+bool simdProbeDouble(SimdOp op, int width, const double* a, const double* b, const double* c, double* out)
 {
     if (width == 2) return run<D2>(op, a, b, c, out);
 #if DSP_LEVEL >= 1
@@ -251,35 +225,8 @@ void simdPartialCopy(const float* src, float* dst, int n)
 {
     storePartial(dst, loadPartial(src, n), n);
 }
-} // namespace dsp::test::DSP_LEVEL_NS
+} // namespace dsp::DSP_LEVEL_NS
 
-#if DSP_LEVEL == 0 // the level switch is compiled once
-namespace dsp::test
-{
-template <class T> bool simdProbe(int level, SimdOp op, int width, const T* a, const T* b, const T* c, T* out)
-{
-    switch (level)
-    {
-    case 0: return sse42::simdProbe(op, width, a, b, c, out);
-    case 1: return avx2::simdProbe(op, width, a, b, c, out);
-    case 2: return avx512::simdProbe(op, width, a, b, c, out);
-    default: return apx::simdProbe(op, width, a, b, c, out);
-    }
-}
-template bool simdProbe(int, SimdOp, int, const float*, const float*, const float*, float*);
-template bool simdProbe(int, SimdOp, int, const double*, const double*, const double*, double*);
-
-void simdPartialCopy(int level, const float* src, float* dst, int n)
-{
-    switch (level)
-    {
-    case 0: sse42::simdPartialCopy(src, dst, n); break;
-    case 1: avx2::simdPartialCopy(src, dst, n); break;
-    case 2: avx512::simdPartialCopy(src, dst, n); break;
-    default: apx::simdPartialCopy(src, dst, n); break;
-    }
-}
-
-int simdFloats(int level) { return level == 0 ? 4 : level == 1 ? 8 : 16; }
-} // namespace dsp::test
-#endif
+DSP_LEVEL_EXPORT_LOCAL(simdProbeFloat);
+DSP_LEVEL_EXPORT_LOCAL(simdProbeDouble);
+DSP_LEVEL_EXPORT_LOCAL(simdPartialCopy);

@@ -10,24 +10,38 @@
 #include <random>
 #include <vector>
 
+#include "core/DspLevelExport.h"
 #include "primitives/core/SimdProbe.h"
 #include "support/CodeLevels.h"
 #include "support/GuardedBuffer.h"
 
-namespace dsp::test
-{
-// Defined per level in SimdLayerProbe.level.cpp: runs op at that level on vectors of width lanes;
-// false where the level has no such operation or width.
-template <class T>
-bool simdProbe(int level, SimdOp op, int width, const T* a, const T* b, const T* c, T* out);
+// Each level's copy of the probe, SimdLayerProbe.level.cpp.
+DSP_LEVEL_IMPORT(simdProbeFloat, bool(dsp::test::SimdOp op, int width, const float* a, const float* b,
+                                      const float* c, float* out));
+DSP_LEVEL_IMPORT(simdProbeDouble, bool(dsp::test::SimdOp op, int width, const double* a,
+                                       const double* b, const double* c, double* out));
 // Copies n floats (n < one vector) through a partial load and a partial store.
-void simdPartialCopy(int level, const float* src, float* dst, int n);
-int simdFloats(int level);
-} // namespace dsp::test
+DSP_LEVEL_IMPORT(simdPartialCopy, void(const float* src, float* dst, int n));
 
 namespace
 {
 using dsp::test::SimdOp;
+
+bool probe(int level, SimdOp op, int width, const float* a, const float* b, const float* c, float* out)
+{
+    return DSP_LEVEL_COPY(simdProbeFloat, level)(op, width, a, b, c, out);
+}
+bool probe(int level, SimdOp op, int width, const double* a, const double* b, const double* c,
+           double* out)
+{
+    return DSP_LEVEL_COPY(simdProbeDouble, level)(op, width, a, b, c, out);
+}
+
+// Floats in the level's widest vector.
+int floatsAt(int level)
+{
+    return level == 0 ? 4 : level == 1 ? 8 : 16;
+}
 
 template <class T> using Bits = std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>;
 
@@ -320,7 +334,7 @@ protected:
         std::mt19937 rng(1234);
         for (int width : widths)
         {
-            if (width * sizeof(T) > static_cast<size_t>(dsp::test::simdFloats(level())) * 4) continue;
+            if (width * sizeof(T) > static_cast<size_t>(floatsAt(level())) * 4) continue;
             const size_t n = 4 * width;
             std::vector<T> a(n), b(n), c(n), unused(n), out(n);
             for (int o = 0; o <= static_cast<int>(SimdOp::ToIntAndBack); ++o)
@@ -332,7 +346,7 @@ protected:
                     fill(rng, false, c, unused);
                     std::fill(out.begin(), out.end(), T(-99));
                     const bool ran =
-                        dsp::test::simdProbe(level(), op, width, a.data(), b.data(), c.data(), out.data());
+                        probe(level(), op, width, a.data(), b.data(), c.data(), out.data());
                     ASSERT_EQ(ran, available<T>(op, level(), width)) << "op " << o << " width " << width;
                     if (!ran) break;
                     const std::vector<T> expected = model(op, width, a, b, c);
@@ -358,12 +372,12 @@ TEST_P(SimdLayer, EveryDoubleOperationMatchesItsScalarModelAtEveryWidth)
 
 TEST_P(SimdLayer, PartialLoadAndStoreStayInsideTheirLanes)
 {
-    const int width = dsp::test::simdFloats(level());
+    const int width = floatsAt(level());
     for (int n = 0; n < width; ++n)
     {
         vtest::GuardedBuffer<float> src(n, 4), dst(n, 8);
         for (int i = 0; i < n; ++i) src[i] = 1.0f + static_cast<float>(i);
-        dsp::test::simdPartialCopy(level(), src.data(), dst.data(), n);
+        DSP_LEVEL_COPY(simdPartialCopy, level())(src.data(), dst.data(), n);
         for (int i = 0; i < n; ++i) EXPECT_EQ(dst[i], src[i]) << "n " << n << " lane " << i;
         EXPECT_TRUE(dst.guardsIntact()) << "n " << n;
     }
