@@ -322,45 +322,6 @@ template <Form form> inline V8 fusedQuotient8(V8 d, V8 y, int& flag)
     return q;
 }
 
-// A step of n < 8 lanes: the spare divisor lanes hold 1.0 so they never count as zero.
-inline void partialStep8(const float* d, const float* y, float* dst, int32_t n, int& flag)
-{
-    const V8 dv = simd::loadPartial(d, n, 1.0f);
-    const V8 q = fusedQuotient8<Form::NumeratorFirst>(dv, simd::loadPartial(y, n), flag);
-    simd::storePartial(dst, q, n);
-}
-
-int divKernelEightLanes(const float* d, const float* y, float* dst, int32_t len)
-{
-    int flag = 0;
-    int32_t i = 0;
-    if (wordAligned(dst))
-    {
-        const int32_t head = static_cast<int32_t>(((32 - addressOf(dst) % 32) % 32) / 4);
-        if (head > 0)
-        {
-            i = head < len ? head : len;
-            partialStep8(d, y, dst, i, flag);
-        }
-    }
-    for (; len - i >= 16; i += 16)
-    {
-        const V8 d0 = loadu<F8>(d + i), d1 = loadu<F8>(d + i + 8);
-        const V8 y0 = loadu<F8>(y + i), y1 = loadu<F8>(y + i + 8);
-        const V8 q0 = fusedQuotient8<Form::ReciprocalFirst>(d0, y0, flag);
-        const V8 q1 = fusedQuotient8<Form::ReciprocalFirst>(d1, y1, flag);
-        storeu(dst + i, q0);
-        storeu(dst + i + 8, q1);
-    }
-    if (len - i >= 8)
-    {
-        const V8 q = fusedQuotient8<Form::NumeratorFirst>(loadu<F8>(d + i), loadu<F8>(y + i), flag);
-        storeu(dst + i, q);
-        i += 8;
-    }
-    if (i < len) partialStep8(d + i, y + i, dst + i, len - i, flag);
-    return flag;
-}
 #endif
 
 #if DSP_LEVEL >= 2
@@ -389,38 +350,45 @@ inline V16 exactQuotient16(V16 d, V16 y, int& flag)
     return q;
 }
 
-inline void maskedStep16(const float* d, const float* y, float* dst, int32_t n, int& flag)
+#endif
+#if DSP_LEVEL >= 1
+// DspDiv at levels 1 to 3, a vector of the level at a time: a partial step brings the destination
+// to a vector boundary, pairs of vectors follow, then one vector and a partial step. pair and
+// single give a vector's quotients (the level's forms) and raise flag on a zero divisor; the
+// spare divisor lanes of a partial step hold 1.0, so they never count as zero.
+template <class Pair, class Single>
+int divKernelWide(const float* d, const float* y, float* dst, int32_t len, Pair pair, Single single)
 {
-    const V16 q = exactQuotient16(simd::loadPartial(d, n, 1.0f), simd::loadPartial(y, n), flag);
-    simd::storePartial(dst, q, n);
-}
-
-int divKernelSixteenLanes(const float* d, const float* y, float* dst, int32_t len)
-{
+    constexpr int32_t kStep = kFloats;
     int flag = 0;
+    const auto partialStep = [&](int32_t at, int32_t n) {
+        storePartial(dst + at, single(loadPartial(d + at, n, 1.0f), loadPartial(y + at, n), flag),
+                     n);
+    };
     int32_t i = 0;
     if (wordAligned(dst))
     {
-        const int32_t head = static_cast<int32_t>(((64 - addressOf(dst) % 64) % 64) / 4);
+        const int32_t head = static_cast<int32_t>(
+            ((kVectorBytes - addressOf(dst) % kVectorBytes) % kVectorBytes) / 4);
         if (head > 0)
         {
             i = head < len ? head : len;
-            maskedStep16(d, y, dst, i, flag);
+            partialStep(0, i);
         }
     }
-    for (; len - i >= 32; i += 32)
+    for (; len - i >= 2 * kStep; i += 2 * kStep)
     {
-        const V16 q0 = exactQuotient16(loadu<F16>(d + i), loadu<F16>(y + i), flag);
-        const V16 q1 = exactQuotient16(loadu<F16>(d + i + 16), loadu<F16>(y + i + 16), flag);
+        const VecF q0 = pair(loadu(d + i), loadu(y + i), flag);
+        const VecF q1 = pair(loadu(d + i + kStep), loadu(y + i + kStep), flag);
         storeu(dst + i, q0);
-        storeu(dst + i + 16, q1);
+        storeu(dst + i + kStep, q1);
     }
-    if (len - i >= 16)
+    if (len - i >= kStep)
     {
-        storeu(dst + i, exactQuotient16(loadu<F16>(d + i), loadu<F16>(y + i), flag));
-        i += 16;
+        storeu(dst + i, single(loadu(d + i), loadu(y + i), flag));
+        i += kStep;
     }
-    if (i < len) maskedStep16(d + i, y + i, dst + i, len - i, flag);
+    if (i < len) partialStep(i, len - i);
     return flag;
 }
 #endif
@@ -431,9 +399,12 @@ int DSP_LEVEL_FN(DspDivKernel)(const float* divisor, const float* dividend, floa
 #if DSP_LEVEL == 0
     return divKernelFourLanes(divisor, dividend, dst, len);
 #elif DSP_LEVEL == 1
-    return divKernelEightLanes(divisor, dividend, dst, len);
+    return divKernelWide(
+        divisor, dividend, dst, len,
+        [](V8 d, V8 y, int& flag) { return fusedQuotient8<Form::ReciprocalFirst>(d, y, flag); },
+        [](V8 d, V8 y, int& flag) { return fusedQuotient8<Form::NumeratorFirst>(d, y, flag); });
 #else
-    return divKernelSixteenLanes(divisor, dividend, dst, len);
+    return divKernelWide(divisor, dividend, dst, len, exactQuotient16, exactQuotient16);
 #endif
 }
 

@@ -50,7 +50,8 @@ void blockDirect(const float* x, float* out, int32_t c, DspIirState* state)
     for (int32_t i = 0; i < n; ++i)
     {
         double acc = 0.0;
-        for (int32_t k = n; k > i; --k) acc = acc + beta[k] * static_cast<double>(simd::loadElement(x + c + i - k));
+        for (int32_t k = n; k > i; --k)
+            acc = acc + beta[k] * static_cast<double>(simd::loadElement(x + c + i - k));
         d[i] = acc;
     }
     DSP_LEVEL_FN(DspIirBlockIirToFloat)(state->work, y, c - n, state->fbMatrix, n, out);

@@ -111,7 +111,8 @@ inline bool isFloatIirState(const DspIirState* state)
 {
     if (reinterpret_cast<uintptr_t>(state) % alignof(DspIirState) != 0) return false;
     int32_t magic;
-    std::memcpy(&magic, reinterpret_cast<const unsigned char*>(state) + offsetof(DspIirState, magic),
+    std::memcpy(&magic,
+                reinterpret_cast<const unsigned char*>(state) + offsetof(DspIirState, magic),
                 sizeof magic);
     return isFloatIirMagic(magic);
 }

@@ -47,6 +47,8 @@
 #define DSP_SIMD_512(...)
 #endif
 
+// The overload sets below are kept one definition a line, as tables: clang-format leaves them.
+// clang-format off
 namespace dsp::DSP_LEVEL_NS::simd
 {
 // ---- types --------------------------------------------------------------------------------------
@@ -84,52 +86,23 @@ constexpr int kVectorBytes = kFloats * 4;
 
 // Scalar: the element type. Int: the integer vector of the same size. Mask: what a comparison
 // gives, a vector of all-ones or all-zeros lanes up to 256 bits, a bit per lane at 512.
+template <class ScalarT, class IntT, class MaskT, int kLaneCount> struct VectorTraits
+{
+    using Scalar = ScalarT;
+    using Int = IntT;
+    using Mask = MaskT;
+    static constexpr int kLanes = kLaneCount;
+};
 template <class V> struct Traits;
-template <> struct Traits<F4>
-{
-    using Scalar = float;
-    using Int = I4;
-    using Mask = F4;
-    static constexpr int kLanes = 4;
-};
-template <> struct Traits<D2>
-{
-    using Scalar = double;
-    using Int = I4;
-    using Mask = D2;
-    static constexpr int kLanes = 2;
-};
+template <> struct Traits<F4> : VectorTraits<float, I4, F4, 4> {};
+template <> struct Traits<D2> : VectorTraits<double, I4, D2, 2> {};
 #if DSP_LEVEL >= 1
-template <> struct Traits<F8>
-{
-    using Scalar = float;
-    using Int = I8;
-    using Mask = F8;
-    static constexpr int kLanes = 8;
-};
-template <> struct Traits<D4>
-{
-    using Scalar = double;
-    using Int = I8;
-    using Mask = D4;
-    static constexpr int kLanes = 4;
-};
+template <> struct Traits<F8> : VectorTraits<float, I8, F8, 8> {};
+template <> struct Traits<D4> : VectorTraits<double, I8, D4, 4> {};
 #endif
 #if DSP_LEVEL >= 2
-template <> struct Traits<F16>
-{
-    using Scalar = float;
-    using Int = I16;
-    using Mask = __mmask16;
-    static constexpr int kLanes = 16;
-};
-template <> struct Traits<D8>
-{
-    using Scalar = double;
-    using Int = I16;
-    using Mask = __mmask8;
-    static constexpr int kLanes = 8;
-};
+template <> struct Traits<F16> : VectorTraits<float, I16, __mmask16, 16> {};
+template <> struct Traits<D8> : VectorTraits<double, I16, __mmask8, 8> {};
 #endif
 template <class V> using Scalar = typename Traits<V>::Scalar;
 template <class V> using Mask = typename Traits<V>::Mask;
@@ -157,7 +130,8 @@ template <class T> inline void storeElement(T* p, T x)
 #define DSP_SIMD_PICK(V, call128, suffix, ...)                                                     \
     if constexpr (kBits<V> == 128)                                                                 \
         return _mm_##call128##_##suffix(__VA_ARGS__);                                              \
-    DSP_SIMD_256(else if constexpr (kBits<V> == 256) return _mm256_##call128##_##suffix(__VA_ARGS__);) \
+    DSP_SIMD_256(                                                                                  \
+        else if constexpr (kBits<V> == 256) return _mm256_##call128##_##suffix(__VA_ARGS__);)     \
     DSP_SIMD_512(else return _mm512_##call128##_##suffix(__VA_ARGS__);)
 
 // Returns the instruction family `op` at V's width and element type.
@@ -189,7 +163,7 @@ DSP_SIMD_256(inline float firstLane(F8 v) { return _mm256_cvtss_f32(v); }
 DSP_SIMD_512(inline float firstLane(F16 v) { return _mm512_cvtss_f32(v); }
              inline double firstLane(D8 v) { return _mm512_cvtsd_f64(v); })
 
-// ---- element-wise arithmetic and bit operations --------------------------------------------------
+// ---- element-wise arithmetic and bit operations -------------------------------------------------
 
 // name(a, b) at every float and double width, from the instruction family op.
 #define DSP_SIMD_BINARY(name, op)                                                                  \
@@ -274,7 +248,7 @@ DSP_SIMD_512(
 template <class V> inline V mulAddSub(V a, V b, V c) { return addSub(mul(a, b), c); }
 template <class V> inline V mulSubAdd(V a, V b, V c) { return subAdd(mul(a, b), c); }
 
-// ---- lane pairs -----------------------------------------------------------------------------------
+// ---- lane pairs ---------------------------------------------------------------------------------
 
 // (a0 a0 a2 a2 ...) and (a1 a1 a3 a3 ...).
 inline F4 dupEven(F4 a) { return _mm_moveldup_ps(a); }
@@ -297,7 +271,7 @@ DSP_SIMD_512(inline F16 dupEven(F16 a) { return _mm512_moveldup_ps(a); }
              inline F16 swapPairs(F16 a) { return _mm512_permute_ps(a, _MM_SHUFFLE(2, 3, 0, 1)); }
              inline D8 swapPairs(D8 a) { return _mm512_permute_pd(a, 0x55); })
 
-// ---- complex products -----------------------------------------------------------------------------
+// ---- complex products ---------------------------------------------------------------------------
 // Interleaved: each lane pair is one number (re, im). With a = (ar, ai) and b = (br, bi):
 //   cmul:          re = ar br - ai bi             im = ai br + ar bi           (every step rounded)
 //   cmulConj:      re = ar br + ai bi             im = ai br - ar bi           (a times conj b)
@@ -350,7 +324,7 @@ template <class V> inline SplitComplex<V> cmulConjFused(SplitComplex<V> a, Split
 }
 #endif
 
-// ---- reinterpreting and halves -------------------------------------------------------------------
+// ---- reinterpreting and halves ------------------------------------------------------------------
 
 inline D2 asDouble(F4 v) { return _mm_castps_pd(v); }
 inline F4 asFloat(D2 v) { return _mm_castpd_ps(v); }
@@ -397,13 +371,14 @@ template <class D = VecD> inline D loadWidened(const float* p)
         return _mm_cvtps_pd(floatsFromBits(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
     DSP_SIMD_256(else if constexpr (kBits<D> == 256) return _mm256_cvtps_pd(_mm_loadu_ps(p));)
     // (The all-lanes mask form: the plain intrinsic trips a false uninitialised-value warning.)
-    DSP_SIMD_512(else return _mm512_maskz_cvtps_pd(static_cast<__mmask8>(0xFF), _mm256_loadu_ps(p));)
+    DSP_SIMD_512(
+        else return _mm512_maskz_cvtps_pd(static_cast<__mmask8>(0xFF), _mm256_loadu_ps(p));)
 }
 inline F4 toFloats(D2 v) { return _mm_cvtpd_ps(v); }
 DSP_SIMD_256(inline F4 toFloats(D4 v) { return _mm256_cvtpd_ps(v); })
 DSP_SIMD_512(inline F8 toFloats(D8 v) { return _mm512_cvtpd_ps(v); })
 
-// ---- integer lanes (32 bits each) ----------------------------------------------------------------
+// ---- integer lanes (32 bits each) ---------------------------------------------------------------
 
 #define DSP_SIMD_INT_BINARY(name, op)                                                              \
     inline I4 name(I4 a, I4 b) { return _mm_##op(a, b); }                                          \
@@ -435,8 +410,10 @@ template <class I = VecI> inline I set1I(int32_t x)
 template <class I = VecI> inline I laneIndices()
 {
     if constexpr (sizeof(I) == 16) return _mm_setr_epi32(0, 1, 2, 3);
-    DSP_SIMD_256(else if constexpr (sizeof(I) == 32) return _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);)
-    DSP_SIMD_512(else return _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);)
+    DSP_SIMD_256(
+        else if constexpr (sizeof(I) == 32) return _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);)
+    DSP_SIMD_512(
+        else return _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);)
 }
 
 // Logical shifts by a constant.
@@ -460,7 +437,7 @@ DSP_SIMD_256(inline I8 toInt(F8 v) { return _mm256_cvtps_epi32(v); }
 DSP_SIMD_512(inline I16 toInt(F16 v) { return _mm512_cvtps_epi32(v); }
              inline F16 toFloat(I16 v) { return _mm512_cvtepi32_ps(v); })
 
-// ---- comparisons, masks, selection ------------------------------------------------------------------
+// ---- comparisons, masks, selection --------------------------------------------------------------
 // 128-bit comparisons use the SSE predicates (the ordering ones signal on quiet NaNs); the wider
 // ones are quiet. Either way a comparison with a NaN is false, except cmpNeq and cmpUnord.
 
@@ -524,7 +501,7 @@ template <class V> inline Mask<V> firstLanes(int n)
                      _mm256_set1_epi64x(n), _mm256_setr_epi64x(0, 1, 2, 3)));)
 }
 
-// ---- partial vectors: the first n lanes (0 <= n <= lanes) ---------------------------------------------
+// ---- partial vectors: the first n lanes (0 <= n <= lanes) ---------------------------------------
 // Lanes past n are neither read nor written (masked accesses, which also suppress faults there, or
 // byte copies at level 0), so a head or tail never touches memory outside its array. The array
 // needs no alignment, not even that of its elements. Loaded lanes past n hold fill (zero unless
@@ -588,7 +565,7 @@ template <class V> inline void storePartial(Scalar<V>* p, V v, int n)
 }
 #endif
 
-// ---- horizontal reductions ---------------------------------------------------------------------------
+// ---- horizontal reductions ----------------------------------------------------------------------
 // Halves are combined first (lower half as the first operand), down to four floats or two doubles;
 // then four floats as (v0 + v2) + (v1 + v3), two doubles as v0 + v1. reduceMax has the same shape
 // and the max operand order (the second operand wins ties and NaNs).
@@ -610,7 +587,7 @@ template <class V> inline Scalar<V> reduceAdd(V v) { return reduceAdd(add(lowHal
 template <class V> inline Scalar<V> reduceMax(V v) { return reduceMax(max(lowHalf(v), highHalf(v))); }
 #endif
 
-// ---- moving lanes ------------------------------------------------------------------------------------
+// ---- moving lanes -------------------------------------------------------------------------------
 
 // Interleaves two streams: (a0 b0 a1 b1 ...) into lo, the rest into hi, in whole-vector order.
 inline void interleave(F4 a, F4 b, F4& lo, F4& hi)
@@ -773,6 +750,7 @@ DSP_SIMD_512(inline F16 permute(F16 a, I16 index) { return _mm512_permutexvar_ps
              inline F16 permute2(F16 a, I16 index, F16 b) { return _mm512_permutex2var_ps(a, index, b); }
              inline D8 permute2(D8 a, I16 index, D8 b) { return _mm512_permutex2var_pd(a, index, b); })
 } // namespace dsp::DSP_LEVEL_NS::simd
+// clang-format on
 
 #undef DSP_SIMD_BINARY
 #undef DSP_SIMD_FAMILY

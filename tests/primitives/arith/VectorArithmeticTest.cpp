@@ -324,8 +324,13 @@ TEST_P(VectorArithmetic, ShortcutsForZeroAndOne)
 // the vector body, the tail and level 0's streamed multiplication of long arrays.
 TEST_P(VectorArithmetic, NanConstantKeepsTheElementsNanAtEveryLevel)
 {
-    const float pattern[] = {floatOf(0x7FC12345u), floatOf(0xFFC00077u), floatOf(0x7F800005u),
-                             1.5f, -kInf, -0.0f, 3.0e-40f};
+    const float pattern[] = {floatOf(0x7FC12345u),
+                             floatOf(0xFFC00077u),
+                             floatOf(0x7F800005u),
+                             1.5f,
+                             -kInf,
+                             -0.0f,
+                             3.0e-40f};
     for (const uint32_t valueBits : {0x7FC00011u, 0xFF800003u})
     {
         const float value = floatOf(valueBits);
@@ -337,7 +342,8 @@ TEST_P(VectorArithmetic, NanConstantKeepsTheElementsNanAtEveryLevel)
             {
                 for (int i = 0; i < n; ++i)
                 {
-                    const uint32_t expected = (std::isnan(src[i]) ? bitsOf(src[i]) : valueBits) | 0x00400000u;
+                    const uint32_t expected =
+                        (std::isnan(src[i]) ? bitsOf(src[i]) : valueBits) | 0x00400000u;
                     ASSERT_EQ(bitsOf(y[i]), expected) << what << " n " << n << " element " << i;
                 }
             };

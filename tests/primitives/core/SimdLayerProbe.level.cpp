@@ -18,7 +18,8 @@ namespace
 using namespace simd;
 using test::SimdOp;
 
-template <class V> bool runFloatOnly(SimdOp op, const Scalar<V>* a, const Scalar<V>* b, Scalar<V>* out)
+template <class V>
+bool runFloatOnly(SimdOp op, const Scalar<V>* a, const Scalar<V>* b, Scalar<V>* out)
 {
     constexpr int W = kLanes<V>;
     using I = typename Traits<V>::Int;
@@ -34,12 +35,18 @@ template <class V> bool runFloatOnly(SimdOp op, const Scalar<V>* a, const Scalar
         for (int v = 0; v < 4; ++v)
             storeu(out + v * W, permuteInLanes<_MM_SHUFFLE(0, 1, 2, 3)>(loadu<V>(a + v * W)));
         return true;
-    case SimdOp::AddI: return each([](I x, I y) { return addI(x, y); });
-    case SimdOp::SubI: return each([](I x, I y) { return subI(x, y); });
-    case SimdOp::MaxU: return each([](I x, I y) { return maxU(x, y); });
-    case SimdOp::AndNotI: return each([](I x, I y) { return andNotI(x, y); });
-    case SimdOp::ShiftLeft: return each([](I x, I) { return shiftLeft<3>(x); });
-    case SimdOp::ShiftRight: return each([](I x, I) { return shiftRight<5>(x); });
+    case SimdOp::AddI:
+        return each([](I x, I y) { return addI(x, y); });
+    case SimdOp::SubI:
+        return each([](I x, I y) { return subI(x, y); });
+    case SimdOp::MaxU:
+        return each([](I x, I y) { return maxU(x, y); });
+    case SimdOp::AndNotI:
+        return each([](I x, I y) { return andNotI(x, y); });
+    case SimdOp::ShiftLeft:
+        return each([](I x, I) { return shiftLeft<3>(x); });
+    case SimdOp::ShiftRight:
+        return each([](I x, I) { return shiftRight<5>(x); });
     case SimdOp::CmpGtI:
         for (int v = 0; v < 4; ++v)
         {
@@ -51,7 +58,8 @@ template <class V> bool runFloatOnly(SimdOp op, const Scalar<V>* a, const Scalar
     case SimdOp::ToIntAndBack:
         for (int v = 0; v < 4; ++v) storeu(out + v * W, toFloat(toInt(loadu<V>(a + v * W))));
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -73,69 +81,167 @@ bool run(SimdOp op, const Scalar<V>* a, const Scalar<V>* b, const Scalar<V>* c, 
     };
     const auto lane0 = [&](auto f)
     {
-        for (int v = 0; v < 4; ++v) r[v] = blend<1>(zero<V>(), set1<V>(static_cast<Scalar<V>>(f(x[v], y[v]))));
+        for (int v = 0; v < 4; ++v)
+            r[v] = blend<1>(zero<V>(), set1<V>(static_cast<Scalar<V>>(f(x[v], y[v]))));
     };
     const auto split = [&](auto f)
     {
         for (int v = 0; v < 2; ++v)
         {
-            const SplitComplex<V> p = f(SplitComplex<V>{x[v], y[v]}, SplitComplex<V>{x[v + 2], y[v + 2]});
+            const SplitComplex<V> p =
+                f(SplitComplex<V>{x[v], y[v]}, SplitComplex<V>{x[v + 2], y[v + 2]});
             r[v] = p.re;
             r[v + 2] = p.im;
         }
     };
     switch (op)
     {
-    case SimdOp::Add: each([](V p, V q, V) { return add(p, q); }); break;
-    case SimdOp::Sub: each([](V p, V q, V) { return sub(p, q); }); break;
-    case SimdOp::Mul: each([](V p, V q, V) { return mul(p, q); }); break;
-    case SimdOp::Div: each([](V p, V q, V) { return div(p, q); }); break;
-    case SimdOp::Min: each([](V p, V q, V) { return min(p, q); }); break;
-    case SimdOp::Max: each([](V p, V q, V) { return max(p, q); }); break;
-    case SimdOp::Sqrt: each([](V p, V, V) { return sqrt(p); }); break;
-    case SimdOp::Abs: each([](V p, V, V) { return abs(p); }); break;
-    case SimdOp::Neg: each([](V p, V, V) { return neg(p); }); break;
-    case SimdOp::BitAnd: each([](V p, V q, V) { return bitAnd(p, q); }); break;
-    case SimdOp::BitOr: each([](V p, V q, V) { return bitOr(p, q); }); break;
-    case SimdOp::BitXor: each([](V p, V q, V) { return bitXor(p, q); }); break;
-    case SimdOp::AndNot: each([](V p, V q, V) { return andNot(p, q); }); break;
-    case SimdOp::MulAdd: each([](V p, V q, V s) { return mulAdd(p, q, s); }); break;
-    case SimdOp::MulSub: each([](V p, V q, V s) { return mulSub(p, q, s); }); break;
-    case SimdOp::AddSub: each([](V p, V q, V) { return addSub(p, q); }); break;
-    case SimdOp::SubAdd: each([](V p, V q, V) { return subAdd(p, q); }); break;
-    case SimdOp::MulAddSub: each([](V p, V q, V s) { return mulAddSub(p, q, s); }); break;
-    case SimdOp::MulSubAdd: each([](V p, V q, V s) { return mulSubAdd(p, q, s); }); break;
+    case SimdOp::Add:
+        each([](V p, V q, V) { return add(p, q); });
+        break;
+    case SimdOp::Sub:
+        each([](V p, V q, V) { return sub(p, q); });
+        break;
+    case SimdOp::Mul:
+        each([](V p, V q, V) { return mul(p, q); });
+        break;
+    case SimdOp::Div:
+        each([](V p, V q, V) { return div(p, q); });
+        break;
+    case SimdOp::Min:
+        each([](V p, V q, V) { return min(p, q); });
+        break;
+    case SimdOp::Max:
+        each([](V p, V q, V) { return max(p, q); });
+        break;
+    case SimdOp::Sqrt:
+        each([](V p, V, V) { return sqrt(p); });
+        break;
+    case SimdOp::Abs:
+        each([](V p, V, V) { return abs(p); });
+        break;
+    case SimdOp::Neg:
+        each([](V p, V, V) { return neg(p); });
+        break;
+    case SimdOp::BitAnd:
+        each([](V p, V q, V) { return bitAnd(p, q); });
+        break;
+    case SimdOp::BitOr:
+        each([](V p, V q, V) { return bitOr(p, q); });
+        break;
+    case SimdOp::BitXor:
+        each([](V p, V q, V) { return bitXor(p, q); });
+        break;
+    case SimdOp::AndNot:
+        each([](V p, V q, V) { return andNot(p, q); });
+        break;
+    case SimdOp::MulAdd:
+        each([](V p, V q, V s) { return mulAdd(p, q, s); });
+        break;
+    case SimdOp::MulSub:
+        each([](V p, V q, V s) { return mulSub(p, q, s); });
+        break;
+    case SimdOp::AddSub:
+        each([](V p, V q, V) { return addSub(p, q); });
+        break;
+    case SimdOp::SubAdd:
+        each([](V p, V q, V) { return subAdd(p, q); });
+        break;
+    case SimdOp::MulAddSub:
+        each([](V p, V q, V s) { return mulAddSub(p, q, s); });
+        break;
+    case SimdOp::MulSubAdd:
+        each([](V p, V q, V s) { return mulSubAdd(p, q, s); });
+        break;
 #if DSP_LEVEL >= 1
-    case SimdOp::Fmadd: each([](V p, V q, V s) { return fmadd(p, q, s); }); break;
-    case SimdOp::Fmsub: each([](V p, V q, V s) { return fmsub(p, q, s); }); break;
-    case SimdOp::Fnmadd: each([](V p, V q, V s) { return fnmadd(p, q, s); }); break;
-    case SimdOp::Fmaddsub: each([](V p, V q, V s) { return fmaddsub(p, q, s); }); break;
-    case SimdOp::Fmsubadd: each([](V p, V q, V s) { return fmsubadd(p, q, s); }); break;
-    case SimdOp::CmulFused: each([](V p, V q, V) { return cmulFused(p, q); }); break;
-    case SimdOp::CmulConjFused: each([](V p, V q, V) { return cmulConjFused(p, q); }); break;
-    case SimdOp::CmulSplitFused: split([](auto p, auto q) { return cmulFused(p, q); }); break;
-    case SimdOp::CmulConjSplitFused: split([](auto p, auto q) { return cmulConjFused(p, q); }); break;
+    case SimdOp::Fmadd:
+        each([](V p, V q, V s) { return fmadd(p, q, s); });
+        break;
+    case SimdOp::Fmsub:
+        each([](V p, V q, V s) { return fmsub(p, q, s); });
+        break;
+    case SimdOp::Fnmadd:
+        each([](V p, V q, V s) { return fnmadd(p, q, s); });
+        break;
+    case SimdOp::Fmaddsub:
+        each([](V p, V q, V s) { return fmaddsub(p, q, s); });
+        break;
+    case SimdOp::Fmsubadd:
+        each([](V p, V q, V s) { return fmsubadd(p, q, s); });
+        break;
+    case SimdOp::CmulFused:
+        each([](V p, V q, V) { return cmulFused(p, q); });
+        break;
+    case SimdOp::CmulConjFused:
+        each([](V p, V q, V) { return cmulConjFused(p, q); });
+        break;
+    case SimdOp::CmulSplitFused:
+        split([](auto p, auto q) { return cmulFused(p, q); });
+        break;
+    case SimdOp::CmulConjSplitFused:
+        split([](auto p, auto q) { return cmulConjFused(p, q); });
+        break;
 #endif
-    case SimdOp::DupEven: each([](V p, V, V) { return dupEven(p); }); break;
-    case SimdOp::DupOdd: each([](V p, V, V) { return dupOdd(p); }); break;
-    case SimdOp::SwapPairs: each([](V p, V, V) { return swapPairs(p); }); break;
-    case SimdOp::UnpackLo: each([](V p, V q, V) { return unpackLo(p, q); }); break;
-    case SimdOp::UnpackHi: each([](V p, V q, V) { return unpackHi(p, q); }); break;
-    case SimdOp::Cmul: each([](V p, V q, V) { return cmul(p, q); }); break;
-    case SimdOp::CmulConj: each([](V p, V q, V) { return cmulConj(p, q); }); break;
-    case SimdOp::CmulSplit: split([](auto p, auto q) { return cmul(p, q); }); break;
-    case SimdOp::CmulConjSplit: split([](auto p, auto q) { return cmulConj(p, q); }); break;
-    case SimdOp::CmpEq: each([](V p, V q, V) { return select(cmpEq(p, q), p, q); }); break;
-    case SimdOp::CmpNeq: each([](V p, V q, V) { return select(cmpNeq(p, q), p, q); }); break;
-    case SimdOp::CmpLt: each([](V p, V q, V) { return select(cmpLt(p, q), p, q); }); break;
-    case SimdOp::CmpLe: each([](V p, V q, V) { return select(cmpLe(p, q), p, q); }); break;
-    case SimdOp::CmpGt: each([](V p, V q, V) { return select(cmpGt(p, q), p, q); }); break;
-    case SimdOp::CmpGe: each([](V p, V q, V) { return select(cmpGe(p, q), p, q); }); break;
-    case SimdOp::CmpUnord: each([](V p, V q, V) { return select(cmpUnord(p, q), p, q); }); break;
-    case SimdOp::MaskBits: lane0([](V p, V q) { return maskBits(cmpLt(p, q)); }); break;
-    case SimdOp::Blend: each([](V p, V q, V) { return blend<static_cast<int>(0x6666 & ((1u << W) - 1))>(p, q); }); break;
-    case SimdOp::ReduceAdd: lane0([](V p, V) { return reduceAdd(p); }); break;
-    case SimdOp::ReduceMax: lane0([](V p, V) { return reduceMax(p); }); break;
+    case SimdOp::DupEven:
+        each([](V p, V, V) { return dupEven(p); });
+        break;
+    case SimdOp::DupOdd:
+        each([](V p, V, V) { return dupOdd(p); });
+        break;
+    case SimdOp::SwapPairs:
+        each([](V p, V, V) { return swapPairs(p); });
+        break;
+    case SimdOp::UnpackLo:
+        each([](V p, V q, V) { return unpackLo(p, q); });
+        break;
+    case SimdOp::UnpackHi:
+        each([](V p, V q, V) { return unpackHi(p, q); });
+        break;
+    case SimdOp::Cmul:
+        each([](V p, V q, V) { return cmul(p, q); });
+        break;
+    case SimdOp::CmulConj:
+        each([](V p, V q, V) { return cmulConj(p, q); });
+        break;
+    case SimdOp::CmulSplit:
+        split([](auto p, auto q) { return cmul(p, q); });
+        break;
+    case SimdOp::CmulConjSplit:
+        split([](auto p, auto q) { return cmulConj(p, q); });
+        break;
+    case SimdOp::CmpEq:
+        each([](V p, V q, V) { return select(cmpEq(p, q), p, q); });
+        break;
+    case SimdOp::CmpNeq:
+        each([](V p, V q, V) { return select(cmpNeq(p, q), p, q); });
+        break;
+    case SimdOp::CmpLt:
+        each([](V p, V q, V) { return select(cmpLt(p, q), p, q); });
+        break;
+    case SimdOp::CmpLe:
+        each([](V p, V q, V) { return select(cmpLe(p, q), p, q); });
+        break;
+    case SimdOp::CmpGt:
+        each([](V p, V q, V) { return select(cmpGt(p, q), p, q); });
+        break;
+    case SimdOp::CmpGe:
+        each([](V p, V q, V) { return select(cmpGe(p, q), p, q); });
+        break;
+    case SimdOp::CmpUnord:
+        each([](V p, V q, V) { return select(cmpUnord(p, q), p, q); });
+        break;
+    case SimdOp::MaskBits:
+        lane0([](V p, V q) { return maskBits(cmpLt(p, q)); });
+        break;
+    case SimdOp::Blend:
+        each([](V p, V q, V) { return blend<static_cast<int>(0x6666 & ((1u << W) - 1))>(p, q); });
+        break;
+    case SimdOp::ReduceAdd:
+        lane0([](V p, V) { return reduceAdd(p); });
+        break;
+    case SimdOp::ReduceMax:
+        lane0([](V p, V) { return reduceMax(p); });
+        break;
     case SimdOp::Interleave:
         interleave(x[0], x[1], r[0], r[1]);
         interleave(x[2], x[3], r[2], r[3]);
@@ -144,8 +250,12 @@ bool run(SimdOp op, const Scalar<V>* a, const Scalar<V>* b, const Scalar<V>* c, 
         deinterleave(x[0], x[1], r[0], r[1]);
         deinterleave(x[2], x[3], r[2], r[3]);
         break;
-    case SimdOp::Interleave4: interleave4(x[0], x[1], x[2], x[3], r[0], r[1], r[2], r[3]); break;
-    case SimdOp::Deinterleave4: deinterleave4(x[0], x[1], x[2], x[3], r[0], r[1], r[2], r[3]); break;
+    case SimdOp::Interleave4:
+        interleave4(x[0], x[1], x[2], x[3], r[0], r[1], r[2], r[3]);
+        break;
+    case SimdOp::Deinterleave4:
+        deinterleave4(x[0], x[1], x[2], x[3], r[0], r[1], r[2], r[3]);
+        break;
     case SimdOp::Transpose4:
         if constexpr (kIsFloat<V> || kBits<V> == 256)
         {
@@ -188,8 +298,7 @@ bool run(SimdOp op, const Scalar<V>* a, const Scalar<V>* b, const Scalar<V>* c, 
         for (int v = 0; v < 4; ++v) r[v] = loadPartial<V>(a + v * W, v * (W - 1) / 3, 7);
         break;
     default:
-        if constexpr (kIsFloat<V>)
-            return runFloatOnly<V>(op, a, b, out);
+        if constexpr (kIsFloat<V>) return runFloatOnly<V>(op, a, b, out);
         return false;
     }
     for (int v = 0; v < 4; ++v) storeu(out + v * W, r[v]);
@@ -197,7 +306,8 @@ bool run(SimdOp op, const Scalar<V>* a, const Scalar<V>* b, const Scalar<V>* c, 
 }
 } // namespace
 
-bool simdProbeFloat(SimdOp op, int width, const float* a, const float* b, const float* c, float* out)
+bool simdProbeFloat(SimdOp op, int width, const float* a, const float* b, const float* c,
+                    float* out)
 {
     if (width == 4) return run<F4>(op, a, b, c, out);
 #if DSP_LEVEL >= 1
@@ -209,7 +319,8 @@ bool simdProbeFloat(SimdOp op, int width, const float* a, const float* b, const 
     return false;
 }
 
-bool simdProbeDouble(SimdOp op, int width, const double* a, const double* b, const double* c, double* out)
+bool simdProbeDouble(SimdOp op, int width, const double* a, const double* b, const double* c,
+                     double* out)
 {
     if (width == 2) return run<D2>(op, a, b, c, out);
 #if DSP_LEVEL >= 1

@@ -16,8 +16,8 @@
 #include "support/GuardedBuffer.h"
 
 // Each level's copy of the probe, SimdLayerProbe.level.cpp.
-DSP_LEVEL_IMPORT(simdProbeFloat, bool(dsp::test::SimdOp op, int width, const float* a, const float* b,
-                                      const float* c, float* out));
+DSP_LEVEL_IMPORT(simdProbeFloat, bool(dsp::test::SimdOp op, int width, const float* a,
+                                      const float* b, const float* c, float* out));
 DSP_LEVEL_IMPORT(simdProbeDouble, bool(dsp::test::SimdOp op, int width, const double* a,
                                        const double* b, const double* c, double* out));
 // Copies n floats (n < one vector) through a partial load and a partial store.
@@ -27,7 +27,8 @@ namespace
 {
 using dsp::test::SimdOp;
 
-bool probe(int level, SimdOp op, int width, const float* a, const float* b, const float* c, float* out)
+bool probe(int level, SimdOp op, int width, const float* a, const float* b, const float* c,
+           float* out)
 {
     return DSP_LEVEL_COPY(simdProbeFloat, level)(op, width, a, b, c, out);
 }
@@ -62,10 +63,18 @@ bool isFused(SimdOp op)
 {
     switch (op)
     {
-    case SimdOp::Fmadd: case SimdOp::Fmsub: case SimdOp::Fnmadd: case SimdOp::Fmaddsub:
-    case SimdOp::Fmsubadd: case SimdOp::CmulFused: case SimdOp::CmulConjFused:
-    case SimdOp::CmulSplitFused: case SimdOp::CmulConjSplitFused: return true;
-    default: return false;
+    case SimdOp::Fmadd:
+    case SimdOp::Fmsub:
+    case SimdOp::Fnmadd:
+    case SimdOp::Fmaddsub:
+    case SimdOp::Fmsubadd:
+    case SimdOp::CmulFused:
+    case SimdOp::CmulConjFused:
+    case SimdOp::CmulSplitFused:
+    case SimdOp::CmulConjSplitFused:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -87,13 +96,24 @@ template <class T> bool available(SimdOp op, int level, int width)
     if (isFused(op)) return level >= 1;
     switch (op)
     {
-    case SimdOp::Transpose4: return kFloat || width == 4;
-    case SimdOp::TransposeBlocks: return bits > 128;
-    case SimdOp::Reverse: return bits == 512 || (bits == 256 && kFloat);
-    case SimdOp::ReverseInLanes: case SimdOp::AddI: case SimdOp::SubI: case SimdOp::MaxU:
-    case SimdOp::AndNotI: case SimdOp::ShiftLeft: case SimdOp::ShiftRight: case SimdOp::CmpGtI:
-    case SimdOp::ToIntAndBack: return kFloat;
-    default: return true;
+    case SimdOp::Transpose4:
+        return kFloat || width == 4;
+    case SimdOp::TransposeBlocks:
+        return bits > 128;
+    case SimdOp::Reverse:
+        return bits == 512 || (bits == 256 && kFloat);
+    case SimdOp::ReverseInLanes:
+    case SimdOp::AddI:
+    case SimdOp::SubI:
+    case SimdOp::MaxU:
+    case SimdOp::AndNotI:
+    case SimdOp::ShiftLeft:
+    case SimdOp::ShiftRight:
+    case SimdOp::CmpGtI:
+    case SimdOp::ToIntAndBack:
+        return kFloat;
+    default:
+        return true;
     }
 }
 
@@ -124,10 +144,14 @@ std::vector<T> model(SimdOp op, int W, const std::vector<T>& a, const std::vecto
         const T ii = ai * bi, ri = ar * bi, rr = ar * br, ir = ai * br;
         switch (kind)
         {
-        case SimdOp::Cmul: return std::pair<T, T>(rr - ii, ir + ri);
-        case SimdOp::CmulConj: return std::pair<T, T>(rr + ii, ir - ri);
-        case SimdOp::CmulFused: return std::pair<T, T>(std::fma(ar, br, -ii), std::fma(ai, br, ri));
-        default: return std::pair<T, T>(std::fma(ar, br, ii), std::fma(ai, br, -ri));
+        case SimdOp::Cmul:
+            return std::pair<T, T>(rr - ii, ir + ri);
+        case SimdOp::CmulConj:
+            return std::pair<T, T>(rr + ii, ir - ri);
+        case SimdOp::CmulFused:
+            return std::pair<T, T>(std::fma(ar, br, -ii), std::fma(ai, br, ri));
+        default:
+            return std::pair<T, T>(std::fma(ar, br, ii), std::fma(ai, br, -ri));
         }
     };
     const auto blockTranspose = [&](int rows, int lanes)
@@ -142,41 +166,107 @@ std::vector<T> model(SimdOp op, int W, const std::vector<T>& a, const std::vecto
     };
     switch (op)
     {
-    case SimdOp::Add: lanewise([](T x, T y, T, int) { return x + y; }); break;
-    case SimdOp::Sub: lanewise([](T x, T y, T, int) { return x - y; }); break;
-    case SimdOp::Mul: lanewise([](T x, T y, T, int) { return x * y; }); break;
-    case SimdOp::Div: lanewise([](T x, T y, T, int) { return x / y; }); break;
-    case SimdOp::Min: lanewise([](T x, T y, T, int) { return x < y ? x : y; }); break;
-    case SimdOp::Max: lanewise([](T x, T y, T, int) { return x > y ? x : y; }); break;
-    case SimdOp::Sqrt: lanewise([](T x, T, T, int) { return std::sqrt(x); }); break;
-    case SimdOp::Abs: bitwise([](B x, B) { return x & ~(B(1) << (8 * sizeof(T) - 1)); }); break;
-    case SimdOp::Neg: bitwise([](B x, B) { return x ^ (B(1) << (8 * sizeof(T) - 1)); }); break;
-    case SimdOp::BitAnd: bitwise([](B x, B y) { return x & y; }); break;
-    case SimdOp::BitOr: bitwise([](B x, B y) { return x | y; }); break;
-    case SimdOp::BitXor: bitwise([](B x, B y) { return x ^ y; }); break;
-    case SimdOp::AndNot: bitwise([](B x, B y) { return ~x & y; }); break;
-    case SimdOp::MulAdd: lanewise([](T x, T y, T z, int) { const T p = x * y; return p + z; }); break;
-    case SimdOp::MulSub: lanewise([](T x, T y, T z, int) { const T p = x * y; return p - z; }); break;
-    case SimdOp::AddSub: lanewise([](T x, T y, T, int j) { return j % 2 ? x + y : x - y; }); break;
-    case SimdOp::SubAdd: lanewise([](T x, T y, T, int j) { return j % 2 ? x - y : x + y; }); break;
+    case SimdOp::Add:
+        lanewise([](T x, T y, T, int) { return x + y; });
+        break;
+    case SimdOp::Sub:
+        lanewise([](T x, T y, T, int) { return x - y; });
+        break;
+    case SimdOp::Mul:
+        lanewise([](T x, T y, T, int) { return x * y; });
+        break;
+    case SimdOp::Div:
+        lanewise([](T x, T y, T, int) { return x / y; });
+        break;
+    case SimdOp::Min:
+        lanewise([](T x, T y, T, int) { return x < y ? x : y; });
+        break;
+    case SimdOp::Max:
+        lanewise([](T x, T y, T, int) { return x > y ? x : y; });
+        break;
+    case SimdOp::Sqrt:
+        lanewise([](T x, T, T, int) { return std::sqrt(x); });
+        break;
+    case SimdOp::Abs:
+        bitwise([](B x, B) { return x & ~(B(1) << (8 * sizeof(T) - 1)); });
+        break;
+    case SimdOp::Neg:
+        bitwise([](B x, B) { return x ^ (B(1) << (8 * sizeof(T) - 1)); });
+        break;
+    case SimdOp::BitAnd:
+        bitwise([](B x, B y) { return x & y; });
+        break;
+    case SimdOp::BitOr:
+        bitwise([](B x, B y) { return x | y; });
+        break;
+    case SimdOp::BitXor:
+        bitwise([](B x, B y) { return x ^ y; });
+        break;
+    case SimdOp::AndNot:
+        bitwise([](B x, B y) { return ~x & y; });
+        break;
+    case SimdOp::MulAdd:
+        lanewise(
+            [](T x, T y, T z, int)
+            {
+                const T p = x * y;
+                return p + z;
+            });
+        break;
+    case SimdOp::MulSub:
+        lanewise(
+            [](T x, T y, T z, int)
+            {
+                const T p = x * y;
+                return p - z;
+            });
+        break;
+    case SimdOp::AddSub:
+        lanewise([](T x, T y, T, int j) { return j % 2 ? x + y : x - y; });
+        break;
+    case SimdOp::SubAdd:
+        lanewise([](T x, T y, T, int j) { return j % 2 ? x - y : x + y; });
+        break;
     case SimdOp::MulAddSub:
-        lanewise([](T x, T y, T z, int j) { const T p = x * y; return j % 2 ? p + z : p - z; });
+        lanewise(
+            [](T x, T y, T z, int j)
+            {
+                const T p = x * y;
+                return j % 2 ? p + z : p - z;
+            });
         break;
     case SimdOp::MulSubAdd:
-        lanewise([](T x, T y, T z, int j) { const T p = x * y; return j % 2 ? p - z : p + z; });
+        lanewise(
+            [](T x, T y, T z, int j)
+            {
+                const T p = x * y;
+                return j % 2 ? p - z : p + z;
+            });
         break;
-    case SimdOp::Fmadd: lanewise([](T x, T y, T z, int) { return std::fma(x, y, z); }); break;
-    case SimdOp::Fmsub: lanewise([](T x, T y, T z, int) { return std::fma(x, y, -z); }); break;
-    case SimdOp::Fnmadd: lanewise([](T x, T y, T z, int) { return std::fma(-x, y, z); }); break;
+    case SimdOp::Fmadd:
+        lanewise([](T x, T y, T z, int) { return std::fma(x, y, z); });
+        break;
+    case SimdOp::Fmsub:
+        lanewise([](T x, T y, T z, int) { return std::fma(x, y, -z); });
+        break;
+    case SimdOp::Fnmadd:
+        lanewise([](T x, T y, T z, int) { return std::fma(-x, y, z); });
+        break;
     case SimdOp::Fmaddsub:
         lanewise([](T x, T y, T z, int j) { return std::fma(x, y, j % 2 ? z : -z); });
         break;
     case SimdOp::Fmsubadd:
         lanewise([](T x, T y, T z, int j) { return std::fma(x, y, j % 2 ? -z : z); });
         break;
-    case SimdOp::DupEven: for (int i = 0; i < n; ++i) out[i] = a[i & ~1]; break;
-    case SimdOp::DupOdd: for (int i = 0; i < n; ++i) out[i] = a[i | 1]; break;
-    case SimdOp::SwapPairs: for (int i = 0; i < n; ++i) out[i] = a[i ^ 1]; break;
+    case SimdOp::DupEven:
+        for (int i = 0; i < n; ++i) out[i] = a[i & ~1];
+        break;
+    case SimdOp::DupOdd:
+        for (int i = 0; i < n; ++i) out[i] = a[i | 1];
+        break;
+    case SimdOp::SwapPairs:
+        for (int i = 0; i < n; ++i) out[i] = a[i ^ 1];
+        break;
     case SimdOp::UnpackLo:
     case SimdOp::UnpackHi:
         for (int i = 0; i < n; ++i)
@@ -186,7 +276,10 @@ std::vector<T> model(SimdOp op, int W, const std::vector<T>& a, const std::vecto
             out[i] = k % 2 ? b[from] : a[from];
         }
         break;
-    case SimdOp::Cmul: case SimdOp::CmulConj: case SimdOp::CmulFused: case SimdOp::CmulConjFused:
+    case SimdOp::Cmul:
+    case SimdOp::CmulConj:
+    case SimdOp::CmulFused:
+    case SimdOp::CmulConjFused:
         for (int i = 0; i < n; i += 2)
         {
             const auto p = complexProduct(op, a[i], a[i + 1], b[i], b[i + 1]);
@@ -194,10 +287,12 @@ std::vector<T> model(SimdOp op, int W, const std::vector<T>& a, const std::vecto
             out[i + 1] = p.second;
         }
         break;
-    case SimdOp::CmulSplit: case SimdOp::CmulConjSplit: case SimdOp::CmulSplitFused:
+    case SimdOp::CmulSplit:
+    case SimdOp::CmulConjSplit:
+    case SimdOp::CmulSplitFused:
     case SimdOp::CmulConjSplitFused:
     {
-        const SimdOp kind = op == SimdOp::CmulSplit       ? SimdOp::Cmul
+        const SimdOp kind = op == SimdOp::CmulSplit        ? SimdOp::Cmul
                             : op == SimdOp::CmulConjSplit  ? SimdOp::CmulConj
                             : op == SimdOp::CmulSplitFused ? SimdOp::CmulFused
                                                            : SimdOp::CmulConjFused;
@@ -211,35 +306,51 @@ std::vector<T> model(SimdOp op, int W, const std::vector<T>& a, const std::vecto
             }
         break;
     }
-    case SimdOp::CmpEq: lanewise([](T x, T y, T, int) { return x == y ? x : y; }); break;
-    case SimdOp::CmpNeq: lanewise([](T x, T y, T, int) { return !(x == y) ? x : y; }); break;
-    case SimdOp::CmpLt: lanewise([](T x, T y, T, int) { return x < y ? x : y; }); break;
-    case SimdOp::CmpLe: lanewise([](T x, T y, T, int) { return x <= y ? x : y; }); break;
-    case SimdOp::CmpGt: lanewise([](T x, T y, T, int) { return x > y ? x : y; }); break;
-    case SimdOp::CmpGe: lanewise([](T x, T y, T, int) { return x >= y ? x : y; }); break;
+    case SimdOp::CmpEq:
+        lanewise([](T x, T y, T, int) { return x == y ? x : y; });
+        break;
+    case SimdOp::CmpNeq:
+        lanewise([](T x, T y, T, int) { return !(x == y) ? x : y; });
+        break;
+    case SimdOp::CmpLt:
+        lanewise([](T x, T y, T, int) { return x < y ? x : y; });
+        break;
+    case SimdOp::CmpLe:
+        lanewise([](T x, T y, T, int) { return x <= y ? x : y; });
+        break;
+    case SimdOp::CmpGt:
+        lanewise([](T x, T y, T, int) { return x > y ? x : y; });
+        break;
+    case SimdOp::CmpGe:
+        lanewise([](T x, T y, T, int) { return x >= y ? x : y; });
+        break;
     case SimdOp::CmpUnord:
         lanewise([](T x, T y, T, int) { return std::isnan(x) || std::isnan(y) ? x : y; });
         break;
     case SimdOp::MaskBits:
-        lane0([W](const T* x, const T* y)
-              {
-                  uint32_t m = 0;
-                  for (int j = 0; j < W; ++j) m |= uint32_t(x[j] < y[j]) << j;
-                  return m;
-              });
+        lane0(
+            [W](const T* x, const T* y)
+            {
+                uint32_t m = 0;
+                for (int j = 0; j < W; ++j) m |= uint32_t(x[j] < y[j]) << j;
+                return m;
+            });
         break;
-    case SimdOp::Blend: lanewise([](T x, T y, T, int j) { return (0x6666 >> j) & 1 ? y : x; }); break;
+    case SimdOp::Blend:
+        lanewise([](T x, T y, T, int j) { return (0x6666 >> j) & 1 ? y : x; });
+        break;
     case SimdOp::ReduceAdd:
     case SimdOp::ReduceMax:
-        lane0([W, op](const T* x, const T*)
-              {
-                  std::vector<T> v(x, x + W);
-                  for (int half = W / 2; half >= 1; half /= 2)
-                      for (int j = 0; j < half; ++j)
-                          v[j] = op == SimdOp::ReduceAdd ? v[j] + v[j + half]
-                                                         : (v[j] > v[j + half] ? v[j] : v[j + half]);
-                  return v[0];
-              });
+        lane0(
+            [W, op](const T* x, const T*)
+            {
+                std::vector<T> v(x, x + W);
+                for (int half = W / 2; half >= 1; half /= 2)
+                    for (int j = 0; j < half; ++j)
+                        v[j] = op == SimdOp::ReduceAdd ? v[j] + v[j + half]
+                                                       : (v[j] > v[j + half] ? v[j] : v[j + half]);
+                return v[0];
+            });
         break;
     case SimdOp::Interleave:
         for (int g = 0; g < 4; g += 2)
@@ -273,7 +384,9 @@ std::vector<T> model(SimdOp op, int W, const std::vector<T>& a, const std::vecto
         else
             blockTranspose(4, 1);
         break;
-    case SimdOp::TransposeBlocks: blockTranspose(W == block * 2 ? 2 : 4, block); break;
+    case SimdOp::TransposeBlocks:
+        blockTranspose(W == block * 2 ? 2 : 4, block);
+        break;
     case SimdOp::ReverseInLanes:
         for (int i = 0; i < n; ++i) out[i] = a[i - i % 4 + 3 - i % 4];
         break;
@@ -284,22 +397,37 @@ std::vector<T> model(SimdOp op, int W, const std::vector<T>& a, const std::vecto
         for (int v = 0; v < 4; ++v)
             for (int j = 0; j < W; ++j) out[v * W + j] = j < v * (W - 1) / 3 ? a[v * W + j] : T(7);
         break;
-    case SimdOp::AddI: bitwise([](B x, B y) { return B(x + y); }); break;
-    case SimdOp::SubI: bitwise([](B x, B y) { return B(x - y); }); break;
-    case SimdOp::MaxU: bitwise([](B x, B y) { return x > y ? x : y; }); break;
-    case SimdOp::AndNotI: bitwise([](B x, B y) { return ~x & y; }); break;
-    case SimdOp::ShiftLeft: bitwise([](B x, B) { return B(x << 3); }); break;
-    case SimdOp::ShiftRight: bitwise([](B x, B) { return B(x >> 5); }); break;
-    case SimdOp::CmpGtI:
-        lane0([W](const T* x, const T* y)
-              {
-                  uint32_t m = 0;
-                  for (int j = 0; j < W; ++j)
-                      m |= uint32_t(int32_t(bitsOf(x[j])) > int32_t(bitsOf(y[j]))) << j;
-                  return m;
-              });
+    case SimdOp::AddI:
+        bitwise([](B x, B y) { return B(x + y); });
         break;
-    case SimdOp::ToIntAndBack: lanewise([](T x, T, T, int) { return T(static_cast<int32_t>(std::nearbyint(x))); }); break;
+    case SimdOp::SubI:
+        bitwise([](B x, B y) { return B(x - y); });
+        break;
+    case SimdOp::MaxU:
+        bitwise([](B x, B y) { return x > y ? x : y; });
+        break;
+    case SimdOp::AndNotI:
+        bitwise([](B x, B y) { return ~x & y; });
+        break;
+    case SimdOp::ShiftLeft:
+        bitwise([](B x, B) { return B(x << 3); });
+        break;
+    case SimdOp::ShiftRight:
+        bitwise([](B x, B) { return B(x >> 5); });
+        break;
+    case SimdOp::CmpGtI:
+        lane0(
+            [W](const T* x, const T* y)
+            {
+                uint32_t m = 0;
+                for (int j = 0; j < W; ++j)
+                    m |= uint32_t(int32_t(bitsOf(x[j])) > int32_t(bitsOf(y[j]))) << j;
+                return m;
+            });
+        break;
+    case SimdOp::ToIntAndBack:
+        lanewise([](T x, T, T, int) { return T(static_cast<int32_t>(std::nearbyint(x))); });
+        break;
     }
     return out;
 }
@@ -309,11 +437,16 @@ std::vector<T> model(SimdOp op, int W, const std::vector<T>& a, const std::vecto
 template <class T> void fill(std::mt19937& rng, bool special, std::vector<T>& a, std::vector<T>& b)
 {
     std::uniform_real_distribution<T> finite(T(-4), T(4));
-    const T pool[] = {std::numeric_limits<T>::quiet_NaN(), fromBits<T>(~Bits<T>(0) - 12345),
+    const T pool[] = {std::numeric_limits<T>::quiet_NaN(),
+                      fromBits<T>(~Bits<T>(0) - 12345),
                       fromBits<T>(bitsOf(std::numeric_limits<T>::quiet_NaN()) + 3),
-                      T(0), -T(0), std::numeric_limits<T>::infinity(),
-                      -std::numeric_limits<T>::infinity(), std::numeric_limits<T>::denorm_min(),
-                      T(1.5), T(-2.25)};
+                      T(0),
+                      -T(0),
+                      std::numeric_limits<T>::infinity(),
+                      -std::numeric_limits<T>::infinity(),
+                      std::numeric_limits<T>::denorm_min(),
+                      T(1.5),
+                      T(-2.25)};
     std::uniform_int_distribution<int> pick(0, 2 * int(std::size(pool)) - 1);
     for (size_t i = 0; i < a.size(); ++i)
     {
@@ -347,7 +480,8 @@ protected:
                     std::fill(out.begin(), out.end(), T(-99));
                     const bool ran =
                         probe(level(), op, width, a.data(), b.data(), c.data(), out.data());
-                    ASSERT_EQ(ran, available<T>(op, level(), width)) << "op " << o << " width " << width;
+                    ASSERT_EQ(ran, available<T>(op, level(), width))
+                        << "op " << o << " width " << width;
                     if (!ran) break;
                     const std::vector<T> expected = model(op, width, a, b, c);
                     for (size_t i = 0; i < n; ++i)

@@ -418,7 +418,8 @@ TEST_P(IirFilter, OddAddressesGiveTheBitsOfAlignedArrays)
     const size_t bytes = 4 * x.size();
     const auto check = [&](const std::function<Filter()>& make)
     {
-        for (const std::vector<int>& calls : {std::vector<int>{2100}, kMixedCalls, std::vector<int>{3, 9}})
+        for (const std::vector<int>& calls :
+             {std::vector<int>{2100}, kMixedCalls, std::vector<int>{3, 9}})
         {
             Filter aligned = make(), odd = make(), oddInPlace = make();
             const std::vector<float> expected = aligned.run(x, calls);
@@ -443,10 +444,8 @@ TEST_P(IirFilter, OddAddressesGiveTheBitsOfAlignedArrays)
             EXPECT_EQ(oddInPlace.delayLine(), aligned.delayLine());
         }
     };
-    for (int order : {1, 2, 5})
-        check([&] { return Filter::direct(directOfOrder(order)); });
-    for (int sections : {1, 3})
-        check([&] { return Filter::cascade(cascadeOfSize(sections)); });
+    for (int order : {1, 2, 5}) check([&] { return Filter::direct(directOfOrder(order)); });
+    for (int sections : {1, 3}) check([&] { return Filter::cascade(cascadeOfSize(sections)); });
 }
 
 // A state pointer off the state's alignment is refused (-13) by every float entry point, even
