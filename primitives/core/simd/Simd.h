@@ -540,7 +540,7 @@ template <class V = VecF> inline V loadPartial(const Scalar<V>* p, int n, Scalar
         else
             v = _mm256_maskload_pd(p, bitsOf(m));
     }
-    return fill == 0 ? v : select(m, v, set1<V>(fill));
+    return select(m, v, set1<V>(fill));
 }
 template <class V> inline void storePartial(Scalar<V>* p, V v, int n)
 {
