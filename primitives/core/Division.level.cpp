@@ -21,29 +21,23 @@ namespace dsp::DSP_LEVEL_NS
 {
 namespace
 {
+using namespace simd;
+
 // ---- four-lane groups: the same instructions at every level --------------------------------
 
-using V4 = __m128;
+using V4 = F4;
 
 // The NaN of the zero-divisor table where the levels' tables differ (see zeroDivisorQuotient*).
 constexpr uint32_t kQuietNanBits = 0x7FC00000u;
 constexpr uint32_t kDivisionNanBits = 0x7FBFFFFFu;
 
-inline V4 bits4(uint32_t bits)
+template <class V> inline V bitsAsFloats(uint32_t bits)
 {
-    return _mm_castsi128_ps(_mm_set1_epi32(static_cast<int>(bits)));
-}
-inline V4 ones4()
-{
-    return _mm_set1_ps(1.0f);
-}
-inline V4 abs4(V4 x)
-{
-    return _mm_andnot_ps(_mm_set1_ps(-0.0f), x);
+    return floatsFromBits(set1I<typename Traits<V>::Int>(static_cast<int32_t>(bits)));
 }
 inline int zeroLanes4(V4 d)
 {
-    return _mm_movemask_ps(_mm_cmpeq_ps(d, _mm_setzero_ps()));
+    return maskBits(cmpEq(d, zero<F4>()));
 }
 
 // Divisors of magnitude 2^-125 to 2^125 have a normal, nonzero estimate and are not zero: a
@@ -51,49 +45,43 @@ inline int zeroLanes4(V4 d)
 constexpr float kOrdinaryMin = 0x1p-125f;
 constexpr float kOrdinaryMax = 0x1p125f;
 
-inline int ordinaryLanes4(V4 d)
+template <class V> inline uint32_t ordinaryLanes(V d)
 {
-    const V4 m = abs4(d);
-    return _mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(m, _mm_set1_ps(kOrdinaryMin)),
-                                      _mm_cmple_ps(m, _mm_set1_ps(kOrdinaryMax))));
+    const V m = abs(d);
+    return maskBits(bitAnd(cmpGe(m, set1<V>(kOrdinaryMin)), cmpLe(m, set1<V>(kOrdinaryMax))));
 }
 
-// Lanes i < n from p, the others from fill (n is 1, 2 or 4).
-inline V4 loadGroup(const float* p, int n, V4 fill)
+// Lanes i < n from p, the others 1.0 (n is 1, 2 or 4).
+inline V4 loadGroup(const float* p, int n)
 {
-    if (n == 4) return _mm_loadu_ps(p);
-    if (n == 2) return _mm_loadl_pi(fill, reinterpret_cast<const __m64*>(p));
-    return _mm_move_ss(fill, _mm_set_ss(loadElement(p)));
+    return n == 4 ? loadu<V4>(p) : loadPartial<V4>(p, n, 1.0f);
 }
 
 inline void storeGroup(float* p, V4 q, int n)
 {
     if (n == 4)
-        _mm_storeu_ps(p, q);
-    else if (n == 2)
-        _mm_storel_pi(reinterpret_cast<__m64*>(p), q);
+        storeu(p, q);
     else
-        storeElement(p, _mm_cvtss_f32(q));
+        storePartial(p, q, n);
 }
 
 // Lanes whose finite, nonzero divisor got a zero or infinite reciprocal estimate take the
 // correctly rounded quotient. Costs two compares per group when there are none.
 inline V4 mendEstimate4(V4 q, V4 d, V4 y, V4 r0)
 {
-    const V4 inf = _mm_set1_ps(__builtin_inff());
-    const V4 absR = abs4(r0);
-    const V4 odd = _mm_or_ps(_mm_cmpeq_ps(absR, _mm_setzero_ps()), _mm_cmpeq_ps(absR, inf));
-    if (_mm_movemask_ps(odd) == 0) return q;
-    const V4 finiteNonzero =
-        _mm_and_ps(_mm_cmplt_ps(abs4(d), inf), _mm_cmpneq_ps(d, _mm_setzero_ps()));
-    return _mm_blendv_ps(q, _mm_div_ps(y, d), _mm_and_ps(odd, finiteNonzero));
+    const V4 inf = set1<F4>(__builtin_inff());
+    const V4 absR = abs(r0);
+    const V4 odd = bitOr(cmpEq(absR, zero<F4>()), cmpEq(absR, inf));
+    if (maskBits(odd) == 0) return q;
+    const V4 finiteNonzero = bitAnd(cmpLt(abs(d), inf), cmpNeq(d, zero<F4>()));
+    return select(bitAnd(odd, finiteNonzero), div(y, d), q);
 }
 
 // dz: the divisor where its estimate is nonzero, +0.0 where the estimate is zero, so that an
 // infinite divisor gives a zero quotient instead of infinity times zero.
 inline V4 estimatedDivisor4(V4 d, V4 r0)
 {
-    return _mm_and_ps(d, _mm_cmpneq_ps(r0, _mm_setzero_ps()));
+    return bitAnd(d, cmpNeq(r0, zero<F4>()));
 }
 
 // Formula G: r1 = r0 (1 + e + e^2) with e = 1 - d r0, then q = r1 y; every step rounded.
@@ -101,53 +89,41 @@ inline V4 estimatedDivisor4(V4 d, V4 r0)
 // infinite and dz is d.
 template <bool kMend = true> inline V4 refinedQuotient4(V4 d, V4 y)
 {
-    const V4 r0 = _mm_rcp_ps(d);
-    const V4 t = _mm_mul_ps(kMend ? estimatedDivisor4(d, r0) : d, r0);
-    const V4 e = _mm_sub_ps(ones4(), t);
-    V4 a = _mm_mul_ps(e, r0);
-    a = _mm_add_ps(a, r0);
-    a = _mm_mul_ps(a, e);
-    const V4 r1 = _mm_add_ps(r0, a);
-    const V4 q = _mm_mul_ps(r1, y);
+    const V4 r0 = rcpEstimate(d);
+    const V4 t = mul(kMend ? estimatedDivisor4(d, r0) : d, r0);
+    const V4 e = sub(set1<V4>(1.0f), t);
+    V4 a = mul(e, r0);
+    a = add(a, r0);
+    a = mul(a, e);
+    const V4 r1 = add(r0, a);
+    const V4 q = mul(r1, y);
     return kMend ? mendEstimate4(q, d, y, r0) : q;
 }
 
-// Formula S: the numerator folded in first, q = q0 (1 + e + e^2) with q0 = r0 y.
-template <bool kMend = true> inline V4 refinedScaledQuotient4(V4 d, V4 y)
+// Formula S: the numerator folded in first, q = q0 (1 + e + e^2) with q0 = r0 y. Any width: the
+// same instructions lane by lane give the same bits four or eight lanes at a time.
+template <bool kMend = true, class V> inline V refinedScaledQuotient(V d, V y)
 {
-    const V4 r0 = _mm_rcp_ps(d);
-    const V4 t = _mm_mul_ps(kMend ? estimatedDivisor4(d, r0) : d, r0);
-    const V4 q0 = _mm_mul_ps(r0, y);
-    const V4 e = _mm_sub_ps(ones4(), t);
-    V4 a = _mm_mul_ps(e, q0);
-    a = _mm_add_ps(a, q0);
-    a = _mm_mul_ps(a, e);
-    const V4 q = _mm_add_ps(q0, a);
-    return kMend ? mendEstimate4(q, d, y, r0) : q;
+    const V r0 = rcpEstimate(d);
+    V t;
+    if constexpr (kMend)
+        t = mul(estimatedDivisor4(d, r0), r0);
+    else
+        t = mul(d, r0);
+    const V q0 = mul(r0, y);
+    const V e = sub(set1<V>(1.0f), t);
+    V a = mul(e, q0);
+    a = add(a, q0);
+    a = mul(a, e);
+    const V q = add(q0, a);
+    if constexpr (kMend)
+        return mendEstimate4(q, d, y, r0);
+    else
+        return q;
 }
 
 #if DSP_LEVEL >= 1
-// Formula S on a whole block of eight ordinary divisors: the same estimate instruction and the
-// same separately rounded steps as four lanes at a time, so the same bits.
-inline __m256 refinedScaledQuotient8(__m256 d, __m256 y)
-{
-    const __m256 r0 = _mm256_rcp_ps(d);
-    const __m256 t = _mm256_mul_ps(d, r0);
-    const __m256 q0 = _mm256_mul_ps(r0, y);
-    const __m256 e = _mm256_sub_ps(_mm256_set1_ps(1.0f), t);
-    __m256 a = _mm256_mul_ps(e, q0);
-    a = _mm256_add_ps(a, q0);
-    a = _mm256_mul_ps(a, e);
-    return _mm256_add_ps(q0, a);
-}
 
-inline int ordinaryLanes8(__m256 d)
-{
-    const __m256 m = _mm256_andnot_ps(_mm256_set1_ps(-0.0f), d);
-    return _mm256_movemask_ps(
-        _mm256_and_ps(_mm256_cmp_ps(m, _mm256_set1_ps(kOrdinaryMin), _CMP_GE_OQ),
-                      _mm256_cmp_ps(m, _mm256_set1_ps(kOrdinaryMax), _CMP_LE_OQ)));
-}
 #endif
 
 // Rule X, for groups that hold a zero divisor: the correctly rounded quotient for nonzero
@@ -156,15 +132,14 @@ inline int ordinaryLanes8(__m256 d)
 // dividend.
 inline V4 exactQuotient4(V4 d, V4 y)
 {
-    const V4 zero = _mm_setzero_ps();
-    const V4 nan = bits4(kQuietNanBits);
-    const V4 inf = _mm_set1_ps(__builtin_inff());
-    V4 zeroQuotient = _mm_blendv_ps(nan, inf, _mm_cmpgt_ps(y, zero));
-    zeroQuotient =
-        _mm_blendv_ps(zeroQuotient, _mm_set1_ps(-__builtin_inff()), _mm_cmplt_ps(y, zero));
-    V4 q = _mm_div_ps(y, d);
-    q = _mm_blendv_ps(q, nan, _mm_cmpunord_ps(d, d));
-    return _mm_blendv_ps(q, zeroQuotient, _mm_cmpeq_ps(d, zero));
+    const V4 zero = simd::zero<V4>();
+    const V4 nan = bitsAsFloats<V4>(kQuietNanBits);
+    const V4 inf = set1<F4>(__builtin_inff());
+    V4 zeroQuotient = select(cmpGt(y, zero), inf, nan);
+    zeroQuotient = select(cmpLt(y, zero), set1<F4>(-__builtin_inff()), zeroQuotient);
+    V4 q = div(y, d);
+    q = select(cmpUnord(d, d), nan, q);
+    return select(cmpEq(d, zero), zeroQuotient, q);
 }
 
 // The group routine: formula G for four lanes without a zero divisor, rule X otherwise. zero is
@@ -195,7 +170,7 @@ inline std::uintptr_t addressOf(const void* p)
 template <typename Numerator>
 inline int divideGroup(const float* d, float* dst, int32_t at, int n, Numerator numerator)
 {
-    const GroupQuotient g = divGroup4(loadGroup(d + at, n, ones4()), numerator(at, n));
+    const GroupQuotient g = divGroup4(loadGroup(d + at, n), numerator(at, n));
     storeGroup(dst + at, g.q, n);
     return g.zero;
 }
@@ -256,14 +231,14 @@ inline int walkGroups(const float* d, float* dst, int32_t len, bool anyUnaligned
 {
     const bool anyUnaligned = !wordAligned(d) || !wordAligned(y) || !wordAligned(dst);
     return walkGroups(
-        d, dst, len, anyUnaligned, [y](int32_t i, int n) { return loadGroup(y + i, n, ones4()); },
+        d, dst, len, anyUnaligned, [y](int32_t i, int n) { return loadGroup(y + i, n); },
         [d, y, dst](int32_t i)
         {
-            const V4 d0 = _mm_loadu_ps(d + i), d1 = _mm_loadu_ps(d + i + 4);
-            const V4 y0 = _mm_loadu_ps(y + i), y1 = _mm_loadu_ps(y + i + 4);
+            const V4 d0 = loadu<F4>(d + i), d1 = loadu<F4>(d + i + 4);
+            const V4 y0 = loadu<F4>(y + i), y1 = loadu<F4>(y + i + 4);
             int zero = 0;
             V4 q0, q1;
-            if ((ordinaryLanes4(d0) & ordinaryLanes4(d1)) == 0xF)
+            if ((ordinaryLanes(d0) & ordinaryLanes(d1)) == 0xF)
             {
                 q0 = refinedQuotient4<false>(d0, y0);
                 q1 = refinedQuotient4<false>(d1, y1);
@@ -279,8 +254,8 @@ inline int walkGroups(const float* d, float* dst, int32_t len, bool anyUnaligned
                 q0 = exactQuotient4(d0, y0);
                 q1 = exactQuotient4(d1, y1);
             }
-            _mm_store_ps(dst + i, q0);
-            _mm_store_ps(dst + i + 4, q1);
+            store(dst + i, q0);
+            store(dst + i + 4, q1);
             return zero;
         });
 }
@@ -288,16 +263,7 @@ inline int walkGroups(const float* d, float* dst, int32_t len, bool anyUnaligned
 #if DSP_LEVEL == 1
 // ---- DspDiv at level 1: eight lanes with a fused correction ---------------------------------
 
-using V8 = __m256;
-
-inline V8 ones8()
-{
-    return _mm256_set1_ps(1.0f);
-}
-inline V8 abs8(V8 x)
-{
-    return _mm256_andnot_ps(_mm256_set1_ps(-0.0f), x);
-}
+using V8 = F8;
 
 enum class Form
 {
@@ -311,160 +277,118 @@ template <Form form> inline V8 fusedSteps8(V8 r0, V8 e, V8 y)
 {
     if constexpr (form == Form::ReciprocalFirst)
     {
-        const V8 a = _mm256_fmadd_ps(e, r0, r0);
-        const V8 r1 = _mm256_fmadd_ps(e, a, r0);
-        return _mm256_mul_ps(r1, y);
+        const V8 a = fmadd(e, r0, r0);
+        const V8 r1 = fmadd(e, a, r0);
+        return mul(r1, y);
     }
     else
     {
-        const V8 q0 = _mm256_mul_ps(r0, y);
-        const V8 q1 = _mm256_fmadd_ps(e, q0, q0);
-        return _mm256_fmadd_ps(e, q1, q0);
+        const V8 q0 = mul(r0, y);
+        const V8 q1 = fmadd(e, q0, q0);
+        return fmadd(e, q1, q0);
     }
 }
 
 template <Form form> inline V8 fusedQuotient8(V8 d, V8 y, int& flag)
 {
-    if (ordinaryLanes8(d) == 0xFF)
+    if (ordinaryLanes(d) == 0xFF)
     {
-        const V8 r0 = _mm256_rcp_ps(d);
-        return fusedSteps8<form>(r0, _mm256_fnmadd_ps(r0, d, ones8()), y);
+        const V8 r0 = rcpEstimate(d);
+        return fusedSteps8<form>(r0, fnmadd(r0, d, set1<V8>(1.0f)), y);
     }
-    const V8 zero = _mm256_setzero_ps();
-    const V8 inf = _mm256_set1_ps(__builtin_inff());
-    const V8 zeroDivisor = _mm256_cmp_ps(d, zero, _CMP_EQ_OQ);
-    const V8 dd = _mm256_blendv_ps(d, ones8(), zeroDivisor);
-    const V8 r0 = _mm256_rcp_ps(dd);
-    const V8 dz = _mm256_and_ps(dd, _mm256_cmp_ps(r0, zero, _CMP_NEQ_UQ));
-    const V8 e = _mm256_fnmadd_ps(r0, dz, ones8());
+    const V8 zero = simd::zero<V8>();
+    const V8 inf = set1<F8>(__builtin_inff());
+    const V8 zeroDivisor = cmpEq(d, zero);
+    const V8 dd = select(zeroDivisor, set1<V8>(1.0f), d);
+    const V8 r0 = rcpEstimate(dd);
+    const V8 dz = bitAnd(dd, cmpNeq(r0, zero));
+    const V8 e = fnmadd(r0, dz, set1<V8>(1.0f));
     V8 q = fusedSteps8<form>(r0, e, y);
-    const V8 absR = abs8(r0);
-    const V8 odd =
-        _mm256_or_ps(_mm256_cmp_ps(absR, zero, _CMP_EQ_OQ), _mm256_cmp_ps(absR, inf, _CMP_EQ_OQ));
-    if (_mm256_movemask_ps(odd) != 0)
+    const V8 absR = abs(r0);
+    const V8 odd = bitOr(cmpEq(absR, zero), cmpEq(absR, inf));
+    if (maskBits(odd) != 0)
     {
-        const V8 finiteNonzero = _mm256_and_ps(_mm256_cmp_ps(abs8(dd), inf, _CMP_LT_OQ),
-                                               _mm256_cmp_ps(dd, zero, _CMP_NEQ_OQ));
-        q = _mm256_blendv_ps(q, _mm256_div_ps(y, dd), _mm256_and_ps(odd, finiteNonzero));
+        const V8 finiteNonzero = bitAnd(cmpLt(abs(dd), inf), cmpNeq(dd, zero));
+        q = select(bitAnd(odd, finiteNonzero), div(y, dd), q);
     }
-    if (_mm256_movemask_ps(zeroDivisor) != 0)
+    if (maskBits(zeroDivisor) != 0)
     {
         flag = 1;
-        V8 zeroQuotient =
-            _mm256_castsi256_ps(_mm256_set1_epi32(static_cast<int>(kDivisionNanBits)));
-        zeroQuotient = _mm256_blendv_ps(zeroQuotient, inf, _mm256_cmp_ps(y, zero, _CMP_GT_OQ));
-        zeroQuotient = _mm256_blendv_ps(zeroQuotient, _mm256_set1_ps(-__builtin_inff()),
-                                        _mm256_cmp_ps(y, zero, _CMP_LT_OQ));
-        q = _mm256_blendv_ps(q, zeroQuotient, zeroDivisor);
+        V8 zeroQuotient = bitsAsFloats<V8>(kDivisionNanBits);
+        zeroQuotient = select(cmpGt(y, zero), inf, zeroQuotient);
+        zeroQuotient = select(cmpLt(y, zero), set1<F8>(-__builtin_inff()), zeroQuotient);
+        q = select(zeroDivisor, zeroQuotient, q);
     }
     return q;
 }
 
-// A step of n < 8 lanes: the spare divisor lanes hold 1.0 so they never count as zero.
-inline void partialStep8(const float* d, const float* y, float* dst, int32_t n, int& flag)
-{
-    const V8 inLanes = _mm256_castsi256_ps(simd::laneMask(n));
-    const V8 dv = _mm256_blendv_ps(ones8(), simd::loadPartial(d, n), inLanes);
-    const V8 q = fusedQuotient8<Form::NumeratorFirst>(dv, simd::loadPartial(y, n), flag);
-    simd::storePartial(dst, q, n);
-}
-
-int divKernelEightLanes(const float* d, const float* y, float* dst, int32_t len)
-{
-    int flag = 0;
-    int32_t i = 0;
-    if (wordAligned(dst))
-    {
-        const int32_t head = static_cast<int32_t>(((32 - addressOf(dst) % 32) % 32) / 4);
-        if (head > 0)
-        {
-            i = head < len ? head : len;
-            partialStep8(d, y, dst, i, flag);
-        }
-    }
-    for (; len - i >= 16; i += 16)
-    {
-        const V8 d0 = _mm256_loadu_ps(d + i), d1 = _mm256_loadu_ps(d + i + 8);
-        const V8 y0 = _mm256_loadu_ps(y + i), y1 = _mm256_loadu_ps(y + i + 8);
-        const V8 q0 = fusedQuotient8<Form::ReciprocalFirst>(d0, y0, flag);
-        const V8 q1 = fusedQuotient8<Form::ReciprocalFirst>(d1, y1, flag);
-        _mm256_storeu_ps(dst + i, q0);
-        _mm256_storeu_ps(dst + i + 8, q1);
-    }
-    if (len - i >= 8)
-    {
-        const V8 q = fusedQuotient8<Form::NumeratorFirst>(_mm256_loadu_ps(d + i),
-                                                          _mm256_loadu_ps(y + i), flag);
-        _mm256_storeu_ps(dst + i, q);
-        i += 8;
-    }
-    if (i < len) partialStep8(d + i, y + i, dst + i, len - i, flag);
-    return flag;
-}
 #endif
 
 #if DSP_LEVEL >= 2
 // ---- DspDiv at levels 2 and 3: correctly rounded, sixteen lanes -----------------------------
 
-using V16 = __m512;
+using V16 = F16;
 
 // Zero divisors divide by 1.0 and then take +inf or -inf by the signs of the dividend and the
 // zero combined, or NaN 0x7FBFFFFF for a zero or NaN dividend. The sign is read from the
 // divisor's bits, so a subnormal divisor that compares equal to zero is treated as that zero.
 inline V16 exactQuotient16(V16 d, V16 y, int& flag)
 {
-    const V16 zero = _mm512_setzero_ps();
-    const __mmask16 zeroDivisor = _mm512_cmp_ps_mask(d, zero, _CMP_EQ_OQ);
-    V16 q = _mm512_div_ps(y, _mm512_mask_blend_ps(zeroDivisor, d, _mm512_set1_ps(1.0f)));
+    const V16 zero = simd::zero<V16>();
+    const __mmask16 zeroDivisor = cmpEq(d, zero);
+    V16 q = div(y, select(zeroDivisor, set1<F16>(1.0f), d));
     if (zeroDivisor != 0)
     {
         flag = 1;
-        const __mmask16 signedDividend = _mm512_cmp_ps_mask(y, zero, _CMP_NEQ_OQ);
-        const V16 sign = _mm512_and_ps(_mm512_xor_ps(y, d), _mm512_set1_ps(-0.0f));
-        const V16 inf = _mm512_or_ps(_mm512_set1_ps(__builtin_inff()), sign);
-        const V16 nan = _mm512_castsi512_ps(_mm512_set1_epi32(static_cast<int>(kDivisionNanBits)));
-        const V16 zeroQuotient = _mm512_mask_blend_ps(signedDividend, nan, inf);
-        q = _mm512_mask_blend_ps(zeroDivisor, q, zeroQuotient);
+        const __mmask16 signedDividend = cmpLt(y, zero) | cmpGt(y, zero);
+        const V16 sign = bitAnd(bitXor(y, d), set1<F16>(-0.0f));
+        const V16 inf = bitOr(set1<F16>(__builtin_inff()), sign);
+        const V16 nan = bitsAsFloats<V16>(kDivisionNanBits);
+        const V16 zeroQuotient = select(signedDividend, inf, nan);
+        q = select(zeroDivisor, zeroQuotient, q);
     }
     return q;
 }
 
-inline void maskedStep16(const float* d, const float* y, float* dst, int32_t n, int& flag)
+#endif
+#if DSP_LEVEL >= 1
+// DspDiv at levels 1 to 3, a vector of the level at a time: a partial step brings the destination
+// to a vector boundary, pairs of vectors follow, then one vector and a partial step. pair and
+// single give a vector's quotients (the level's forms) and raise flag on a zero divisor; the
+// spare divisor lanes of a partial step hold 1.0, so they never count as zero.
+template <class Pair, class Single>
+int divKernelWide(const float* d, const float* y, float* dst, int32_t len, Pair pair, Single single)
 {
-    const __mmask16 lanes = simd::laneMask(n);
-    const V16 dv = _mm512_mask_loadu_ps(_mm512_set1_ps(1.0f), lanes, d);
-    const V16 q = exactQuotient16(dv, _mm512_maskz_loadu_ps(lanes, y), flag);
-    _mm512_mask_storeu_ps(dst, lanes, q);
-}
-
-int divKernelSixteenLanes(const float* d, const float* y, float* dst, int32_t len)
-{
+    constexpr int32_t kStep = kFloats;
     int flag = 0;
+    const auto partialStep = [&](int32_t at, int32_t n) {
+        storePartial(dst + at, single(loadPartial(d + at, n, 1.0f), loadPartial(y + at, n), flag),
+                     n);
+    };
     int32_t i = 0;
     if (wordAligned(dst))
     {
-        const int32_t head = static_cast<int32_t>(((64 - addressOf(dst) % 64) % 64) / 4);
+        const int32_t head = static_cast<int32_t>(
+            ((kVectorBytes - addressOf(dst) % kVectorBytes) % kVectorBytes) / 4);
         if (head > 0)
         {
             i = head < len ? head : len;
-            maskedStep16(d, y, dst, i, flag);
+            partialStep(0, i);
         }
     }
-    for (; len - i >= 32; i += 32)
+    for (; len - i >= 2 * kStep; i += 2 * kStep)
     {
-        const V16 q0 = exactQuotient16(_mm512_loadu_ps(d + i), _mm512_loadu_ps(y + i), flag);
-        const V16 q1 =
-            exactQuotient16(_mm512_loadu_ps(d + i + 16), _mm512_loadu_ps(y + i + 16), flag);
-        _mm512_storeu_ps(dst + i, q0);
-        _mm512_storeu_ps(dst + i + 16, q1);
+        const VecF q0 = pair(loadu(d + i), loadu(y + i), flag);
+        const VecF q1 = pair(loadu(d + i + kStep), loadu(y + i + kStep), flag);
+        storeu(dst + i, q0);
+        storeu(dst + i + kStep, q1);
     }
-    if (len - i >= 16)
+    if (len - i >= kStep)
     {
-        _mm512_storeu_ps(dst + i,
-                         exactQuotient16(_mm512_loadu_ps(d + i), _mm512_loadu_ps(y + i), flag));
-        i += 16;
+        storeu(dst + i, single(loadu(d + i), loadu(y + i), flag));
+        i += kStep;
     }
-    if (i < len) maskedStep16(d + i, y + i, dst + i, len - i, flag);
+    if (i < len) partialStep(i, len - i);
     return flag;
 }
 #endif
@@ -475,9 +399,12 @@ int DSP_LEVEL_FN(DspDivKernel)(const float* divisor, const float* dividend, floa
 #if DSP_LEVEL == 0
     return divKernelFourLanes(divisor, dividend, dst, len);
 #elif DSP_LEVEL == 1
-    return divKernelEightLanes(divisor, dividend, dst, len);
+    return divKernelWide(
+        divisor, dividend, dst, len,
+        [](V8 d, V8 y, int& flag) { return fusedQuotient8<Form::ReciprocalFirst>(d, y, flag); },
+        [](V8 d, V8 y, int& flag) { return fusedQuotient8<Form::NumeratorFirst>(d, y, flag); });
 #else
-    return divKernelSixteenLanes(divisor, dividend, dst, len);
+    return divKernelWide(divisor, dividend, dst, len, exactQuotient16, exactQuotient16);
 #endif
 }
 
@@ -486,37 +413,37 @@ int DSP_LEVEL_FN(DspDivKernel)(const float* divisor, const float* dividend, floa
 int DSP_LEVEL_FN(DspScalarDivInPlaceKernel)(const float* src, const float* value, float* dst,
                                             int32_t len)
 {
-    const V4 y = _mm_set1_ps(*value);
+    const V4 y = set1<F4>(*value);
     return walkGroups(
         src, dst, len, !wordAligned(src) || !wordAligned(dst), [y](int32_t, int) { return y; },
         [src, dst, y](int32_t i)
         {
 #if DSP_LEVEL >= 1
-            const __m256 d8 = _mm256_loadu_ps(src + i);
-            if (ordinaryLanes8(d8) == 0xFF)
+            const F8 d8 = loadu<F8>(src + i);
+            if (ordinaryLanes(d8) == 0xFF)
             {
-                _mm256_storeu_ps(dst + i, refinedScaledQuotient8(d8, _mm256_set_m128(y, y)));
+                storeu(dst + i, refinedScaledQuotient<false>(d8, combine(y, y)));
                 return 0;
             }
 #endif
-            const V4 d0 = _mm_loadu_ps(src + i), d1 = _mm_loadu_ps(src + i + 4);
+            const V4 d0 = loadu<F4>(src + i), d1 = loadu<F4>(src + i + 4);
 #if DSP_LEVEL == 0
-            if ((ordinaryLanes4(d0) & ordinaryLanes4(d1)) == 0xF)
+            if ((ordinaryLanes(d0) & ordinaryLanes(d1)) == 0xF)
             {
-                _mm_store_ps(dst + i, refinedScaledQuotient4<false>(d0, y));
-                _mm_store_ps(dst + i + 4, refinedScaledQuotient4<false>(d1, y));
+                store(dst + i, refinedScaledQuotient<false>(d0, y));
+                store(dst + i + 4, refinedScaledQuotient<false>(d1, y));
                 return 0;
             }
 #endif
             if ((zeroLanes4(d0) | zeroLanes4(d1)) == 0)
             {
-                _mm_store_ps(dst + i, refinedScaledQuotient4(d0, y));
-                _mm_store_ps(dst + i + 4, refinedScaledQuotient4(d1, y));
+                store(dst + i, refinedScaledQuotient(d0, y));
+                store(dst + i + 4, refinedScaledQuotient(d1, y));
                 return 0;
             }
             const GroupQuotient g0 = divGroup4(d0, y), g1 = divGroup4(d1, y);
-            _mm_store_ps(dst + i, g0.q);
-            _mm_store_ps(dst + i + 4, g1.q);
+            store(dst + i, g0.q);
+            store(dst + i + 4, g1.q);
             return g0.zero | g1.zero;
         });
 }

@@ -12,48 +12,13 @@
 #endif
 
 #include <cstdint>
-#include <cstring>
 
 #include "core/simd/Simd.h"
 
 namespace dsp::DSP_LEVEL_NS
 {
-// One float at any address.
-inline float loadElement(const float* p)
-{
-    float x;
-    std::memcpy(&x, p, sizeof x);
-    return x;
-}
-
-inline void storeElement(float* p, float x)
-{
-    std::memcpy(p, &x, sizeof x);
-}
-
-// The first n lanes (0 < n < kFloats) of a vector; the other lanes are zero on loading and left
-// untouched in memory on storing.
-inline simd::VecF loadTail(const float* p, int32_t n)
-{
-#if DSP_LEVEL == 0
-    alignas(16) float lanes[4] = {0.f, 0.f, 0.f, 0.f};
-    std::memcpy(lanes, p, static_cast<size_t>(n) * sizeof(float));
-    return simd::load(lanes);
-#else
-    return simd::loadPartial(p, n);
-#endif
-}
-
-inline void storeTail(float* p, simd::VecF v, int32_t n)
-{
-#if DSP_LEVEL == 0
-    alignas(16) float lanes[4];
-    simd::store(lanes, v);
-    std::memcpy(p, lanes, static_cast<size_t>(n) * sizeof(float));
-#else
-    simd::storePartial(p, v, n);
-#endif
-}
+using simd::loadElement;
+using simd::storeElement;
 
 // dst[i] = op(src[i]...) for i in 0 to len - 1 (len > 0), a vector of lanes per call of op.
 template <typename Op, typename... Src>
@@ -71,7 +36,7 @@ inline void mapLanes(float* dst, int32_t len, Op op, const Src*... src)
     {
         const int32_t head =
             static_cast<int32_t>((simd::kVectorBytes - address % simd::kVectorBytes) / 4);
-        storeTail(dst, op(loadTail(src, head)...), head);
+        simd::storePartial(dst, op(simd::loadPartial(src, head)...), head);
         i = head;
     }
     for (; len - i >= 4 * kStep; i += 4 * kStep)
@@ -86,6 +51,6 @@ inline void mapLanes(float* dst, int32_t len, Op op, const Src*... src)
         storeu(dst + i + 3 * kStep, r3);
     }
     for (; len - i >= kStep; i += kStep) storeu(dst + i, op(loadu(src + i)...));
-    if (i < len) storeTail(dst + i, op(loadTail(src + i, len - i)...), len - i);
+    if (i < len) simd::storePartial(dst + i, op(simd::loadPartial(src + i, len - i)...), len - i);
 }
 } // namespace dsp::DSP_LEVEL_NS

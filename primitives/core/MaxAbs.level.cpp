@@ -8,13 +8,14 @@
 #include <cstring>
 
 #include "core/DspLevel.h"
-
-#include <immintrin.h>
+#include "core/simd/Simd.h"
 
 namespace dsp::DSP_LEVEL_NS
 {
 namespace
 {
+using namespace simd;
+
 constexpr uint32_t kMagnitudeBits = 0x7fffffffu;
 constexpr uint32_t kInfinityBits = 0x7f800000u;
 
@@ -32,7 +33,7 @@ inline float magnitudeAt(const float* p)
 // the running value when x is a NaN (and when the two compare equal).
 inline float maxKeepingRunning(float x, float running)
 {
-    return _mm_cvtss_f32(_mm_max_ss(_mm_set_ss(x), _mm_set_ss(running)));
+    return firstLane(max(set1<F4>(x), set1<F4>(running)));
 }
 
 // The first element's magnitude, or +0.0 when it is a NaN.
@@ -42,44 +43,21 @@ inline float startingMagnitude(const float* src)
 }
 
 #if DSP_LEVEL == 0
-inline uint32_t bitsOf(float x)
-{
-    uint32_t b;
-    std::memcpy(&b, &x, 4);
-    return b;
-}
-
-inline float floatOf(uint32_t b)
-{
-    float x;
-    std::memcpy(&x, &b, 4);
-    return x;
-}
-
 // Sign-cleared patterns compare as unsigned integers in the order of the magnitudes; NaN patterns
 // (above infinity) become zero so they never win.
-inline __m128i integerMagnitudes(__m128i v)
+inline I4 integerMagnitudes(F4 v)
 {
-    const __m128i magnitude = _mm_and_si128(v, _mm_set1_epi32(static_cast<int>(kMagnitudeBits)));
-    const __m128i isNan =
-        _mm_cmpgt_epi32(magnitude, _mm_set1_epi32(static_cast<int>(kInfinityBits)));
-    return _mm_andnot_si128(isNan, magnitude);
+    const I4 magnitude = andI(bitsOf(v), set1I<I4>(static_cast<int32_t>(kMagnitudeBits)));
+    const I4 isNan = cmpGtI(magnitude, set1I<I4>(static_cast<int32_t>(kInfinityBits)));
+    return andNotI(isNan, magnitude);
 }
 
-inline __m128i loadIntU(const float* p)
+// The largest of the four unsigned lanes, as the float of that pattern.
+inline float reduceUnsignedMax(I4 v)
 {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-}
-inline __m128i loadIntA(const float* p)
-{
-    return _mm_load_si128(reinterpret_cast<const __m128i*>(p));
-}
-
-inline uint32_t reduceUnsignedMax(__m128i v)
-{
-    v = _mm_max_epu32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
-    v = _mm_max_epu32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
-    return static_cast<uint32_t>(_mm_cvtsi128_si32(v));
+    v = maxU(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
+    v = maxU(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
+    return firstLane(floatsFromBits(v));
 }
 
 float maxAbs(const float* src, int32_t len)
@@ -88,98 +66,85 @@ float maxAbs(const float* src, int32_t len)
     int32_t i = 0;
     if (len >= 8)
     {
-        __m128i acc0, acc1;
+        I4 acc0, acc1;
         if (len < 32 || (reinterpret_cast<uintptr_t>(src) & 3) != 0)
         {
-            acc0 = acc1 = _mm_set1_epi32(static_cast<int>(bitsOf(m)));
+            acc0 = acc1 = bitsOf(set1<F4>(m));
             for (; i + 8 <= len; i += 8)
             {
-                acc0 = _mm_max_epu32(acc0, integerMagnitudes(loadIntU(src + i)));
-                acc1 = _mm_max_epu32(acc1, integerMagnitudes(loadIntU(src + i + 4)));
+                acc0 = maxU(acc0, integerMagnitudes(loadu<F4>(src + i)));
+                acc1 = maxU(acc1, integerMagnitudes(loadu<F4>(src + i + 4)));
             }
         }
         else
         {
             for (; (reinterpret_cast<uintptr_t>(src + i) & 15) != 0; ++i)
                 m = maxKeepingRunning(magnitudeAt(src + i), m);
-            acc0 = acc1 = _mm_set1_epi32(static_cast<int>(bitsOf(m)));
-            __m128i acc2 = acc0, acc3 = acc0;
+            acc0 = acc1 = bitsOf(set1<F4>(m));
+            I4 acc2 = acc0, acc3 = acc0;
             for (; i + 16 <= len; i += 16)
             {
-                acc0 = _mm_max_epu32(acc0, integerMagnitudes(loadIntA(src + i)));
-                acc1 = _mm_max_epu32(acc1, integerMagnitudes(loadIntA(src + i + 4)));
-                acc2 = _mm_max_epu32(acc2, integerMagnitudes(loadIntA(src + i + 8)));
-                acc3 = _mm_max_epu32(acc3, integerMagnitudes(loadIntA(src + i + 12)));
+                acc0 = maxU(acc0, integerMagnitudes(load<F4>(src + i)));
+                acc1 = maxU(acc1, integerMagnitudes(load<F4>(src + i + 4)));
+                acc2 = maxU(acc2, integerMagnitudes(load<F4>(src + i + 8)));
+                acc3 = maxU(acc3, integerMagnitudes(load<F4>(src + i + 12)));
             }
-            acc0 = _mm_max_epu32(acc0, acc2);
-            acc1 = _mm_max_epu32(acc1, acc3);
+            acc0 = maxU(acc0, acc2);
+            acc1 = maxU(acc1, acc3);
         }
-        m = floatOf(reduceUnsignedMax(_mm_max_epu32(acc0, acc1)));
+        m = reduceUnsignedMax(maxU(acc0, acc1));
     }
     for (; i < len; ++i) m = maxKeepingRunning(magnitudeAt(src + i), m);
     return m;
 }
 #else
-inline __m256 magnitudes(__m256 v)
+// Eight lanes at every level from 1 up: the float maxima keep one order of comparisons, so that
+// the levels agree on which of two equal magnitudes (a denormal and a zero under
+// denormals-are-zero) survives.
+inline F8 magnitudes(F8 v)
 {
-    return _mm256_and_ps(v,
-                         _mm256_castsi256_ps(_mm256_set1_epi32(static_cast<int>(kMagnitudeBits))));
-}
-
-// The first n (1 to 7) elements; lanes past n read nothing and hold +0.0, which never wins.
-inline __m256 loadFirst(const float* p, int n)
-{
-#if DSP_LEVEL >= 2
-    return _mm256_maskz_loadu_ps(static_cast<__mmask8>((1u << n) - 1u), p);
-#else
-    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    return _mm256_maskload_ps(p, _mm256_cmpgt_epi32(_mm256_set1_epi32(n), lanes));
-#endif
+    return bitAnd(v, floatsFromBits(set1I<I8>(static_cast<int32_t>(kMagnitudeBits))));
 }
 
 // One more vector of elements: the element first, so a NaN element leaves the lane unchanged.
-inline __m256 takeMax(__m256 elements, __m256 running)
+// Lanes past the array in a partial load hold +0.0, which never wins.
+inline F8 takeMax(F8 elements, F8 running)
 {
-    return _mm256_max_ps(magnitudes(elements), running);
+    return max(magnitudes(elements), running);
 }
 
 float maxAbs(const float* src, int32_t len)
 {
-    __m256 lanes = _mm256_set1_ps(startingMagnitude(src));
+    F8 lanes = set1<F8>(startingMagnitude(src));
     int32_t i = 0;
     if (len >= 64 && (reinterpret_cast<uintptr_t>(src) & 3) == 0)
     {
         const int head = static_cast<int>(((0 - reinterpret_cast<uintptr_t>(src)) & 31) / 4);
-        if (head > 0) lanes = takeMax(loadFirst(src, head), lanes);
+        if (head > 0) lanes = takeMax(loadPartial<F8>(src, head), lanes);
         i = head;
-        __m256 lanes1 = lanes, lanes2 = lanes, lanes3 = lanes;
+        F8 lanes1 = lanes, lanes2 = lanes, lanes3 = lanes;
         for (; i + 32 <= len; i += 32)
         {
-            lanes = takeMax(_mm256_load_ps(src + i), lanes);
-            lanes1 = takeMax(_mm256_load_ps(src + i + 8), lanes1);
-            lanes2 = takeMax(_mm256_load_ps(src + i + 16), lanes2);
-            lanes3 = takeMax(_mm256_load_ps(src + i + 24), lanes3);
+            lanes = takeMax(load<F8>(src + i), lanes);
+            lanes1 = takeMax(load<F8>(src + i + 8), lanes1);
+            lanes2 = takeMax(load<F8>(src + i + 16), lanes2);
+            lanes3 = takeMax(load<F8>(src + i + 24), lanes3);
         }
-        lanes = _mm256_max_ps(_mm256_max_ps(lanes, lanes1), _mm256_max_ps(lanes2, lanes3));
+        lanes = max(max(lanes, lanes1), max(lanes2, lanes3));
     }
     else
     {
-        __m256 lanes1 = lanes;
+        F8 lanes1 = lanes;
         for (; i + 16 <= len; i += 16)
         {
-            lanes = takeMax(_mm256_loadu_ps(src + i), lanes);
-            lanes1 = takeMax(_mm256_loadu_ps(src + i + 8), lanes1);
+            lanes = takeMax(loadu<F8>(src + i), lanes);
+            lanes1 = takeMax(loadu<F8>(src + i + 8), lanes1);
         }
-        lanes = _mm256_max_ps(lanes, lanes1);
+        lanes = max(lanes, lanes1);
     }
-    for (; i + 8 <= len; i += 8) lanes = takeMax(_mm256_loadu_ps(src + i), lanes);
-    if (i < len) lanes = takeMax(loadFirst(src + i, len - i), lanes);
-
-    __m128 v = _mm_max_ps(_mm256_castps256_ps128(lanes), _mm256_extractf128_ps(lanes, 1));
-    v = _mm_max_ps(v, _mm_movehl_ps(v, v));
-    v = _mm_max_ss(v, _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1)));
-    _mm256_zeroupper();
-    return _mm_cvtss_f32(v);
+    for (; i + 8 <= len; i += 8) lanes = takeMax(loadu<F8>(src + i), lanes);
+    if (i < len) lanes = takeMax(loadPartial<F8>(src + i, len - i), lanes);
+    return reduceMax(lanes);
 }
 #endif
 } // namespace

@@ -7,92 +7,15 @@
 //   u = (t + t) + (t + t); the tail continues from the first lane of the next block, adding s.
 //
 // The values differ from offset + slope x i in the last bits, growing slowly with i.
-#include <cstring>
-
 #include "core/DspLevel.h"
-
-#include <immintrin.h>
+#include "core/simd/Simd.h"
 
 namespace dsp::DSP_LEVEL_NS
 {
 namespace
 {
-inline void storeFloat(float* p, float x)
-{
-    std::memcpy(p, &x, 4);
-}
-
-#if DSP_LEVEL == 0
-using Block = __m128;
-constexpr int kBlockFloats = 4;
-inline Block loadBlock(const float* p)
-{
-    return _mm_loadu_ps(p);
-}
-inline void storeBlock(float* p, Block v)
-{
-    _mm_store_ps(p, v);
-}
-inline Block addBlock(Block a, Block b)
-{
-    return _mm_add_ps(a, b);
-}
-inline Block broadcast(float x)
-{
-    return _mm_set1_ps(x);
-}
-inline float firstLane(Block v)
-{
-    return _mm_cvtss_f32(v);
-}
-#elif DSP_LEVEL == 1
-using Block = __m256;
-constexpr int kBlockFloats = 8;
-inline Block loadBlock(const float* p)
-{
-    return _mm256_loadu_ps(p);
-}
-inline void storeBlock(float* p, Block v)
-{
-    _mm256_storeu_ps(p, v);
-}
-inline Block addBlock(Block a, Block b)
-{
-    return _mm256_add_ps(a, b);
-}
-inline Block broadcast(float x)
-{
-    return _mm256_set1_ps(x);
-}
-inline float firstLane(Block v)
-{
-    return _mm256_cvtss_f32(v);
-}
-#else
-using Block = __m512;
-constexpr int kBlockFloats = 16;
-inline Block loadBlock(const float* p)
-{
-    return _mm512_loadu_ps(p);
-}
-inline void storeBlock(float* p, Block v)
-{
-    _mm512_storeu_ps(p, v);
-}
-inline Block addBlock(Block a, Block b)
-{
-    return _mm512_add_ps(a, b);
-}
-inline Block broadcast(float x)
-{
-    return _mm512_set1_ps(x);
-}
-inline float firstLane(Block v)
-{
-    return _mm512_cvtss_f32(v);
-}
-#endif
-constexpr int kVectors = 16 / kBlockFloats;
+using simd::VecF;
+constexpr int kVectors = 16 / simd::kFloats;
 
 // The shared kernel. Each statement rounds once; the compiler neither contracts nor reorders
 // single-precision arithmetic here.
@@ -105,7 +28,7 @@ void rampKernel(float* dst, int32_t len, float o, float s)
     // of 4, whose elements all come from here).
     while ((reinterpret_cast<uintptr_t>(dst) & 15) != 0)
     {
-        storeFloat(dst, b[0] + o);
+        simd::storeElement(dst, b[0] + o);
         ++dst;
         if (--n == 0) return;
         for (float& bj : b) bj = bj + s;
@@ -130,16 +53,16 @@ void rampKernel(float* dst, int32_t len, float o, float s)
         }
         const float u = (t + t) + (t + t);
 
-        Block v[kVectors];
-        for (int k = 0; k < kVectors; ++k) v[k] = loadBlock(g + k * kBlockFloats);
-        const Block step = broadcast(u);
+        VecF v[kVectors];
+        for (int k = 0; k < kVectors; ++k) v[k] = simd::load(g + k * simd::kFloats);
+        const VecF step = simd::set1(u);
         for (int64_t i = 0; i < blocks; ++i, dst += 16)
             for (int k = 0; k < kVectors; ++k)
             {
-                storeBlock(dst + k * kBlockFloats, v[k]);
-                v[k] = addBlock(v[k], step);
+                simd::storeu(dst + k * simd::kFloats, v[k]);
+                v[k] = simd::add(v[k], step);
             }
-        g[0] = firstLane(v[0]);
+        g[0] = simd::firstLane(v[0]);
     }
 
     float value = g[0];

@@ -6,7 +6,9 @@
 //     to 3 (they differ for a level of +0.0 and for a NaN level).
 // The multiplications by 1 and 0 and the addition of 0 are shortcuts with their own bit effects:
 // multiplying by 0 writes +0.0 even over negatives, infinities and NaNs, and multiplying by 1 or
-// adding 0 in place changes no bit at all.
+// adding 0 in place changes no bit at all. When the constant of a multiplication or addition by a
+// constant is a NaN and so is an element, the element's NaN is the result (quieted), at every
+// level.
 #include "core/DspLevel.h"
 #include "core/ElementwiseLoop.h"
 
@@ -26,6 +28,21 @@ VecF clipLowerBound(float level)
         return simd::set1(0.0f - level);
     else
         return simd::bitXor(simd::set1(level), simd::set1(-0.0f));
+}
+
+// x * value or x + value where value is a NaN. With two NaN operands the instruction returns one
+// of them, and which one depends on the operand order the compiler picked for the vector code or
+// the scalar steps; this path fixes it: an element that is a NaN comes back quieted (its sign and
+// payload kept), every other element becomes value quieted. The same bits at every level.
+void mapNanValue(const float* src, float value, float* dst, int32_t len)
+{
+    const VecF quietBit = simd::floatsFromBits(simd::set1I(0x00400000));
+    const VecF quietValue = simd::bitOr(simd::set1(value), quietBit);
+    mapLanes(
+        dst, len,
+        [quietBit, quietValue](VecF x)
+        { return simd::select(simd::cmpUnord(x, x), simd::bitOr(x, quietBit), quietValue); },
+        src);
 }
 
 #if DSP_LEVEL == 0
@@ -71,6 +88,11 @@ DspStatus DSP_LEVEL_FN(DspMulScalar)(const float* src, float value, float* dst, 
     if (len <= 0) return DspErrSize;
     if (value == 1.0f) return DSP_LEVEL_FN(DspCopy)(src, dst, len);
     if (value == 0.0f) return DSP_LEVEL_FN(DspZero)(dst, len);
+    if (value != value)
+    {
+        mapNanValue(src, value, dst, len);
+        return DspOk;
+    }
 #if DSP_LEVEL == 0
     if (mulScalarStreamed(src, value, dst, len)) return DspOk;
 #endif
@@ -124,6 +146,11 @@ DspStatus DSP_LEVEL_FN(DspMulScalarInPlace)(float value, float* srcDst, int32_t 
     if (len <= 0) return DspErrSize;
     if (value == 1.0f) return DspOk;
     if (value == 0.0f) return DSP_LEVEL_FN(DspZero)(srcDst, len);
+    if (value != value)
+    {
+        mapNanValue(srcDst, value, srcDst, len);
+        return DspOk;
+    }
     const VecF v = simd::set1(value);
     mapLanes(
         srcDst, len, [v](VecF x) { return simd::mul(x, v); }, srcDst);
@@ -151,6 +178,11 @@ DspStatus DSP_LEVEL_FN(DspAddScalarInPlace)(float value, float* srcDst, int32_t 
     if (!srcDst) return DspErrNullPointer;
     if (len <= 0) return DspErrSize;
     if (value == 0.0f) return DspOk;
+    if (value != value)
+    {
+        mapNanValue(srcDst, value, srcDst, len);
+        return DspOk;
+    }
     const VecF v = simd::set1(value);
     mapLanes(
         srcDst, len, [v](VecF x) { return simd::add(x, v); }, srcDst);

@@ -10,7 +10,7 @@ namespace dsp::DSP_LEVEL_NS
 DspStatus DSP_LEVEL_FN(DspIirGetDelayLine)(const DspIirState* state, double* dst)
 {
     if (!state || !dst) return DspErrNullPointer;
-    if (!isFloatIirMagic(state->magic)) return DspErrBadContext;
+    if (!isFloatIirState(state)) return DspErrBadContext;
     DSP_LEVEL_FN(DspCopyDouble)(state->delayLine, dst, state->delayLength);
     return DspOk;
 }
@@ -18,7 +18,7 @@ DspStatus DSP_LEVEL_FN(DspIirGetDelayLine)(const DspIirState* state, double* dst
 DspStatus DSP_LEVEL_FN(DspIirSetDelayLine)(DspIirState* state, const double* delayLine)
 {
     if (!state) return DspErrNullPointer;
-    if (!isFloatIirMagic(state->magic)) return DspErrBadContext;
+    if (!isFloatIirState(state)) return DspErrBadContext;
     if (delayLine)
         DSP_LEVEL_FN(DspCopyDouble)(delayLine, state->delayLine, state->delayLength);
     else

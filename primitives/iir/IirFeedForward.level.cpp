@@ -14,20 +14,17 @@ namespace
 {
 using namespace iir;
 
-double widen(float x)
+// An input element at any address (float arrays need no alignment), widened exactly.
+template <typename Src> double widen(const Src* p)
 {
-    return x;
-}
-double widen(double x)
-{
-    return x;
+    return simd::loadElement(p);
 }
 
 // One output, as every vector lane computes it.
 template <typename Src> double firOne(const Src* src, const double* ffPairs, int32_t order)
 {
-    double acc = ffPairs[2 * order] * widen(src[0]);
-    for (int32_t j = order - 1; j >= 0; --j) acc = acc + ffPairs[2 * j] * widen(src[order - j]);
+    double acc = ffPairs[2 * order] * widen(src);
+    for (int32_t j = order - 1; j >= 0; --j) acc = acc + ffPairs[2 * j] * widen(src + order - j);
     return acc;
 }
 

@@ -40,7 +40,7 @@ void recurse(const double* w, double* y, int64_t from, int64_t count, const doub
         double sum = fbMatrix[4 * (order - 1)] * ym[-order];
         for (int32_t k = order - 1; k >= 1; --k) sum = sum + fbMatrix[4 * (k - 1)] * ym[-k];
         *ym = w[m] + sum;
-        if constexpr (kToFloat) out[order + m] = static_cast<float>(*ym);
+        if constexpr (kToFloat) simd::storeElement(out + order + m, static_cast<float>(*ym));
     }
 }
 
@@ -124,7 +124,8 @@ void feedbackScalar(const double* w, double* y, int64_t count, const double* fbM
         double* yg = y + kOrder + 4 * g;
         for (int j = 0; j < 4; ++j) yg[j] = r[j];
         if constexpr (kToFloat)
-            for (int j = 0; j < 4; ++j) out[kOrder + 4 * g + j] = static_cast<float>(r[j]);
+            for (int j = 0; j < 4; ++j)
+                simd::storeElement(out + kOrder + 4 * g + j, static_cast<float>(r[j]));
     }
     recurse<kToFloat>(w, y, 4 * groups, count, fbMatrix, kOrder, out);
 }

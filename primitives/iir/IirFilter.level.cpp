@@ -6,6 +6,7 @@
 // so both paths leave the same filter memory for the next block and the next call.
 #include "core/DspLevel.h"
 #include "core/MemoryBlock.h"
+#include "core/simd/Simd.h"
 #include "iir/IirKernels.h"
 #include "iir/IirShared.h"
 
@@ -17,7 +18,7 @@ void perSampleDirect(const float* x, float* out, int32_t count, DspIirState* sta
 {
     for (int32_t i = 0; i < count; ++i)
     {
-        const float sample = x[i];
+        const float sample = simd::loadElement(x + i);
         DSP_LEVEL_FN(DspIirDirectOneSampleFloat)(&sample, out + i, state);
     }
 }
@@ -26,7 +27,7 @@ void perSampleBiquad(const float* x, float* out, int32_t count, DspIirState* sta
 {
     for (int32_t i = 0; i < count; ++i)
     {
-        const float sample = x[i];
+        const float sample = simd::loadElement(x + i);
         DSP_LEVEL_FN(DspIirBiquadOneSampleFloat)(&sample, out + i, state);
     }
 }
@@ -49,7 +50,8 @@ void blockDirect(const float* x, float* out, int32_t c, DspIirState* state)
     for (int32_t i = 0; i < n; ++i)
     {
         double acc = 0.0;
-        for (int32_t k = n; k > i; --k) acc = acc + beta[k] * static_cast<double>(x[c + i - k]);
+        for (int32_t k = n; k > i; --k)
+            acc = acc + beta[k] * static_cast<double>(simd::loadElement(x + c + i - k));
         d[i] = acc;
     }
     DSP_LEVEL_FN(DspIirBlockIirToFloat)(state->work, y, c - n, state->fbMatrix, n, out);
@@ -81,7 +83,8 @@ void blockBiquad(const float* x, float* out, int32_t c, DspIirState* state)
         if (s == 0)
         {
             DSP_LEVEL_FN(DspIirBlockFirFromFloat)(x, work, c - 2, ff, 2);
-            x0 = x[0], x1 = x[1], xLast2 = x[c - 2], xLast1 = x[c - 1];
+            x0 = simd::loadElement(x), x1 = simd::loadElement(x + 1);
+            xLast2 = simd::loadElement(x + c - 2), xLast1 = simd::loadElement(x + c - 1);
         }
         else
         {
@@ -104,8 +107,8 @@ void blockBiquad(const float* x, float* out, int32_t c, DspIirState* state)
         }
         else
         {
-            out[0] = static_cast<float>(y0);
-            out[1] = static_cast<float>(y1);
+            simd::storeElement(out, static_cast<float>(y0));
+            simd::storeElement(out + 1, static_cast<float>(y1));
             DSP_LEVEL_FN(DspIirBlockIirToFloat)(work, y, c - 2, fb, 2, out);
         }
         // Feedback part, with c1 = D[0][0] and c2 = D[1][0].
@@ -119,7 +122,7 @@ DspStatus checkArguments(const void* buffer, int32_t len, const DspIirState* sta
 {
     if (!state || !buffer) return DspErrNullPointer;
     if (len <= 0) return DspErrSize;
-    if (!isFloatIirMagic(state->magic)) return DspErrBadContext;
+    if (!isFloatIirState(state)) return DspErrBadContext;
     return DspOk;
 }
 

@@ -1,6 +1,8 @@
 // The one-sample steps: a sample through a direct form, or through every section of a cascade,
-// in transposed direct form. Each reads its input before it writes its output.
+// in transposed direct form. Each reads its input before it writes its output; the float forms
+// read and write their samples at any address.
 #include "core/DspLevel.h"
+#include "core/simd/Simd.h"
 #include "iir/IirKernels.h"
 
 namespace dsp::DSP_LEVEL_NS
@@ -41,20 +43,20 @@ double biquadStep(DspIirState* state, double v)
 
 void DSP_LEVEL_FN(DspIirDirectOneSampleFloat)(const float* in, float* out, DspIirState* state)
 {
-    *out = static_cast<float>(directStep(state, *in));
+    simd::storeElement(out, static_cast<float>(directStep(state, simd::loadElement(in))));
 }
 
 void DSP_LEVEL_FN(DspIirDirectOneSampleFloatWithDouble)(const float* in, float* out,
                                                         double* outDouble, DspIirState* state)
 {
-    const double y = directStep(state, *in);
+    const double y = directStep(state, simd::loadElement(in));
     *outDouble = y;
-    *out = static_cast<float>(y);
+    simd::storeElement(out, static_cast<float>(y));
 }
 
 void DSP_LEVEL_FN(DspIirBiquadOneSampleFloat)(const float* in, float* out, DspIirState* state)
 {
-    *out = static_cast<float>(biquadStep(state, *in));
+    simd::storeElement(out, static_cast<float>(biquadStep(state, simd::loadElement(in))));
 }
 
 #if DSP_LEVEL == 0

@@ -7,7 +7,9 @@
 #error "IirShared.h belongs to per-level sources; include core/DspLevel.h first"
 #endif
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "iir/IirState.h"
 
@@ -100,6 +102,19 @@ int32_t DSP_LEVEL_FN(DspIirDirectSmallOrderTables)(int32_t order, const double* 
 inline bool isFloatIirMagic(int32_t magic)
 {
     return static_cast<uint32_t>(magic) - static_cast<uint32_t>(kIirMagicFloatDirect) <= 1u;
+}
+
+// True when state (not null) is a float state the float entry points accept. A pointer off the
+// header's alignment is none, and its identifier is read as bytes, so that such a pointer is
+// refused without a misaligned access.
+inline bool isFloatIirState(const DspIirState* state)
+{
+    if (reinterpret_cast<uintptr_t>(state) % alignof(DspIirState) != 0) return false;
+    int32_t magic;
+    std::memcpy(&magic,
+                reinterpret_cast<const unsigned char*>(state) + offsetof(DspIirState, magic),
+                sizeof magic);
+    return isFloatIirMagic(magic);
 }
 
 // Resets the double direct form's group position and history count.

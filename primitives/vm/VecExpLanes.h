@@ -40,106 +40,23 @@ constexpr int32_t kNormalBoundBits = 0x42AEAC4F;
 
 // ---- integer lanes ---------------------------------------------------------------------------
 
-#if DSP_LEVEL == 0
-inline VecI bitsOf(VecF v)
-{
-    return _mm_castps_si128(v);
-}
+using simd::addI;
+using simd::andI;
+using simd::bitsOf;
+using simd::set1I;
+using simd::shiftLeft;
+using simd::shiftRight;
+
 inline VecF fromBits(VecI v)
 {
-    return _mm_castsi128_ps(v);
+    return simd::floatsFromBits(v);
 }
-inline VecI set1I(int32_t v)
-{
-    return _mm_set1_epi32(v);
-}
-inline VecI addI(VecI a, VecI b)
-{
-    return _mm_add_epi32(a, b);
-}
-inline VecI andI(VecI a, VecI b)
-{
-    return _mm_and_si128(a, b);
-}
-template <int k> inline VecI shiftLeft(VecI a)
-{
-    return _mm_slli_epi32(a, k);
-}
-template <int k> inline VecI shiftRight(VecI a)
-{
-    return _mm_srli_epi32(a, k);
-}
+
+// A bit per lane where a > b (signed).
 inline uint32_t lanesGreater(VecI a, VecI b)
 {
-    return static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(a, b))));
+    return simd::maskBits(simd::cmpGtI(a, b));
 }
-#elif DSP_LEVEL == 1
-inline VecI bitsOf(VecF v)
-{
-    return _mm256_castps_si256(v);
-}
-inline VecF fromBits(VecI v)
-{
-    return _mm256_castsi256_ps(v);
-}
-inline VecI set1I(int32_t v)
-{
-    return _mm256_set1_epi32(v);
-}
-inline VecI addI(VecI a, VecI b)
-{
-    return _mm256_add_epi32(a, b);
-}
-inline VecI andI(VecI a, VecI b)
-{
-    return _mm256_and_si256(a, b);
-}
-template <int k> inline VecI shiftLeft(VecI a)
-{
-    return _mm256_slli_epi32(a, k);
-}
-template <int k> inline VecI shiftRight(VecI a)
-{
-    return _mm256_srli_epi32(a, k);
-}
-inline uint32_t lanesGreater(VecI a, VecI b)
-{
-    return static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(a, b))));
-}
-#else
-inline VecI bitsOf(VecF v)
-{
-    return _mm512_castps_si512(v);
-}
-inline VecF fromBits(VecI v)
-{
-    return _mm512_castsi512_ps(v);
-}
-inline VecI set1I(int32_t v)
-{
-    return _mm512_set1_epi32(v);
-}
-inline VecI addI(VecI a, VecI b)
-{
-    return _mm512_add_epi32(a, b);
-}
-inline VecI andI(VecI a, VecI b)
-{
-    return _mm512_and_si512(a, b);
-}
-template <int k> inline VecI shiftLeft(VecI a)
-{
-    return _mm512_slli_epi32(a, k);
-}
-template <int k> inline VecI shiftRight(VecI a)
-{
-    return _mm512_srli_epi32(a, k);
-}
-inline uint32_t lanesGreater(VecI a, VecI b)
-{
-    return _mm512_cmpgt_epi32_mask(a, b);
-}
-#endif
 
 // ---- special flags ---------------------------------------------------------------------------
 
@@ -153,7 +70,7 @@ inline uint32_t specialOutsideNormalRange(VecF x)
 // The table paths' rule: |x| >= 87.3365402 by an ordered comparison, so NaNs are not special.
 inline uint32_t specialFromNormalBound(VecF x)
 {
-    return _mm512_cmp_ps_mask(simd::abs(x), simd::set1(kNormalBound), _CMP_GE_OQ);
+    return simd::cmpGe(simd::abs(x), simd::set1(kNormalBound));
 }
 
 // x = (n + j/16) ln 2 + r with n + j/16 = floor(16 x log2 e) / 16: the rounding toward zero of
@@ -171,7 +88,7 @@ inline Sixteenths splitSixteenths(VecF x)
                                          _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
     const VecI tBits = bitsOf(t);
     return {simd::sub(t, simd::set1(kShifter16)), tBits,
-            _mm512_permutexvar_ps(tBits, simd::load(exp_tables::kSixteenths))};
+            simd::permute(simd::load(exp_tables::kSixteenths), tBits)};
 }
 
 // v × 2^floor(n) for the v of a split, by adding floor(n) to v's exponent: t's pattern shifted

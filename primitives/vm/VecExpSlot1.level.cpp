@@ -72,7 +72,7 @@ struct Slot1Kernel
         const Sixteenths s = splitSixteenths(x);
         VecF r = simd::fnmadd(s.n, simd::set1(kLn2), x);
         r = simd::fnmadd(s.n, simd::set1(kLn2Rest), r);
-        const VecF lo = _mm512_permutexvar_ps(s.tBits, simd::load(exp_tables::kSixteenthsLo));
+        const VecF lo = simd::permute(simd::load(exp_tables::kSixteenthsLo), s.tBits);
         const VecF u = simd::fmadd(simd::set1(0x1.5aefe2p-3f), r, simd::set1(0x1.fff44ep-2f));
         const VecF a = simd::fmadd(simd::mul(r, r), u, simd::add(lo, r));
         const VecF scale = scaleByFloorN(s.table, s);

@@ -165,17 +165,7 @@ constexpr float kGroupFill = 0.75f;
 // The first n lanes (1 <= n < kLanes) from p, the others kGroupFill; nothing past p[n-1] is read.
 inline VecF loadGroup(const float* p, int n)
 {
-#if DSP_LEVEL >= 2
-    return _mm512_mask_loadu_ps(simd::set1(kGroupFill), simd::laneMask(n), p);
-#elif DSP_LEVEL == 1
-    const VecI lanes = simd::laneMask(n);
-    return _mm256_blendv_ps(simd::set1(kGroupFill), _mm256_maskload_ps(p, lanes),
-                            _mm256_castsi256_ps(lanes));
-#else
-    alignas(16) float lanes[4] = {kGroupFill, kGroupFill, kGroupFill, kGroupFill};
-    for (int i = 0; i < n; ++i) lanes[i] = p[i];
-    return _mm_load_ps(lanes);
-#endif
+    return simd::loadPartial(p, n, kGroupFill);
 }
 
 // ---- the kernel frame -------------------------------------------------------------------------
@@ -212,9 +202,9 @@ runSpecialElements(const float* xs, float* ys, uint32_t special, int32_t base, c
         if (elementStatus != 0)
         {
             const int32_t index = base + lane;
-            dst[index] = ys[lane];
+            simd::storeElement(dst + index, ys[lane]);
             DspVecMathHook(elementStatus, index, src, src, dst, dst, word);
-            ys[lane] = dst[index];
+            ys[lane] = simd::loadElement(dst + index);
             status = elementStatus;
         }
     }

@@ -319,6 +319,47 @@ TEST_P(VectorArithmetic, ShortcutsForZeroAndOne)
     for (float y : inPlace) EXPECT_EQ(bitsOf(y), 0u);
 }
 
+// A NaN constant against NaN elements: the element's NaN comes back (quieted, sign and payload
+// kept), every other element becomes the constant's NaN quieted; the same bits at every level, in
+// the vector body, the tail and level 0's streamed multiplication of long arrays.
+TEST_P(VectorArithmetic, NanConstantKeepsTheElementsNanAtEveryLevel)
+{
+    const float pattern[] = {floatOf(0x7FC12345u),
+                             floatOf(0xFFC00077u),
+                             floatOf(0x7F800005u),
+                             1.5f,
+                             -kInf,
+                             -0.0f,
+                             3.0e-40f};
+    for (const uint32_t valueBits : {0x7FC00011u, 0xFF800003u})
+    {
+        const float value = floatOf(valueBits);
+        for (const int n : {1, 7, 37, 140000})
+        {
+            std::vector<float> src(n);
+            for (int i = 0; i < n; ++i) src[i] = pattern[i % 7];
+            const auto expectOn = [&](const std::vector<float>& y, const char* what)
+            {
+                for (int i = 0; i < n; ++i)
+                {
+                    const uint32_t expected =
+                        (std::isnan(src[i]) ? bitsOf(src[i]) : valueBits) | 0x00400000u;
+                    ASSERT_EQ(bitsOf(y[i]), expected) << what << " n " << n << " element " << i;
+                }
+            };
+            std::vector<float> dst(n);
+            ASSERT_EQ(DspMulScalar(src.data(), value, dst.data(), n), DspOk);
+            expectOn(dst, "DspMulScalar");
+            dst = src;
+            ASSERT_EQ(DspMulScalarInPlace(value, dst.data(), n), DspOk);
+            expectOn(dst, "DspMulScalarInPlace");
+            dst = src;
+            ASSERT_EQ(DspAddScalarInPlace(value, dst.data(), n), DspOk);
+            expectOn(dst, "DspAddScalarInPlace");
+        }
+    }
+}
+
 TEST_P(VectorArithmetic, SubtractingAnArrayFromItselfGivesZerosOrNan)
 {
     std::vector<float> x = {1.5f, -0.0f, kInf, floatOf(0x7FC00001u), 1.0e-40f, -7.0f};

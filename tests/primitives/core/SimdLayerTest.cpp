@@ -1,31 +1,517 @@
-// The SIMD layer's partial loads and stores touch only their lanes, at every level.
+// The SIMD layer's self-test: every operation at every level and width against a scalar model of
+// its lane order and rounding, bit for bit. The fused forms are modelled with std::fma, the
+// separately rounded ones with one rounding per product and sum.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "core/DspLevelExport.h"
+#include "primitives/core/SimdProbe.h"
 #include "support/CodeLevels.h"
 #include "support/GuardedBuffer.h"
 
-namespace dsp::test
-{
-// Defined per level in SimdLayerProbe.level.cpp: copies n floats (n < one vector) through a
-// partial load and a partial store.
-void simdPartialCopy(int level, const float* src, float* dst, int n);
-int simdFloats(int level);
-} // namespace dsp::test
+// Each level's copy of the probe, SimdLayerProbe.level.cpp.
+DSP_LEVEL_IMPORT(simdProbeFloat, bool(dsp::test::SimdOp op, int width, const float* a,
+                                      const float* b, const float* c, float* out));
+DSP_LEVEL_IMPORT(simdProbeDouble, bool(dsp::test::SimdOp op, int width, const double* a,
+                                       const double* b, const double* c, double* out));
+// Copies n floats (n < one vector) through a partial load and a partial store.
+DSP_LEVEL_IMPORT(simdPartialCopy, void(const float* src, float* dst, int n));
 
 namespace
 {
+using dsp::test::SimdOp;
+
+bool probe(int level, SimdOp op, int width, const float* a, const float* b, const float* c,
+           float* out)
+{
+    return DSP_LEVEL_COPY(simdProbeFloat, level)(op, width, a, b, c, out);
+}
+bool probe(int level, SimdOp op, int width, const double* a, const double* b, const double* c,
+           double* out)
+{
+    return DSP_LEVEL_COPY(simdProbeDouble, level)(op, width, a, b, c, out);
+}
+
+// Floats in the level's widest vector.
+int floatsAt(int level)
+{
+    return level == 0 ? 4 : level == 1 ? 8 : 16;
+}
+
+template <class T> using Bits = std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>;
+
+template <class T> Bits<T> bitsOf(T x)
+{
+    Bits<T> b;
+    std::memcpy(&b, &x, sizeof b);
+    return b;
+}
+template <class T> T fromBits(Bits<T> b)
+{
+    T x;
+    std::memcpy(&x, &b, sizeof x);
+    return x;
+}
+
+bool isFused(SimdOp op)
+{
+    switch (op)
+    {
+    case SimdOp::Fmadd:
+    case SimdOp::Fmsub:
+    case SimdOp::Fnmadd:
+    case SimdOp::Fmaddsub:
+    case SimdOp::Fmsubadd:
+    case SimdOp::CmulFused:
+    case SimdOp::CmulConjFused:
+    case SimdOp::CmulSplitFused:
+    case SimdOp::CmulConjSplitFused:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Operations whose results depend on which of two NaN operands an instruction returns are run
+// on finite inputs only; the others also on NaNs, infinities, signed zeros and equal operands.
+bool takesSpecialValues(SimdOp op)
+{
+    return (op >= SimdOp::Min && op <= SimdOp::Max) ||
+           (op >= SimdOp::Abs && op <= SimdOp::AndNot) ||
+           (op >= SimdOp::DupEven && op <= SimdOp::UnpackHi) ||
+           (op >= SimdOp::CmpEq && op <= SimdOp::CmpGtI && op != SimdOp::ReduceAdd);
+}
+
+// Whether the level has op at this width (a probe that says no must mean it).
+template <class T> bool available(SimdOp op, int level, int width)
+{
+    constexpr bool kFloat = sizeof(T) == 4;
+    const int bits = width * static_cast<int>(sizeof(T)) * 8;
+    if (isFused(op)) return level >= 1;
+    switch (op)
+    {
+    case SimdOp::Transpose4:
+        return kFloat || width == 4;
+    case SimdOp::TransposeBlocks:
+        return bits > 128;
+    case SimdOp::Reverse:
+        return bits == 512 || (bits == 256 && kFloat);
+    case SimdOp::ReverseInLanes:
+    case SimdOp::AddI:
+    case SimdOp::SubI:
+    case SimdOp::MaxU:
+    case SimdOp::AndNotI:
+    case SimdOp::ShiftLeft:
+    case SimdOp::ShiftRight:
+    case SimdOp::CmpGtI:
+    case SimdOp::ToIntAndBack:
+        return kFloat;
+    default:
+        return true;
+    }
+}
+
+// The scalar model: out (4 x W elements) from a, b, c.
+template <class T>
+std::vector<T> model(SimdOp op, int W, const std::vector<T>& a, const std::vector<T>& b,
+                     const std::vector<T>& c)
+{
+    using B = Bits<T>;
+    const int n = 4 * W;
+    const int block = 16 / static_cast<int>(sizeof(T)); // lanes per 128 bits
+    std::vector<T> out(n, T(0));
+    const auto lanewise = [&](auto f)
+    {
+        for (int i = 0; i < n; ++i) out[i] = f(a[i], b[i], c[i], i % W);
+    };
+    const auto bitwise = [&](auto f)
+    {
+        for (int i = 0; i < n; ++i) out[i] = fromBits<T>(f(bitsOf(a[i]), bitsOf(b[i])));
+    };
+    const auto lane0 = [&](auto f)
+    {
+        for (int v = 0; v < 4; ++v) out[v * W] = static_cast<T>(f(&a[v * W], &b[v * W]));
+    };
+    // Complex product of (ar, ai) and (br, bi) by kind; returns (re, im).
+    const auto complexProduct = [](SimdOp kind, T ar, T ai, T br, T bi)
+    {
+        const T ii = ai * bi, ri = ar * bi, rr = ar * br, ir = ai * br;
+        switch (kind)
+        {
+        case SimdOp::Cmul:
+            return std::pair<T, T>(rr - ii, ir + ri);
+        case SimdOp::CmulConj:
+            return std::pair<T, T>(rr + ii, ir - ri);
+        case SimdOp::CmulFused:
+            return std::pair<T, T>(std::fma(ar, br, -ii), std::fma(ai, br, ri));
+        default:
+            return std::pair<T, T>(std::fma(ar, br, ii), std::fma(ai, br, -ri));
+        }
+    };
+    const auto blockTranspose = [&](int rows, int lanes)
+    {
+        // rows vectors of rows blocks of `lanes` elements each: block q of out row r is block r of
+        // input row q, for each group of `rows` vectors.
+        for (int g = 0; g < 4; g += rows)
+            for (int r = 0; r < rows; ++r)
+                for (int q = 0; q < rows; ++q)
+                    for (int k = 0; k < lanes; ++k)
+                        out[(g + r) * W + q * lanes + k] = a[(g + q) * W + r * lanes + k];
+    };
+    switch (op)
+    {
+    case SimdOp::Add:
+        lanewise([](T x, T y, T, int) { return x + y; });
+        break;
+    case SimdOp::Sub:
+        lanewise([](T x, T y, T, int) { return x - y; });
+        break;
+    case SimdOp::Mul:
+        lanewise([](T x, T y, T, int) { return x * y; });
+        break;
+    case SimdOp::Div:
+        lanewise([](T x, T y, T, int) { return x / y; });
+        break;
+    case SimdOp::Min:
+        lanewise([](T x, T y, T, int) { return x < y ? x : y; });
+        break;
+    case SimdOp::Max:
+        lanewise([](T x, T y, T, int) { return x > y ? x : y; });
+        break;
+    case SimdOp::Sqrt:
+        lanewise([](T x, T, T, int) { return std::sqrt(x); });
+        break;
+    case SimdOp::Abs:
+        bitwise([](B x, B) { return x & ~(B(1) << (8 * sizeof(T) - 1)); });
+        break;
+    case SimdOp::Neg:
+        bitwise([](B x, B) { return x ^ (B(1) << (8 * sizeof(T) - 1)); });
+        break;
+    case SimdOp::BitAnd:
+        bitwise([](B x, B y) { return x & y; });
+        break;
+    case SimdOp::BitOr:
+        bitwise([](B x, B y) { return x | y; });
+        break;
+    case SimdOp::BitXor:
+        bitwise([](B x, B y) { return x ^ y; });
+        break;
+    case SimdOp::AndNot:
+        bitwise([](B x, B y) { return ~x & y; });
+        break;
+    case SimdOp::MulAdd:
+        lanewise(
+            [](T x, T y, T z, int)
+            {
+                const T p = x * y;
+                return p + z;
+            });
+        break;
+    case SimdOp::MulSub:
+        lanewise(
+            [](T x, T y, T z, int)
+            {
+                const T p = x * y;
+                return p - z;
+            });
+        break;
+    case SimdOp::AddSub:
+        lanewise([](T x, T y, T, int j) { return j % 2 ? x + y : x - y; });
+        break;
+    case SimdOp::SubAdd:
+        lanewise([](T x, T y, T, int j) { return j % 2 ? x - y : x + y; });
+        break;
+    case SimdOp::MulAddSub:
+        lanewise(
+            [](T x, T y, T z, int j)
+            {
+                const T p = x * y;
+                return j % 2 ? p + z : p - z;
+            });
+        break;
+    case SimdOp::MulSubAdd:
+        lanewise(
+            [](T x, T y, T z, int j)
+            {
+                const T p = x * y;
+                return j % 2 ? p - z : p + z;
+            });
+        break;
+    case SimdOp::Fmadd:
+        lanewise([](T x, T y, T z, int) { return std::fma(x, y, z); });
+        break;
+    case SimdOp::Fmsub:
+        lanewise([](T x, T y, T z, int) { return std::fma(x, y, -z); });
+        break;
+    case SimdOp::Fnmadd:
+        lanewise([](T x, T y, T z, int) { return std::fma(-x, y, z); });
+        break;
+    case SimdOp::Fmaddsub:
+        lanewise([](T x, T y, T z, int j) { return std::fma(x, y, j % 2 ? z : -z); });
+        break;
+    case SimdOp::Fmsubadd:
+        lanewise([](T x, T y, T z, int j) { return std::fma(x, y, j % 2 ? -z : z); });
+        break;
+    case SimdOp::DupEven:
+        for (int i = 0; i < n; ++i) out[i] = a[i & ~1];
+        break;
+    case SimdOp::DupOdd:
+        for (int i = 0; i < n; ++i) out[i] = a[i | 1];
+        break;
+    case SimdOp::SwapPairs:
+        for (int i = 0; i < n; ++i) out[i] = a[i ^ 1];
+        break;
+    case SimdOp::UnpackLo:
+    case SimdOp::UnpackHi:
+        for (int i = 0; i < n; ++i)
+        {
+            const int base = i - i % block, k = i % block;
+            const int from = base + k / 2 + (op == SimdOp::UnpackHi ? block / 2 : 0);
+            out[i] = k % 2 ? b[from] : a[from];
+        }
+        break;
+    case SimdOp::Cmul:
+    case SimdOp::CmulConj:
+    case SimdOp::CmulFused:
+    case SimdOp::CmulConjFused:
+        for (int i = 0; i < n; i += 2)
+        {
+            const auto p = complexProduct(op, a[i], a[i + 1], b[i], b[i + 1]);
+            out[i] = p.first;
+            out[i + 1] = p.second;
+        }
+        break;
+    case SimdOp::CmulSplit:
+    case SimdOp::CmulConjSplit:
+    case SimdOp::CmulSplitFused:
+    case SimdOp::CmulConjSplitFused:
+    {
+        const SimdOp kind = op == SimdOp::CmulSplit        ? SimdOp::Cmul
+                            : op == SimdOp::CmulConjSplit  ? SimdOp::CmulConj
+                            : op == SimdOp::CmulSplitFused ? SimdOp::CmulFused
+                                                           : SimdOp::CmulConjFused;
+        for (int v = 0; v < 2; ++v)
+            for (int j = 0; j < W; ++j)
+            {
+                const int x = v * W + j, y = (v + 2) * W + j;
+                const auto p = complexProduct(kind, a[x], b[x], a[y], b[y]);
+                out[x] = p.first;
+                out[y] = p.second;
+            }
+        break;
+    }
+    case SimdOp::CmpEq:
+        lanewise([](T x, T y, T, int) { return x == y ? x : y; });
+        break;
+    case SimdOp::CmpNeq:
+        lanewise([](T x, T y, T, int) { return !(x == y) ? x : y; });
+        break;
+    case SimdOp::CmpLt:
+        lanewise([](T x, T y, T, int) { return x < y ? x : y; });
+        break;
+    case SimdOp::CmpLe:
+        lanewise([](T x, T y, T, int) { return x <= y ? x : y; });
+        break;
+    case SimdOp::CmpGt:
+        lanewise([](T x, T y, T, int) { return x > y ? x : y; });
+        break;
+    case SimdOp::CmpGe:
+        lanewise([](T x, T y, T, int) { return x >= y ? x : y; });
+        break;
+    case SimdOp::CmpUnord:
+        lanewise([](T x, T y, T, int) { return std::isnan(x) || std::isnan(y) ? x : y; });
+        break;
+    case SimdOp::MaskBits:
+        lane0(
+            [W](const T* x, const T* y)
+            {
+                uint32_t m = 0;
+                for (int j = 0; j < W; ++j) m |= uint32_t(x[j] < y[j]) << j;
+                return m;
+            });
+        break;
+    case SimdOp::Blend:
+        lanewise([](T x, T y, T, int j) { return (0x6666 >> j) & 1 ? y : x; });
+        break;
+    case SimdOp::ReduceAdd:
+    case SimdOp::ReduceMax:
+        lane0(
+            [W, op](const T* x, const T*)
+            {
+                std::vector<T> v(x, x + W);
+                for (int half = W / 2; half >= 1; half /= 2)
+                    for (int j = 0; j < half; ++j)
+                        v[j] = op == SimdOp::ReduceAdd ? v[j] + v[j + half]
+                                                       : (v[j] > v[j + half] ? v[j] : v[j + half]);
+                return v[0];
+            });
+        break;
+    case SimdOp::Interleave:
+        for (int g = 0; g < 4; g += 2)
+            for (int k = 0; k < W; ++k)
+            {
+                out[g * W + 2 * k] = a[g * W + k];
+                out[g * W + 2 * k + 1] = a[(g + 1) * W + k];
+            }
+        break;
+    case SimdOp::Deinterleave:
+        for (int g = 0; g < 4; g += 2)
+            for (int k = 0; k < W; ++k)
+            {
+                out[g * W + k] = a[g * W + 2 * k];
+                out[(g + 1) * W + k] = a[g * W + 2 * k + 1];
+            }
+        break;
+    case SimdOp::Interleave4:
+        for (int s = 0; s < 4; ++s)
+            for (int k = 0; k < W; ++k) out[4 * k + s] = a[s * W + k];
+        break;
+    case SimdOp::Deinterleave4:
+        for (int s = 0; s < 4; ++s)
+            for (int k = 0; k < W; ++k) out[s * W + k] = a[4 * k + s];
+        break;
+    case SimdOp::Transpose4:
+        if (sizeof(T) == 4)
+            for (int q = 0; q < W / 4; ++q)
+                for (int r = 0; r < 4; ++r)
+                    for (int k = 0; k < 4; ++k) out[r * W + 4 * q + k] = a[k * W + 4 * q + r];
+        else
+            blockTranspose(4, 1);
+        break;
+    case SimdOp::TransposeBlocks:
+        blockTranspose(W == block * 2 ? 2 : 4, block);
+        break;
+    case SimdOp::ReverseInLanes:
+        for (int i = 0; i < n; ++i) out[i] = a[i - i % 4 + 3 - i % 4];
+        break;
+    case SimdOp::Reverse:
+        for (int i = 0; i < n; ++i) out[i] = a[i - i % W + W - 1 - i % W];
+        break;
+    case SimdOp::LoadPartial:
+        for (int v = 0; v < 4; ++v)
+            for (int j = 0; j < W; ++j) out[v * W + j] = j < v * (W - 1) / 3 ? a[v * W + j] : T(7);
+        break;
+    case SimdOp::AddI:
+        bitwise([](B x, B y) { return B(x + y); });
+        break;
+    case SimdOp::SubI:
+        bitwise([](B x, B y) { return B(x - y); });
+        break;
+    case SimdOp::MaxU:
+        bitwise([](B x, B y) { return x > y ? x : y; });
+        break;
+    case SimdOp::AndNotI:
+        bitwise([](B x, B y) { return ~x & y; });
+        break;
+    case SimdOp::ShiftLeft:
+        bitwise([](B x, B) { return B(x << 3); });
+        break;
+    case SimdOp::ShiftRight:
+        bitwise([](B x, B) { return B(x >> 5); });
+        break;
+    case SimdOp::CmpGtI:
+        lane0(
+            [W](const T* x, const T* y)
+            {
+                uint32_t m = 0;
+                for (int j = 0; j < W; ++j)
+                    m |= uint32_t(int32_t(bitsOf(x[j])) > int32_t(bitsOf(y[j]))) << j;
+                return m;
+            });
+        break;
+    case SimdOp::ToIntAndBack:
+        lanewise([](T x, T, T, int) { return T(static_cast<int32_t>(std::nearbyint(x))); });
+        break;
+    }
+    return out;
+}
+
+// Finite values with full mantissas (products and sums round, fused forms differ), or a mix of
+// NaNs with payloads, infinities, signed zeros, subnormals and lanes equal to their partner.
+template <class T> void fill(std::mt19937& rng, bool special, std::vector<T>& a, std::vector<T>& b)
+{
+    std::uniform_real_distribution<T> finite(T(-4), T(4));
+    const T pool[] = {std::numeric_limits<T>::quiet_NaN(),
+                      fromBits<T>(~Bits<T>(0) - 12345),
+                      fromBits<T>(bitsOf(std::numeric_limits<T>::quiet_NaN()) + 3),
+                      T(0),
+                      -T(0),
+                      std::numeric_limits<T>::infinity(),
+                      -std::numeric_limits<T>::infinity(),
+                      std::numeric_limits<T>::denorm_min(),
+                      T(1.5),
+                      T(-2.25)};
+    std::uniform_int_distribution<int> pick(0, 2 * int(std::size(pool)) - 1);
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        a[i] = finite(rng);
+        b[i] = finite(rng);
+        if (!special) continue;
+        const int p = pick(rng), q = pick(rng);
+        if (p < int(std::size(pool))) a[i] = pool[p];
+        b[i] = q < int(std::size(pool)) ? pool[q] : q % 3 == 0 ? a[i] : b[i];
+    }
+}
+
 class SimdLayer : public vtest::CodeLevelTest
 {
+protected:
+    template <class T> void checkEveryOperation(std::initializer_list<int> widths)
+    {
+        std::mt19937 rng(1234);
+        for (int width : widths)
+        {
+            if (width * sizeof(T) > static_cast<size_t>(floatsAt(level())) * 4) continue;
+            const size_t n = 4 * width;
+            std::vector<T> a(n), b(n), c(n), unused(n), out(n);
+            for (int o = 0; o <= static_cast<int>(SimdOp::ToIntAndBack); ++o)
+            {
+                const auto op = static_cast<SimdOp>(o);
+                for (int round = 0; round < (takesSpecialValues(op) ? 8 : 4); ++round)
+                {
+                    fill(rng, round % 2 == 1 && takesSpecialValues(op), a, b);
+                    fill(rng, false, c, unused);
+                    std::fill(out.begin(), out.end(), T(-99));
+                    const bool ran =
+                        probe(level(), op, width, a.data(), b.data(), c.data(), out.data());
+                    ASSERT_EQ(ran, available<T>(op, level(), width))
+                        << "op " << o << " width " << width;
+                    if (!ran) break;
+                    const std::vector<T> expected = model(op, width, a, b, c);
+                    for (size_t i = 0; i < n; ++i)
+                        ASSERT_EQ(bitsOf(out[i]), bitsOf(expected[i]))
+                            << "op " << o << " width " << width << " element " << i << ": a "
+                            << a[i] << " b " << b[i] << " c " << c[i];
+                }
+            }
+        }
+    }
 };
+
+TEST_P(SimdLayer, EveryFloatOperationMatchesItsScalarModelAtEveryWidth)
+{
+    checkEveryOperation<float>({4, 8, 16});
+}
+
+TEST_P(SimdLayer, EveryDoubleOperationMatchesItsScalarModelAtEveryWidth)
+{
+    checkEveryOperation<double>({2, 4, 8});
+}
 
 TEST_P(SimdLayer, PartialLoadAndStoreStayInsideTheirLanes)
 {
-    const int width = dsp::test::simdFloats(level());
+    const int width = floatsAt(level());
     for (int n = 0; n < width; ++n)
     {
         vtest::GuardedBuffer<float> src(n, 4), dst(n, 8);
         for (int i = 0; i < n; ++i) src[i] = 1.0f + static_cast<float>(i);
-        dsp::test::simdPartialCopy(level(), src.data(), dst.data(), n);
+        DSP_LEVEL_COPY(simdPartialCopy, level())(src.data(), dst.data(), n);
         for (int i = 0; i < n; ++i) EXPECT_EQ(dst[i], src[i]) << "n " << n << " lane " << i;
         EXPECT_TRUE(dst.guardsIntact()) << "n " << n;
     }

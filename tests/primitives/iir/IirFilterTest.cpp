@@ -407,3 +407,67 @@ TEST(IirFilterLevels, AllLevelsGiveIdenticalBits)
     }
 }
 } // namespace
+
+namespace
+{
+// Samples at odd addresses (off every float boundary) through both paths, out of place and in
+// place: the same bits and delay lines as aligned arrays through a twin state.
+TEST_P(IirFilter, OddAddressesGiveTheBitsOfAlignedArrays)
+{
+    const std::vector<float> x = noise(2100, 10);
+    const size_t bytes = 4 * x.size();
+    const auto check = [&](const std::function<Filter()>& make)
+    {
+        for (const std::vector<int>& calls :
+             {std::vector<int>{2100}, kMixedCalls, std::vector<int>{3, 9}})
+        {
+            Filter aligned = make(), odd = make(), oddInPlace = make();
+            const std::vector<float> expected = aligned.run(x, calls);
+            std::vector<unsigned char> src(bytes + 1), dst(bytes + 3), inPlace(bytes + 3);
+            std::memcpy(src.data() + 1, x.data(), bytes);
+            std::memcpy(inPlace.data() + 3, x.data(), bytes);
+            const auto* oddSrc = reinterpret_cast<const float*>(src.data() + 1);
+            auto* oddDst = reinterpret_cast<float*>(dst.data() + 3);
+            auto* oddSrcDst = reinterpret_cast<float*>(inPlace.data() + 3);
+            size_t pos = 0;
+            for (size_t c = 0; pos < x.size(); ++c)
+            {
+                const int len = std::min<int>(calls[std::min(c, calls.size() - 1)],
+                                              static_cast<int>(x.size() - pos));
+                ASSERT_EQ(DspIirFilter(oddSrc + pos, oddDst + pos, len, odd.state), 0);
+                ASSERT_EQ(DspIirFilterInPlace(oddSrcDst + pos, len, oddInPlace.state), 0);
+                pos += len;
+            }
+            EXPECT_EQ(std::memcmp(dst.data() + 3, expected.data(), bytes), 0);
+            EXPECT_EQ(std::memcmp(inPlace.data() + 3, expected.data(), bytes), 0);
+            EXPECT_EQ(odd.delayLine(), aligned.delayLine());
+            EXPECT_EQ(oddInPlace.delayLine(), aligned.delayLine());
+        }
+    };
+    for (int order : {1, 2, 5}) check([&] { return Filter::direct(directOfOrder(order)); });
+    for (int sections : {1, 3}) check([&] { return Filter::cascade(cascadeOfSize(sections)); });
+}
+
+// A state pointer off the state's alignment is refused (-13) by every float entry point, even
+// where the bytes it points at begin with a float state's identifier.
+TEST_P(IirFilter, StatePointerOffItsAlignmentIsRefused)
+{
+    Filter f = Filter::direct(directOfOrder(2));
+    std::vector<unsigned char> bytes(sizeof(DspIirState) + 64);
+    unsigned char* base = bytes.data() + (32 - reinterpret_cast<uintptr_t>(bytes.data()) % 32) % 32;
+    std::vector<float> x(8, 0.5f), y(8, -1.0f);
+    double delay[2] = {};
+    for (size_t offset : {1, 4, 8, 16})
+    {
+        std::memcpy(base + offset, f.state, sizeof(DspIirState) - 32);
+        auto* shifted = reinterpret_cast<DspIirState*>(base + offset);
+        EXPECT_EQ(DspIirFilter(x.data(), y.data(), 8, shifted), -13) << offset;
+        EXPECT_EQ(DspIirFilterInPlace(x.data(), 8, shifted), -13) << offset;
+        EXPECT_EQ(DspIirGetDelayLine(shifted, delay), -13) << offset;
+        EXPECT_EQ(DspIirSetDelayLine(shifted, delay), -13) << offset;
+        EXPECT_EQ(DspIirFilter(x.data(), y.data(), 0, shifted), -6) << "the length comes first";
+    }
+    EXPECT_EQ(x, std::vector<float>(8, 0.5f));
+    EXPECT_EQ(y, std::vector<float>(8, -1.0f));
+}
+} // namespace

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -236,4 +237,30 @@ TEST_P(ExpInPlace, NeverReadsPastTheEnd)
 }
 
 VTEST_INSTANTIATE_FOR_CODE_LEVELS(ExpInPlace);
+} // namespace
+
+namespace
+{
+// Arrays at odd addresses (off every element boundary), with special elements among ordinary
+// ones, in every length that reaches the main blocks, the groups and the tail: the same bits
+// and status as the same values in an aligned array.
+TEST_P(ExpInPlace, OddAddressesGiveTheBitsOfAlignedArrays)
+{
+    std::vector<float> values(75);
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = i % 11 == 3 ? floatOf(kCases[i % std::size(kCases)].input)
+                                : -20.0f + 0.55f * static_cast<float>(i);
+    for (size_t offset : {1, 3})
+        for (int len : {1, 5, 16, 17, 33, 75})
+        {
+            std::vector<float> aligned(values.begin(), values.begin() + len);
+            const DspStatus expectedStatus = DspExpInPlace(aligned.data(), len);
+            std::vector<unsigned char> bytes(offset + 4 * len);
+            std::memcpy(bytes.data() + offset, values.data(), 4 * len);
+            auto* odd = reinterpret_cast<float*>(bytes.data() + offset);
+            EXPECT_EQ(DspExpInPlace(odd, len), expectedStatus) << "length " << len;
+            EXPECT_EQ(std::memcmp(bytes.data() + offset, aligned.data(), 4 * len), 0)
+                << "offset " << offset << " length " << len;
+        }
+}
 } // namespace
