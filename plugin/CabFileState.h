@@ -25,4 +25,8 @@ struct CabFileState
     // Codes outside 0..4 (negative ones included) are stored as 4.
     void setCabError(int channel, int slot, int code);
     int getCabError(int channel, int slot) const;
+
+    // Every channel without a file and with code 0, then the default file for each channel when
+    // it exists in the user impulse-response folder as a regular file. Lowers uiDirty.
+    void resetToDefaults();
 };

@@ -127,20 +127,6 @@ void PelmorAudioProcessor::setAmpSlider(int forChannel, int knob, float value)
                                                                                         relaxed);
 }
 
-// Interim: records the request and answers the channel's stored code; validating the file and
-// handing it to the cabinets come with the file store.
-int PelmorAudioProcessor::loadCabFile(int forChannel, int slot, const juce::String& path)
-{
-    const int c = clampChannel(forChannel);
-    {
-        const juce::ScopedLock held(cabFileState.lock);
-        lastCabLoadPath = path;
-    }
-    lastCabLoadChannel.store(c, relaxed);
-    cabLoadRequests.fetch_add(1, relaxed);
-    return cabFileState.getCabError(c, slot);
-}
-
 void setParameterNotifyingHost(juce::AudioProcessorValueTreeState& tree, const juce::String& id,
                                float normalisedValue)
 {

@@ -1,5 +1,6 @@
 #include "PelmorAudioProcessor.h"
 
+#include "Folders.h"
 #include "dsp/Dsp.h"
 
 PelmorAudioProcessor::PelmorAudioProcessor()
@@ -14,8 +15,9 @@ PelmorAudioProcessor::PelmorAudioProcessor()
     // baseline level, which every entry point handles itself.
     DspInit();
 
-    // Interim: the presets and impulse-response folders, the factory impulse responses and the
-    // default file of every channel are not set up yet, so every channel starts without a file.
+    // The user's folders and the factory impulse responses, then every channel's default file.
+    prepareUserFolders(presetsFolder(), userIrFolder(), factoryIrFolder());
+    cabFileState.resetToDefaults();
 
     createParameters();
     apvts.state = juce::ValueTree("Parameters");
@@ -85,39 +87,9 @@ juce::StringArray PelmorAudioProcessor::listenedParameterIds() const
     return list;
 }
 
-void PelmorAudioProcessor::freeBuffers()
-{
-    for (auto*& buffer : workBuffers)
-    {
-        if (buffer != nullptr) DspFree(buffer);
-        buffer = nullptr;
-    }
-    for (float** buffer : {&scratchBuffer, &rampBuffer})
-    {
-        if (*buffer != nullptr) DspFree(*buffer);
-        *buffer = nullptr;
-    }
-    allocatedBlock = 0;
-}
-
 const juce::String PelmorAudioProcessor::getName() const
 {
     return "Vantorix";
-}
-
-// Interim: no buffers or models to prepare yet.
-void PelmorAudioProcessor::prepareToPlay(double, int) {}
-
-void PelmorAudioProcessor::releaseResources()
-{
-    freeBuffers();
-}
-
-// Interim: passes the input through; only output channels without an input are cleared.
-void PelmorAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    for (int ch = getTotalNumInputChannels(); ch < getTotalNumOutputChannels(); ++ch)
-        buffer.clear(ch, 0, buffer.getNumSamples());
 }
 
 double PelmorAudioProcessor::getTailLengthSeconds() const

@@ -60,8 +60,16 @@ public:
     void applyLoadedState(const StateParseResult& result);
 
     // Sets a channel's impulse-response path and, for the active channel, hands it to the
-    // cabinets; answers an IrLoadResult.
+    // cabinets; answers an IrLoadResult. A blank path is stored as it is and clears the cabinets'
+    // file; a path that fails isValidAbsolutePath is stored as "" with code 1, and the cabinets
+    // are still asked so that they drop the file they had. Another channel's code is answered
+    // from the store without asking any cabinet.
     int loadCabFile(int forChannel, int slot, const juce::String& path);
+
+    // Makes the seven buffers hold blocks of n samples. The new buffers are all allocated before
+    // the old ones are freed; when any allocation fails the old buffers stay and the answer is
+    // false.
+    bool allocateBuffers(int n);
 
     // The parameter IDs this processor listens to, in registration order.
     juce::StringArray listenedParameterIds() const;
@@ -103,16 +111,13 @@ public:
     std::array<std::atomic<float>, kNumAudioChannels> inPeak{};  // taken by the editor by exchange
     std::array<std::atomic<float>, kNumAudioChannels> outPeak{}; // likewise
 
-    // Interim record of the requests loadCabFile receives, until the file store hands them to
-    // the cabinets. lastCabLoadPath is written under cabFileState.lock.
-    std::atomic<int> cabLoadRequests{0};
-    std::atomic<int> lastCabLoadChannel{-1};
-    juce::String lastCabLoadPath;
-
 private:
     void createParameters();
     float rawParameterValue(const juce::String& id) const;
     void freeBuffers();
+    int numProcessedChannels() const;
+
+    float lastCabKnob = 0.5f; // audio thread only: the cabinet knob kept over a non-finite value
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PelmorAudioProcessor)
 };

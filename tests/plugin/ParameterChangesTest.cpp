@@ -1,3 +1,4 @@
+#include "ScriptedModels.h"
 #include "plugin/PelmorAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,30 @@ std::string at(const char* field, int i, int j)
     return at(field, i) + "[" + std::to_string(j) + "]";
 }
 
+// Channel c's impulse response in these tests; any other path is channel -1.
+const juce::String kChannelPaths[kNumChannels] = {"/irs/a.wav", "/irs/b.wav", "/irs/c.wav"};
+
+int channelOfPath(const juce::String& path)
+{
+    for (int c = 0; c < kNumChannels; ++c)
+        if (path == kChannelPaths[c]) return c;
+    return -1;
+}
+
+// A processor whose impulse-response cabinets are scripted and whose channels hold distinct paths.
+std::unique_ptr<PelmorAudioProcessor> scriptedProcessor()
+{
+    auto p = std::make_unique<PelmorAudioProcessor>();
+    for (auto& cab : p->cabs[1]) cab = std::make_unique<vtest::ScriptedCab>();
+    for (int c = 0; c < kNumChannels; ++c) p->cabFileState.setCabFile(c, 0, kChannelPaths[c]);
+    return p;
+}
+
+const vtest::ScriptedCab& cabOf(const PelmorAudioProcessor& p)
+{
+    return dynamic_cast<const vtest::ScriptedCab&>(*p.cabs[1][0]);
+}
+
 Snapshot snapshot(const PelmorAudioProcessor& p)
 {
     Snapshot s;
@@ -37,8 +62,11 @@ Snapshot snapshot(const PelmorAudioProcessor& p)
     s["previousAmp"] = static_cast<float>(p.previousAmp.load());
     s["currentCab"] = static_cast<float>(p.currentCab.load());
     s["previousCab"] = static_cast<float>(p.previousCab.load());
-    s["cabLoadRequests"] = static_cast<float>(p.cabLoadRequests.load());
-    s["lastCabLoadChannel"] = static_cast<float>(p.lastCabLoadChannel.load());
+    // The scripted cabinet of audio channel 0 tells which channel's file it was last handed.
+    const auto* cab = dynamic_cast<const vtest::ScriptedCab*>(p.cabs[1][0].get());
+    s["cabLoads"] = cab != nullptr ? static_cast<float>(cab->loads) : -1.0f;
+    s["lastCabLoadChannel"] =
+        cab != nullptr ? static_cast<float>(channelOfPath(cab->lastPath)) : -1.0f;
     for (int c = 0; c < kNumChannels; ++c)
     {
         s[at("selectedAmp", c)] = static_cast<float>(p.selectedAmp[c].load());
@@ -76,7 +104,7 @@ protected:
         processor->apvts.getRawParameterValue(id)->store(value);
     }
 
-    std::unique_ptr<PelmorAudioProcessor> processor = std::make_unique<PelmorAudioProcessor>();
+    std::unique_ptr<PelmorAudioProcessor> processor = scriptedProcessor();
 };
 
 struct RouteCase
@@ -95,11 +123,11 @@ std::vector<RouteCase> routeCases()
         {"mute", -1.0f, {{"mute", 1}}},
         {"mute", kNaN, {{"mute", 1}}},
         {"mute", 0.0f, {}},
-        {"channel", 2.7f, {{"channel", 2}, {"cabLoadRequests", 2}, {"lastCabLoadChannel", 2}}},
-        {"channel", 1.99f, {{"channel", 1}, {"cabLoadRequests", 2}, {"lastCabLoadChannel", 1}}},
-        {"channel", 5.0f, {{"channel", 2}, {"cabLoadRequests", 2}, {"lastCabLoadChannel", 2}}},
-        {"channel", -1.0f, {{"cabLoadRequests", 2}, {"lastCabLoadChannel", 0}}},
-        {"channel", kNaN, {{"cabLoadRequests", 2}, {"lastCabLoadChannel", 0}}},
+        {"channel", 2.7f, {{"channel", 2}, {"cabLoads", 1}, {"lastCabLoadChannel", 2}}},
+        {"channel", 1.99f, {{"channel", 1}, {"cabLoads", 1}, {"lastCabLoadChannel", 1}}},
+        {"channel", 5.0f, {{"channel", 2}, {"cabLoads", 1}, {"lastCabLoadChannel", 2}}},
+        {"channel", -1.0f, {{"cabLoads", 1}, {"lastCabLoadChannel", 0}}},
+        {"channel", kNaN, {{"cabLoads", 1}, {"lastCabLoadChannel", 0}}},
         {"Z-ampslider3", 0.125f, {{"ampSliders[2][3]", 0.125f}}}, // letters above C select C
         {"-ampslider3", 0.125f, {{"ampSliders[0][3]", 0.125f}}},
         {"unknown", 0.125f, {}},
@@ -145,7 +173,7 @@ TEST_F(ParameterChanges, RoutesEachReportedChangeToItsSlotOnly)
     for (const RouteCase& route : routeCases())
     {
         SCOPED_TRACE(route.id.toStdString() + " = " + std::to_string(route.value));
-        processor = std::make_unique<PelmorAudioProcessor>();
+        processor = scriptedProcessor();
         const Snapshot before = snapshot(*processor);
         processor->parameterChanged(route.id, route.value);
         expectOnlyChanged(before, snapshot(*processor), route.changed);
@@ -180,12 +208,12 @@ TEST_F(ParameterChanges, WhileLoadingNoChangeIsStoredAndNoFileTouched)
     for (const RouteCase& route : routeCases()) processor->parameterChanged(route.id, route.value);
     expectOnlyChanged(before, snapshot(*processor), {});
     EXPECT_EQ(processor->channel.load(), 0);
-    EXPECT_EQ(processor->cabLoadRequests.load(), 1); // the construction's only
+    EXPECT_EQ(cabOf(*processor).loads, 0);
 
     processor->loadingState.store(false);
     processor->parameterChanged("channel", 2.0f);
     EXPECT_EQ(processor->channel.load(), 2);
-    EXPECT_EQ(processor->cabLoadRequests.load(), 2);
+    EXPECT_EQ(cabOf(*processor).loads, 1);
 }
 
 TEST_F(ParameterChanges, SetChannelClampsAndTakesTheModelFromTheTree)
@@ -217,14 +245,11 @@ TEST_F(ParameterChanges, SetChannelClampsAndTakesTheModelFromTheTree)
 
 TEST_F(ParameterChanges, SetChannelHandsTheChannelsStoredPathToTheCabinets)
 {
-    processor->cabFileState.setCabFile(2, 0, "/irs/c.wav");
     processor->cabFileState.setCabError(2, 0, 3);
-    const int before = processor->cabLoadRequests.load();
-
     processor->setChannel(2);
-    EXPECT_EQ(processor->cabLoadRequests.load(), before + 1);
-    EXPECT_EQ(processor->lastCabLoadChannel.load(), 2);
-    EXPECT_EQ(processor->lastCabLoadPath, "/irs/c.wav");
+    EXPECT_EQ(cabOf(*processor).loads, 1);
+    EXPECT_EQ(cabOf(*processor).lastPath, "/irs/c.wav");
+    EXPECT_EQ(processor->cabFileState.getCabError(2, 0), 0); // the cabinet's answer
 }
 
 TEST_F(ParameterChanges, SetSelectedAmpAndSetAmpSliderClampTheirIndices)
@@ -279,7 +304,7 @@ TEST_F(ParameterChanges, FullReReadTakesEverythingFromTheTree)
     EXPECT_EQ(p.ampSliders[1][6].load(), 0.625f);
     EXPECT_EQ(p.cabSliders[0].load(), 0.25f);
     EXPECT_TRUE(p.cabButtons[2][1].load());
-    EXPECT_EQ(p.lastCabLoadChannel.load(), 2);
+    EXPECT_EQ(channelOfPath(cabOf(p).lastPath), 2);
 }
 
 // Records what the processor tells a host, in order.
@@ -348,7 +373,7 @@ TEST_F(ParameterChanges, EveryParameterReachesItsCopyThroughTheTree)
     std::vector<RouteCase> cases{
         {"inlevel", 0.25f, {{"inLevel", 0.25f}}},
         {"mute", 1.0f, {{"mute", 1}}},
-        {"channel", 1.0f, {{"channel", 2}, {"cabLoadRequests", 2}, {"lastCabLoadChannel", 2}}},
+        {"channel", 1.0f, {{"channel", 2}, {"cabLoads", 1}, {"lastCabLoadChannel", 2}}},
     };
     for (int c = 0; c < kNumChannels; ++c)
     {
@@ -364,7 +389,7 @@ TEST_F(ParameterChanges, EveryParameterReachesItsCopyThroughTheTree)
     for (const RouteCase& route : cases)
     {
         SCOPED_TRACE(route.id);
-        processor = std::make_unique<PelmorAudioProcessor>();
+        processor = scriptedProcessor();
         const Snapshot before = snapshot(*processor);
         setParameterNotifyingHost(processor->apvts, route.id, route.value);
         expectOnlyChanged(before, snapshot(*processor), route.changed);

@@ -194,9 +194,13 @@ TEST_F(ProcessorObject, NewInstanceStartsOnChannelAWithoutACrossFade)
     EXPECT_EQ(p.rampBuffer, nullptr);
     EXPECT_EQ(p.scratchBuffer, nullptr);
 
-    // The construction re-read made channel A's impulse response the one the cabinets load.
-    EXPECT_EQ(p.cabLoadRequests.load(), 1);
-    EXPECT_EQ(p.lastCabLoadChannel.load(), 0);
+    // Every channel starts with the default file, which the start-up copy put in place when
+    // the factory folder has it; unchecked until the cabinets load it.
+    for (int c = 0; c < kNumChannels; ++c)
+    {
+        EXPECT_EQ(p.cabFileState.getCabFile(c, 0), p.cabFileState.getCabFile(0, 0));
+        EXPECT_EQ(p.cabFileState.getCabError(c, 0), 0);
+    }
 }
 
 TEST_F(ProcessorObject, ListensToEveryParameterInRegistrationOrder)

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -196,21 +198,54 @@ TEST_F(HostedPlugin, StartsStereoAcceptsMonoAndRefusesStereoToMono)
     EXPECT_EQ(instance->getBusesLayout(), layout(stereo, stereo));
 }
 
-TEST_F(HostedPlugin, PassesAudioThroughForNow)
+TEST_F(HostedPlugin, MakesItsFoldersAndCopiesTheFactoryImpulseResponses)
 {
-    instance->prepareToPlay(48000.0, 64);
-    juce::AudioBuffer<float> buffer(2, 64);
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < 64; ++i)
-            buffer.setSample(ch, i, 0.01f * static_cast<float>(i) - 0.3f * static_cast<float>(ch));
-    const juce::AudioBuffer<float> input(buffer);
-    juce::MidiBuffer midi;
-    instance->processBlock(buffer, midi);
-    instance->releaseResources();
+    const juce::File home(juce::CharPointer_UTF8(std::getenv("HOME")));
+    EXPECT_TRUE(home.getChildFile(".local/share/Dravlen/Vantorix/Presets").isDirectory());
 
+    const juce::File userIr = home.getChildFile("Documents/Vantorix/IR");
+    const auto factory = kBundle.getChildFile("Contents/Resources/IR")
+                             .findChildFiles(juce::File::findFiles, false, "*.wav");
+    ASSERT_FALSE(factory.isEmpty());
+    for (const juce::File& file : factory)
+    {
+        const juce::File copy = userIr.getChildFile(file.getFileName());
+        EXPECT_TRUE(copy.existsAsFile()) << copy.getFullPathName();
+        EXPECT_TRUE(copy.hasIdenticalContentTo(file)) << copy.getFullPathName();
+    }
+}
+
+TEST_F(HostedPlugin, OutputStaysFiniteAndMuteGivesZeros)
+{
+    constexpr int n = 64;
+    instance->prepareToPlay(48000.0, n);
+    juce::MidiBuffer midi;
+    const auto block = [&]
+    {
+        juce::AudioBuffer<float> buffer(2, n);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < n; ++i)
+                buffer.setSample(ch, i, 0.25f * std::sin(0.1f * static_cast<float>(i + ch)));
+        instance->processBlock(buffer, midi);
+        return buffer;
+    };
+
+    for (int b = 0; b < 8; ++b)
+    {
+        const auto out = block();
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < n; ++i) ASSERT_TRUE(std::isfinite(out.getSample(ch, i)));
+    }
+
+    auto* mute = instance->getParameters()[1];
+    ASSERT_EQ(mute->getName(100), "Mute");
+    mute->setValueNotifyingHost(1.0f);
+    block(); // the change arrives with this block
+    const auto muted = block();
+    mute->setValueNotifyingHost(0.0f);
+    instance->releaseResources();
     for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < 64; ++i)
-            EXPECT_EQ(buffer.getSample(ch, i), input.getSample(ch, i)) << ch << " " << i;
+        for (int i = 0; i < n; ++i) EXPECT_EQ(muted.getSample(ch, i), 0.0f) << ch << " " << i;
 }
 
 } // namespace

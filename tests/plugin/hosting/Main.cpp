@@ -2,23 +2,21 @@
 #include <juce_events/juce_events.h>
 
 #include <cstdlib>
-#include <string>
 
-// VST3 hosting runs on JUCE's message thread, which is this one. The hosted plug-in creates its
-// folders under the home folder, so the run gets a temporary one of its own.
+// VST3 hosting runs on JUCE's message thread, which is this one. The plug-in creates its folders
+// under HOME when it is instantiated, so HOME points at a fresh temporary folder for the run.
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    const juce::ScopedJuceInitialiser_GUI juceRunning;
 
-    std::string home = "/tmp/vantorix-hosting-XXXXXX";
-    if (mkdtemp(home.data()) == nullptr) return 1;
-    setenv("HOME", home.c_str(), 1);
+    const juce::TemporaryFile home("vantorix-hosting-home");
+    home.getFile().createDirectory();
+    ::setenv("HOME", home.getFile().getFullPathName().toRawUTF8(), 1);
+    ::unsetenv("XDG_DATA_HOME");
+    ::unsetenv("XDG_CONFIG_HOME");
 
-    int result = 0;
-    {
-        const juce::ScopedJuceInitialiser_GUI juceRunning;
-        result = RUN_ALL_TESTS();
-    }
-    juce::File(home).deleteRecursively();
+    const int result = RUN_ALL_TESTS();
+    home.getFile().deleteRecursively();
     return result;
 }
