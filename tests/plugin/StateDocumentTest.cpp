@@ -314,6 +314,28 @@ TEST(StateDocument, ParametersMissingFromTheTreeReturnToTheirDefaults)
     EXPECT_EQ(p.ampSliders[0][3].load(), 0.125f);
 }
 
+TEST(StateDocument, FilesWithoutParametersReloadTheActiveChannelAndTellTheEditor)
+{
+    PelmorAudioProcessor p;
+    setEveryParameter(p); // channel B active
+    const Observed before = observe(p);
+    setState(p, envelope("<VantorixState format=\"2\"><NonParams>"
+                         "<CabFile channel=\"1\" file=\"0\" name=\"relative.wav\"/>"
+                         "<CabFile channel=\"2\" file=\"0\" name=\"also relative.wav\" "
+                         "error=\"3\"/></NonParams></VantorixState>"));
+    const Observed after = observe(p);
+    EXPECT_EQ(after.parameters, before.parameters);
+    EXPECT_TRUE(after.uiDirty);
+    // The active channel's path is checked as it is handed to the cabinets, which set its code;
+    // the others are stored as written until a channel switch hands them over.
+    EXPECT_EQ(after.files[0], (std::pair<juce::String, int>{"", 0}));
+    EXPECT_EQ(after.files[1].first, "");
+    EXPECT_EQ(after.files[2], (std::pair<juce::String, int>{"also relative.wav", 3}));
+
+    setParameterNotifyingHost(p.apvts, channelId, 1.0f);
+    EXPECT_EQ(p.cabFileState.getCabFile(2, 0), "");
+}
+
 TEST(StateDocument, CabFileElementsOutsideTheStoreAreSkipped)
 {
     const struct
