@@ -165,7 +165,8 @@ void PelmorAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::
     }
 
     const int audioChannels = std::min(numProcessedChannels(), buffer.getNumChannels());
-    for (int ch = getTotalNumInputChannels(); ch < getTotalNumOutputChannels(); ++ch)
+    const int outputChannels = std::min(getTotalNumOutputChannels(), buffer.getNumChannels());
+    for (int ch = getTotalNumInputChannels(); ch < outputChannels; ++ch)
         buffer.clear(ch, 0, n);
 
     // Model switch: the newly selected model comes in on a copy for two blocks while the one
