@@ -1,6 +1,7 @@
 #include "DocumentText.h"
 
 #include <climits>
+#include <cstring>
 
 namespace
 {
@@ -322,6 +323,14 @@ bool NestingWalk::staysWithin(int maxDepth)
 
 std::unique_ptr<juce::XmlElement> parseDocumentText(const juce::String& text)
 {
+    // Stepping over a broken multi-byte sequence at the end skips the terminator, in the
+    // framework's reader as in the walk, so such text is refused first.
+    const char* bytes = text.toRawUTF8();
+    const size_t length = std::strlen(bytes);
+    if (length > static_cast<size_t>(INT_MAX) ||
+        !juce::CharPointer_UTF8::isValidString(bytes, static_cast<int>(length)))
+        return nullptr;
+
     if (!NestingWalk(text.getCharPointer()).staysWithin(kMaxDocumentDepth)) return nullptr;
     return juce::parseXML(text);
 }

@@ -103,6 +103,11 @@ TEST(DocumentText, RefusesWhatTheFrameworkReaderMishandles)
         "<a> <?p?> x</a>",
     };
     for (const char* text : texts) EXPECT_EQ(parseDocumentText(text), nullptr) << text;
+
+    // A multi-byte sequence broken by the end of the text: stepping over it skips the end.
+    for (const char* broken : {"<a>\xf0", "<a v=\"\xe2\x82", "<a>\xff</a>"})
+        EXPECT_EQ(parseDocumentText(juce::String::fromUTF8(broken)), nullptr) << broken;
+    EXPECT_NE(parseDocumentText(juce::String::fromUTF8("<a v=\"\xe2\x82\xac\"/>")), nullptr);
 }
 
 TEST(DocumentText, ReadsEveryCutOfADocumentAsTheFrameworkDoesOrNotAtAll)
