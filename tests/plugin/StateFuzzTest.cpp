@@ -172,7 +172,7 @@ TEST(StateFuzz, DamagedStatesPresetsAndLegacyDocumentsNeverBreakTheReaders)
     PelmorAudioProcessor p;
     Mutator mutator(20261212);
 
-    constexpr int kRounds = 4000;
+    constexpr int kRounds = 10000;
     int documentsRead = 0;
     for (int round = 0; round < kRounds; ++round)
     {
