@@ -178,11 +178,9 @@ TEST(StateDocument, GetThenSetRestoresEveryParameterAndPath)
     for (int c = 0; c < kNumChannels; ++c)
     {
         EXPECT_EQ(read.files[size_t(c)].first, paths[c]);
-        // The active channel's code is whatever the cabinets answer when it is reloaded.
-        if (c != restored.channel.load())
-        {
-            EXPECT_EQ(read.files[size_t(c)].second, c + 2);
-        }
+        // The active channel's code is what the cabinet answers when it is reloaded: its file
+        // does not exist here. The others keep the stored codes.
+        EXPECT_EQ(read.files[size_t(c)].second, c == restored.channel.load() ? 1 : c + 2);
     }
     EXPECT_TRUE(read.uiDirty);
     EXPECT_FALSE(restored.loadingState.load());
@@ -329,7 +327,7 @@ TEST(StateDocument, FilesWithoutParametersReloadTheActiveChannelAndTellTheEditor
     // The active channel's path is checked as it is handed to the cabinets, which set its code;
     // the others are stored as written until a channel switch hands them over.
     EXPECT_EQ(after.files[0], (std::pair<juce::String, int>{"", 0}));
-    EXPECT_EQ(after.files[1].first, "");
+    EXPECT_EQ(after.files[1], (std::pair<juce::String, int>{"", 1}));
     EXPECT_EQ(after.files[2], (std::pair<juce::String, int>{"also relative.wav", 3}));
 
     setParameterNotifyingHost(p.apvts, channelId, 1.0f);
