@@ -50,12 +50,9 @@ TEST(PlatformFileCopy, CopiesRegularFilesReplacingTheTargetAndNothingElse)
     const vtest::TemporaryHome home;
     const juce::File dir = home.scratch();
     const juce::File source = dir.getChildFile("source.wav");
-    juce::MemoryBlock bytes;
-    for (int i = 0; i < 200000; ++i)
-    {
-        const auto byte = static_cast<char>(i * 7); // every byte value, zero included
-        bytes.append(&byte, 1);
-    }
+    juce::MemoryBlock bytes(200000);
+    for (size_t i = 0; i < bytes.getSize(); ++i)
+        bytes[i] = static_cast<char>(i * 7); // every byte value, zero included
     ASSERT_TRUE(source.replaceWithData(bytes.getData(), bytes.getSize()));
 
     const juce::File target = dir.getChildFile("target.wav");
