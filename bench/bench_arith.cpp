@@ -11,26 +11,12 @@
 
 #include "core/DspLevelBodies.h"
 #include "dsp/Dsp.h"
+#include "support/RunnableLevels.h"
 
 namespace
 {
 constexpr int kLength = 6144;
-constexpr int kLevels = 4;
-
-bool levelRunnable(int level)
-{
-    __builtin_cpu_init();
-    if (level == 0) return __builtin_cpu_supports("sse4.2");
-    if (level == 1) return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-           __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
-}
-
-const char* levelName(int level)
-{
-    static const char* const names[kLevels] = {"Sse42", "Avx2", "Avx512", "Apx"};
-    return names[level];
-}
+constexpr int kLevels = vtest::kCodeLevels;
 
 // Three aligned buffers: a in [-2, 2], b of magnitude 0.5 to 2 (divisors), out in [-2, 2].
 struct Buffers
@@ -59,12 +45,12 @@ template <typename Fn>
 void runLevelBody(benchmark::State& state, const Fn (&bodies)[kLevels], void (*call)(Fn, Buffers&))
 {
     const int level = static_cast<int>(state.range(0));
-    if (!levelRunnable(level))
+    if (!vtest::codeLevelRunnable(level))
     {
         state.SkipWithError("this processor cannot run the level");
         return;
     }
-    state.SetLabel(levelName(level));
+    state.SetLabel(vtest::codeLevelName(level));
     Buffers buffers;
     for (auto _ : state)
     {
@@ -155,8 +141,9 @@ struct SignBuffers : Buffers
 void BM_MulInPlace_Dsp(benchmark::State& state)
 {
     const int level = static_cast<int>(state.range(0));
-    if (!levelRunnable(level)) return state.SkipWithError("this processor cannot run the level");
-    state.SetLabel(levelName(level));
+    if (!vtest::codeLevelRunnable(level))
+        return state.SkipWithError("this processor cannot run the level");
+    state.SetLabel(vtest::codeLevelName(level));
     SignBuffers buffers;
     for (auto _ : state)
     {

@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "support/RunnableLevels.h"
 #include "vm/VecExp.h"
 
 // sleef.h declares its AVX-512 functions only where the whole translation unit is built for
@@ -34,13 +35,6 @@ const std::vector<float>& inputs()
     return values;
 }
 
-bool hasAvx512()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
-           __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
-}
-
 void finish(benchmark::State& state)
 {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kBlock);
@@ -48,7 +42,7 @@ void finish(benchmark::State& state)
 
 void BM_VantorixExpAvx512(benchmark::State& state)
 {
-    if (!hasAvx512())
+    if (!vtest::codeLevelRunnable(2))
     {
         state.SkipWithError("this processor has no AVX-512: the level-2 exponential cannot run");
         return;
@@ -74,7 +68,7 @@ __attribute__((target("avx512f"))) void sleefExpBlock(const float* src, float* d
 
 void BM_SleefExpf16U10(benchmark::State& state)
 {
-    if (!hasAvx512())
+    if (!vtest::codeLevelRunnable(2))
     {
         state.SkipWithError(
             "this processor has no AVX-512: SLEEF's 16-lane exponential cannot run");

@@ -11,8 +11,8 @@
 #include <random>
 #include <vector>
 
-#include "core/DspTestSeams.h"
 #include "dsp/Dsp.h"
+#include "support/RunnableLevels.h"
 
 namespace
 {
@@ -85,8 +85,14 @@ void runOurs(benchmark::State& st, bool cascadeForm)
 {
     audioThreadFloatMode();
     DspInit();
-    const int32_t saved = dsp::test::dispatchIndex();
-    dsp::test::setDispatchIndex(static_cast<int32_t>(st.range(0)));
+    const int level = static_cast<int>(st.range(0));
+    if (!vtest::codeLevelRunnable(level))
+    {
+        st.SkipWithError("this processor cannot run the level");
+        return;
+    }
+    st.SetLabel(vtest::codeLevelName(level));
+    const vtest::ScopedCodeLevel forced(level);
     int32_t size = 0;
     std::vector<double> taps;
     if (cascadeForm)
@@ -116,7 +122,6 @@ void runOurs(benchmark::State& st, bool cascadeForm)
     }
     st.SetItemsProcessed(st.iterations() * kSamples);
     DspFree(buffer);
-    dsp::test::setDispatchIndex(saved);
 }
 
 void BM_OursCascade4(benchmark::State& st)

@@ -10,6 +10,7 @@ packages=(
     libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev libsleef-dev
     xvfb xauth
+    qemu-user
 )
 
 missing=()

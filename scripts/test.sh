@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds whatever is missing and runs the whole test suite twice: the Release build, then a build
-# under AddressSanitizer and UndefinedBehaviorSanitizer. Fails when any test fails.
+# Builds whatever is missing and runs the whole test suite: the Release build, its test programs
+# again under emulation of an SSE4.2-only and an AVX2-only processor, then a build under
+# AddressSanitizer and UndefinedBehaviorSanitizer. Fails when any test fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,6 +22,9 @@ run_suite() {
 
 echo "== Release build"
 run_suite build -DCMAKE_BUILD_TYPE=Release
+
+echo "== Release build on emulated SSE4.2-only and AVX2-only processors"
+scripts/test-emulated.sh build
 
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer build"
 # The hosting test loads the Release bundle the way a host does; it is not repeated here.

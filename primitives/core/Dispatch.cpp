@@ -65,8 +65,7 @@ const void* dispatchTableSlot(int row, int slot)
     }
 #define DSP_DEFINE_ENTRY_Hidden(name, ret, params)
 #define DSP_ROW(row, name, entry, ret, params, bodies) DSP_DEFINE_ENTRY_##entry(name, ret, params)
-extern "C"
-{
+extern "C" {
 #include "dsp/DspOps.def"
 }
 #undef DSP_ROW

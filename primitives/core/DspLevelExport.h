@@ -4,11 +4,14 @@
 // A per-level source exports a function that is declared at every level it names, at global
 // scope, after the declarations:
 //
-//   DSP_LEVEL_EXPORT(DspCopyBytes);                    // dsp::sse42::DspCopyBytes_Sse42 .. _Apx
-//   DSP_LEVEL_EXPORT_MAP(DspCopyBytesRep, N, 1, 2, 3); // level 0 has none
-//   DSP_LEVEL_EXPORT_MAP(DspIirStateSizeBiquadImpl, 0, 1, 1, 3); // level 2 runs level 1's copy
-//   DSP_LEVEL_EXPORT_LOCAL(simdPartialCopy);           // dsp::sse42::simdPartialCopy .. (no
-//   suffix)
+//   // dsp::sse42::DspCopyBytes_Sse42 to dsp::apx::DspCopyBytes_Apx
+//   DSP_LEVEL_EXPORT(DspCopyBytes);
+//   // level 0 has none
+//   DSP_LEVEL_EXPORT_MAP(DspCopyBytesRep, N, 1, 2, 3);
+//   // level 2 runs level 1's copy
+//   DSP_LEVEL_EXPORT_MAP(DspIirStateSizeBiquadImpl, 0, 1, 1, 3);
+//   // dsp::sse42::simdPartialCopy to dsp::apx::simdPartialCopy, names without a suffix
+//   DSP_LEVEL_EXPORT_LOCAL(simdPartialCopy);
 //
 // The four-entry table is built once, by the level-3 compilation of that source, and takes its
 // signature from the level-3 copy (so an exported function exists at level 3). Code of no level

@@ -13,9 +13,13 @@ namespace dsp::DSP_LEVEL_NS
 {
 namespace
 {
+// Places the state in the caller's buffer with no identifier: until the initialisation has
+// passed every check and written every table, the state is one that every filter call refuses,
+// even where the buffer held a working state before.
 DspIirState* placeState(uint8_t* buffer, DspIirState** ppState)
 {
     auto* state = static_cast<DspIirState*>(DspAlignPointer(buffer, kIirStateAlignment));
+    state->magic = 0;
     *ppState = state;
     return state;
 }
@@ -79,7 +83,6 @@ DspStatus DSP_LEVEL_FN(DspIirInitDirectImpl)(DspIirState** ppState, const double
     DspIirState* state = placeState(buffer, ppState);
     state->taps = firstRegion(state);
     state->delayLine = state->taps + 2 * n + 2;
-    state->magic = magic;
     state->delayLength = order;
     state->numSections = 0;
     state->sectionTaps = nullptr;
@@ -113,13 +116,17 @@ DspStatus DSP_LEVEL_FN(DspIirInitDirectImpl)(DspIirState** ppState, const double
     // The double direct form of a small order runs on its own matrix instead.
     if (magic == kIirMagicDoubleDirect &&
         DSP_LEVEL_FN(DspIirDirectSmallOrderTables)(order, normalised, state->fbMatrix) == 1)
+    {
+        state->magic = magic;
         return DspOk;
+    }
 #endif
 
     for (int64_t i = 0; i <= n; ++i)
         state->ffPairs[2 * i] = state->ffPairs[2 * i + 1] = normalised[i];
 
     buildLookAheadMatrix(a, f, order, state->fbMatrix);
+    state->magic = magic;
     return DspOk;
 }
 
@@ -134,7 +141,6 @@ DspStatus DSP_LEVEL_FN(DspIirInitBiquadImpl)(DspIirState** ppState, const double
     DspIirState* state = placeState(buffer, ppState);
     state->taps = firstRegion(state);
     state->delayLine = state->taps + pairRounded(5 * n);
-    state->magic = magic;
     state->delayLength = 2 * numSections;
     state->numSections = numSections;
 
@@ -161,7 +167,9 @@ DspStatus DSP_LEVEL_FN(DspIirInitBiquadImpl)(DspIirState** ppState, const double
         normalised[3] = t[4] * f;
         normalised[4] = t[5] * f;
     }
-    return DSP_LEVEL_FN(DspIirBiquadTables)(taps, state);
+    DSP_LEVEL_FN(DspIirBiquadTables)(taps, state);
+    state->magic = magic;
+    return DspOk;
 }
 
 DspStatus DSP_LEVEL_FN(DspIirBiquadTables)(const double* taps, DspIirState* state)

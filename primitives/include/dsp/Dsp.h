@@ -12,50 +12,49 @@
 #include "dsp/DspStatus.h"
 
 #ifdef __cplusplus
-extern "C"
-{
+extern "C" {
 #endif
 
-    struct DspIirState;
-    struct DspFftSpec;
+struct DspIirState;
+struct DspFftSpec;
 
-    // The four result words of one cpuid query.
-    typedef struct DspCpuidRegs
-    {
-        uint32_t eax, ebx, ecx, edx;
-    } DspCpuidRegs;
+// The four result words of one cpuid query.
+typedef struct DspCpuidRegs
+{
+    uint32_t eax, ebx, ecx, edx;
+} DspCpuidRegs;
 
-    // One cpuid leaf-2 descriptor byte and the size in bytes of the cache it describes.
-    typedef struct DspCacheDescriptor
-    {
-        int32_t descriptor;
-        int32_t size;
-    } DspCacheDescriptor;
+// One cpuid leaf-2 descriptor byte and the size in bytes of the cache it describes.
+typedef struct DspCacheDescriptor
+{
+    int32_t descriptor;
+    int32_t size;
+} DspCacheDescriptor;
 
-    // Known leaf-2 descriptors, largest cache first, closed by a zero pair.
-    extern const DspCacheDescriptor DspCacheDescriptorTable[56];
+// Known leaf-2 descriptors, largest cache first, closed by a zero pair.
+extern const DspCacheDescriptor DspCacheDescriptorTable[56];
 
-    // Processor detection and code-level selection.
-    DspStatus DspInit(void);
-    DspStatus DspGetCpuFeatures(uint64_t* mask);
-    DspStatus DspSelectCpuVariant(uint64_t mask, int32_t* level);
-    int32_t DspBuildCpuFeatureMask(uint64_t* mask);
-    void DspCpuid(DspCpuidRegs* out, int32_t leaf, int32_t subleaf);
-    int32_t DspGetMaxCpuidLeaf(void);
-    int32_t DspOsSupportsAvx(void);
-    int32_t DspOsSupportsAvx512(void);
-    int32_t DspCheckCpuVendor(void);
-    DspStatus DspGetLargestCacheSize(int32_t* size);
-    int32_t DspCacheDescriptorLookup(const DspCacheDescriptor* table);
+// Processor detection and code-level selection.
+DspStatus DspInit(void);
+DspStatus DspGetCpuFeatures(uint64_t* mask);
+DspStatus DspSelectCpuVariant(uint64_t mask, int32_t* level);
+int32_t DspBuildCpuFeatureMask(uint64_t* mask);
+void DspCpuid(DspCpuidRegs* out, int32_t leaf, int32_t subleaf);
+int32_t DspGetMaxCpuidLeaf(void);
+int32_t DspOsSupportsAvx(void);
+int32_t DspOsSupportsAvx512(void);
+int32_t DspCheckCpuVendor(void);
+DspStatus DspGetLargestCacheSize(int32_t* size);
+int32_t DspCacheDescriptorLookup(const DspCacheDescriptor* table);
 
-    // Small processor routines.
-    void* DspAlignPointer(void* p, int32_t alignment);
-    int32_t DspGetX87ControlWord(void);
-    int32_t DspSetX87ControlWord(int32_t value, int32_t mask);
+// Small processor routines.
+void* DspAlignPointer(void* p, int32_t alignment);
+int32_t DspGetX87ControlWord(void);
+int32_t DspSetX87ControlWord(int32_t value, int32_t mask);
 
-    // The 64-byte aligned allocator under DspMallocFloat, DspMallocBytes and DspFree.
-    void* DspAlignedMalloc(int32_t size);
-    void DspAlignedFree(void* block);
+// The 64-byte aligned allocator under DspMallocFloat, DspMallocBytes and DspFree.
+void* DspAlignedMalloc(int32_t size);
+void DspAlignedFree(void* block);
 
 // Dispatched entry points, one per public row of the dispatch table.
 #define DSP_DECLARE_ENTRY_Public(name, ret, params) ret name DSP_OP_PARAMS(params);

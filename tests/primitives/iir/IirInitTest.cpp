@@ -261,6 +261,49 @@ TEST_P(IirInit, ZeroLeadingTaps)
     EXPECT_EQ(DspIirInitBiquad(&state, taps.data(), 3, nullptr, cascadeBuffer->data()), -10);
 }
 
+TEST_P(IirInit, FailedInitialisationLeavesAStateEveryFilterCallRefuses)
+{
+    // Each case first initialises the buffer with good taps, so a refusal cannot come from bytes
+    // that merely happened to be in the buffer; then the same buffer gets taps that fail.
+    struct Case
+    {
+        const char* what;
+        bool cascade;
+        int zeroTap; // index of the tap set to zero
+    };
+    const Case cases[] = {
+        {"direct form, a0 = 0", false, 3},
+        {"cascade, b0 = 0 in section 1", true, 6},
+        {"cascade, a0 = 0 in section 1", true, 9},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto buffer = c.cascade ? StateBuffer::biquad(2) : StateBuffer::direct(2);
+        std::vector<double> taps =
+            c.cascade ? cascadeTaps(cascadeOfSize(2)) : directOfOrder(2).taps();
+        const auto init = [&](DspIirState** state)
+        {
+            return c.cascade ? DspIirInitBiquad(state, taps.data(), 2, nullptr, buffer->data())
+                             : DspIirInitDirect(state, taps.data(), 2, nullptr, buffer->data());
+        };
+        DspIirState* state = nullptr;
+        ASSERT_EQ(init(&state), DspOk);
+        taps[c.zeroTap] = 0.0;
+        ASSERT_EQ(init(&state), DspErrZeroLeadingTap);
+        ASSERT_NE(state, nullptr);
+
+        float samples[8] = {1, 0, 0, 0, 0, 0, 0, 0};
+        float out[8] = {};
+        double delay[4] = {};
+        EXPECT_EQ(DspIirFilterInPlace(samples, 8, state), DspErrBadContext);
+        EXPECT_EQ(DspIirFilter(samples, out, 8, state), DspErrBadContext);
+        EXPECT_EQ(DspIirGetDelayLine(state, delay), DspErrBadContext);
+        EXPECT_EQ(DspIirSetDelayLine(state, delay), DspErrBadContext);
+        EXPECT_EQ(DspIirSetDelayLine(state, nullptr), DspErrBadContext);
+    }
+}
+
 TEST_P(IirInit, StatusesInOrderLeaveEverythingUntouched)
 {
     std::vector<uint8_t> buffer(64, 0x5A);

@@ -381,7 +381,7 @@ TEST_P(MemoryCopy, CopiesOfTwoGiBCopyEveryByte)
     constexpr std::size_t kBoundary = 0x7fffffe0;
     void* mapped = mmap(nullptr, kBytes, PROT_READ | PROT_WRITE,
                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    ASSERT_NE(mapped, MAP_FAILED);
+    if (mapped == MAP_FAILED) GTEST_SKIP() << "could not map a 2 GiB source";
     auto* src = static_cast<unsigned char*>(mapped);
     const std::size_t markers[] = {
         0, 1, kBoundary - 8, kBoundary - 1, kBoundary, kBoundary + 7, kBytes - 9, kBytes - 1};
@@ -389,6 +389,11 @@ TEST_P(MemoryCopy, CopiesOfTwoGiBCopyEveryByte)
         src[markers[i]] = static_cast<unsigned char>(0x11 * (i + 1));
 
     Arena dst(kBytes + 64);
+    if (!dst.data())
+    {
+        munmap(mapped, kBytes);
+        GTEST_SKIP() << "could not allocate a 2 GiB destination";
+    }
     for (int run = 0; run < 2; ++run)
     {
         dst.fill(0xEE);

@@ -31,7 +31,8 @@ inline void scriptCache(vtest::ScriptedCpu& cpu, int32_t bytes, uint8_t descript
     cpu.set(2, 0, DspCpuidRegs{0x01u | (uint32_t{descriptor} << 8), 0, 0, 0});
 }
 
-// A page-aligned block of bytes, freed on scope exit.
+// A page-aligned block of bytes, freed on scope exit. A failed allocation leaves data() null,
+// which the tests of gigabyte blocks check so that they skip instead of crashing.
 class Arena
 {
 public:

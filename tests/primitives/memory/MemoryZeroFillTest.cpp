@@ -234,6 +234,7 @@ TEST_P(MemoryZeroFill, ZeroOfTwoGiBAndMoreClearsEverything)
 {
     constexpr std::size_t kBytes = std::size_t{1} << 31;
     Arena block(kBytes + 64);
+    if (!block.data()) GTEST_SKIP() << "could not allocate a 2 GiB block";
     block.fill(0xFF);
     ASSERT_EQ(DspZero(reinterpret_cast<float*>(block.data()), 0x20000000), DspOk);
     EXPECT_TRUE(allZero(block.data(), kBytes));
