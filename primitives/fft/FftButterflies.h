@@ -11,25 +11,34 @@
 #error "FftButterflies.h belongs to per-level sources; include core/DspLevel.h first"
 #endif
 
+#include <type_traits>
+
+#include "core/simd/Simd.h"
+
 namespace dsp::DSP_LEVEL_NS::fft
 {
-// ---- lanes
-// ----------------------------------------------------------------------------------------
-inline float add(float a, float b)
+// ---- lanes --------------------------------------------------------------------------------------
+// A lane type T is float or a vector of the SIMD layer: the butterflies run on one value or on a
+// vector of independent values, with the same operations on each.
+using simd::add;
+using simd::mul;
+using simd::neg;
+using simd::sub;
+#if DSP_LEVEL >= 1
+using simd::fmadd;
+#endif
+// clang-format off
+inline float add(float a, float b) { return a + b; }
+inline float sub(float a, float b) { return a - b; }
+inline float mul(float a, float b) { return a * b; }
+inline float neg(float a) { return -a; }
+// clang-format on
+template <class T> inline T splat(float x)
 {
-    return a + b;
-}
-inline float sub(float a, float b)
-{
-    return a - b;
-}
-inline float mul(float a, float b)
-{
-    return a * b;
-}
-inline float neg(float a)
-{
-    return -a;
+    if constexpr (std::is_same_v<T, float>)
+        return x;
+    else
+        return simd::set1<T>(x);
 }
 // a * b + c rounded once (the hardware instruction from level 1 on; level 0 never calls it).
 inline float fmadd(float a, float b, float c)
@@ -53,15 +62,22 @@ template <int n> constexpr UnitCircle<n> unitCircle()
     UnitCircle<n> t{};
     for (int e = 0; e < n; ++e)
     {
-        t.cos[e] = static_cast<float>(__builtin_cos(2.0 * kPi * e / n));
-        t.sin[e] = static_cast<float>(__builtin_sin(2.0 * kPi * e / n));
+        // Quarter turns exactly: cos(pi / 2) in double is not 0.
+        const int quarter = 4 * e % n == 0 ? 4 * e / n : -1;
+        t.cos[e] = quarter == 0   ? 1.0f
+                   : quarter == 2 ? -1.0f
+                   : quarter > 0  ? 0.0f
+                                  : static_cast<float>(__builtin_cos(2.0 * kPi * e / n));
+        t.sin[e] = quarter == 1   ? 1.0f
+                   : quarter == 3 ? -1.0f
+                   : quarter >= 0 ? 0.0f
+                                  : static_cast<float>(__builtin_sin(2.0 * kPi * e / n));
     }
     return t;
 }
 template <int n> constexpr UnitCircle<n> kUnitCircle = unitCircle<n>();
 
-// ---- complex values
-// -------------------------------------------------------------------------------
+// ---- complex values -----------------------------------------------------------------------------
 template <class T> struct Cx
 {
     T re;
@@ -116,8 +132,8 @@ template <int kSigma, class T> inline Cx<T> timesIPower(Cx<T> z, int q)
     }
 }
 
-// ---- twiddle products
-// ----------------------------------------------------------------------------- (a + i b) * (kappa
+// ---- twiddle products ---------------------------------------------------------------------------
+// (a + i b) * (kappa
 // + i tau), tau already carrying the direction's sign. The forms differ in which products are
 // rounded before the sum:
 //   A: (a kappa) - (b tau), (b kappa) + (a tau), every product rounded;
@@ -148,8 +164,8 @@ template <int n, int kSigma, TwiddleForm kForm, class T> inline Cx<T> rotate(Cx<
     return twiddle<kForm>(z, T(kUnitCircle<n>.cos[e]), T(signed_<kSigma>(kUnitCircle<n>.sin[e])));
 }
 
-// ---- butterflies
-// ---------------------------------------------------------------------------------- A
+// ---- butterflies --------------------------------------------------------------------------------
+// A
 // multiplication by the scale at one point of a kernel, or none.
 template <class T> struct ScaleAt
 {
@@ -160,7 +176,7 @@ template <class T> struct ScaleAt
 
 // 4 points: y[k] = sum a[l] (kSigma i)^(lk). `atT` scales the four first sums and differences.
 template <int kSigma, class T>
-inline void butterfly4(const Cx<T>* a, Cx<T>* y, ScaleAt<T> atT = {false, T()})
+inline void butterfly4(const Cx<T>* a, Cx<T>* y, ScaleAt<T> atT = {false, splat<T>(0.0f)})
 {
     const Cx<T> t0 = atT(a[0] + a[2]);
     const Cx<T> t1 = atT(a[0] - a[2]);
@@ -192,7 +208,7 @@ template <int kSigma, Odd8 kOdd, class T> inline void butterfly8(const Cx<T>* a,
     butterfly4<kSigma>(u, even);
     for (int j = 0; j < 4; ++j) y[2 * j] = even[j];
 
-    const T h = T(kHalfSqrt2);
+    const T h = splat<T>(kHalfSqrt2);
     if constexpr (kOdd == Odd8::Stage)
     {
         const Cx<T> g1 = scaled(v[1], h), g3 = scaled(v[3], h);
@@ -243,8 +259,8 @@ template <int kSigma, class T> inline void butterfly16(const Cx<T>* a, Cx<T>* y)
     butterfly8<kSigma, Odd8::Stage>(s, even);
     for (int k = 0; k < 8; ++k) y[2 * k] = even[k];
 
-    const T h = T(kHalfSqrt2);
-    const T c8 = T(kUnitCircle<16>.cos[1]), s8 = T(kUnitCircle<16>.sin[1]);
+    const T h = splat<T>(kHalfSqrt2);
+    const T c8 = splat<T>(kUnitCircle<16>.cos[1]), s8 = splat<T>(kUnitCircle<16>.sin[1]);
     // fmadd(x, p, y q) on both parts.
     const auto fused = [](T x, Cx<T> p, T y, Cx<T> q) -> Cx<T> {
         return {fmadd(x, p.re, mul(y, q.re)), fmadd(x, p.im, mul(y, q.im))};
