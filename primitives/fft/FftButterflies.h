@@ -15,6 +15,11 @@
 
 #include "core/simd/Simd.h"
 
+// Templates over the vector types drop their may-alias attribute, which matters only for pointers
+// to them; gcc warns about it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wignored-attributes"
+
 namespace dsp::DSP_LEVEL_NS::fft
 {
 // ---- lanes --------------------------------------------------------------------------------------
@@ -46,8 +51,7 @@ inline float fmadd(float a, float b, float c)
     return __builtin_fmaf(a, b, c);
 }
 
-// ---- constants
-// ------------------------------------------------------------------------------------
+// ---- constants --------------------------------------------------------------------------------
 constexpr double kPi = 3.14159265358979323846;
 constexpr float kHalfSqrt2 = 0.70710677f; // cos(pi/4)
 
@@ -133,9 +137,8 @@ template <int kSigma, class T> inline Cx<T> timesIPower(Cx<T> z, int q)
 }
 
 // ---- twiddle products ---------------------------------------------------------------------------
-// (a + i b) * (kappa
-// + i tau), tau already carrying the direction's sign. The forms differ in which products are
-// rounded before the sum:
+// (a + i b) * (kappa + i tau), tau already carrying the direction's sign. The forms differ in which
+// products are rounded before the sum:
 //   A: (a kappa) - (b tau), (b kappa) + (a tau), every product rounded;
 //   B: fmadd(a, kappa, -(b tau)), fmadd(b, kappa, a tau): the products by tau rounded first;
 //   C: fmadd(-b, tau, a kappa), fmadd(a, tau, b kappa): the products by kappa rounded first.
@@ -165,8 +168,7 @@ template <int n, int kSigma, TwiddleForm kForm, class T> inline Cx<T> rotate(Cx<
 }
 
 // ---- butterflies --------------------------------------------------------------------------------
-// A
-// multiplication by the scale at one point of a kernel, or none.
+// A multiplication by the scale at one point of a kernel, or none.
 template <class T> struct ScaleAt
 {
     bool active;
@@ -283,3 +285,5 @@ template <int kSigma, class T> inline void butterfly16(const Cx<T>* a, Cx<T>* y)
     }
 }
 } // namespace dsp::DSP_LEVEL_NS::fft
+
+#pragma GCC diagnostic pop

@@ -48,14 +48,14 @@ void DspFftOrder0_Avx2(const float* src, float* dst, float scale);
 void DspFftOrder1Scaled_Avx2(const float* src, float* dst, float scale);
 void DspFftOrder1_Avx2(const float* src, float* dst, float scale);
 } // namespace avx2
-namespace avx512
-{
-extern const DspFftKernel DspFftPow2Kernels_Avx512[4][8];
-extern const DspFftKernel DspDftLengthKernels_Avx512[4][16];
-} // namespace avx512
-namespace apx
-{
-extern const DspFftKernel DspFftPow2Kernels_Apx[4][8];
-extern const DspFftKernel DspDftLengthKernels_Apx[4][16];
-} // namespace apx
+// Levels 2 and 3 share level 1's kernels of orders 0 and 1.
+#define DSP_FFT_DECLARE_FOUR_ROW_TABLES(level, suffix)                                             \
+    namespace level                                                                                \
+    {                                                                                              \
+    extern const DspFftKernel DspFftPow2Kernels##suffix[4][8];                                     \
+    extern const DspFftKernel DspDftLengthKernels##suffix[4][16];                                  \
+    }
+DSP_FFT_DECLARE_FOUR_ROW_TABLES(avx512, _Avx512)
+DSP_FFT_DECLARE_FOUR_ROW_TABLES(apx, _Apx)
+#undef DSP_FFT_DECLARE_FOUR_ROW_TABLES
 } // namespace dsp

@@ -8,12 +8,16 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <type_traits>
 
 #include "core/simd/Simd.h"
 #include "fft/FftButterflies.h"
 #include "fft/FftKernelTables.h"
+
+// Templates over the vector types drop their may-alias attribute, which matters only for pointers
+// to them; gcc warns about it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wignored-attributes"
 
 namespace dsp::DSP_LEVEL_NS::fft
 {
@@ -44,10 +48,10 @@ struct Pow2Plan
     ScalePoint scale;
 };
 
-// Row = order, one table per level.
+// Row = order, one table per level; level 3 runs level 2's operations.
 constexpr Pow2Plan kNoPlan{Stage::Four, Stage::Four, TwiddleForm::A, ScalePoint::Outputs};
 // clang-format off
-constexpr Pow2Plan kPow2Plans[4][8] = {
+constexpr Pow2Plan kPow2Plans[3][8] = {
     { // level 0
         kNoPlan, kNoPlan,
         {Stage::Four, Stage::Four, TwiddleForm::A, ScalePoint::Outputs},
@@ -74,17 +78,12 @@ constexpr Pow2Plan kPow2Plans[4][8] = {
         {Stage::EightProductsFirst, Stage::EightProductsFirst, TwiddleForm::C, ScalePoint::Inputs},
         {Stage::Sixteen, Stage::EightProductsFirst, TwiddleForm::C, ScalePoint::Inputs},
     },
-    { // level 3: the same operations as level 2
-        kNoPlan, kNoPlan,
-        {Stage::Four, Stage::Four, TwiddleForm::C, ScalePoint::Inputs},
-        {Stage::EightDirect, Stage::Four, TwiddleForm::C, ScalePoint::Outputs},
-        {Stage::Four, Stage::Four, TwiddleForm::B, ScalePoint::Outputs},
-        {Stage::Four, Stage::SplitFour, TwiddleForm::C, ScalePoint::Inputs},
-        {Stage::EightProductsFirst, Stage::EightProductsFirst, TwiddleForm::C, ScalePoint::Inputs},
-        {Stage::Sixteen, Stage::EightProductsFirst, TwiddleForm::C, ScalePoint::Inputs},
-    },
 };
 // clang-format on
+constexpr Pow2Plan pow2Plan(int level, int order)
+{
+    return kPow2Plans[level < 3 ? level : 2][order];
+}
 
 constexpr int stagePoints(Stage s)
 {
@@ -127,7 +126,7 @@ void pow2Kernel(const float* src, float* dst, float scale)
 {
     using T = float;
     constexpr int n = 1 << kOrder;
-    constexpr Pow2Plan plan = kPow2Plans[kLevel][kOrder];
+    constexpr Pow2Plan plan = pow2Plan(kLevel, kOrder);
     constexpr bool scaleInputs = kScaled && plan.scale == ScalePoint::Inputs;
     constexpr bool scaleOutputs = kScaled && plan.scale == ScalePoint::Outputs;
     const ScaleAt<T> atInputs{scaleInputs, scale};
@@ -155,9 +154,8 @@ void pow2Kernel(const float* src, float* dst, float scale)
 }
 
 // ---- orders 4 to 7 on vectors -------------------------------------------------------------------
-// Vectors of W lanes hold W
-// values of neighbouring j (first stage) or k (second stage) as a row of real parts and a row of
-// imaginary parts: W = 4 for orders 4 and 5, 8 for orders 6 and 7.
+// Vectors of W lanes hold W values of neighbouring j (first stage) or k (second stage) as a row of
+// real parts and a row of imaginary parts: W = 4 for orders 4 and 5, 8 for orders 6 and 7.
 #if DSP_LEVEL >= 1
 template <int n> using LaneVector = std::conditional_t<(n >= 64), simd::F8, simd::F4>;
 #else
@@ -253,7 +251,7 @@ template <int kLevel, int kOrder, int kSigma, bool kScaled, bool kAligned = fals
 void pow2VectorKernel(const float* src, float* dst, float scale)
 {
     constexpr int n = 1 << kOrder;
-    constexpr Pow2Plan plan = kPow2Plans[kLevel][kOrder];
+    constexpr Pow2Plan plan = pow2Plan(kLevel, kOrder);
     using V = LaneVector<n>;
     constexpr int w = simd::kLanes<V>;
     constexpr int P = stagePoints(plan.first);
@@ -370,3 +368,5 @@ template <int kOrder, int kSigma, bool kScaled> constexpr DspFftKernel pow2Entry
 }
 #undef DSP_ORDER01
 } // namespace dsp::DSP_LEVEL_NS::fft
+
+#pragma GCC diagnostic pop

@@ -44,17 +44,26 @@ template <int n, int kSigma> inline void smallComplexDft(const Cx<float>* a, Cx<
         butterfly8<kSigma, Odd8::Direct>(a, y);
 }
 
+// The transforms of 1 and 2 real values, the same in both directions: s x[0]; s (x[0] + x[1]),
+// s (x[0] - x[1]).
+template <int n> inline void realOneOrTwo(const float* in, float* out, ScaleAt<float> atFirst)
+{
+    const auto scaledBy = [&](float v) { return atFirst.active ? mul(v, atFirst.s) : v; };
+    if constexpr (n == 1)
+        out[0] = scaledBy(in[0]);
+    else
+    {
+        const float sum = add(in[0], in[1]), difference = sub(in[0], in[1]);
+        out[0] = scaledBy(sum);
+        out[1] = scaledBy(difference);
+    }
+}
+
 // Forward transform of n real values x into the paired layout, the scale on u and v.
 template <int n> inline void realForward(const float* x, float* out, ScaleAt<float> atFirst)
 {
-    if constexpr (n == 1)
-        out[0] = atFirst.active ? mul(x[0], atFirst.s) : x[0];
-    else if constexpr (n == 2)
-    {
-        const float sum = add(x[0], x[1]), difference = sub(x[0], x[1]);
-        out[0] = atFirst.active ? mul(sum, atFirst.s) : sum;
-        out[1] = atFirst.active ? mul(difference, atFirst.s) : difference;
-    }
+    if constexpr (n <= 2)
+        realOneOrTwo<n>(x, out, atFirst);
     else
     {
         constexpr int half = n / 2, quarter = n / 4;
@@ -96,14 +105,8 @@ template <int n> inline void realForward(const float* x, float* out, ScaleAt<flo
 // sums of X[0] and X[N/2] and, doubled, the odd coefficients.
 template <int n> inline void realInverse(const float* in, float* x, ScaleAt<float> atFirst)
 {
-    if constexpr (n == 1)
-        x[0] = atFirst.active ? mul(in[0], atFirst.s) : in[0];
-    else if constexpr (n == 2)
-    {
-        const float sum = add(in[0], in[1]), difference = sub(in[0], in[1]);
-        x[0] = atFirst.active ? mul(sum, atFirst.s) : sum;
-        x[1] = atFirst.active ? mul(difference, atFirst.s) : difference;
-    }
+    if constexpr (n <= 2)
+        realOneOrTwo<n>(in, x, atFirst);
     else
     {
         constexpr int half = n / 2, quarter = n / 4;

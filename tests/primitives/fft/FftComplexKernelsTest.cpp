@@ -129,9 +129,13 @@ TEST_P(ComplexKernel, TouchesOnlyItsValuesAtAnyPlacement)
     }
 }
 
-TEST_P(ComplexKernel, ScaleOneGivesTheUnscaledBits)
+// The scaled kernels only.
+class ScaledComplexKernel : public ComplexKernel
 {
-    if (!c().scaled) GTEST_SKIP() << "an unscaled kernel";
+};
+
+TEST_P(ScaledComplexKernel, ScaleOneGivesTheUnscaledBits)
+{
     for (unsigned seed = 1; seed <= 3; ++seed)
     {
         const std::vector<float> x = randomValues(c().n, seed);
@@ -140,9 +144,13 @@ TEST_P(ComplexKernel, ScaleOneGivesTheUnscaledBits)
 }
 
 // forward(x) = conj(inverse(conj x)), bit for bit, scaled or not.
-TEST_P(ComplexKernel, ForwardIsTheMirrorOfInverse)
+// The forward kernels only, each checked against its inverse twin.
+class ForwardComplexKernel : public ComplexKernel
 {
-    if (c().sigma > 0) GTEST_SKIP() << "checked from the forward kernel";
+};
+
+TEST_P(ForwardComplexKernel, IsTheMirrorOfInverse)
+{
     for (unsigned seed = 1; seed <= 3; ++seed)
     {
         const std::vector<float> x = randomValues(c().n, seed);
@@ -152,18 +160,41 @@ TEST_P(ComplexKernel, ForwardIsTheMirrorOfInverse)
 }
 
 // The unscaled inverse of the unscaled forward returns n x up to rounding.
-TEST_P(ComplexKernel, InverseUndoesForward)
+// The inverse of the forward returns N x without scale, x with the inverse scale 1/N.
+TEST_P(ForwardComplexKernel, InverseUndoesIt)
 {
-    if (c().sigma > 0 || c().scaled) GTEST_SKIP() << "checked from the unscaled forward kernel";
-    const std::vector<float> x = randomValues(c().n, 11);
-    const std::vector<float> back = run(c().mirror, run(c().kernel, x, 1.0f), 1.0f);
+    const int n = c().n;
+    const std::vector<float> x = randomValues(n, 11);
+    const float inverseScale = c().scaled ? 1.0f / n : 1.0f;
+    const float gain = c().scaled ? 1.0f : static_cast<float>(n);
+    const std::vector<float> back = run(c().mirror, run(c().kernel, x, 1.0f), inverseScale);
     for (std::size_t i = 0; i < x.size(); ++i)
-        EXPECT_NEAR(back[i], c().n * x[i], 1e-6 * c().n * c().n) << "float " << i;
+        EXPECT_NEAR(back[i], gain * x[i], 1e-6 * gain * n) << "float " << i;
+}
+
+std::string caseName(const ::testing::TestParamInfo<KernelCase>& info)
+{
+    return info.param.name;
+}
+
+std::vector<KernelCase> casesWhere(bool (*keep)(const KernelCase&))
+{
+    std::vector<KernelCase> kept;
+    for (const KernelCase& c : ffttest::complexKernelCases())
+        if (keep(c)) kept.push_back(c);
+    return kept;
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, ComplexKernel, ::testing::ValuesIn(ffttest::complexKernelCases()),
-                         [](const ::testing::TestParamInfo<KernelCase>& info)
-                         { return info.param.name; });
+                         caseName);
+INSTANTIATE_TEST_SUITE_P(Tables, ScaledComplexKernel,
+                         ::testing::ValuesIn(casesWhere([](const KernelCase& c)
+                                                        { return c.scaled; })),
+                         caseName);
+INSTANTIATE_TEST_SUITE_P(Tables, ForwardComplexKernel,
+                         ::testing::ValuesIn(casesWhere([](const KernelCase& c)
+                                                        { return c.sigma < 0; })),
+                         caseName);
 
 // ---- identities between tables and levels -------------------------------------------------------
 
