@@ -1,0 +1,117 @@
+// The small complex FFT kernels, forward without scale, out of place, at every code level and
+// order from 4 up to the level's largest, beside FFTW (single precision, FFTW_MEASURE) and JUCE's
+// fallback juce::dsp::FFT of the same size, in the same run. Figures are ns per transform.
+#include <benchmark/benchmark.h>
+#include <fftw3.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <complex>
+#include <random>
+#include <vector>
+
+#include "fft/FftKernelTables.h"
+#include "support/RunnableLevels.h"
+
+namespace
+{
+constexpr int kLargestOrder[4] = {5, 6, 7, 7};
+
+dsp::DspFftKernel forwardKernel(int level, int order)
+{
+    switch (level)
+    {
+    case 0:
+        return dsp::sse42::DspFftPow2FwdKernels_Sse42[1][order];
+    case 1:
+        return dsp::avx2::DspFftPow2Kernels_Avx2[dsp::kDspRowFwd][order];
+    case 2:
+        return dsp::avx512::DspFftPow2Kernels_Avx512[dsp::kDspRowFwd][order];
+    default:
+        return dsp::apx::DspFftPow2Kernels_Apx[dsp::kDspRowFwd][order];
+    }
+}
+
+std::vector<float> randomSignal(int floats)
+{
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
+    std::vector<float> v(floats);
+    for (float& x : v) x = dist(rng);
+    return v;
+}
+
+void ours(benchmark::State& state)
+{
+    const int level = static_cast<int>(state.range(0)), order = static_cast<int>(state.range(1));
+    if (!vtest::codeLevelRunnable(level))
+    {
+        state.SkipWithError("this processor cannot run the level");
+        return;
+    }
+    const dsp::DspFftKernel kernel = forwardKernel(level, order);
+    alignas(64) float src[256], dst[256];
+    const std::vector<float> signal = randomSignal(2 << order);
+    std::copy(signal.begin(), signal.end(), src);
+    for (auto _ : state)
+    {
+        kernel(src, dst, 1.0f);
+        benchmark::DoNotOptimize(dst);
+        benchmark::ClobberMemory();
+    }
+}
+
+void fftw(benchmark::State& state)
+{
+    const int n = 1 << state.range(0);
+    fftwf_complex* in = fftwf_alloc_complex(n);
+    fftwf_complex* out = fftwf_alloc_complex(n);
+    const fftwf_plan plan = fftwf_plan_dft_1d(n, in, out, FFTW_FORWARD, FFTW_MEASURE);
+    const std::vector<float> signal = randomSignal(2 * n);
+    std::copy(signal.begin(), signal.end(), &in[0][0]);
+    for (auto _ : state)
+    {
+        fftwf_execute(plan);
+        benchmark::DoNotOptimize(out);
+        benchmark::ClobberMemory();
+    }
+    fftwf_destroy_plan(plan);
+    fftwf_free(in);
+    fftwf_free(out);
+}
+
+void juceFft(benchmark::State& state)
+{
+    const int order = static_cast<int>(state.range(0)), n = 1 << order;
+    juce::dsp::FFT fft(order);
+    std::vector<juce::dsp::Complex<float>> in(n), out(n);
+    const std::vector<float> signal = randomSignal(2 * n);
+    for (int i = 0; i < n; ++i) in[i] = {signal[2 * i], signal[2 * i + 1]};
+    for (auto _ : state)
+    {
+        fft.perform(in.data(), out.data(), false);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+void registerAll()
+{
+    for (int order = 4; order <= 7; ++order)
+    {
+        for (int level = 0; level < 4; ++level)
+            if (order <= kLargestOrder[level])
+                benchmark::RegisterBenchmark(("FftKernel/" +
+                                              std::string(vtest::codeLevelName(level)) +
+                                              "/order:" + std::to_string(order))
+                                                 .c_str(),
+                                             ours)
+                    ->Args({level, order});
+        benchmark::RegisterBenchmark(("Fftw/order:" + std::to_string(order)).c_str(), fftw)
+            ->Arg(order);
+        benchmark::RegisterBenchmark(("JuceFft/order:" + std::to_string(order)).c_str(), juceFft)
+            ->Arg(order);
+    }
+}
+
+const int kRegistered = (registerAll(), 0);
+} // namespace

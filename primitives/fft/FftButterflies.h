@@ -1,0 +1,289 @@
+// Complex values held as a real and an imaginary part, and the butterflies every small FFT kernel
+// is built from. Per-level header: include core/DspLevel.h first.
+//
+// The direction is the sign kSigma of the exponent: +1 inverse, -1 forward. The forward code runs
+// the inverse code's operations with the sign of every term carrying the factor i changed, so a
+// forward result is the conjugate of the inverse result of the conjugated input, bit for bit.
+// Every sum and product below is rounded on its own unless it is written as fmadd.
+#pragma once
+
+#ifndef DSP_LEVEL_NS
+#error "FftButterflies.h belongs to per-level sources; include core/DspLevel.h first"
+#endif
+
+#include <type_traits>
+
+#include "core/simd/Simd.h"
+
+// Templates over the vector types drop their may-alias attribute, which matters only for pointers
+// to them; gcc warns about it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wignored-attributes"
+
+namespace dsp::DSP_LEVEL_NS::fft
+{
+// ---- lanes --------------------------------------------------------------------------------------
+// A lane type T is float or a vector of the SIMD layer: the butterflies run on one value or on a
+// vector of independent values, with the same operations on each.
+using simd::add;
+using simd::mul;
+using simd::neg;
+using simd::sub;
+#if DSP_LEVEL >= 1
+using simd::fmadd;
+#endif
+// clang-format off
+inline float add(float a, float b) { return a + b; }
+inline float sub(float a, float b) { return a - b; }
+inline float mul(float a, float b) { return a * b; }
+inline float neg(float a) { return -a; }
+// clang-format on
+template <class T> inline T splat(float x)
+{
+    if constexpr (std::is_same_v<T, float>)
+        return x;
+    else
+        return simd::set1<T>(x);
+}
+// a * b + c rounded once (the hardware instruction from level 1 on; level 0 never calls it).
+inline float fmadd(float a, float b, float c)
+{
+    return __builtin_fmaf(a, b, c);
+}
+
+// ---- constants --------------------------------------------------------------------------------
+constexpr double kPi = 3.14159265358979323846;
+constexpr float kHalfSqrt2 = 0.70710677f; // cos(pi/4)
+
+// The single-precision values nearest to cos(2 pi e / n) and sin(2 pi e / n), e = 0 .. n - 1.
+template <int n> struct UnitCircle
+{
+    float cos[n];
+    float sin[n];
+};
+template <int n> constexpr UnitCircle<n> unitCircle()
+{
+    UnitCircle<n> t{};
+    for (int e = 0; e < n; ++e)
+    {
+        // Quarter turns exactly: cos(pi / 2) in double is not 0.
+        const int quarter = 4 * e % n == 0 ? 4 * e / n : -1;
+        t.cos[e] = quarter == 0   ? 1.0f
+                   : quarter == 2 ? -1.0f
+                   : quarter > 0  ? 0.0f
+                                  : static_cast<float>(__builtin_cos(2.0 * kPi * e / n));
+        t.sin[e] = quarter == 1   ? 1.0f
+                   : quarter == 3 ? -1.0f
+                   : quarter >= 0 ? 0.0f
+                                  : static_cast<float>(__builtin_sin(2.0 * kPi * e / n));
+    }
+    return t;
+}
+template <int n> constexpr UnitCircle<n> kUnitCircle = unitCircle<n>();
+
+// ---- complex values -----------------------------------------------------------------------------
+template <class T> struct Cx
+{
+    T re;
+    T im;
+};
+
+template <class T> inline Cx<T> operator+(Cx<T> a, Cx<T> b)
+{
+    return {add(a.re, b.re), add(a.im, b.im)};
+}
+template <class T> inline Cx<T> operator-(Cx<T> a, Cx<T> b)
+{
+    return {sub(a.re, b.re), sub(a.im, b.im)};
+}
+template <class T> inline Cx<T> scaled(Cx<T> a, T s)
+{
+    return {mul(a.re, s), mul(a.im, s)};
+}
+template <class T> inline Cx<T> negated(Cx<T> a)
+{
+    return {neg(a.re), neg(a.im)};
+}
+
+// kSigma * x, exact.
+template <int kSigma, class T> inline T signed_(T x)
+{
+    if constexpr (kSigma > 0)
+        return x;
+    else
+        return neg(x);
+}
+
+// kSigma * i * z: the parts exchanged and one negated, exact.
+template <int kSigma, class T> inline Cx<T> timesI(Cx<T> z)
+{
+    return {signed_<-kSigma>(z.im), signed_<kSigma>(z.re)};
+}
+
+// (kSigma * i)^q * z for q = 0 .. 3, exact.
+template <int kSigma, class T> inline Cx<T> timesIPower(Cx<T> z, int q)
+{
+    switch (q & 3)
+    {
+    case 0:
+        return z;
+    case 1:
+        return timesI<kSigma>(z);
+    case 2:
+        return negated(z);
+    default:
+        return timesI<-kSigma>(z);
+    }
+}
+
+// ---- twiddle products ---------------------------------------------------------------------------
+// (a + i b) * (kappa + i tau), tau already carrying the direction's sign. The forms differ in which
+// products are rounded before the sum:
+//   A: (a kappa) - (b tau), (b kappa) + (a tau), every product rounded;
+//   B: fmadd(a, kappa, -(b tau)), fmadd(b, kappa, a tau): the products by tau rounded first;
+//   C: fmadd(-b, tau, a kappa), fmadd(a, tau, b kappa): the products by kappa rounded first.
+enum class TwiddleForm
+{
+    A,
+    B,
+    C,
+};
+
+template <TwiddleForm kForm, class T> inline Cx<T> twiddle(Cx<T> z, T kappa, T tau)
+{
+    if constexpr (kForm == TwiddleForm::A)
+        return {sub(mul(z.re, kappa), mul(z.im, tau)), add(mul(z.im, kappa), mul(z.re, tau))};
+    else if constexpr (kForm == TwiddleForm::B)
+        return {fmadd(z.re, kappa, neg(mul(z.im, tau))), fmadd(z.im, kappa, mul(z.re, tau))};
+    else
+        return {fmadd(neg(z.im), tau, mul(z.re, kappa)), fmadd(z.re, tau, mul(z.im, kappa))};
+}
+
+// z * w_n^e, w_n = exp(kSigma 2 pi i / n). Multiples of a quarter turn are exact rotations.
+template <int n, int kSigma, TwiddleForm kForm, class T> inline Cx<T> rotate(Cx<T> z, int e)
+{
+    e %= n;
+    if (e % (n / 4) == 0) return timesIPower<kSigma>(z, e / (n / 4));
+    return twiddle<kForm>(z, T(kUnitCircle<n>.cos[e]), T(signed_<kSigma>(kUnitCircle<n>.sin[e])));
+}
+
+// ---- butterflies --------------------------------------------------------------------------------
+// A multiplication by the scale at one point of a kernel, or none.
+template <class T> struct ScaleAt
+{
+    bool active;
+    T s;
+    Cx<T> operator()(Cx<T> z) const { return active ? scaled(z, s) : z; }
+};
+
+// 4 points: y[k] = sum a[l] (kSigma i)^(lk). `atT` scales the four first sums and differences.
+template <int kSigma, class T>
+inline void butterfly4(const Cx<T>* a, Cx<T>* y, ScaleAt<T> atT = {false, splat<T>(0.0f)})
+{
+    const Cx<T> t0 = atT(a[0] + a[2]);
+    const Cx<T> t1 = atT(a[0] - a[2]);
+    const Cx<T> t2 = atT(a[1] + a[3]);
+    const Cx<T> t3 = atT(a[1] - a[3]);
+    y[0] = t0 + t2;
+    y[2] = t0 - t2;
+    y[1] = t1 + timesI<kSigma>(t3);
+    y[3] = t1 - timesI<kSigma>(t3);
+}
+
+// The three ways of forming the odd outputs of the 8-point butterfly.
+enum class Odd8
+{
+    Direct,        // rotate, then multiply by h
+    ProductsFirst, // multiply by h, then rotate
+    Stage,         // multiply by h, then sums and differences of the scaled values
+};
+
+// 8 points: y[k] = sum a[l] w_8^(lk).
+template <int kSigma, Odd8 kOdd, class T> inline void butterfly8(const Cx<T>* a, Cx<T>* y)
+{
+    Cx<T> u[4], v[4], even[4];
+    for (int j = 0; j < 4; ++j)
+    {
+        u[j] = a[j] + a[j + 4];
+        v[j] = a[j] - a[j + 4];
+    }
+    butterfly4<kSigma>(u, even);
+    for (int j = 0; j < 4; ++j) y[2 * j] = even[j];
+
+    const T h = splat<T>(kHalfSqrt2);
+    if constexpr (kOdd == Odd8::Stage)
+    {
+        const Cx<T> g1 = scaled(v[1], h), g3 = scaled(v[3], h);
+        const Cx<T> A = g1 - g3, B = g1 + g3;
+        const Cx<T> ePlus = v[0] + A, eMinus = v[0] - A, fPlus = v[2] + B, fMinus = v[2] - B;
+        y[1] = ePlus + timesI<kSigma>(fPlus);
+        y[7] = ePlus - timesI<kSigma>(fPlus);
+        y[5] = eMinus + timesI<kSigma>(fMinus);
+        y[3] = eMinus - timesI<kSigma>(fMinus);
+        return;
+    }
+    const Cx<T> p = v[0] + timesI<kSigma>(v[2]);
+    const Cx<T> q = v[0] - timesI<kSigma>(v[2]);
+    Cx<T> r, m, rr, mm;
+    if constexpr (kOdd == Odd8::Direct)
+    {
+        r = v[1] + timesI<kSigma>(v[3]);
+        m = v[1] - timesI<kSigma>(v[3]);
+        // w_8 r and w_8^3 m, the sums rounded before the multiplication by h.
+        rr = {mul(h, sub(r.re, signed_<kSigma>(r.im))), mul(h, add(r.im, signed_<kSigma>(r.re)))};
+        mm = {neg(mul(h, add(m.re, signed_<kSigma>(m.im)))),
+              mul(h, sub(signed_<kSigma>(m.re), m.im))};
+    }
+    else
+    {
+        const Cx<T> g1 = scaled(v[1], h), g3 = scaled(v[3], h);
+        r = g1 + timesI<kSigma>(g3);
+        m = g1 - timesI<kSigma>(g3);
+        rr = {sub(r.re, signed_<kSigma>(r.im)), add(r.im, signed_<kSigma>(r.re))};
+        mm = {neg(add(m.re, signed_<kSigma>(m.im))), sub(signed_<kSigma>(m.re), m.im)};
+    }
+    y[1] = p + rr;
+    y[5] = p - rr;
+    y[3] = q + mm;
+    y[7] = q - mm;
+}
+
+// 16 points: y[k] = sum a[l] w_16^(lk). The odd part reduces to real multiplications by cos and
+// sin of pi/8 and by h; only the final kSigma i B carries the direction. Fused, so levels 1 to 3.
+template <int kSigma, class T> inline void butterfly16(const Cx<T>* a, Cx<T>* y)
+{
+    Cx<T> s[8], d[8], even[8];
+    for (int l = 0; l < 8; ++l)
+    {
+        s[l] = a[l] + a[l + 8];
+        d[l] = a[l] - a[l + 8];
+    }
+    butterfly8<kSigma, Odd8::Stage>(s, even);
+    for (int k = 0; k < 8; ++k) y[2 * k] = even[k];
+
+    const T h = splat<T>(kHalfSqrt2);
+    const T c8 = splat<T>(kUnitCircle<16>.cos[1]), s8 = splat<T>(kUnitCircle<16>.sin[1]);
+    // fmadd(x, p, y q) on both parts.
+    const auto fused = [](T x, Cx<T> p, T y, Cx<T> q) -> Cx<T> {
+        return {fmadd(x, p.re, mul(y, q.re)), fmadd(x, p.im, mul(y, q.im))};
+    };
+    const Cx<T> h2 = scaled(d[2], h), h6 = scaled(d[6], h);
+    const Cx<T> t1 = h2 - h6, t2 = h2 + h6;
+    const Cx<T> c1 = fused(neg(s8), d[5], c8, d[1]);
+    const Cx<T> s1 = fused(s8, d[1], c8, d[5]);
+    const Cx<T> c3 = fused(neg(c8), d[7], s8, d[3]);
+    const Cx<T> s3 = fused(c8, d[3], s8, d[7]);
+    const Cx<T> pPlus = d[0] + t1, pMinus = d[0] - t1, qa = d[4] + t2, qb = t2 - d[4];
+    const Cx<T> cs = c1 + c3, cd = c1 - c3, ss = s1 + s3, sd = s1 - s3;
+    const Cx<T> A[4] = {pPlus + cs, pMinus + sd, pMinus - sd, pPlus - cs}; // o = 1, 3, 5, 7
+    const Cx<T> B[4] = {qa + ss, qb + cd, cd - qb, ss - qa};
+    for (int i = 0; i < 4; ++i)
+    {
+        const int o = 2 * i + 1;
+        y[o] = A[i] + timesI<kSigma>(B[i]);
+        y[16 - o] = A[i] - timesI<kSigma>(B[i]);
+    }
+}
+} // namespace dsp::DSP_LEVEL_NS::fft
+
+#pragma GCC diagnostic pop

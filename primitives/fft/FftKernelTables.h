@@ -1,0 +1,61 @@
+// The tables of straight-line FFT and DFT kernels, level by level. Every entry has one type: a
+// kernel reads its values at the source and writes them at the destination (the same buffer or
+// one that does not overlap it; no alignment needed); unscaled kernels ignore the scale.
+//
+//   complex orders (entry j: 2^j complex values)
+//     level 0: DspFftPow2InvKernels_Sse42, DspFftPow2FwdKernels_Sse42: row 0 scaled, row 1 not;
+//              orders 0 to 5
+//     levels 1 to 3: DspFftPow2Kernels_*: rows inverse scaled, inverse, forward scaled, forward;
+//              orders 0 to 6 (level 1, entry 7 null) or 0 to 7
+//   complex lengths (entry j: j + 1 complex values), levels 1 to 3: DspDftLengthKernels_*, the same
+//   four rows, lengths 1 to 16
+//   real orders (entry j: 2^j floats), level 0: DspFftRealFwdKernels_Sse42 and
+//   DspFftRealInvKernels_Sse42: rows real scaled, real, complex scaled, complex; orders 0 to 5
+#pragma once
+
+namespace dsp
+{
+using DspFftKernel = void (*)(const float* src, float* dst, float scale);
+
+// Rows of the four-row tables.
+enum DspFftKernelRow
+{
+    kDspRowInvScaled = 0,
+    kDspRowInv = 1,
+    kDspRowFwdScaled = 2,
+    kDspRowFwd = 3,
+};
+
+namespace sse42
+{
+extern const DspFftKernel DspFftPow2InvKernels_Sse42[2][6];
+extern const DspFftKernel DspFftPow2FwdKernels_Sse42[2][6];
+extern const DspFftKernel DspFftRealFwdKernels_Sse42[4][6];
+extern const DspFftKernel DspFftRealInvKernels_Sse42[4][6];
+// Orders 0 and 1 of level 0 (one direction-free kernel each).
+void DspFftOrder0Scaled_Sse42(const float* src, float* dst, float scale);
+void DspFftOrder0_Sse42(const float* src, float* dst, float scale);
+void DspFftOrder1Scaled_Sse42(const float* src, float* dst, float scale);
+void DspFftOrder1_Sse42(const float* src, float* dst, float scale);
+} // namespace sse42
+namespace avx2
+{
+extern const DspFftKernel DspFftPow2Kernels_Avx2[4][8];
+extern const DspFftKernel DspDftLengthKernels_Avx2[4][16];
+// Orders 0 and 1 of levels 1 to 3 (one direction-free kernel each).
+void DspFftOrder0Scaled_Avx2(const float* src, float* dst, float scale);
+void DspFftOrder0_Avx2(const float* src, float* dst, float scale);
+void DspFftOrder1Scaled_Avx2(const float* src, float* dst, float scale);
+void DspFftOrder1_Avx2(const float* src, float* dst, float scale);
+} // namespace avx2
+// Levels 2 and 3 share level 1's kernels of orders 0 and 1.
+#define DSP_FFT_DECLARE_FOUR_ROW_TABLES(level, suffix)                                             \
+    namespace level                                                                                \
+    {                                                                                              \
+    extern const DspFftKernel DspFftPow2Kernels##suffix[4][8];                                     \
+    extern const DspFftKernel DspDftLengthKernels##suffix[4][16];                                  \
+    }
+DSP_FFT_DECLARE_FOUR_ROW_TABLES(avx512, _Avx512)
+DSP_FFT_DECLARE_FOUR_ROW_TABLES(apx, _Apx)
+#undef DSP_FFT_DECLARE_FOUR_ROW_TABLES
+} // namespace dsp

@@ -1,0 +1,372 @@
+// The complex FFT kernels of 2^order points, orders 0 to 7: straight-line code, one template for
+// every level, order, direction and scaling. Per-level header: include core/DspLevel.h first.
+//
+// Orders 4 to 7 are one decimation in frequency N = P Q: P-point butterflies over inputs Q apart,
+// the twiddles w_N^(jk), then Q-point butterflies whose outputs land at their natural positions.
+// What the levels do differently (the twiddle form, the 8-point form of each stage, where the scale
+// multiplies, the split second stage of order 5 at levels 2 and 3) is read from kPow2Plans.
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+
+#include "core/simd/Simd.h"
+#include "fft/FftButterflies.h"
+#include "fft/FftKernelTables.h"
+
+// Templates over the vector types drop their may-alias attribute, which matters only for pointers
+// to them; gcc warns about it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wignored-attributes"
+
+namespace dsp::DSP_LEVEL_NS::fft
+{
+// Where a scaled kernel multiplies by its scale.
+enum class ScalePoint
+{
+    Inputs,
+    Outputs,
+    SecondStageSums, // the first sums and differences of every second-stage 4-point butterfly
+};
+
+// The first-stage P-point butterfly and the second stage.
+enum class Stage
+{
+    Four,
+    EightDirect,
+    EightProductsFirst,
+    EightStage,
+    Sixteen,
+    SplitFour, // order 5 at levels 2 and 3: a radix-2 step, twiddles, then 4-point butterflies
+};
+
+struct Pow2Plan
+{
+    Stage first;
+    Stage second;
+    TwiddleForm form;
+    ScalePoint scale;
+};
+
+// Row = order, one table per level; level 3 runs level 2's operations.
+constexpr Pow2Plan kNoPlan{Stage::Four, Stage::Four, TwiddleForm::A, ScalePoint::Outputs};
+// clang-format off
+constexpr Pow2Plan kPow2Plans[3][8] = {
+    { // level 0
+        kNoPlan, kNoPlan,
+        {Stage::Four, Stage::Four, TwiddleForm::A, ScalePoint::Outputs},
+        {Stage::EightDirect, Stage::Four, TwiddleForm::A, ScalePoint::Outputs},
+        {Stage::Four, Stage::Four, TwiddleForm::A, ScalePoint::SecondStageSums},
+        {Stage::Four, Stage::EightStage, TwiddleForm::A, ScalePoint::Outputs},
+        kNoPlan, kNoPlan,
+    },
+    { // level 1
+        kNoPlan, kNoPlan,
+        {Stage::Four, Stage::Four, TwiddleForm::B, ScalePoint::Outputs},
+        {Stage::EightDirect, Stage::Four, TwiddleForm::B, ScalePoint::Outputs},
+        {Stage::Four, Stage::Four, TwiddleForm::B, ScalePoint::Outputs},
+        {Stage::Four, Stage::EightStage, TwiddleForm::B, ScalePoint::Inputs},
+        {Stage::EightStage, Stage::EightStage, TwiddleForm::B, ScalePoint::Inputs},
+        kNoPlan,
+    },
+    { // level 2
+        kNoPlan, kNoPlan,
+        {Stage::Four, Stage::Four, TwiddleForm::C, ScalePoint::Inputs},
+        {Stage::EightDirect, Stage::Four, TwiddleForm::C, ScalePoint::Outputs},
+        {Stage::Four, Stage::Four, TwiddleForm::B, ScalePoint::Outputs},
+        {Stage::Four, Stage::SplitFour, TwiddleForm::C, ScalePoint::Inputs},
+        {Stage::EightProductsFirst, Stage::EightProductsFirst, TwiddleForm::C, ScalePoint::Inputs},
+        {Stage::Sixteen, Stage::EightProductsFirst, TwiddleForm::C, ScalePoint::Inputs},
+    },
+};
+// clang-format on
+constexpr Pow2Plan pow2Plan(int level, int order)
+{
+    return kPow2Plans[level < 3 ? level : 2][order];
+}
+
+constexpr int stagePoints(Stage s)
+{
+    return s == Stage::Four || s == Stage::SplitFour ? 4 : s == Stage::Sixteen ? 16 : 8;
+}
+
+// One butterfly of kind kStage over a[0 .. P-1].
+template <Stage kStage, int kSigma, class T>
+inline void stageButterfly(const Cx<T>* a, Cx<T>* y, ScaleAt<T> atT)
+{
+    if constexpr (kStage == Stage::Four)
+        butterfly4<kSigma>(a, y, atT);
+    else if constexpr (kStage == Stage::EightDirect)
+        butterfly8<kSigma, Odd8::Direct>(a, y);
+    else if constexpr (kStage == Stage::EightProductsFirst)
+        butterfly8<kSigma, Odd8::ProductsFirst>(a, y);
+    else if constexpr (kStage == Stage::EightStage)
+        butterfly8<kSigma, Odd8::Stage>(a, y);
+    else
+        butterfly16<kSigma>(a, y);
+}
+
+template <int n, class T> inline void loadValues(const float* src, Cx<T>* x)
+{
+    for (int i = 0; i < n; ++i) x[i] = {T(src[2 * i]), T(src[2 * i + 1])};
+}
+template <int n, class T> inline void storeValues(const Cx<T>* x, float* dst)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        dst[2 * i] = x[i].re;
+        dst[2 * i + 1] = x[i].im;
+    }
+}
+
+// The kernel of 2^kOrder points (0 to 3) at level kLevel. The values are all read before the first
+// write, so the destination may be the source.
+template <int kLevel, int kOrder, int kSigma, bool kScaled>
+void pow2Kernel(const float* src, float* dst, float scale)
+{
+    using T = float;
+    constexpr int n = 1 << kOrder;
+    constexpr Pow2Plan plan = pow2Plan(kLevel, kOrder);
+    constexpr bool scaleInputs = kScaled && plan.scale == ScalePoint::Inputs;
+    constexpr bool scaleOutputs = kScaled && plan.scale == ScalePoint::Outputs;
+    const ScaleAt<T> atInputs{scaleInputs, scale};
+    const ScaleAt<T> atOutputs{scaleOutputs, scale};
+
+    Cx<T> x[n], out[n];
+    loadValues<n>(src, x);
+    for (int i = 0; i < n; ++i) x[i] = atInputs(x[i]);
+
+    if constexpr (kOrder == 0)
+        out[0] = x[0];
+    else if constexpr (kOrder == 1)
+    {
+        out[0] = x[0] + x[1];
+        out[1] = x[0] - x[1];
+    }
+    else
+    {
+        static_assert(kOrder <= 3, "orders 4 to 7 run pow2VectorKernel");
+        stageButterfly<plan.first, kSigma>(x, out, ScaleAt<T>{false, T()});
+    }
+
+    for (int i = 0; i < n; ++i) out[i] = atOutputs(out[i]);
+    storeValues<n>(out, dst);
+}
+
+// ---- orders 4 to 7 on vectors -------------------------------------------------------------------
+// Vectors of W lanes hold W values of neighbouring j (first stage) or k (second stage) as a row of
+// real parts and a row of imaginary parts: W = 4 for orders 4 and 5, 8 for orders 6 and 7.
+#if DSP_LEVEL >= 1
+template <int n> using LaneVector = std::conditional_t<(n >= 64), simd::F8, simd::F4>;
+#else
+template <int n> using LaneVector = simd::F4;
+#endif
+
+template <class V, bool kAligned> inline Cx<V> loadLanes(const float* p)
+{
+    constexpr int w = simd::kLanes<V>;
+    const V x0 = kAligned ? simd::load<V>(p) : simd::loadu<V>(p);
+    const V x1 = kAligned ? simd::load<V>(p + w) : simd::loadu<V>(p + w);
+    Cx<V> z;
+    simd::deinterleave(x0, x1, z.re, z.im);
+    return z;
+}
+template <class V, bool kAligned> inline void storeLanes(float* p, Cx<V> z)
+{
+    constexpr int w = simd::kLanes<V>;
+    V lo, hi;
+    simd::interleave(z.re, z.im, lo, hi);
+    if constexpr (kAligned)
+    {
+        simd::store(p, lo);
+        simd::store(p + w, hi);
+    }
+    else
+    {
+        simd::storeu(p, lo);
+        simd::storeu(p + w, hi);
+    }
+}
+
+// The W x W transpose of rows r[0 .. W-1].
+template <class V> inline void transposeRows(V* r)
+{
+    simd::transpose4(r[0], r[1], r[2], r[3]);
+#if DSP_LEVEL >= 1
+    if constexpr (simd::kLanes<V> == 8)
+    {
+        simd::transpose4(r[4], r[5], r[6], r[7]);
+        for (int i = 0; i < 4; ++i) simd::transposeBlocks(r[i], r[i + 4]);
+    }
+#endif
+}
+template <class V> inline void transposeValues(Cx<V>* z)
+{
+    constexpr int w = simd::kLanes<V>;
+    V re[w], im[w];
+    for (int i = 0; i < w; ++i)
+    {
+        re[i] = z[i].re;
+        im[i] = z[i].im;
+    }
+    transposeRows(re);
+    transposeRows(im);
+    for (int i = 0; i < w; ++i) z[i] = {re[i], im[i]};
+}
+
+// cos and sin of 2 pi j k / n, by [k][j].
+template <int n, int P, int Q> struct TwiddleGrid
+{
+    float cos[P][Q];
+    float sin[P][Q];
+};
+template <int n, int P, int Q> constexpr TwiddleGrid<n, P, Q> twiddleGrid()
+{
+    TwiddleGrid<n, P, Q> g{};
+    for (int k = 0; k < P; ++k)
+        for (int j = 0; j < Q; ++j)
+        {
+            g.cos[k][j] = kUnitCircle<n>.cos[j * k % n];
+            g.sin[k][j] = kUnitCircle<n>.sin[j * k % n];
+        }
+    return g;
+}
+template <int n, int P, int Q> constexpr TwiddleGrid<n, P, Q> kTwiddleGrid = twiddleGrid<n, P, Q>();
+
+// z times w_n^(jk) lane by lane, for row k of the grid and the lanes j0 .. j0 + W - 1.
+template <int n, int P, int Q, int kSigma, TwiddleForm kForm, class V>
+inline Cx<V> twiddleLanes(Cx<V> z, int k, int j0)
+{
+    const V kappa = simd::loadu<V>(&kTwiddleGrid<n, P, Q>.cos[k][j0]);
+    const V tau = signed_<kSigma>(simd::loadu<V>(&kTwiddleGrid<n, P, Q>.sin[k][j0]));
+    return twiddle<kForm>(z, kappa, tau);
+}
+
+// The kernel of 2^kOrder points (4 to 7) at level kLevel: N = P Q, first-stage butterflies over
+// inputs Q apart on vectors of W neighbouring j, the twiddles on whole vectors (lanes with
+// j k = 0 multiply by 1 + 0 i), W x W transposes, then second-stage butterflies on vectors of W
+// neighbouring k, each result being W neighbouring outputs. All inputs are read before the first
+// write, so the destination may be the source.
+template <int kLevel, int kOrder, int kSigma, bool kScaled, bool kAligned = false>
+void pow2VectorKernel(const float* src, float* dst, float scale)
+{
+    constexpr int n = 1 << kOrder;
+    constexpr Pow2Plan plan = pow2Plan(kLevel, kOrder);
+    using V = LaneVector<n>;
+    constexpr int w = simd::kLanes<V>;
+    constexpr int P = stagePoints(plan.first);
+    constexpr int Q = n / P;
+    constexpr int QB = Q / w, PB = P / w; // vectors per row of j, of k
+    const V s = simd::set1<V>(scale);
+    const ScaleAt<V> atInputs{kScaled && plan.scale == ScalePoint::Inputs, s};
+    const ScaleAt<V> atOutputs{kScaled && plan.scale == ScalePoint::Outputs, s};
+    const ScaleAt<V> atSums{kScaled && plan.scale == ScalePoint::SecondStageSums, s};
+
+    // z[k][jb]: Y_k(j), twiddled, for the j of block jb.
+    Cx<V> z[P][QB];
+    for (int jb = 0; jb < QB; ++jb)
+    {
+        Cx<V> a[P], y[P];
+        for (int l = 0; l < P; ++l)
+            a[l] = atInputs(loadLanes<V, kAligned>(src + 2 * (jb * w + Q * l)));
+        stageButterfly<plan.first, kSigma>(a, y, ScaleAt<V>{false, s});
+        for (int k = 0; k < P; ++k)
+            z[k][jb] = k == 0 || plan.second == Stage::SplitFour
+                           ? y[k]
+                           : twiddleLanes<n, P, Q, kSigma, plan.form>(y[k], k, jb * w);
+    }
+
+    if constexpr (plan.second == Stage::SplitFour)
+    {
+        // Order 5 at levels 2 and 3 (W = 4, P = 4, Q = 8): for each k the upper four j turned by
+        // w_32^(4k), then the sums u and differences v of j and j + 4, their twiddles w_32^(jk)
+        // and w_32^(j(k + 4)), and 4-point butterflies over j giving X[k + 8m] and X[k + 4 + 8m].
+        Cx<V> u[4], v[4];
+        for (int k = 0; k < 4; ++k)
+        {
+            Cx<V> upper = z[k][1];
+            if (k == 2)
+                upper = timesI<kSigma>(upper);
+            else if (k != 0)
+                upper =
+                    twiddle<plan.form>(upper, simd::set1<V>(kUnitCircle<32>.cos[4 * k]),
+                                       simd::set1<V>(signed_<kSigma>(kUnitCircle<32>.sin[4 * k])));
+            u[k] = twiddleLanes<32, 8, 4, kSigma, plan.form>(z[k][0] + upper, k, 0);
+            v[k] = twiddleLanes<32, 8, 4, kSigma, plan.form>(z[k][0] - upper, k + 4, 0);
+        }
+        transposeValues(u);
+        transposeValues(v);
+        Cx<V> fu[4], fv[4];
+        butterfly4<kSigma>(u, fu);
+        butterfly4<kSigma>(v, fv);
+        for (int m = 0; m < 4; ++m)
+        {
+            storeLanes<V, kAligned>(dst + 2 * (8 * m), atOutputs(fu[m]));
+            storeLanes<V, kAligned>(dst + 2 * (8 * m + 4), atOutputs(fv[m]));
+        }
+        return;
+    }
+
+    // t[j][kb]: Z_k(j) for the k of block kb, by W x W transposes.
+    Cx<V> t[Q][PB];
+    for (int kb = 0; kb < PB; ++kb)
+        for (int jb = 0; jb < QB; ++jb)
+        {
+            Cx<V> block[w];
+            for (int i = 0; i < w; ++i) block[i] = z[kb * w + i][jb];
+            transposeValues(block);
+            for (int i = 0; i < w; ++i) t[jb * w + i][kb] = block[i];
+        }
+    Cx<V> outputs[PB][Q];
+    for (int kb = 0; kb < PB; ++kb)
+    {
+        Cx<V> a[Q];
+        for (int j = 0; j < Q; ++j) a[j] = t[j][kb];
+        stageButterfly<plan.second, kSigma>(a, outputs[kb], atSums);
+    }
+    // X[k + P m] for the W neighbouring k of block kb.
+    for (int m = 0; m < Q; ++m)
+        for (int kb = 0; kb < PB; ++kb)
+            storeLanes<V, kAligned>(dst + 2 * (P * m + kb * w), atOutputs(outputs[kb][m]));
+}
+
+// The level-0 kernels of orders 4 and 5 take a second copy with 16-byte aligned accesses when both
+// buffers allow it; both copies compute the same values.
+template <int kLevel, int kOrder, int kSigma, bool kScaled>
+void pow2KernelAligning(const float* src, float* dst, float scale)
+{
+    if (((reinterpret_cast<uintptr_t>(src) | reinterpret_cast<uintptr_t>(dst)) & 15) == 0)
+        pow2VectorKernel<kLevel, kOrder, kSigma, kScaled, true>(src, dst, scale);
+    else
+        pow2VectorKernel<kLevel, kOrder, kSigma, kScaled, false>(src, dst, scale);
+}
+
+#if DSP_LEVEL <= 1
+namespace orders01 = ::dsp::DSP_LEVEL_NS;
+#define DSP_ORDER01(name) DSP_LEVEL_FN(name)
+#else
+namespace orders01 = ::dsp::avx2;
+#define DSP_ORDER01(name) name##_Avx2
+#endif
+
+// The table entry of an order, direction and scaling at this level. Orders 0 and 1 are named
+// functions of levels 0 and 1 that serve both directions; levels 2 and 3 take level 1's.
+template <int kOrder, int kSigma, bool kScaled> constexpr DspFftKernel pow2Entry()
+{
+    if constexpr (kOrder == 0)
+        return kScaled ? &orders01::DSP_ORDER01(DspFftOrder0Scaled)
+                       : &orders01::DSP_ORDER01(DspFftOrder0);
+    else if constexpr (kOrder == 1)
+        return kScaled ? &orders01::DSP_ORDER01(DspFftOrder1Scaled)
+                       : &orders01::DSP_ORDER01(DspFftOrder1);
+    else if constexpr (DSP_LEVEL == 0 && kOrder >= 4)
+        return &pow2KernelAligning<DSP_LEVEL, kOrder, kSigma, kScaled>;
+    else if constexpr (kOrder >= 4)
+        return &pow2VectorKernel<DSP_LEVEL, kOrder, kSigma, kScaled>;
+    else
+        return &pow2Kernel<DSP_LEVEL, kOrder, kSigma, kScaled>;
+}
+#undef DSP_ORDER01
+} // namespace dsp::DSP_LEVEL_NS::fft
+
+#pragma GCC diagnostic pop
