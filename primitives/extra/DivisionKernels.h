@@ -1,0 +1,65 @@
+// Division kernels for further element types: scaled 32-bit, 16-bit and complex 16-bit integer
+// divisions and integer divisions with a constant operand. Included by per-level sources after
+// core/DspLevel.h.
+//
+// Every kernel takes raw pointers and a count, checks nothing and is the same 128-bit code at every
+// level that has it, so all its copies give the same bits. A count of 0 or below stores nothing
+// (and returns 0). The arrays need no alignment; the destination may be a source of the same
+// element size. The int result is the zero-divisor flag: nonzero when some divisor was zero.
+//
+// Scale factor sf: every integer result is the quotient times 2^-sf, rounded in the caller's
+// rounding mode (no kernel sets or restores it) and saturated to the destination type.
+#pragma once
+
+#ifndef DSP_LEVEL_NS
+#error "DivisionKernels.h belongs to per-level sources; include core/DspLevel.h first"
+#endif
+
+#include <cstdint>
+
+namespace dsp::DSP_LEVEL_NS
+{
+// dst[i] = dividend[i] / divisor[i] · 2^-sf, signed 32-bit, sf -1023..1022. A zero divisor gives
+// the upper bound, the lower bound or 0 by the dividend's sign.
+int DSP_LEVEL_FN(DspDiv32sScaledKernel)(const int32_t* divisor, const int32_t* dividend,
+                                        int32_t* dst, int32_t n, int32_t sf);
+// The same for signed 32-bit dividends over signed 16-bit divisors into signed 16-bit, sf
+// -1023..1023; every element divides exactly, wherever it lies.
+int DSP_LEVEL_FN(DspDiv32s16sScaledKernel)(const int16_t* divisor, const int32_t* dividend,
+                                           int16_t* dst, int32_t n, int32_t sf);
+
+// Complex signed 16-bit elements (real part first), each part rounded and saturated, sf
+// -1023..1022, computed from exact products in double precision. A divisor 0 + 0i gives 0 + 0i.
+int DSP_LEVEL_FN(DspDiv16scScaledKernel)(const int16_t* divisor, const int16_t* dividend,
+                                         int16_t* dst, int32_t n, int32_t sf);
+// One element of the kernel above, for sf above -16 and for sf of -16 and below (each part then
+// clamped to the 16-bit range before its conversion; the results are the same).
+int DSP_LEVEL_FN(DspDiv16scElement)(const int16_t* divisor, const int16_t* dividend, int16_t* dst,
+                                    int32_t sf);
+int DSP_LEVEL_FN(DspDiv16scElementClamped)(const int16_t* divisor, const int16_t* dividend,
+                                           int16_t* dst, int32_t sf);
+// dst[i] = src[i] / constant · 2^-sf; the constant's real part in its low 16 bits. A zero constant
+// is outside the domain.
+void DSP_LEVEL_FN(DspDivScalar16scScaledKernel)(const int16_t* src, uint32_t constant, int16_t* dst,
+                                                int32_t n, int32_t sf);
+
+// dst[i] = src[i] · f with f = 2^-sf / constant rounded once to float, signed 16-bit, sf
+// -127..127. A zero constant is outside the domain.
+void DSP_LEVEL_FN(DspDivScalar16sScaledKernel)(const int16_t* src, int16_t constant, int16_t* dst,
+                                               int32_t n, int32_t sf);
+// dst[i] = constant / src[i], unsigned 16-bit; a zero element gives 65535. Blocks of eight use
+// the reciprocal estimate with a third-order correction, so a quotient within about 2^-20 of a
+// half may round either way there.
+int DSP_LEVEL_FN(DspScalarDiv16uKernel)(const uint16_t* src, uint16_t constant, uint16_t* dst,
+                                        int32_t n);
+// One element of the kernel above, correctly rounded.
+int DSP_LEVEL_FN(DspScalarDiv16uElement)(const uint16_t* src, uint16_t constant, uint16_t* dst);
+} // namespace dsp::DSP_LEVEL_NS
+
+namespace dsp::sse42
+{
+// Level 0 only: dst[i] = src[i] · f with f = 2^-sf / constant rounded once to float, unsigned
+// 8-bit, sf -23..127.
+void DspDivScalar8uScaledKernel_Sse42(const uint8_t* src, uint8_t constant, uint8_t* dst, int32_t n,
+                                      int32_t sf);
+} // namespace dsp::sse42
