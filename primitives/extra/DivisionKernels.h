@@ -56,6 +56,38 @@ int DSP_LEVEL_FN(DspScalarDiv16uKernel)(const uint16_t* src, uint16_t constant, 
 int DSP_LEVEL_FN(DspScalarDiv16uElement)(const uint16_t* src, uint16_t constant, uint16_t* dst);
 } // namespace dsp::DSP_LEVEL_NS
 
+// Kernels of levels 0 and 1 only, declared for code of any level: NAME(suffix) declares one copy.
+#define DSP_DIVISION_LEVELS_0_1(declare)                                                           \
+    namespace dsp::sse42                                                                           \
+    {                                                                                              \
+    declare(_Sse42);                                                                               \
+    }                                                                                              \
+    namespace dsp::avx2                                                                            \
+    {                                                                                              \
+    declare(_Avx2);                                                                                \
+    }
+
+// Signed 16-bit by signed 16-bit, sf -1022..111: single precision from the reciprocal estimate
+// with one Newton step for sf above -6, the correctly rounded double quotient below. A quotient
+// within about 2^-20 of a half may round either way on the single-precision path.
+#define DSP_DECLARE_DIV16S(suffix)                                                                 \
+    int DspDiv16sScaledKernel##suffix(const int16_t* divisor, const int16_t* dividend,             \
+                                      int16_t* dst, int32_t n, int32_t sf);                        \
+    int DspDiv16sTailKernel##suffix(const int16_t* divisor, const int16_t* dividend, int16_t* dst, \
+                                    int32_t n, int32_t sf)
+// Unsigned 8-bit by unsigned 8-bit, sf -23 and above (0 for every non-zero divisor from sf 9 on):
+// one element correctly rounded in single precision (the dividend shifted for sf < 0), blocks of
+// eight from the reciprocal estimate with a third-order correction.
+#define DSP_DECLARE_DIV8U(suffix)                                                                  \
+    int DspDiv8uScaledKernel##suffix(const uint8_t* divisor, const uint8_t* dividend,              \
+                                     uint8_t* dst, int32_t n, int32_t sf);                         \
+    int DspDiv8uElement##suffix(const uint8_t* divisor, const uint8_t* dividend, uint8_t* dst,     \
+                                int32_t sf);                                                       \
+    int DspDiv8uElementUpscaled##suffix(const uint8_t* divisor, const uint8_t* dividend,           \
+                                        uint8_t* dst, int32_t sf)
+DSP_DIVISION_LEVELS_0_1(DSP_DECLARE_DIV16S)
+DSP_DIVISION_LEVELS_0_1(DSP_DECLARE_DIV8U)
+
 namespace dsp::sse42
 {
 // Level 0 only: dst[i] = src[i] · f with f = 2^-sf / constant rounded once to float, unsigned

@@ -37,6 +37,16 @@ namespace dsp::sse42
 void DspDivScalar8uScaledKernel_Sse42(const uint8_t* src, uint8_t constant, uint8_t* dst, int32_t n,
                                       int32_t sf);
 }
+// The narrow kernels exist at levels 0 and 1 only.
+#define DECLARE_NARROW(ns, suffix)                                                                 \
+    namespace dsp::ns                                                                              \
+    {                                                                                              \
+    int DspDiv16sScaledKernel##suffix(const int16_t*, const int16_t*, int16_t*, int32_t, int32_t); \
+    int DspDiv8uScaledKernel##suffix(const uint8_t*, const uint8_t*, uint8_t*, int32_t, int32_t);  \
+    }
+DECLARE_NARROW(sse42, _Sse42)
+DECLARE_NARROW(avx2, _Avx2)
+#undef DECLARE_NARROW
 
 namespace
 {
@@ -101,6 +111,38 @@ uint8_t model8uConst(uint8_t x, uint8_t c, int sf)
 float rcpEstimate(float d)
 {
     return _mm_cvtss_f32(_mm_rcp_ss(_mm_set_ss(d)));
+}
+// The signed 16-bit kernel: double precision for sf <= -6, else the Newton-refined estimate with
+// the exponent raised by -sf, one unit added and the two lowest bits cleared.
+int16_t model16s(int16_t dv, int16_t x, int sf)
+{
+    if (sf <= -6)
+    {
+        const double q =
+            dv == 0 ? zeroDivisorQuotient(x) : double(x) / (double(dv) * powerOfTwo(-sf));
+        return saturate<int16_t>(q, -32768, 32767);
+    }
+    const float d = dv == 0 ? powerOfTwoF(sf) : float(dv) * 65536.0f, r = rcpEstimate(d);
+    float q = (float(x) * 65536.0f) * (r * (2.0f - d * r));
+    if (q != 0)
+    {
+        uint32_t bits = vtest::bitsOf(q) + uint32_t(-sf * (1 << 23) + 1);
+        q = vtest::floatOf(bits & ~3u);
+    }
+    return saturate<int16_t>(std::fmin(std::fmax(q, -2147483648.0f), 2147483520.0f), -32768, 32767);
+}
+// The unsigned 8-bit kernel: one element correctly rounded, blocks from the third-order
+// correction; 0 for every non-zero divisor from sf 9 on.
+uint8_t model8u(uint8_t dv, uint8_t x, int sf, bool inBlock)
+{
+    if (dv == 0 && !inBlock) return x != 0 ? 255 : 0;
+    if (sf >= 9) return dv == 0 && x != 0 ? 255 : 0;
+    const float d = sf >= 0 ? float(dv << sf) : float(dv), xx = sf < 0 ? float(x << -sf) : float(x);
+    if (!inBlock) return saturate<uint8_t>(xx / d, 0, 255);
+    const float dd = d == 0 ? powerOfTwoF(15 - (sf < 0 ? -sf : 0)) : d, r = rcpEstimate(dd);
+    const float e = 1.0f - dd * r, q0 = xx * r, t = q0 + e * q0;
+    return saturate<uint8_t>(std::fmin(std::fmax(t + (e * e) * t, -2147483648.0f), 2147483520.0f),
+                             0, 255);
 }
 uint16_t model16uOverElement(uint16_t v, uint16_t d, bool inBlock)
 {
@@ -668,9 +710,8 @@ std::vector<unsigned char> allResults(int level, const Operands& o)
             o.d16.data(), o.x16.data(), qc.data() + 2, n, sf)));
         DSP_LEVEL_COPY(DspDivScalar16scScaledKernel, level)
         (o.x16.data(), 0x8001FFFFu, qsc.data() + 2, n, sf);
-        if (sf > -127 && sf < 127)
-            DSP_LEVEL_COPY(DspDivScalar16sScaledKernel, level)
-            (o.x16.data(), -3, qs.data() + 1, n, sf);
+        if (sf > -127 && sf < 127) DSP_LEVEL_COPY(DspDivScalar16sScaledKernel, level)
+        (o.x16.data(), -3, qs.data() + 1, n, sf);
         append(q32), append(q16), append(qc), append(qs), append(qsc);
     }
     std::vector<uint16_t> qu(n + 1);
@@ -778,5 +819,176 @@ TEST_P(IntegerDivision, InPlaceGivesTheSameBits)
         }
 }
 
+// ---- the narrow kernels (levels 0 and 1)
+// -----------------------------------------------------------
+
+using Div16s = int (*)(const int16_t*, const int16_t*, int16_t*, int32_t, int32_t);
+using Div8u = int (*)(const uint8_t*, const uint8_t*, uint8_t*, int32_t, int32_t);
+Div16s div16sAt(int level)
+{
+    return level == 0 ? dsp::sse42::DspDiv16sScaledKernel_Sse42
+                      : dsp::avx2::DspDiv16sScaledKernel_Avx2;
+}
+Div8u div8uAt(int level)
+{
+    return level == 0 ? dsp::sse42::DspDiv8uScaledKernel_Sse42
+                      : dsp::avx2::DspDiv8uScaledKernel_Avx2;
+}
+
+KernelUnderTest<int16_t> div16s(const Operands& o)
+{
+    return {[&o](int level, int16_t* dst, int n, int sf)
+            { return div16sAt(level)(o.d16.data(), o.x16.data(), dst, n, sf); },
+            [&o](const int16_t*, int, int i, int sf) { return model16s(o.d16[i], o.x16[i], sf); },
+            true, -1022, 111};
+}
+KernelUnderTest<uint8_t> div8u(const Operands& o)
+{
+    return {[&o](int level, uint8_t* dst, int n, int sf)
+            { return div8uAt(level)(o.u8.data(), o.u8.data() + 1, dst, n, sf); },
+            [&o](const uint8_t* dst, int n, int i, int sf)
+            { return model8u(o.u8[i], o.u8[i + 1], sf, inGroup(dst, n, i, 8, 8)); },
+            true, -23, 40};
+}
+
+class NarrowDivision : public IntegerDivision
+{
+protected:
+    void SetUp() override
+    {
+        IntegerDivision::SetUp();
+        if (!IsSkipped() && level() > 1)
+            GTEST_SKIP() << "the narrow kernels exist at levels 0 and 1";
+    }
+};
+
+TEST_P(NarrowDivision, EstimateBitsEqualTheModel)
+{
+    const Operands o;
+    std::mt19937 rng(5);
+    expectModelBits(
+        level(), div16s(o), [&](int i) { return o.d16[i] == 0; }, rng);
+    expectModelBits(
+        level(), div8u(o), [&](int i) { return o.u8[i] == 0; }, rng);
+    vtest::ScopedDenormalsAreZero daz;
+    expectModelBits(
+        level(), div16s(o), [&](int i) { return o.d16[i] == 0; }, rng);
+}
+
+TEST_P(NarrowDivision, EstimateBitsFollowUpwardRounding)
+{
+    const Operands o;
+    const int mode = std::fegetround();
+    std::fesetround(FE_UPWARD);
+    std::mt19937 rng(6);
+    expectModelBits(
+        level(), div16s(o), [&](int i) { return o.d16[i] == 0; }, rng);
+    expectModelBits(
+        level(), div8u(o), [&](int i) { return o.u8[i] == 0; }, rng);
+    std::fesetround(mode);
+}
+
+TEST_P(NarrowDivision, WorkedValues)
+{
+    const Case32 div16[] = {
+        {-32768, -1, 0, 32767, false},
+        {1, -32768, -15, -1, false},
+        {100, 3, 0, 33, false},
+        {100, 3, 2, 8, false},
+        {1000, 7, -5, 4571, false},
+        {1000, 7, -6, 9143, false},
+        {0, 0, 0, 0, true},
+        {0, 0, -40, 0, true},
+        {-7, 1, -1022, -32768, false},
+    };
+    for (const Case32& c : div16)
+    {
+        const std::vector<int16_t> d(kCaseCount, int16_t(c.d)), x(kCaseCount, int16_t(c.x));
+        expectEverywhere(
+            level(), int16_t(c.want), c.flag,
+            [&](int lv, int16_t* dst)
+            { return div16sAt(lv)(d.data(), x.data(), dst, kCaseCount, c.sf); },
+            "16s");
+    }
+    for (int sf : {-1022, -100, -6, -5, 0, 1, 50, 111})
+        for (int x : {3, -3})
+        {
+            const std::vector<int16_t> d(kCaseCount, 0), xs(kCaseCount, int16_t(x));
+            expectEverywhere(
+                level(), int16_t(x > 0 ? 32767 : -32768), true,
+                [&](int lv, int16_t* dst)
+                { return div16sAt(lv)(d.data(), xs.data(), dst, kCaseCount, sf); },
+                "16s by zero");
+        }
+    const CaseConstant div8[] = {
+        {200, 3, 0, 67},      {200, 3, 1, 33},    {200, 3, -1, 133},     {200, 1, -1, 255},
+        {7, 0, 0, 255, true}, {0, 0, 0, 0, true}, {7, 0, -5, 255, true}, {255, 1, -23, 255},
+    };
+    for (const CaseConstant& c : div8)
+    {
+        const std::vector<uint8_t> d(kCaseCount, uint8_t(c.c)), x(kCaseCount, uint8_t(c.x));
+        expectEverywhere(
+            level(), uint8_t(c.want), c.flag,
+            [&](int lv, uint8_t* dst)
+            { return div8uAt(lv)(d.data(), x.data(), dst, kCaseCount, c.sf); },
+            "8u");
+    }
+    // From sf 9 on every non-zero divisor gives 0; the shifted divisor would overflow from sf 24.
+    for (int sf = 9; sf <= 31; ++sf)
+    {
+        const std::vector<uint8_t> d(kCaseCount, 1), x(kCaseCount, 255);
+        expectEverywhere(
+            level(), uint8_t(0), false,
+            [&](int lv, uint8_t* dst)
+            { return div8uAt(lv)(d.data(), x.data(), dst, kCaseCount, sf); },
+            "8u large sf");
+    }
+}
+
+TEST_P(NarrowDivision, QuotientsMatchExactArithmetic)
+{
+    const Operands o;
+    constexpr int n = kLongCount - 1;
+    for (int sf = -40; sf <= 40; ++sf)
+    {
+        std::vector<int16_t> q16(n);
+        EXPECT_EQ(1, div16sAt(level())(o.d16.data(), o.x16.data(), q16.data(), n, sf));
+        std::vector<uint8_t> q8(n);
+        if (sf >= -23) div8uAt(level())(o.u8.data(), o.u8.data() + 1, q8.data(), n, sf);
+        for (int i = 0; i < n; ++i)
+        {
+            Int128 num, den;
+            if (o.d16[i] != 0)
+            {
+                scaledFraction(o.x16[i], o.d16[i], sf, num, den);
+                ASSERT_TRUE(matchesExact(q16[i], num, den, -32768, 32767)) << "16s sf " << sf;
+            }
+            if (sf < -23 || o.u8[i] == 0) continue;
+            scaledFraction(o.u8[i + 1], o.u8[i], sf, num, den);
+            ASSERT_TRUE(matchesExact(q8[i], num, den, 0, 255)) << "8u sf " << sf;
+        }
+    }
+}
+
+TEST(NarrowDivisionLevels, LevelsZeroAndOneGiveTheSameBits)
+{
+    if (!vtest::codeLevelRunnable(1)) GTEST_SKIP() << "needs the Avx2 level";
+    const Operands o;
+    constexpr int n = kLongCount - 3;
+    for (int sf : {-1022, -40, -6, -5, -1, 0, 7, 40, 111})
+    {
+        std::vector<int16_t> a(n + 3), b(n + 3);
+        EXPECT_EQ(div16sAt(0)(o.d16.data(), o.x16.data(), a.data() + 3, n, sf),
+                  div16sAt(1)(o.d16.data(), o.x16.data(), b.data() + 3, n, sf));
+        EXPECT_TRUE(a == b) << sf;
+        if (sf < -23) continue;
+        std::vector<uint8_t> c(n + 3), d(n + 3);
+        EXPECT_EQ(div8uAt(0)(o.u8.data(), o.u8.data() + 1, c.data() + 3, n, sf),
+                  div8uAt(1)(o.u8.data(), o.u8.data() + 1, d.data() + 3, n, sf));
+        EXPECT_TRUE(c == d) << sf;
+    }
+}
+
 VTEST_INSTANTIATE_FOR_CODE_LEVELS(IntegerDivision);
+VTEST_INSTANTIATE_FOR_CODE_LEVELS(NarrowDivision);
 } // namespace
