@@ -20,19 +20,6 @@ inline D2 loadComplex(const int16_t* p)
         lowInt16s(_mm_cvtsi32_si128(loadElement(reinterpret_cast<const int32_t*>(p)))));
 }
 
-// The exact numerators (a c + b d, a d - b c) of (c + id) / (a + ib), divisor as (a, b).
-inline D2 numerators(D2 ab, D2 cd)
-{
-    return subAdd(mul(dupEven(ab), cd), mul(dupOdd(ab), swapPairs(cd)));
-}
-
-// (m, m) with m = a^2 + b^2, exact.
-inline D2 squaredMagnitude(D2 ab)
-{
-    const D2 sq = mul(ab, ab);
-    return add(sq, swapPairs(sq));
-}
-
 // f = s / m per element; a zero divisor divides by 1 instead (its numerators are 0, so its
 // quotient is 0 + 0i) and raises flag.
 inline D2 scaledReciprocal(D2 ab, D2 s, int& flag)
@@ -55,7 +42,7 @@ inline I4 quotient(const int16_t* divisor, const int16_t* dividend, D2 s, int& f
 {
     const D2 ab = loadComplex(divisor);
     return roundParts<kClampFirst>(
-        mul(numerators(ab, loadComplex(dividend)), scaledReciprocal(ab, s, flag)));
+        mul(complexNumerators(ab, loadComplex(dividend)), scaledReciprocal(ab, s, flag)));
 }
 
 inline void storeComplex(int16_t* p, I4 parts)
@@ -126,7 +113,7 @@ void DSP_LEVEL_FN(DspDivScalar16scScaledKernel)(const int16_t* src, uint32_t con
     int unusedFlag = 0;
     const D2 f = scaledReciprocal(ab, set1<D2>(powerOfTwoDouble(sf)), unusedFlag);
     const auto quotientOf = [&](int32_t i)
-    { return toInt16Saturated(mul(numerators(ab, loadComplex(src + 2 * i)), f)); };
+    { return toInt16Saturated(mul(complexNumerators(ab, loadComplex(src + 2 * i)), f)); };
     walk<16, 4>(
         dst, n,
         [&](int32_t i)

@@ -117,6 +117,52 @@ inline D2 toDoubles(I4 v)
     return _mm_cvtepi32_pd(v);
 }
 
+// ---- complex parts held as (re, im) doubles
+// ------------------------------------------------------
+
+// The numerators (a c + b d, a d - b c) of (c + id) / (a + ib), divisor as (a, b).
+inline D2 complexNumerators(D2 ab, D2 cd)
+{
+    return subAdd(mul(dupEven(ab), cd), mul(dupOdd(ab), swapPairs(cd)));
+}
+// (m, m) with m = a^2 + b^2.
+inline D2 squaredMagnitude(D2 ab)
+{
+    const D2 sq = mul(ab, ab);
+    return add(sq, swapPairs(sq));
+}
+
+// ---- reciprocals of a group from one division of their product ----------------------------------
+
+// Lane by lane, the reciprocals of x[0..k-1] (k a power of two): the pairs' products, their
+// reciprocals from the group of k/2, then 1/x[2i] = x[2i+1] / (x[2i] x[2i+1]) and likewise. One
+// division serves the group. Returns false, leaving inv unset, when a lane's product of all k is
+// zero, subnormal, infinite or NaN: the caller then divides those elements on their own.
+template <int k> inline bool reciprocalsFromProduct(const D2* x, D2* inv)
+{
+    if constexpr (k == 1)
+    {
+        const D2 m = abs(x[0]);
+        if (maskBits(bitAnd(cmpGe(m, set1<D2>(0x1p-1022)),
+                            cmpLe(m, set1<D2>(0x1.fffffffffffffp1023)))) != 3)
+            return false;
+        inv[0] = div(set1<D2>(1.0), x[0]);
+        return true;
+    }
+    else
+    {
+        D2 products[k / 2], productInverses[k / 2];
+        for (int i = 0; i < k / 2; ++i) products[i] = mul(x[2 * i], x[2 * i + 1]);
+        if (!reciprocalsFromProduct<k / 2>(products, productInverses)) return false;
+        for (int i = 0; i < k / 2; ++i)
+        {
+            inv[2 * i] = mul(x[2 * i + 1], productInverses[i]);
+            inv[2 * i + 1] = mul(x[2 * i], productInverses[i]);
+        }
+        return true;
+    }
+}
+
 // ---- the estimate's third-order correction
 // -------------------------------------------------------
 

@@ -54,6 +54,20 @@ int DSP_LEVEL_FN(DspScalarDiv16uKernel)(const uint16_t* src, uint16_t constant, 
                                         int32_t n);
 // One element of the kernel above, correctly rounded.
 int DSP_LEVEL_FN(DspScalarDiv16uElement)(const uint16_t* src, uint16_t constant, uint16_t* dst);
+
+// dst[i] = dividend[i] / divisor[i] for complex floats (real part first); a divisor 0 + 0i gives
+// NaN in both parts and raises the flag. Groups of four from the reciprocal estimate of the
+// squared magnitude refined by one Newton step; lanes whose squared magnitude leaves 2^-125..2^125
+// or whose numerators overflow are divided from exact double products.
+int DSP_LEVEL_FN(DspDivComplexKernel)(const float* divisor, const float* dividend, float* dst,
+                                      int32_t n);
+// Four elements of the kernel above.
+int DSP_LEVEL_FN(DspDivComplexStep)(const float* divisor, const float* dividend, float* dst);
+// The same for complex doubles: one division per pair for both reciprocals of the squared
+// magnitudes; lanes whose squared magnitude (or its reciprocal) is not a normal double, or whose
+// numerators overflow, are divided after scaling by powers of two.
+int DSP_LEVEL_FN(DspDivComplexDoubleKernel)(const double* divisor, const double* dividend,
+                                            double* dst, int32_t n);
 } // namespace dsp::DSP_LEVEL_NS
 
 // Kernels of levels 0 and 1 only, declared for code of any level: NAME(suffix) declares one copy.
@@ -85,6 +99,14 @@ int DSP_LEVEL_FN(DspScalarDiv16uElement)(const uint16_t* src, uint16_t constant,
                                 int32_t sf);                                                       \
     int DspDiv8uElementUpscaled##suffix(const uint8_t* divisor, const uint8_t* dividend,           \
                                         uint8_t* dst, int32_t sf)
+// Doubles: blocks of eight whose divisors all lie within 2^-255..2^255 take their reciprocals from
+// two products of four divisors and one division, the quotients rounded to four units in the last
+// place (never carried from finite into infinity); other elements divide exactly. A zero divisor
+// gives +inf or -inf by the dividend's sign, NaN for a zero or NaN dividend.
+#define DSP_DECLARE_DIV_DOUBLE(suffix)                                                             \
+    int DspDivDoubleKernel##suffix(const double* divisor, const double* dividend, double* dst,     \
+                                   int32_t n)
+DSP_DIVISION_LEVELS_0_1(DSP_DECLARE_DIV_DOUBLE)
 DSP_DIVISION_LEVELS_0_1(DSP_DECLARE_DIV16S)
 DSP_DIVISION_LEVELS_0_1(DSP_DECLARE_DIV8U)
 
