@@ -373,7 +373,10 @@ TEST_P(FloatDivision, DoubleBlocksAndElements)
         {
             const bool block = offset == 0 ? i < 8 : i >= 1;
             EXPECT_EQ(block ? 15.000000000000007 : 15.0, q[i]) << offset << " " << i;
-            if (block) EXPECT_EQ(0u, bitsOf(q[i]) & 3);
+            if (block)
+            {
+                EXPECT_EQ(0u, bitsOf(q[i]) & 3);
+            }
         }
         EXPECT_EQ(0, flag);
     }
@@ -491,7 +494,9 @@ TEST_P(FloatDivision, ZeroCountStoresNothing)
     EXPECT_EQ(0, DSP_LEVEL_COPY(DspDivComplexDoubleKernel, level())(o.d.data(), o.x.data(),
                                                                     dst.data(), -2));
     if (divDoubleAt(level()))
+    {
         EXPECT_EQ(0, divDoubleAt(level())(o.d.data(), o.x.data(), dst.data(), 0));
+    }
     EXPECT_TRUE(dst.guardsIntact());
 }
 
@@ -533,7 +538,10 @@ TEST(FloatDivisionLevels, EveryLevelGivesTheSameBits)
         const auto diff = std::mismatch(got.begin(), got.begin() + long(common), reference.begin());
         EXPECT_TRUE(diff.first == got.begin() + long(common))
             << vtest::codeLevelName(level) << " byte " << (diff.first - got.begin());
-        if (level == 1) EXPECT_TRUE(got == reference);
+        if (level == 1)
+        {
+            EXPECT_TRUE(got == reference);
+        }
     }
 }
 
