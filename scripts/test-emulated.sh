@@ -45,7 +45,8 @@ excluded=(
     "CodeLevels/Division.HugeFiniteDivisorGivesTheCorrectlyRoundedQuotient/*"
     # The division kernels' models and worked values on estimate paths use this processor's
     # estimate (rcpss) and their exact halves depend on it.
-    "*.EstimateBits*:CodeLevels/NarrowDivision.WorkedValues/*"
+    "*.EstimateBits*"
+    "CodeLevels/NarrowDivision.WorkedValues/*"
     "CodeLevels/IntegerDivision.BitsEqualTheModelAtEveryCountAndAlignment/*"
     "CodeLevels/IntegerDivision.WorkedValuesOfConstantKernels/*"
     "CodeLevels/IntegerDivision.DenormalsAreZeroAndUpwardRoundingFollowTheModel/*"

@@ -33,6 +33,14 @@ int DspDivDoubleKernel_Avx2(const double*, const double*, double*, int32_t);
 namespace
 {
 using vtest::GuardedBuffer;
+
+// Element i of a buffer that may sit at any byte offset, read without a misaligned reference.
+template <class T> T elementAt(const GuardedBuffer<T>& buffer, size_t i)
+{
+    T x;
+    std::memcpy(&x, buffer.data() + i, sizeof x);
+    return x;
+}
 using DivDouble = int (*)(const double*, const double*, double*, int32_t);
 
 DivDouble divDoubleAt(int level)
@@ -254,10 +262,10 @@ void expectComplexModel(int level, const Operands& o, bool inPlace)
             {
                 const auto q = modelComplex({o.df[2 * i], o.df[2 * i + 1]},
                                             {o.xf[2 * i], o.xf[2 * i + 1]}, want);
-                ASSERT_TRUE(sameBits(q.real(), dst[size_t(2 * i)]) &&
-                            sameBits(q.imag(), dst[size_t(2 * i + 1)]))
+                ASSERT_TRUE(sameBits(q.real(), elementAt(dst, size_t(2 * i))) &&
+                            sameBits(q.imag(), elementAt(dst, size_t(2 * i + 1))))
                     << "n " << n << " offset " << offset << " element " << i << ": " << q << " vs "
-                    << dst[size_t(2 * i)] << ", " << dst[size_t(2 * i + 1)];
+                    << elementAt(dst, size_t(2 * i)) << ", " << elementAt(dst, size_t(2 * i + 1));
             }
             ASSERT_EQ(want, flag != 0);
             ASSERT_TRUE(dst.guardsIntact());
@@ -280,10 +288,10 @@ void expectComplexDoubleModel(int level, const Operands& o, bool inPlace)
             for (int i = 0; i < n; ++i)
             {
                 const CD q = modelComplexDouble(dv, xv, n, i, want);
-                ASSERT_TRUE(sameBits(q.real(), dst[size_t(2 * i)]) &&
-                            sameBits(q.imag(), dst[size_t(2 * i + 1)]))
-                    << "n " << n << " element " << i << ": " << q << " vs " << dst[size_t(2 * i)]
-                    << ", " << dst[size_t(2 * i + 1)];
+                ASSERT_TRUE(sameBits(q.real(), elementAt(dst, size_t(2 * i))) &&
+                            sameBits(q.imag(), elementAt(dst, size_t(2 * i + 1))))
+                    << "n " << n << " element " << i << ": " << q << " vs "
+                    << elementAt(dst, size_t(2 * i)) << ", " << elementAt(dst, size_t(2 * i + 1));
             }
             ASSERT_EQ(want, flag != 0);
             ASSERT_TRUE(dst.guardsIntact());
@@ -303,9 +311,9 @@ void expectDoubleModel(int level, const Operands& o, bool inPlace)
             for (int i = 0; i < n; ++i)
             {
                 const double q = modelDouble(o.d.data(), o.x.data(), dst.data(), n, i, want);
-                ASSERT_TRUE(sameBits(q, dst[size_t(i)]))
+                ASSERT_TRUE(sameBits(q, elementAt(dst, size_t(i))))
                     << "n " << n << " offset " << offset << " element " << i << ": " << q << " vs "
-                    << dst[size_t(i)];
+                    << elementAt(dst, size_t(i));
             }
             ASSERT_EQ(want, flag != 0);
             ASSERT_TRUE(dst.guardsIntact());
@@ -358,7 +366,9 @@ TEST_P(FloatDivision, DoubleBlocksAndElements)
         GuardedBuffer<double> dst(d.size(), offset);
         flag = kernel(d.data(), x.data(), dst.data(), int(d.size()));
         EXPECT_TRUE(dst.guardsIntact());
-        return std::vector<double>(dst.data(), dst.data() + d.size());
+        std::vector<double> q(d.size());
+        std::memcpy(q.data(), dst.data(), d.size() * sizeof(double));
+        return q;
     };
     int flag = 0;
     // 6 / 3 is 2 everywhere; 2985 / 199 is 15 by the element rule and four units above in a block.
@@ -436,7 +446,7 @@ TEST_P(FloatDivision, ComplexWorkedValues)
                 reinterpret_cast<float*>(dst.data()), kCount);
             for (int i = 0; i < kCount; ++i)
             {
-                const auto q = dst[size_t(i)];
+                const auto q = elementAt(dst, size_t(i));
                 if (std::isnan(c.want.real()))
                     EXPECT_TRUE(std::isnan(q.real()) && std::isnan(q.imag())) << c.d << " " << i;
                 else

@@ -52,6 +52,14 @@ namespace
 {
 using vtest::GuardedBuffer;
 
+// Element i of a buffer that may sit at any byte offset, read without a misaligned reference.
+template <class T> T elementAt(const GuardedBuffer<T>& buffer, size_t i)
+{
+    T x;
+    std::memcpy(&x, buffer.data() + i, sizeof x);
+    return x;
+}
+
 // ---- the scalar model of each kernel's steps (IEEE operations in the caller's mode) -------------
 
 double powerOfTwo(int sf)
@@ -262,7 +270,7 @@ void expectModelBits(int level, const KernelUnderTest<Out>& k,
             {
                 anyZero |= zeroAt(i);
                 const Out want = k.expected(dst.data(), n, i, sf);
-                ASSERT_EQ(0, std::memcmp(&want, &dst[size_t(i)], sizeof(Out)))
+                ASSERT_EQ(0, std::memcmp(&want, dst.data() + i, sizeof(Out)))
                     << "n " << n << " offset " << offset << " sf " << sf << " element " << i;
             }
             ASSERT_TRUE(dst.guardsIntact()) << "n " << n << " offset " << offset;
@@ -281,7 +289,7 @@ struct Operands
     std::vector<int16_t> d16 = randomIntegers<int16_t>(rng, 2 * kLongCount);
     std::vector<int16_t> x16 = randomIntegers<int16_t>(rng, 2 * kLongCount);
     std::vector<uint16_t> u16 = randomIntegers<uint16_t>(rng, kLongCount);
-    std::vector<uint8_t> u8 = randomIntegers<uint8_t>(rng, kLongCount);
+    std::vector<uint8_t> u8 = randomIntegers<uint8_t>(rng, kLongCount + 1);
 };
 
 KernelUnderTest<int32_t> div32s(const Operands& o)
@@ -402,7 +410,7 @@ void expectEverywhere(int level, Out want, bool wantFlag, Run run, const char* w
         GuardedBuffer<Out> dst(kCaseCount, offset);
         const int flag = run(level, dst.data());
         for (int i = 0; i < kCaseCount; ++i)
-            ASSERT_EQ(0, std::memcmp(&want, &dst[size_t(i)], sizeof(Out)))
+            ASSERT_EQ(0, std::memcmp(&want, dst.data() + i, sizeof(Out)))
                 << what << ": element " << i << " offset " << offset;
         ASSERT_TRUE(dst.guardsIntact()) << what;
         ASSERT_EQ(wantFlag, flag != 0) << what;
@@ -475,7 +483,7 @@ TEST_P(IntegerDivision, WorkedValuesOf32BitKernels)
     GuardedBuffer<int16_t> dst(kCaseCount);
     DSP_LEVEL_COPY(DspDiv32s16sScaledKernel, level())
     (d.data(), x.data(), dst.data(), kCaseCount, 0);
-    for (int i = 0; i < kCaseCount; ++i) EXPECT_EQ(i % 2 ? 4 : 7, dst[size_t(i)]);
+    for (int i = 0; i < kCaseCount; ++i) EXPECT_EQ(i % 2 ? 4 : 7, elementAt(dst, size_t(i)));
 }
 
 struct CaseComplex
@@ -808,12 +816,12 @@ TEST_P(IntegerDivision, InPlaceGivesTheSameBits)
             DSP_LEVEL_COPY(DspScalarDiv16uKernel, level())(u16.data(), 777, u16.data(), n);
             for (int i = 0; i < n; ++i)
             {
-                ASSERT_EQ(model32s(o.d32[i], o.x32[i], -3), x32[size_t(i)]);
+                ASSERT_EQ(model32s(o.d32[i], o.x32[i], -3), elementAt(x32, size_t(i)));
                 const C16 want = model16sc(complexAt(o.d16, i), complexAt(o.x16, i), -5);
-                ASSERT_EQ(want.re, d16[size_t(2 * i)]);
-                ASSERT_EQ(want.im, d16[size_t(2 * i + 1)]);
+                ASSERT_EQ(want.re, elementAt(d16, size_t(2 * i)));
+                ASSERT_EQ(want.im, elementAt(d16, size_t(2 * i + 1)));
                 ASSERT_EQ(model16uOverElement(777, o.u16[i], inGroup(u16.data(), n, i, 16, 8)),
-                          u16[size_t(i)]);
+                          elementAt(u16, size_t(i)));
             }
             ASSERT_TRUE(x32.guardsIntact() && d16.guardsIntact() && u16.guardsIntact());
         }
