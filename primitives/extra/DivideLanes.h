@@ -48,6 +48,14 @@ inline F4 clamp(F4 q, float lo, float hi)
 {
     return min(max(set1<F4>(lo), q), set1<F4>(hi));
 }
+// A zero divisor's quotient for the integer kernels: beyond every integer bound with the
+// dividend's sign, or 0 for a zero dividend, so that saturation gives the bound.
+inline D2 zeroDivisorQuotient(D2 x)
+{
+    const D2 zero = simd::zero<D2>();
+    const D2 beyond = set1<D2>(0x1p40);
+    return bitOr(bitAnd(cmpGt(x, zero), beyond), bitAnd(cmpLt(x, zero), neg(beyond)));
+}
 // Two doubles to two signed 32-bit integers in lanes 0 and 1 (lanes 2 and 3 zero).
 inline I4 toInt32Saturated(D2 q)
 {

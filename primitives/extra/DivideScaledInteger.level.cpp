@@ -13,14 +13,6 @@ namespace
 {
 using namespace divide;
 
-// A zero divisor's quotient: a value beyond both bounds with the dividend's sign, or 0.
-inline D2 zeroDivisorQuotient(D2 x)
-{
-    const D2 zero = simd::zero<D2>();
-    const D2 beyond = set1<D2>(0x1p40);
-    return bitOr(bitAnd(cmpGt(x, zero), beyond), bitAnd(cmpLt(x, zero), neg(beyond)));
-}
-
 // Two quotients (x s) / d, zero divisors replaced by their bound; raises flag on a zero divisor.
 inline I4 quotients32(D2 d, D2 x, D2 s, int& flag)
 {
@@ -43,6 +35,18 @@ inline I4 loadTwoInt32(const int32_t* p)
 {
     return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
 }
+// One element through a two-lane quotient routine; the spare lane divides 0 by 1.
+template <class Divisor, class Out, class Quotients>
+inline int divideOne(const Divisor* divisor, const int32_t* dividend, Out* dst, D2 s,
+                     Quotients quotients)
+{
+    int flag = 0;
+    const I4 d = _mm_setr_epi32(loadElement(divisor), 1, 0, 0);
+    const I4 x = _mm_cvtsi32_si128(loadElement(dividend));
+    const I4 q = quotients(toDoubles(d), toDoubles(x), s, flag);
+    storeElement(dst, static_cast<Out>(_mm_cvtsi128_si32(q)));
+    return flag;
+}
 } // namespace
 
 int DSP_LEVEL_FN(DspDiv32sScaledKernel)(const int32_t* divisor, const int32_t* dividend,
@@ -51,16 +55,7 @@ int DSP_LEVEL_FN(DspDiv32sScaledKernel)(const int32_t* divisor, const int32_t* d
     const D2 s = set1<D2>(powerOfTwoDouble(sf));
     return walk<8, 2>(
         dst, n,
-        [&](int32_t i)
-        {
-            int flag = 0;
-            // The spare lane divides 0 by 1.
-            const I4 d = _mm_setr_epi32(loadElement(divisor + i), 1, 0, 0);
-            const I4 x = _mm_cvtsi32_si128(loadElement(dividend + i));
-            storeElement(dst + i,
-                         _mm_cvtsi128_si32(quotients32(toDoubles(d), toDoubles(x), s, flag)));
-            return flag;
-        },
+        [&](int32_t i) { return divideOne(divisor + i, dividend + i, dst + i, s, quotients32); },
         [&](int32_t i)
         {
             int flag = 0;
@@ -77,15 +72,7 @@ int DSP_LEVEL_FN(DspDiv32s16sScaledKernel)(const int16_t* divisor, const int32_t
     const D2 s = set1<D2>(powerOfTwoDouble(sf));
     return walk<8, 4>(
         dst, n,
-        [&](int32_t i)
-        {
-            int flag = 0;
-            const I4 d = _mm_setr_epi32(loadElement(divisor + i), 1, 0, 0);
-            const I4 x = _mm_cvtsi32_si128(loadElement(dividend + i));
-            const I4 q = quotients16(toDoubles(d), toDoubles(x), s, flag);
-            storeElement(dst + i, static_cast<int16_t>(_mm_cvtsi128_si32(q)));
-            return flag;
-        },
+        [&](int32_t i) { return divideOne(divisor + i, dividend + i, dst + i, s, quotients16); },
         [&](int32_t i)
         {
             int flag = 0;

@@ -25,9 +25,7 @@ inline I4 quotients16sDouble(I4 d, I4 x, D2 scale, int& flag)
     const D2 zeroDivisor = cmpEq(dd, zero);
     flag |= maskBits(zeroDivisor) != 0;
     const D2 q = div(xd, mul(select(zeroDivisor, set1<D2>(1.0), dd), scale));
-    const D2 beyond = set1<D2>(0x1p40);
-    const D2 zq = bitOr(bitAnd(cmpGt(xd, zero), beyond), bitAnd(cmpLt(xd, zero), neg(beyond)));
-    return toInt16Saturated(select(zeroDivisor, zq, q));
+    return toInt16Saturated(select(zeroDivisor, zeroDivisorQuotient(xd), q));
 }
 
 // ---- signed 16-bit, single precision (sf > -6) --------------------------------------------------

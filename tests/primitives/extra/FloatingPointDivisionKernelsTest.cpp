@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/DspLevelExport.h"
+#include "primitives/extra/DivisionTestSupport.h"
 #include "support/CodeLevels.h"
 #include "support/FloatBits.h"
 #include "support/GuardedBuffer.h"
@@ -32,15 +33,10 @@ int DspDivDoubleKernel_Avx2(const double*, const double*, double*, int32_t);
 
 namespace
 {
+using vtest::elementAt;
 using vtest::GuardedBuffer;
+using vtest::rcpEstimate;
 
-// Element i of a buffer that may sit at any byte offset, read without a misaligned reference.
-template <class T> T elementAt(const GuardedBuffer<T>& buffer, size_t i)
-{
-    T x;
-    std::memcpy(&x, buffer.data() + i, sizeof x);
-    return x;
-}
 using DivDouble = int (*)(const double*, const double*, double*, int32_t);
 
 DivDouble divDoubleAt(int level)
@@ -111,11 +107,6 @@ double modelDouble(const double* d, const double* x, const double* dst, int n, i
     const double q = x[i] * inverses[(i - b) / 2];
     const uint64_t rounded = (bitsOf(q) + (std::isnan(x[i]) ? 0 : 2)) & ~uint64_t{3};
     return std::isinf(doubleOf(rounded)) && !std::isinf(q) ? q : doubleOf(rounded);
-}
-
-float rcpEstimate(float m)
-{
-    return _mm_cvtss_f32(_mm_rcp_ss(_mm_set_ss(m)));
 }
 
 std::complex<float> modelComplex(std::complex<float> dv, std::complex<float> x, bool& flag)

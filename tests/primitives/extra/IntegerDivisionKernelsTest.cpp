@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/DspLevelExport.h"
+#include "primitives/extra/DivisionTestSupport.h"
 #include "support/CodeLevels.h"
 #include "support/FloatBits.h"
 #include "support/GuardedBuffer.h"
@@ -50,15 +51,9 @@ DECLARE_NARROW(avx2, _Avx2)
 
 namespace
 {
+using vtest::elementAt;
 using vtest::GuardedBuffer;
-
-// Element i of a buffer that may sit at any byte offset, read without a misaligned reference.
-template <class T> T elementAt(const GuardedBuffer<T>& buffer, size_t i)
-{
-    T x;
-    std::memcpy(&x, buffer.data() + i, sizeof x);
-    return x;
-}
+using vtest::rcpEstimate;
 
 // ---- the scalar model of each kernel's steps (IEEE operations in the caller's mode) -------------
 
@@ -115,10 +110,6 @@ uint8_t model8uConst(uint8_t x, uint8_t c, int sf)
 {
     const float f = powerOfTwoF(sf) / float(c);
     return saturate<uint8_t>(float(x) * f, 0, 255);
-}
-float rcpEstimate(float d)
-{
-    return _mm_cvtss_f32(_mm_rcp_ss(_mm_set_ss(d)));
 }
 // The signed 16-bit kernel: double precision for sf <= -6, else the Newton-refined estimate with
 // the exponent raised by -sf, one unit added and the two lowest bits cleared.
