@@ -1,6 +1,6 @@
-// Division kernels for further element types: scaled 32-bit, 16-bit and complex 16-bit integer
-// divisions and integer divisions with a constant operand. Included by per-level sources after
-// core/DspLevel.h.
+// Division kernels for further element types: doubles, complex floats and complex doubles; scaled
+// 32-bit, 16-bit, 8-bit and complex 16-bit integer divisions; integer divisions with a constant
+// operand. Included by per-level sources after core/DspLevel.h.
 //
 // Every kernel takes raw pointers and a count, checks nothing and is the same 128-bit code at every
 // level that has it, so all its copies give the same bits. A count of 0 or below stores nothing
