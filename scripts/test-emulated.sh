@@ -31,6 +31,7 @@ programs=(
     tests/test_primitives_vm
     tests/test_primitives_iir
     tests/test_primitives_fft
+    tests/test_primitives_extra
 )
 
 # Cases whose outcome depends on what the emulator does not reproduce, excluded by name.
@@ -43,6 +44,14 @@ excluded=(
     # (rcpps), and the emulator's estimate differs from the hardware's, so quotients by divisors
     # near the top of the range round differently.
     "CodeLevels/Division.HugeFiniteDivisorGivesTheCorrectlyRoundedQuotient/*"
+    # The division kernels' models and worked values on estimate paths use this processor's
+    # estimate (rcpss) and their exact halves depend on it.
+    "*.EstimateBits*"
+    "CodeLevels/NarrowDivision.WorkedValues/*"
+    "CodeLevels/IntegerDivision.BitsEqualTheModelAtEveryCountAndAlignment/*"
+    "CodeLevels/IntegerDivision.WorkedValuesOfConstantKernels/*"
+    "CodeLevels/IntegerDivision.DenormalsAreZeroAndUpwardRoundingFollowTheModel/*"
+    "CodeLevels/IntegerDivision.InPlaceGivesTheSameBits/*"
     # Not an emulation effect but its cost: blocks of 2 GiB take minutes and the memory of the
     # whole block under emulation. The native runs cover them at every level.
     "*GiB*"
