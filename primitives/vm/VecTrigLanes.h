@@ -134,41 +134,98 @@ inline uint32_t bitsOfFloat(float x)
     return bits;
 }
 
-inline float floatOfBits(uint32_t bits)
-{
-    float x;
-    std::memcpy(&x, &bits, sizeof x);
-    return x;
-}
-
 // ---- the large-argument path -------------------------------------------------------------------
 // Any float is reduced exactly: its 24-bit significand times a 96-bit window of 1/pi picked by
 // the exponent gives the fraction of a turn, |x| / (2 pi) mod 1, to 64 bits, carried as three
 // floats with the sign of x. The nearest 256th of a turn comes from a table of sines and cosines,
 // the rest from two short polynomials, summed so that the leading terms keep their rounding errors.
 
-// The fraction of a turn of one element as the bit patterns of its three floats (without the
-// subtraction of the leading bits of part2 and part3).
-struct TurnBits
+// Low 32 bits of the lane products (exact where both factors are below 2^16).
+#if DSP_LEVEL == 0
+inline VecI mulLow(VecI a, VecI b)
 {
-    uint32_t v, part2, part3;
+    return _mm_mullo_epi32(a, b);
+}
+#elif DSP_LEVEL == 1
+inline VecI mulLow(VecI a, VecI b)
+{
+    return _mm256_mullo_epi32(a, b);
+}
+#else
+inline VecI mulLow(VecI a, VecI b)
+{
+    return _mm512_mullo_epi32(a, b);
+}
+#endif
+
+inline VecI loadInts(const uint32_t* p)
+{
+    return simd::bitsOf(simd::load(reinterpret_cast<const float*>(p)));
+}
+
+inline VecI lowHalves(VecI v)
+{
+    return simd::andI(v, simd::set1I(0xFFFF));
+}
+
+// The fraction of a turn of every lane, |x| / (2 pi) mod 1, as three floats with the sign of x:
+// v = 1 + its top 23 bits, part2 the next 23 bits, part3 the last 18. The significand m times the
+// 96-bit window (a, b, c) of 1/pi, product bits 32 to 95: the low 32 bits of m a, plus m b, plus
+// of m c only its parts at weight 2^32 and up. m b and m c are summed in 16-bit columns of
+// 16-bit partial products, so that every lane sum fits 32 bits and carries move column by column.
+struct Turn
+{
+    VecF v, part2, part3;
 };
 
-inline TurnBits turnOf(uint32_t bits)
+inline Turn turnOf(VecF x)
 {
-    const uint32_t sign = bits & 0x80000000u;
-    const uint32_t* w = trig_tables::kReduction[(bits >> 23) & 0xFF];
-    const uint64_t m = (bits & 0x7FFFFFu) | 0x800000u;
-    const uint64_t mHigh = m >> 16, mLow = m & 0xFFFF;
-    const uint64_t cHigh = w[2] >> 16, cLow = w[2] & 0xFFFF;
-    // Product bits 32 to 95 of m times the window; of the lowest word's 16-bit partial products
-    // only the parts at weight 2^32 and up take part, so the low bits are the same at every level.
-    const uint64_t q = ((m * w[0]) << 32) + m * w[1] + mHigh * cHigh + ((mHigh * cLow) >> 16) +
-                       ((mLow * cHigh) >> 16);
-    const uint32_t hi = static_cast<uint32_t>(q >> 32), lo = static_cast<uint32_t>(q);
-    return {sign | (127u << 23) | (hi >> 9),
-            sign | (104u << 23) | ((hi & 0x1FF) << 14) | (lo >> 18),
-            sign | (81u << 23) | ((lo & 0x3FFFF) << 5)};
+    alignas(64) float in[kLanes];
+    alignas(64) uint32_t a[kLanes], b[kLanes], c[kLanes];
+    simd::store(in, x);
+    for (int lane = 0; lane < kLanes; ++lane)
+    {
+        const uint32_t* window = trig_tables::kReduction[(bitsOfFloat(in[lane]) >> 23) & 0xFF];
+        a[lane] = window[0];
+        b[lane] = window[1];
+        c[lane] = window[2];
+    }
+    using simd::addI;
+    using simd::shiftLeft;
+    using simd::shiftRight;
+    const VecI bits = simd::bitsOf(x);
+    const VecI m = simd::orI(simd::andI(bits, simd::set1I(0x7FFFFF)), simd::set1I(0x800000));
+    const VecI mHigh = shiftRight<16>(m), mLow = lowHalves(m);
+    const VecI wb = loadInts(b), wc = loadInts(c);
+    const VecI b1 = shiftRight<16>(wb), b0 = lowHalves(wb);
+    const VecI c1 = shiftRight<16>(wc), c0 = lowHalves(wc);
+
+    const VecI lowB0 = mulLow(mLow, b0), highB0 = mulLow(mHigh, b0);
+    const VecI lowB1 = mulLow(mLow, b1), highB1 = mulLow(mHigh, b1);
+    const VecI highC1 = mulLow(mHigh, c1);
+    // Columns at weights 2^0, 2^16, 2^32 and 2^48 of the product bits from 2^32 up.
+    VecI col0 = addI(addI(lowHalves(lowB0), lowHalves(highC1)),
+                     addI(shiftRight<16>(mulLow(mHigh, c0)), shiftRight<16>(mulLow(mLow, c1))));
+    VecI col1 = addI(addI(shiftRight<16>(lowB0), shiftRight<16>(highC1)),
+                     addI(lowHalves(highB0), lowHalves(lowB1)));
+    VecI col2 = addI(addI(shiftRight<16>(highB0), shiftRight<16>(lowB1)), lowHalves(highB1));
+    VecI col3 = shiftRight<16>(highB1);
+    col1 = addI(col1, shiftRight<16>(col0));
+    col2 = addI(col2, shiftRight<16>(col1));
+    col3 = addI(col3, shiftRight<16>(col2));
+    const VecI w1 = simd::orI(lowHalves(col0), shiftLeft<16>(col1));
+    const VecI w2 = addI(simd::orI(lowHalves(col2), shiftLeft<16>(col3)), mulLow(m, loadInts(a)));
+
+    const VecI sign = simd::andI(bits, simd::set1I(INT32_MIN));
+    const VecI v = simd::orI(simd::orI(sign, simd::set1I(127 << 23)), shiftRight<9>(w2));
+    // part2 and part3 are built below an explicit leading bit (2^-23, 2^-46), then lose it.
+    const VecI lead2 = simd::orI(sign, simd::set1I(104 << 23));
+    const VecI lead3 = simd::orI(sign, simd::set1I(81 << 23));
+    const VecI part2 = simd::orI(
+        lead2, simd::orI(shiftLeft<14>(simd::andI(w2, simd::set1I(0x1FF))), shiftRight<18>(w1)));
+    const VecI part3 = simd::orI(lead3, shiftLeft<5>(simd::andI(w1, simd::set1I(0x3FFFF))));
+    return {fromBits(v), simd::sub(fromBits(part2), fromBits(lead2)),
+            simd::sub(fromBits(part3), fromBits(lead3))};
 }
 
 constexpr float kTurnShifter = 0x1.8p+15f;          // 1.5 * 2^15: its ulp is 1/256
@@ -182,22 +239,8 @@ constexpr float kC1 = -0.5f, kC2 = 0x1.5554f8p-5f;
 // sin(x) with the sine's turn table, cos(x) with the cosine's, for every lane of x.
 template <const float (&kTurns)[256][4]> VecF largePath(VecF x)
 {
-    alignas(64) float in[kLanes];
-    alignas(64) float vs[kLanes], part2s[kLanes], part3s[kLanes];
-    simd::store(in, x);
-    for (int lane = 0; lane < kLanes; ++lane)
-    {
-        const TurnBits turn = turnOf(bitsOfFloat(in[lane]));
-        vs[lane] = floatOfBits(turn.v);
-        part2s[lane] = floatOfBits(turn.part2);
-        part3s[lane] = floatOfBits(turn.part3);
-    }
-    const VecI sign = simd::andI(simd::bitsOf(x), simd::set1I(INT32_MIN));
-    const VecF v = simd::load(vs);
-    const VecF part2 =
-        simd::sub(simd::load(part2s), fromBits(simd::orI(sign, simd::set1I(104 << 23))));
-    const VecF part3 =
-        simd::sub(simd::load(part3s), fromBits(simd::orI(sign, simd::set1I(81 << 23))));
+    const Turn turn = turnOf(x);
+    const VecF v = turn.v, part2 = turn.part2, part3 = turn.part3;
 
     // The nearest 256th of a turn, and the residual in turns as a pair t + lo.
     const VecF kf = simd::add(v, simd::set1(kTurnShifter));
