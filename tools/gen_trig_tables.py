@@ -13,6 +13,8 @@ do: the high entries of the reduction table need 1/pi down to 2^-200 and beyond.
 import sys
 from fractions import Fraction
 
+from exact_tables import round_to, write_or_check
+
 PRECISION = 480  # bits below the binary point of every bracket
 GUARD = 64       # extra fixed-point bits of the series, which absorb their truncation errors
 
@@ -67,23 +69,6 @@ def sin_cos_turn(j, n):
     centre_c = Fraction(_series(angle, one, 0), one)
     slack = Fraction(16, 1 << PRECISION)  # the bracket of pi, times 2 pi, plus the series' errors
     return (centre_s - slack, centre_s + slack), (centre_c - slack, centre_c + slack)
-
-
-def round_to(value, bits):
-    """value rounded to nearest-even with a `bits`-bit significand (no exponent limits needed)."""
-    if value == 0:
-        return Fraction(0)
-    sign = -1 if value < 0 else 1
-    v = abs(value)
-    e = v.numerator.bit_length() - v.denominator.bit_length()
-    if Fraction(2) ** e > v:
-        e -= 1
-    unit = Fraction(2) ** (e - bits + 1)
-    q, rem = divmod(v, unit)
-    q = int(q)
-    if rem * 2 > unit or (rem * 2 == unit and q % 2 == 1):
-        q += 1
-    return sign * q * unit
 
 
 def round_bracket(bracket, bits=24):
@@ -184,16 +169,7 @@ def header():
 
 
 def main(argv):
-    text = header()
-    if len(argv) == 3 and argv[1] == "--check":
-        with open(argv[2], encoding="utf-8") as f:
-            if f.read() != text:
-                sys.exit(f"{argv[2]} differs from what tools/gen_trig_tables.py writes")
-        return
-    if len(argv) != 2:
-        sys.exit(__doc__)
-    with open(argv[1], "w", encoding="utf-8") as f:
-        f.write(text)
+    write_or_check(argv, header(), "tools/gen_trig_tables.py", __doc__)
 
 
 if __name__ == "__main__":

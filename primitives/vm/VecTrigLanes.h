@@ -336,8 +336,55 @@ struct Cosine
     }
 };
 
+// ---- the shared first steps of the fast paths -------------------------------------------------
+
+// a = |x| and the integer n nearest a/pi, as far as the float quotient allows: it stands in k's
+// low bits, and k's lowest pattern bit is its parity.
+struct SineQuotient
+{
+    VecF a, k, n;
+};
+
+inline SineQuotient sineQuotient(VecF x)
+{
+    const VecF a = simd::abs(x);
+    const VecF k = mulAddLevel(a, simd::set1(kInvPi), simd::set1(kShifter));
+    return {a, k, simd::sub(k, simd::set1(kShifter))};
+}
+
+// For cos x = (-1)^n sin(a - (n - 1/2) pi): w = a + pi/2 rounded, n the integer nearest w/pi
+// (parity in k's lowest pattern bit), and m = n - 1/2, both steps exact.
+struct CosineQuotient
+{
+    VecF a, w, k, m;
+};
+
+inline CosineQuotient cosineQuotient(VecF x)
+{
+    const VecF a = simd::abs(x);
+    const VecF w = simd::add(a, simd::set1(kHalfPi));
+    const VecF k = mulAddLevel(w, simd::set1(kInvPi), simd::set1(kShifter));
+    const VecF m = simd::add(simd::sub(k, simd::set1(kShifter)), simd::set1(kMinusHalf));
+    return {a, w, k, m};
+}
+
+// y, or exactly 1 where a + pi/2 rounded to pi/2 (|x| below 2^-24).
+inline VecF oneWhereTiny(const CosineQuotient& q, VecF y)
+{
+    return simd::select(simd::cmpEq(q.w, simd::set1(kHalfPi)), simd::set1(1.0f), y);
+}
+
 // The threshold of the kernels whose fast path reduces in double or with fused steps at AVX2 and
 // up, and of those that stay at 10000 at every level.
 constexpr float kThresholdWide = kLevel == 0 ? 10000.0f : 524288.0f;
 constexpr float kThresholdNarrow = 10000.0f;
 } // namespace dsp::DSP_LEVEL_NS::vectrig
+
+// One exported kernel over a fast-path type, with its hook word (levels 0 and 1; the wider levels
+// bring their own records).
+#define DSP_VEC_TRIG_EXPORT(name, Kernel)                                                          \
+    DspVecMathHookWord DSP_LEVEL_FN(name##HookWord) = 0;                                           \
+    DspStatus DSP_LEVEL_FN(name)(const float* src, float* dst, int32_t len)                        \
+    {                                                                                              \
+        return vecmath::runKernel<Kernel>(src, dst, len, &DSP_LEVEL_FN(name##HookWord));           \
+    }

@@ -53,10 +53,9 @@ struct SinSlot0 : Sine
 
     static vecmath::Lanes fastPath(VecF x)
     {
-        const VecF a = simd::abs(x);
-        const VecF k = mulAddLevel(a, simd::set1(kInvPi), simd::set1(kShifter));
-        const VecF r = reduce(a, simd::sub(k, simd::set1(kShifter)));
-        const VecF s = simd::bitXor(r, paritySign(k));
+        const SineQuotient q = sineQuotient(x);
+        const VecF r = reduce(q.a, q.n);
+        const VecF s = simd::bitXor(r, paritySign(q.k));
         const VecF z = simd::mul(r, r);
         const VecF p = simd::mul(oddPolynomial(z, kSineCoefficients), z);
         const VecF y = mulAddLevel(p, s, s);
@@ -69,37 +68,22 @@ struct CosSlot0 : Cosine
     static constexpr int kBlock = 16;
     static constexpr float kLargeThreshold = kThresholdWide;
 
-    // cos x = (-1)^n sin(a - (n - 1/2) pi), n the integer nearest (a + pi/2) / pi; exactly 1 where
-    // a + pi/2 rounds to pi/2.
+    // Exactly 1 where a + pi/2 rounds to pi/2.
     static vecmath::Lanes fastPath(VecF x)
     {
-        const VecF a = simd::abs(x);
-        const VecF w = simd::add(a, simd::set1(kHalfPi));
-        const VecF k = mulAddLevel(w, simd::set1(kInvPi), simd::set1(kShifter));
-        const VecF m = simd::add(simd::sub(k, simd::set1(kShifter)), simd::set1(kMinusHalf));
-        const VecF r = reduce(a, m);
-        const VecF s = simd::bitXor(r, paritySign(k));
+        const CosineQuotient q = cosineQuotient(x);
+        const VecF r = reduce(q.a, q.m);
+        const VecF s = simd::bitXor(r, paritySign(q.k));
         const VecF z = simd::mul(r, r);
-        const VecF q = oddPolynomial(z, kFused ? kFusedCosineCoefficients : kSineCoefficients);
-        const VecF y = mulAddLevel(simd::mul(z, s), q, s);
-        const auto tiny = simd::cmpEq(w, simd::set1(kHalfPi));
-        return {simd::select(tiny, simd::set1(1.0f), y), nonFiniteLanes(x)};
+        const VecF p = oddPolynomial(z, kFused ? kFusedCosineCoefficients : kSineCoefficients);
+        const VecF y = mulAddLevel(simd::mul(z, s), p, s);
+        return {oneWhereTiny(q, y), nonFiniteLanes(x)};
     }
 };
 } // namespace
 
 #if DSP_LEVEL <= 1
-DspVecMathHookWord DSP_LEVEL_FN(DspVecSinSlot0HookWord) = 0;
-DspVecMathHookWord DSP_LEVEL_FN(DspVecCosSlot0HookWord) = 0;
-
-DspStatus DSP_LEVEL_FN(DspVecSinSlot0)(const float* src, float* dst, int32_t len)
-{
-    return vecmath::runKernel<SinSlot0>(src, dst, len, &DSP_LEVEL_FN(DspVecSinSlot0HookWord));
-}
-
-DspStatus DSP_LEVEL_FN(DspVecCosSlot0)(const float* src, float* dst, int32_t len)
-{
-    return vecmath::runKernel<CosSlot0>(src, dst, len, &DSP_LEVEL_FN(DspVecCosSlot0HookWord));
-}
+DSP_VEC_TRIG_EXPORT(DspVecSinSlot0, SinSlot0)
+DSP_VEC_TRIG_EXPORT(DspVecCosSlot0, CosSlot0)
 #endif
 } // namespace dsp::DSP_LEVEL_NS

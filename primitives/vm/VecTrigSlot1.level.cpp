@@ -43,11 +43,9 @@ struct SinSlot1 : Sine
 
     static vecmath::Lanes fastPath(VecF x)
     {
-        const VecF a = simd::abs(x);
-        const VecF k = mulAddLevel(a, simd::set1(kInvPi), simd::set1(kShifter));
-        const VecF n = simd::sub(k, simd::set1(kShifter));
-        const VecF y = reducedSine(a, n);
-        return {simd::bitXor(simd::bitXor(y, paritySign(k)), signOf(x)), nonFiniteLanes(x)};
+        const SineQuotient q = sineQuotient(x);
+        const VecF y = reducedSine(q.a, q.n);
+        return {simd::bitXor(simd::bitXor(y, paritySign(q.k)), signOf(x)), nonFiniteLanes(x)};
     }
 };
 
@@ -56,31 +54,17 @@ struct CosSlot1 : Cosine
     static constexpr int kBlock = kLevel == 1 ? 32 : 16;
     static constexpr float kLargeThreshold = kThresholdWide;
 
-    // cos x = (-1)^n sin(a - (n - 1/2) pi), n the integer nearest a/pi + 1/2.
     static vecmath::Lanes fastPath(VecF x)
     {
-        const VecF a = simd::abs(x);
-        const VecF w = simd::add(a, simd::set1(kHalfPi));
-        const VecF k = mulAddLevel(w, simd::set1(kInvPi), simd::set1(kShifter));
-        const VecF m = simd::add(simd::sub(k, simd::set1(kShifter)), simd::set1(kMinusHalf));
-        const VecF y = reducedSine(a, m);
-        return {simd::bitXor(y, paritySign(k)), nonFiniteLanes(x)};
+        const CosineQuotient q = cosineQuotient(x);
+        const VecF y = reducedSine(q.a, q.m);
+        return {simd::bitXor(y, paritySign(q.k)), nonFiniteLanes(x)};
     }
 };
 } // namespace
 
 #if DSP_LEVEL <= 1
-DspVecMathHookWord DSP_LEVEL_FN(DspVecSinSlot1HookWord) = 0;
-DspVecMathHookWord DSP_LEVEL_FN(DspVecCosSlot1HookWord) = 0;
-
-DspStatus DSP_LEVEL_FN(DspVecSinSlot1)(const float* src, float* dst, int32_t len)
-{
-    return vecmath::runKernel<SinSlot1>(src, dst, len, &DSP_LEVEL_FN(DspVecSinSlot1HookWord));
-}
-
-DspStatus DSP_LEVEL_FN(DspVecCosSlot1)(const float* src, float* dst, int32_t len)
-{
-    return vecmath::runKernel<CosSlot1>(src, dst, len, &DSP_LEVEL_FN(DspVecCosSlot1HookWord));
-}
+DSP_VEC_TRIG_EXPORT(DspVecSinSlot1, SinSlot1)
+DSP_VEC_TRIG_EXPORT(DspVecCosSlot1, CosSlot1)
 #endif
 } // namespace dsp::DSP_LEVEL_NS

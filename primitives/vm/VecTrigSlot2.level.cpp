@@ -42,17 +42,16 @@ struct SinSlot2 : Sine
 
     static vecmath::Lanes fastPath(VecF x)
     {
-        const VecF a = simd::abs(x);
-        const VecF k = mulAddLevel(a, simd::set1(kInvPi), simd::set1(kShifter));
-        const VecF r = reduce(a, simd::sub(k, simd::set1(kShifter)));
+        const SineQuotient q = sineQuotient(x);
+        const VecF r = reduce(q.a, q.n);
         const VecF z = simd::mul(r, r);
-        const VecF s = simd::bitXor(r, paritySign(k));
+        const VecF s = simd::bitXor(r, paritySign(q.k));
         const VecF linear = simd::mul(s, simd::set1(kG1));
         VecF y;
         if constexpr (kFused)
         {
-            const VecF q = simd::mul(z, mulAddLevel(simd::set1(kG5), z, simd::set1(kG3Sine)));
-            y = mulAddLevel(q, s, linear);
+            const VecF p = simd::mul(z, mulAddLevel(simd::set1(kG5), z, simd::set1(kG3Sine)));
+            y = mulAddLevel(p, s, linear);
         }
         else
         {
@@ -69,37 +68,22 @@ struct CosSlot2 : Cosine
     static constexpr int kBlock = 16;
     static constexpr float kLargeThreshold = kThresholdNarrow;
 
-    // cos x = (-1)^n sin(a - (n - 1/2) pi), n the integer nearest (a + pi/2) / pi; exactly 1 where
-    // a + pi/2 rounds to pi/2.
+    // Exactly 1 where a + pi/2 rounds to pi/2.
     static vecmath::Lanes fastPath(VecF x)
     {
-        const VecF a = simd::abs(x);
-        const VecF w = simd::add(a, simd::set1(kHalfPi));
-        const VecF k = mulAddLevel(w, simd::set1(kInvPi), simd::set1(kShifter));
-        const VecF m = simd::add(simd::sub(k, simd::set1(kShifter)), simd::set1(kMinusHalf));
-        const VecF r = reduce(a, m);
+        const CosineQuotient q = cosineQuotient(x);
+        const VecF r = reduce(q.a, q.m);
         const VecF z = simd::mul(r, r);
-        const VecF s = simd::bitXor(r, paritySign(k));
+        const VecF s = simd::bitXor(r, paritySign(q.k));
         const VecF p = mulAddLevel(z, simd::set1(kG5), simd::set1(kG3Cosine));
         const VecF y = mulAddLevel(simd::mul(z, s), p, simd::mul(s, simd::set1(kG1)));
-        const auto tiny = simd::cmpEq(w, simd::set1(kHalfPi));
-        return {simd::select(tiny, simd::set1(1.0f), y), nonFiniteLanes(x)};
+        return {oneWhereTiny(q, y), nonFiniteLanes(x)};
     }
 };
 } // namespace
 
 #if DSP_LEVEL <= 1
-DspVecMathHookWord DSP_LEVEL_FN(DspVecSinSlot2HookWord) = 0;
-DspVecMathHookWord DSP_LEVEL_FN(DspVecCosSlot2HookWord) = 0;
-
-DspStatus DSP_LEVEL_FN(DspVecSinSlot2)(const float* src, float* dst, int32_t len)
-{
-    return vecmath::runKernel<SinSlot2>(src, dst, len, &DSP_LEVEL_FN(DspVecSinSlot2HookWord));
-}
-
-DspStatus DSP_LEVEL_FN(DspVecCosSlot2)(const float* src, float* dst, int32_t len)
-{
-    return vecmath::runKernel<CosSlot2>(src, dst, len, &DSP_LEVEL_FN(DspVecCosSlot2HookWord));
-}
+DSP_VEC_TRIG_EXPORT(DspVecSinSlot2, SinSlot2)
+DSP_VEC_TRIG_EXPORT(DspVecCosSlot2, CosSlot2)
 #endif
 } // namespace dsp::DSP_LEVEL_NS
