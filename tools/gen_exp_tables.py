@@ -11,6 +11,8 @@ of that bracket; the tool stops if the two ends round differently, so every comm
 import sys
 from fractions import Fraction
 
+from exact_tables import round_to, write_or_check
+
 PRECISION = 256  # bits below the binary point of the bracket
 
 
@@ -37,23 +39,6 @@ def exp2_bracket(j, n):
     scale = 1 << PRECISION
     exact = f ** n == power
     return Fraction(f, scale), Fraction(f if exact else f + 1, scale)
-
-
-def round_to(value, bits):
-    """value rounded to nearest-even with a `bits`-bit significand (no exponent limits needed)."""
-    if value == 0:
-        return Fraction(0)
-    sign = -1 if value < 0 else 1
-    v = abs(value)
-    e = v.numerator.bit_length() - v.denominator.bit_length()
-    if Fraction(2) ** e > v:
-        e -= 1
-    unit = Fraction(2) ** (e - bits + 1)
-    q, rem = divmod(v, unit)
-    q = int(q)
-    if rem * 2 > unit or (rem * 2 == unit and q % 2 == 1):
-        q += 1
-    return sign * q * unit
 
 
 def round_bracket(low, high, bits):
@@ -127,16 +112,7 @@ def header():
 
 
 def main(argv):
-    text = header()
-    if len(argv) == 3 and argv[1] == "--check":
-        with open(argv[2], encoding="utf-8") as f:
-            if f.read() != text:
-                sys.exit(f"{argv[2]} differs from what tools/gen_exp_tables.py writes")
-        return
-    if len(argv) != 2:
-        sys.exit(__doc__)
-    with open(argv[1], "w", encoding="utf-8") as f:
-        f.write(text)
+    write_or_check(argv, header(), "tools/gen_exp_tables.py", __doc__)
 
 
 if __name__ == "__main__":

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "dsp/DspStatus.h"
 
@@ -180,10 +181,35 @@ struct Lanes
 // A kernel is a type with
 //   static constexpr int kBlock;                         elements per main-loop block
 //   static Lanes fastPath(VecF x);                       results and special lanes
-//   static int32_t specialElement(const float* x, float* result) noexcept;   0, 12 or 17
+//   static int32_t specialElement(const float* x, float* result) noexcept;   0, 12, 17 or 19
+// and optionally a vector path for the lanes the fast path cannot reduce:
+//   static constexpr float kLargeThreshold;              lanes not (|x| <= it) are large
+//   static VecF largePath(VecF x);                       results of the whole vector
 //
 // Nothing in the frame throws, and saying so keeps unwinding code (and the C++ runtime's
 // personality routine, which the code levels would otherwise share) out of the kernels.
+
+template <class Kernel, class = void> struct HasLargePath : std::false_type
+{
+};
+template <class Kernel>
+struct HasLargePath<Kernel, std::void_t<decltype(Kernel::kLargeThreshold)>> : std::true_type
+{
+};
+
+// The fast results of x with the large lanes, NaNs and infinities among them, replaced by the
+// kernel's large-argument path, which runs only for a vector that holds such a lane.
+template <class Kernel> inline VecF withLargeLanes(VecF x, VecF fast)
+{
+    if constexpr (HasLargePath<Kernel>::value)
+    {
+        const auto small = simd::cmpLe(simd::abs(x), simd::set1(Kernel::kLargeThreshold));
+        constexpr uint32_t kAllLanes = (uint32_t{1} << kLanes) - 1u;
+        if (__builtin_expect(simd::maskBits(small) != kAllLanes, 0))
+            return simd::select(small, fast, Kernel::largePath(x));
+    }
+    return fast;
+}
 
 // The special-element step of one block or group, in increasing index order, on copies of its
 // inputs (xs) and fast-path results (ys). Returns the call's status after these elements.
@@ -241,7 +267,7 @@ DspStatus runKernel(const float* src, float* dst, int32_t len, DspVecMathHookWor
         for (int v = 0; v < kVectors; ++v)
         {
             const Lanes lanes = Kernel::fastPath(blockIn[v]);
-            blockOut[v] = lanes.result;
+            blockOut[v] = withLargeLanes<Kernel>(blockIn[v], lanes.result);
             special |= lanes.special << (v * kLanes);
         }
         if (__builtin_expect(special != 0, 0))
@@ -263,7 +289,7 @@ DspStatus runKernel(const float* src, float* dst, int32_t len, DspVecMathHookWor
         const int n = len - i < kLanes ? len - i : kLanes;
         const VecF x = n == kLanes ? simd::loadu(src + i) : loadGroup(src + i, n);
         const Lanes lanes = Kernel::fastPath(x);
-        VecF y = lanes.result;
+        VecF y = withLargeLanes<Kernel>(x, lanes.result);
         uint32_t special = lanes.special;
         special &= (1u << n) - 1u; // n < 32: a group is one vector
         if (__builtin_expect(special != 0, 0))

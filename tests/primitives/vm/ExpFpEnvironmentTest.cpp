@@ -10,51 +10,24 @@
 #include "ExpTestSupport.h"
 #include "dsp/Dsp.h"
 #include "support/CodeLevels.h"
+#include "support/FpControl.h"
 #include "vm/VecMath.h"
 
 namespace
 {
 using vtest::bitsOf;
 using vtest::floatOf;
-
-constexpr uint32_t kDefaultMxcsr = 0x1F80;
-constexpr uint32_t kFlushToZero = 0x8000;
-constexpr uint32_t kDenormalsAreZero = 0x0040;
-constexpr uint32_t kRoundUp = 0x4000;
-constexpr uint32_t kRoundTowardZero = 0x6000;
-constexpr uint32_t kAllFlags = 0x3F;
-constexpr uint32_t kPrecisionFlag = 0x20;
-
-uint16_t x87ControlWord()
-{
-    uint16_t word;
-    __asm__ volatile("fnstcw %0" : "=m"(word));
-    return word;
-}
-
-void setX87ControlWord(uint16_t word)
-{
-    __asm__ volatile("fnclex\n\tfldcw %0" : : "m"(word));
-}
-
-// Sets MXCSR for the scope of a test and puts the default back however the test ends.
-class ScopedMxcsr
-{
-public:
-    explicit ScopedMxcsr(uint32_t value) { _mm_setcsr(value); }
-    ~ScopedMxcsr() { _mm_setcsr(kDefaultMxcsr); }
-};
-
-// Unmasks x87 exceptions for the scope of a test; the default word comes back afterwards.
-class ScopedX87Word
-{
-public:
-    explicit ScopedX87Word(uint16_t word) : saved_(x87ControlWord()) { setX87ControlWord(word); }
-    ~ScopedX87Word() { setX87ControlWord(saved_); }
-
-private:
-    uint16_t saved_;
-};
+using vtest::kAllFlags;
+using vtest::kDefaultMxcsr;
+using vtest::kDenormalsAreZero;
+using vtest::kFlushToZero;
+using vtest::kPrecisionFlag;
+using vtest::kRoundTowardZero;
+using vtest::kRoundUp;
+using vtest::ScopedMxcsr;
+using vtest::ScopedX87Word;
+using vtest::setX87ControlWord;
+using vtest::x87ControlWord;
 
 // Inputs whose results are denormal (-87.5, -100), one overflow, one ordinary: together they make
 // the kernels raise underflow, overflow and precision flags.

@@ -14,6 +14,7 @@
 #include "dsp/Dsp.h"
 #include "support/CodeLevels.h"
 #include "support/GuardedBuffer.h"
+#include "support/PageEndArray.h"
 
 namespace
 {
@@ -200,29 +201,7 @@ TEST_P(ExpInPlace, EveryLengthTouchesExactlyItsArray)
     }
 }
 
-// An array ending at an inaccessible page: a read or write past its end faults.
-class PageEndArray
-{
-public:
-    explicit PageEndArray(int len) : page_(static_cast<size_t>(sysconf(_SC_PAGESIZE)))
-    {
-        base_ =
-            mmap(nullptr, 2 * page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (base_ == MAP_FAILED) base_ = nullptr;
-        if (base_) mprotect(static_cast<char*>(base_) + page_, page_, PROT_NONE);
-        data_ = base_ ? reinterpret_cast<float*>(static_cast<char*>(base_) + page_) - len : nullptr;
-    }
-    ~PageEndArray()
-    {
-        if (base_) munmap(base_, 2 * page_);
-    }
-    float* data() { return data_; }
-
-private:
-    size_t page_;
-    void* base_ = nullptr;
-    float* data_ = nullptr;
-};
+using vtest::PageEndArray;
 
 TEST_P(ExpInPlace, NeverReadsPastTheEnd)
 {

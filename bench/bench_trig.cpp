@@ -1,0 +1,104 @@
+// The vector sine and cosine on 4096 floats: each slot's kernel at the SSE4.2 and AVX2 levels,
+// beside SLEEF's u10 (1.0 ulp) sine and cosine of the same width in the same run. Compare items per
+// second: the figure that matters is slot 1 (the entry points' kernel) / SLEEF u10 at each width.
+#include <benchmark/benchmark.h>
+#include <immintrin.h>
+
+#include <random>
+#include <vector>
+
+#include "support/RunnableLevels.h"
+#include "vm/VecTrig.h"
+
+// sleef.h declares its SSE4.1 and AVX2 functions only where the translation unit is built for
+// them; this one is built for the baseline processor.
+extern "C" __m128 Sleef_sinf4_u10sse4(__m128 x);
+extern "C" __m128 Sleef_cosf4_u10sse4(__m128 x);
+extern "C" __m256 Sleef_sinf8_u10avx2(__m256 x);
+extern "C" __m256 Sleef_cosf8_u10avx2(__m256 x);
+
+namespace
+{
+constexpr int kBlock = 4096;
+
+// Arguments of a few turns either side of zero, none large or special.
+const std::vector<float>& inputs()
+{
+    static const std::vector<float> values = []
+    {
+        std::vector<float> v(kBlock);
+        std::mt19937 random(4096);
+        std::uniform_real_distribution<float> dist(-8.0f, 8.0f);
+        for (float& x : v) x = dist(random);
+        return v;
+    }();
+    return values;
+}
+
+void finish(benchmark::State& state)
+{
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kBlock);
+}
+
+template <class Block> void runBlocks(benchmark::State& state, int level, Block block)
+{
+    if (!vtest::codeLevelRunnable(level))
+    {
+        state.SkipWithError("this processor cannot run the level");
+        return;
+    }
+    const std::vector<float>& src = inputs();
+    std::vector<float> dst(kBlock);
+    for (auto _ : state)
+    {
+        block(src.data(), dst.data());
+        benchmark::ClobberMemory();
+    }
+    finish(state);
+}
+
+void BM_Vantorix(benchmark::State& state, const dsp::DspVecMathRecord* record, int slot, int level)
+{
+    runBlocks(state, level,
+              [&](const float* src, float* dst)
+              { benchmark::DoNotOptimize(record->slot[slot](src, dst, kBlock)); });
+}
+
+__attribute__((target("sse4.1"))) void sleef4(__m128 (*f)(__m128), const float* src, float* dst)
+{
+    for (int i = 0; i < kBlock; i += 4) _mm_storeu_ps(dst + i, f(_mm_loadu_ps(src + i)));
+}
+
+__attribute__((target("avx2,fma"))) void sleef8(__m256 (*f)(__m256), const float* src, float* dst)
+{
+    for (int i = 0; i < kBlock; i += 8) _mm256_storeu_ps(dst + i, f(_mm256_loadu_ps(src + i)));
+}
+
+void BM_Sleef4(benchmark::State& state, __m128 (*f)(__m128))
+{
+    runBlocks(state, 0, [&](const float* src, float* dst) { sleef4(f, src, dst); });
+}
+
+void BM_Sleef8(benchmark::State& state, __m256 (*f)(__m256))
+{
+    runBlocks(state, 1, [&](const float* src, float* dst) { sleef8(f, src, dst); });
+}
+
+using namespace dsp;
+BENCHMARK_CAPTURE(BM_Sleef4, sinf4_u10sse4, &Sleef_sinf4_u10sse4);
+BENCHMARK_CAPTURE(BM_Vantorix, Sin_Sse42_slot1, &sse42::DspVecSinRecord_Sse42, 1, 0);
+BENCHMARK_CAPTURE(BM_Vantorix, Sin_Sse42_slot0, &sse42::DspVecSinRecord_Sse42, 0, 0);
+BENCHMARK_CAPTURE(BM_Vantorix, Sin_Sse42_slot2, &sse42::DspVecSinRecord_Sse42, 2, 0);
+BENCHMARK_CAPTURE(BM_Sleef4, cosf4_u10sse4, &Sleef_cosf4_u10sse4);
+BENCHMARK_CAPTURE(BM_Vantorix, Cos_Sse42_slot1, &sse42::DspVecCosRecord_Sse42, 1, 0);
+BENCHMARK_CAPTURE(BM_Vantorix, Cos_Sse42_slot0, &sse42::DspVecCosRecord_Sse42, 0, 0);
+BENCHMARK_CAPTURE(BM_Vantorix, Cos_Sse42_slot2, &sse42::DspVecCosRecord_Sse42, 2, 0);
+BENCHMARK_CAPTURE(BM_Sleef8, sinf8_u10avx2, &Sleef_sinf8_u10avx2);
+BENCHMARK_CAPTURE(BM_Vantorix, Sin_Avx2_slot1, &avx2::DspVecSinRecord_Avx2, 1, 1);
+BENCHMARK_CAPTURE(BM_Vantorix, Sin_Avx2_slot0, &avx2::DspVecSinRecord_Avx2, 0, 1);
+BENCHMARK_CAPTURE(BM_Vantorix, Sin_Avx2_slot2, &avx2::DspVecSinRecord_Avx2, 2, 1);
+BENCHMARK_CAPTURE(BM_Sleef8, cosf8_u10avx2, &Sleef_cosf8_u10avx2);
+BENCHMARK_CAPTURE(BM_Vantorix, Cos_Avx2_slot1, &avx2::DspVecCosRecord_Avx2, 1, 1);
+BENCHMARK_CAPTURE(BM_Vantorix, Cos_Avx2_slot0, &avx2::DspVecCosRecord_Avx2, 0, 1);
+BENCHMARK_CAPTURE(BM_Vantorix, Cos_Avx2_slot2, &avx2::DspVecCosRecord_Avx2, 2, 1);
+} // namespace

@@ -1,0 +1,110 @@
+// Shared by the sine and cosine tests: every kernel of the SSE4.2 and AVX2 records with its
+// threshold and block, and double-precision references in units in the last place.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "support/FloatBits.h"
+#include "support/RunnableLevels.h"
+#include "vm/VecTrig.h"
+
+namespace vtest
+{
+enum class Trig
+{
+    sine,
+    cosine
+};
+
+struct TrigKernel
+{
+    Trig function;
+    int level;
+    int slot;
+    float threshold;
+    int block;
+};
+
+// The twelve kernels, level by level, sine before cosine, slot by slot.
+inline std::vector<TrigKernel> trigKernels()
+{
+    std::vector<TrigKernel> kernels;
+    for (int level : {0, 1})
+        for (Trig function : {Trig::sine, Trig::cosine})
+            for (int slot = 0; slot < 3; ++slot)
+            {
+                const float threshold = level == 0 || slot == 2 ? 10000.0f : 524288.0f;
+                const int block = level == 1 && slot == 1 && function == Trig::cosine ? 32 : 16;
+                kernels.push_back({function, level, slot, threshold, block});
+            }
+    return kernels;
+}
+
+inline const dsp::DspVecMathRecord& trigRecord(Trig function, int level)
+{
+    if (level == 0)
+        return function == Trig::sine ? dsp::sse42::DspVecSinRecord_Sse42
+                                      : dsp::sse42::DspVecCosRecord_Sse42;
+    return function == Trig::sine ? dsp::avx2::DspVecSinRecord_Avx2
+                                  : dsp::avx2::DspVecCosRecord_Avx2;
+}
+
+inline dsp::DspVecMathKernel kernelOf(const TrigKernel& k)
+{
+    return trigRecord(k.function, k.level).slot[k.slot];
+}
+
+inline int32_t* trigHookWord(const TrigKernel& k)
+{
+    using namespace dsp;
+    static int32_t* const words[2][2][3] = {
+        {{&sse42::DspVecSinSlot0HookWord_Sse42, &sse42::DspVecSinSlot1HookWord_Sse42,
+          &sse42::DspVecSinSlot2HookWord_Sse42},
+         {&sse42::DspVecCosSlot0HookWord_Sse42, &sse42::DspVecCosSlot1HookWord_Sse42,
+          &sse42::DspVecCosSlot2HookWord_Sse42}},
+        {{&avx2::DspVecSinSlot0HookWord_Avx2, &avx2::DspVecSinSlot1HookWord_Avx2,
+          &avx2::DspVecSinSlot2HookWord_Avx2},
+         {&avx2::DspVecCosSlot0HookWord_Avx2, &avx2::DspVecCosSlot1HookWord_Avx2,
+          &avx2::DspVecCosSlot2HookWord_Avx2}}};
+    return words[k.level][k.function == Trig::cosine][k.slot];
+}
+
+inline std::string trigName(const TrigKernel& k)
+{
+    return std::string(k.function == Trig::sine ? "Sin" : "Cos") + "Slot" + std::to_string(k.slot) +
+           "_" + codeLevelName(k.level);
+}
+
+inline void PrintTo(const TrigKernel& k, std::ostream* os)
+{
+    *os << trigName(k);
+}
+
+// The kernel applied to one element (a tail group of one).
+inline float trigOf(const TrigKernel& k, float x)
+{
+    float y = 0.0f;
+    kernelOf(k)(&x, &y, 1);
+    return y;
+}
+
+inline double referenceTrig(Trig function, float x)
+{
+    return function == Trig::sine ? std::sin(static_cast<double>(x))
+                                  : std::cos(static_cast<double>(x));
+}
+
+// |y - exact| in units in the last place of the float binade that holds the exact value.
+inline double ulpError(float y, double exact)
+{
+    const double magnitude = std::fabs(exact);
+    int exponent = 0;
+    std::frexp(magnitude, &exponent); // magnitude = f 2^exponent, f in [0.5, 1)
+    const double ulp = std::ldexp(1.0, std::max(exponent - 24, -149));
+    return std::fabs(static_cast<double>(y) - exact) / ulp;
+}
+} // namespace vtest

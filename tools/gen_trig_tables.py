@@ -1,0 +1,176 @@
+#!/usr/bin/env python3
+"""Writes primitives/vm/TrigTables.h: the tables of the vector sine and cosine's large-argument path.
+
+Everything is computed in exact integer arithmetic. pi is bracketed between two rationals 2^-PRECISION
+apart (Machin's formula on fixed-point integers with guard bits), and so is every sine and cosine
+(Taylor series on the bracket); each value is rounded from both ends of its bracket and the tool
+stops if the two ends round differently, so every committed bit is right. Quad precision would not
+do: the high entries of the reduction table need 1/pi down to 2^-200 and beyond.
+
+    gen_trig_tables.py OUTPUT      write the header
+    gen_trig_tables.py --check F   exit 1 unless F holds exactly what this tool writes
+"""
+import sys
+from fractions import Fraction
+
+from exact_tables import round_to, write_or_check
+
+PRECISION = 480  # bits below the binary point of every bracket
+GUARD = 64       # extra fixed-point bits of the series, which absorb their truncation errors
+
+
+def _atan_inverse(x, one):
+    """atan(1/x) in fixed point with scale `one`, each term truncated (error a few units)."""
+    total, power, n, sign = 0, one // x, 1, 1
+    x2 = x * x
+    while power:
+        total += sign * (power // n)
+        power //= x2
+        n += 2
+        sign = -sign
+    return total
+
+
+def pi_bracket():
+    """(low, high) with low < pi < high, 2^-PRECISION apart."""
+    one = 1 << (PRECISION + GUARD)
+    value = 16 * _atan_inverse(5, one) - 4 * _atan_inverse(239, one)
+    centre = Fraction(value, one)
+    slack = Fraction(1, 1 << PRECISION)
+    return centre - slack, centre + slack
+
+
+PI_LOW, PI_HIGH = pi_bracket()
+
+
+def _series(angle, one, start):
+    """sum (-1)^i angle^(2i+start) / (2i+start)! for a fixed-point angle (scale `one`)."""
+    term = one if start == 0 else angle
+    total, n = term, start
+    while term:
+        term = -term * angle * angle // (one * one * (n + 1) * (n + 2))
+        total += term
+        n += 2
+    return total
+
+
+def sin_cos_turn(j, n):
+    """Brackets (low, high) of sin(2 pi j / n) and of cos(2 pi j / n). Where the value is 0 or
+    +-1 (4j a multiple of n) both ends are that exact value."""
+    j %= n
+    if (4 * j) % n == 0:
+        quarter = 4 * j // n
+        s, c = [(0, 1), (1, 0), (0, -1), (-1, 0)][quarter]
+        return (Fraction(s), Fraction(s)), (Fraction(c), Fraction(c))
+    one = 1 << (PRECISION + GUARD)
+    mid = (PI_LOW + PI_HIGH) / 2
+    angle = (2 * mid * j * one / n).__floor__()
+    centre_s = Fraction(_series(angle, one, 1), one)
+    centre_c = Fraction(_series(angle, one, 0), one)
+    slack = Fraction(16, 1 << PRECISION)  # the bracket of pi, times 2 pi, plus the series' errors
+    return (centre_s - slack, centre_s + slack), (centre_c - slack, centre_c + slack)
+
+
+def round_bracket(bracket, bits=24):
+    a, b = round_to(bracket[0], bits), round_to(bracket[1], bits)
+    if a != b:
+        sys.exit("bracket too wide to round; raise PRECISION")
+    return a
+
+
+def nearest_power_of_two(bracket):
+    """sign(c) 2^k, k the integer nearest log2 |c| (the upper one where |c| = sqrt(1/2) 2^i);
+    0 where c = 0."""
+    low, high = bracket
+    if low == high == 0:
+        return Fraction(0)
+    sign = 1 if low > 0 else -1
+    magnitude = min(abs(low), abs(high))
+    k = magnitude.numerator.bit_length() - magnitude.denominator.bit_length()
+    while Fraction(2) ** k > magnitude:
+        k -= 1
+    # Between 2^k and 2^(k+1): the nearest exponent on the log scale is k+1 from 2^k sqrt(2) up.
+    # |c|^2 = 2^(2k+1) happens only where |c| = sqrt(1/2), and there the upper one is taken.
+    square_low, square_high = min(low * low, high * high), max(low * low, high * high)
+    tie = Fraction(2) ** (2 * k + 1)
+    if square_low >= tie or square_high >= tie >= square_low:
+        k += 1
+    return sign * Fraction(2) ** k
+
+
+def turn_table(offset):
+    """Entry j: {cos a - C, sin a, sin a - S, C} for a = 2 pi (j + offset) / 256."""
+    rows = []
+    for j in range(256):
+        s, c = sin_cos_turn(j + offset, 256)
+        power = nearest_power_of_two(c)
+        sine = round_bracket(s)
+        rows.append((round_bracket((c[0] - power, c[1] - power)), sine,
+                     round_bracket((s[0] - sine, s[1] - sine)), power))
+    return rows
+
+
+def reduction_table():
+    """Entry e: floor(2^(e - 55) / pi) mod 2^96 as three 32-bit words, most significant first."""
+    rows = []
+    for e in range(256):
+        scale = Fraction(2) ** (e - 55)
+        low, high = (scale / PI_HIGH).__floor__(), (scale / PI_LOW).__floor__()
+        if low != high:
+            sys.exit("pi bracket too wide for the reduction table; raise PRECISION")
+        w = low % (1 << 96)
+        rows.append(((w >> 64) & 0xFFFFFFFF, (w >> 32) & 0xFFFFFFFF, w & 0xFFFFFFFF))
+    return rows
+
+
+def float_literal(value):
+    if value == 0:
+        return "0x0p+0f"
+    text = float(value).hex()  # exact: every value here is a float
+    mantissa, exponent = text.split("p")
+    mantissa = mantissa.rstrip("0").rstrip(".")
+    return mantissa + "p" + exponent + "f"
+
+
+def emit_turns(name, rows):
+    out = [f"alignas(16) constexpr float {name}[256][4] = {{"]
+    for row in rows:
+        out.append("    {" + ", ".join(float_literal(v) for v in row) + "},")
+    out.append("};")
+    return out
+
+
+def header():
+    lines = [
+        "// Generated by tools/gen_trig_tables.py; do not edit. The large-argument path of the vector",
+        "// sine and cosine: bits of 1/pi by exponent, and sines and cosines of the 256ths of a turn.",
+        "// The arrays have internal linkage, so every code level that includes this header holds its",
+        "// own copy.",
+        "#pragma once",
+        "",
+        "#include <cstdint>",
+        "",
+        "// clang-format off",
+        "namespace dsp::trig_tables",
+        "{",
+        "// Entry e: floor(2^(e - 55) / pi) mod 2^96, most significant 32-bit word first.",
+        "constexpr uint32_t kReduction[256][3] = {",
+    ]
+    for row in reduction_table():
+        lines.append("    {" + ", ".join(f"0x{w:08X}u" for w in row) + "},")
+    lines.append("};")
+    lines += ["", "// Entry j, a = 2 pi j / 256: {cos a - C, sin a, sin a - S, C}, S = sin a rounded,",
+              "// C = the signed power of two nearest cos a (0 where cos a = 0)."]
+    lines += emit_turns("kSinTurns", turn_table(0))
+    lines += ["", "// The same for the cosine: entry j of the sine table's entry j + 64."]
+    lines += emit_turns("kCosTurns", turn_table(64))
+    lines += ["} // namespace dsp::trig_tables", "// clang-format on", ""]
+    return "\n".join(lines)
+
+
+def main(argv):
+    write_or_check(argv, header(), "tools/gen_trig_tables.py", __doc__)
+
+
+if __name__ == "__main__":
+    main(sys.argv)
