@@ -184,9 +184,8 @@ using DspDftGetSizeFn = DspStatus (*)(int32_t orderOrLength, int32_t flag, int32
 // Power-of-two initialisations align the memory themselves and write the specification pointer.
 using DspFftInitInnerFn = DspStatus (*)(DspFftSpecInner** spec, int32_t order, int32_t flag,
                                         int32_t hint, uint8_t* memory, uint8_t* initBuffer);
-using DspFftInitRealInnerFn = DspStatus (*)(DspFftSpecRealInner** spec, int32_t order,
-                                            int32_t flag, int32_t hint, uint8_t* memory,
-                                            uint8_t* initBuffer);
+using DspFftInitRealInnerFn = DspStatus (*)(DspFftSpecRealInner** spec, int32_t order, int32_t flag,
+                                            int32_t hint, uint8_t* memory, uint8_t* initBuffer);
 // Mixed-radix initialisations get memory already aligned to 64.
 using DspDftInitMixedFn = DspStatus (*)(int32_t length, int32_t flag, int32_t hint,
                                         DspDftSpecMixed* spec, uint8_t* initBuffer);
@@ -242,9 +241,9 @@ struct DspDftRealFastRecord
     int32_t kind; // kDftFastReal
     const DspFftSpecRealInner* pow2Spec;
     const DspDftSpecMixed* mixedSpec;
-    DspDftRealEntries<DspFftRealInnerFn> pow2;   // slots 3 to 8
-    DspDftRealEntries<DspDftMixedFn> mixed;      // slots 9 to 14
-    uint64_t unused;                             // slot 15
+    DspDftRealEntries<DspFftRealInnerFn> pow2; // slots 3 to 8
+    DspDftRealEntries<DspDftMixedFn> mixed;    // slots 9 to 14
+    uint64_t unused;                           // slot 15
 };
 static_assert(sizeof(DspDftRealFastRecord) == 128);
 static_assert(offsetof(DspDftRealFastRecord, pow2) == offsetof(DspDftFastRecord, forwardPow2));

@@ -1,9 +1,10 @@
-// The DFT descriptor at code levels 1 to 3: creation over arenas, the method table, the commit loop,
-// the candidate lists and the general complex and real committers with their compute entries.
+// The DFT descriptor at code levels 1 to 3: creation over arenas, the method table, the commit
+// loop, the candidate lists and the general complex and real committers with their compute entries.
 //
 // A committer carves only its fast record and hands the inner initialisation the memory right
 // behind it; it publishes the record, the compute entries and the committed status only after the
-// inner initialisation succeeded, so a failed commit leaves nothing a later call could jump through.
+// inner initialisation succeeded, so a failed commit leaves nothing a later call could jump
+// through.
 #include "core/DspLevel.h"
 
 #include "core/DspLevelExport.h"
@@ -39,7 +40,10 @@ DspStatus initRealPow2Pending(DspFftSpecRealInner**, int32_t, int32_t, int32_t, 
 {
     return DspErrFftOrder;
 }
-DspStatus mixedPending(int32_t, int32_t, int32_t, int32_t*, int32_t*, int32_t*) { return DspErrSize; }
+DspStatus mixedPending(int32_t, int32_t, int32_t, int32_t*, int32_t*, int32_t*)
+{
+    return DspErrSize;
+}
 DspStatus initMixedPending(int32_t, int32_t, int32_t, DspDftSpecMixed*, uint8_t*)
 {
     return DspErrSize;
@@ -60,20 +64,30 @@ constexpr DspDftRealEntries<DspDftMixedFn> kRealMixedPending{
     computePending<DspDftSpecMixed>, computePending<DspDftSpecMixed>};
 
 // The level's inner routines.
-constexpr DspDftInnerEntries kInnerEntries{
-    pow2Pending,      initPow2Pending,     computePending<DspFftSpecInner>,
-    computePending<DspFftSpecInner>,       pow2Pending,
-    initRealPow2Pending,                   kRealPow2Pending,
-    mixedPending,     initMixedPending,    computePending<DspDftSpecMixed>,
-    computePending<DspDftSpecMixed>,       mixedPending,
-    initMixedPending, kRealMixedPending};
+constexpr DspDftInnerEntries kInnerEntries{pow2Pending,
+                                           initPow2Pending,
+                                           computePending<DspFftSpecInner>,
+                                           computePending<DspFftSpecInner>,
+                                           pow2Pending,
+                                           initRealPow2Pending,
+                                           kRealPow2Pending,
+                                           mixedPending,
+                                           initMixedPending,
+                                           computePending<DspDftSpecMixed>,
+                                           computePending<DspDftSpecMixed>,
+                                           mixedPending,
+                                           initMixedPending,
+                                           kRealMixedPending};
 
 // What the committers call: the level's record, or a test's stand-ins.
 const DspDftInnerEntries* innerEntries = &kInnerEntries;
 
 // ---- arenas ------------------------------------------------------------------------------------
 
-uintptr_t up64(int64_t bytes) { return static_cast<uintptr_t>((bytes + 63) & ~int64_t{63}); }
+uintptr_t up64(int64_t bytes)
+{
+    return static_cast<uintptr_t>((bytes + 63) & ~int64_t{63});
+}
 
 // Carves n bytes: the block when the arena is backed, null when it only counts.
 void* carve(DspDftArena* arena, uintptr_t n)
@@ -102,7 +116,10 @@ uint8_t* alignUp64(uint8_t* p)
     return reinterpret_cast<uint8_t*>(up64(static_cast<int64_t>(reinterpret_cast<uintptr_t>(p))));
 }
 
-DspDftDimension* dimsOf(DspDftDescriptor* d) { return static_cast<DspDftDimension*>(d->dims.items); }
+DspDftDimension* dimsOf(DspDftDescriptor* d)
+{
+    return static_cast<DspDftDimension*>(d->dims.items);
+}
 const DspDftDimension* dimsOf(const DspDftDescriptor* d)
 {
     return static_cast<const DspDftDimension*>(d->dims.items);
@@ -133,10 +150,14 @@ int32_t DSP_LEVEL_FN(DspDftMapStatus)(DspStatus s)
 {
     switch (s)
     {
-    case DspOk: return kDftOk;
-    case DspErrNoWorkBuffer: return kDftNoMemory;
-    case DspErrNullPointer: return kDftInvalid;
-    default: return kDftFailed;
+    case DspOk:
+        return kDftOk;
+    case DspErrNoWorkBuffer:
+        return kDftNoMemory;
+    case DspErrNullPointer:
+        return kDftInvalid;
+    default:
+        return kDftFailed;
     }
 }
 
@@ -171,7 +192,10 @@ int32_t DSP_LEVEL_FN(DspDftArenaList)(DspDftDimensionList* list, int32_t count,
 }
 
 #if DSP_LEVEL != 2
-int32_t DSP_LEVEL_FN(DspDftDefaultHook)(int32_t kind) { return kind == 1 ? 32768 : 1; }
+int32_t DSP_LEVEL_FN(DspDftDefaultHook)(int32_t kind)
+{
+    return kind == 1 ? 32768 : 1;
+}
 
 void DSP_LEVEL_FN(DspDftUncommit)(DspDftDescriptor* d)
 {
@@ -313,18 +337,27 @@ int32_t setThreadLimit(DspDftDescriptor* d, int64_t value)
     return kDftOk;
 }
 
-constexpr DspDftMethodTable kMethods{
-    DSP_LEVEL_FN(DspDftCommit), DSP_LEVEL_FN(DspDftCommit),
-    getStrides<Side::input>,    getStrides<Side::output>,
-    setStrides<Side::input>,    setStrides<Side::output>,
-    getLengths,                 getName,
-    setName,                    getScale,
-    setScale,                   DspDftReservedSlot,
-    DspDftGetInputDistance,     DspDftGetOutputDistance,
-    DspDftGetTransformCount,    DspDftSetInputDistance,
-    DspDftSetOutputDistance,    setTransformCount,
-    getThreadLimit,             setThreadLimit,
-    DspDftGetRank};
+constexpr DspDftMethodTable kMethods{DSP_LEVEL_FN(DspDftCommit),
+                                     DSP_LEVEL_FN(DspDftCommit),
+                                     getStrides<Side::input>,
+                                     getStrides<Side::output>,
+                                     setStrides<Side::input>,
+                                     setStrides<Side::output>,
+                                     getLengths,
+                                     getName,
+                                     setName,
+                                     getScale,
+                                     setScale,
+                                     DspDftReservedSlot,
+                                     DspDftGetInputDistance,
+                                     DspDftGetOutputDistance,
+                                     DspDftGetTransformCount,
+                                     DspDftSetInputDistance,
+                                     DspDftSetOutputDistance,
+                                     setTransformCount,
+                                     getThreadLimit,
+                                     setThreadLimit,
+                                     DspDftGetRank};
 
 // Constant from load: creation writes nothing process-wide.
 constexpr DspDftThreadHooks kHooks{{nullptr, nullptr, nullptr, nullptr, nullptr,
@@ -435,21 +468,23 @@ int32_t computeComplex(const DspDftDescriptor* d, const float* src, float* dst, 
 {
     const auto* r = static_cast<const DspDftFastRecord*>(d->record);
     const DspFftInnerFn pow2 = Forward ? r->forwardPow2 : r->inversePow2;
-    const DspStatus s = pow2 ? pow2(src, dst, r->pow2Spec, work)
-                             : (Forward ? r->forwardMixed : r->inverseMixed)(src, dst,
-                                                                             r->mixedSpec, work);
+    const DspStatus s =
+        pow2 ? pow2(src, dst, r->pow2Spec, work)
+             : (Forward ? r->forwardMixed : r->inverseMixed)(src, dst, r->mixedSpec, work);
     return DSP_LEVEL_FN(DspDftMapStatus)(s);
 }
 
 // The entry of one layout code and direction, or null where the group has none.
-template <typename Fn>
-Fn realEntry(const DspDftRealEntries<Fn>& e, int64_t layout, bool forward)
+template <typename Fn> Fn realEntry(const DspDftRealEntries<Fn>& e, int64_t layout, bool forward)
 {
     switch (layout)
     {
-    case kDftLayoutConjSym: return forward ? e.forwardConjSym : e.inverseConjSym;
-    case kDftLayoutPacked: return forward ? e.forwardPacked : e.inversePacked;
-    default: return forward ? e.forwardPaired : e.inversePaired;
+    case kDftLayoutConjSym:
+        return forward ? e.forwardConjSym : e.inverseConjSym;
+    case kDftLayoutPacked:
+        return forward ? e.forwardPacked : e.inversePacked;
+    default:
+        return forward ? e.forwardPaired : e.inversePaired;
     }
 }
 
@@ -522,11 +557,9 @@ int32_t DSP_LEVEL_FN(DspDftCommitComplex)(const DspDftCandidate*, DspDftDescript
     {
         alloc.specArena->cursor += sizeof(DspDftFastRecord);
         int32_t specBytes = 0, initBytes = 0, workBytes = 0;
-        const DspStatus s = len.pow2
-                                ? inner.getSizePow2(len.order, flag, 0, &specBytes, &initBytes,
-                                                    &workBytes)
-                                : inner.getSizeMixed(len.n, flag, 0, &specBytes, &initBytes,
-                                                     &workBytes);
+        const DspStatus s =
+            len.pow2 ? inner.getSizePow2(len.order, flag, 0, &specBytes, &initBytes, &workBytes)
+                     : inner.getSizeMixed(len.n, flag, 0, &specBytes, &initBytes, &workBytes);
         if (s != DspOk) return DSP_LEVEL_FN(DspDftMapStatus)(s);
         countInner(alloc, specBytes, initBytes, workBytes);
         return kDftOk;
@@ -577,11 +610,9 @@ int32_t DSP_LEVEL_FN(DspDftCommitReal)(const DspDftCandidate*, DspDftDescriptor*
     {
         alloc.specArena->cursor += sizeof(DspDftRealFastRecord);
         int32_t specBytes = 0, initBytes = 0, workBytes = 0;
-        const DspStatus s = len.pow2
-                                ? inner.getSizeRealPow2(len.order, flag, 0, &specBytes, &initBytes,
-                                                        &workBytes)
-                                : inner.getSizeRealMixed(len.n, flag, 0, &specBytes, &initBytes,
-                                                         &workBytes);
+        const DspStatus s =
+            len.pow2 ? inner.getSizeRealPow2(len.order, flag, 0, &specBytes, &initBytes, &workBytes)
+                     : inner.getSizeRealMixed(len.n, flag, 0, &specBytes, &initBytes, &workBytes);
         if (s != DspOk) return DSP_LEVEL_FN(DspDftMapStatus)(s);
         countInner(alloc, specBytes, initBytes, workBytes);
         return kDftOk;

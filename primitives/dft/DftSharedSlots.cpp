@@ -6,7 +6,10 @@ namespace dsp
 {
 namespace
 {
-DspDftBatch& batchOf(DspDftDescriptor* d) { return *static_cast<DspDftBatch*>(d->batch.items); }
+DspDftBatch& batchOf(DspDftDescriptor* d)
+{
+    return *static_cast<DspDftBatch*>(d->batch.items);
+}
 const DspDftBatch& batchOf(const DspDftDescriptor* d)
 {
     return *static_cast<const DspDftBatch*>(d->batch.items);
@@ -14,7 +17,10 @@ const DspDftBatch& batchOf(const DspDftDescriptor* d)
 } // namespace
 
 // No operation: the slot is kept so that the table has its fixed shape.
-int32_t DspDftReservedSlot(DspDftDescriptor*) { return kDftOk; }
+int32_t DspDftReservedSlot(DspDftDescriptor*)
+{
+    return kDftOk;
+}
 
 int32_t DspDftGetInputDistance(const DspDftDescriptor* d, int64_t* value)
 {

@@ -80,9 +80,9 @@ using DspDftMixedPermutation = int32_t;
 struct DspDftMixedStage
 {
     int32_t radix;
-    int32_t subLength;  // N / (radix(0) x ... x radix(i))
-    int32_t stride;     // radix(0) x ... x radix(i-1); 1 for stage 0
-    int32_t blockCount; // first-stage blocks this stage's butterflies run over
+    int32_t subLength;        // N / (radix(0) x ... x radix(i))
+    int32_t stride;           // radix(0) x ... x radix(i-1); 1 for stage 0
+    int32_t blockCount;       // first-stage blocks this stage's butterflies run over
     const void* genericTable; // odd radices of 15 and above
     const DspDftStageTwiddles* twiddles;
 };

@@ -87,5 +87,8 @@ constexpr dsp::DspDftInnerEntries kStandIns{
     realEntries<20, dsp::DspDftMixedFn, dsp::DspDftSpecMixed>()};
 } // namespace
 
-const dsp::DspDftInnerEntries& standInEntries() { return kStandIns; }
+const dsp::DspDftInnerEntries& standInEntries()
+{
+    return kStandIns;
+}
 } // namespace vtest
