@@ -454,3 +454,43 @@ TEST_P(DftCommit, CreationCommitAndComputeAllocateNothing)
     EXPECT_EQ(heapCalls.load(), 0);
 }
 } // namespace
+
+namespace
+{
+// The three levels run the same creation and commit: apart from the entries that name the level's
+// own functions, the descriptor and the record they leave are the same bytes.
+TEST(DftLevels, CreationAndCommitLeaveTheSameBytesAtEveryLevel)
+{
+    for (int32_t domain : {kDftComplex, kDftReal})
+        for (int64_t length : {64, 6})
+        {
+            SCOPED_TRACE(::testing::Message() << domain << " " << length);
+            auto arenas = std::make_unique<DftArenas<>>(kDftBuild);
+            std::vector<unsigned char> first;
+            for (int level = 1; level < vtest::kCodeLevels; ++level)
+            {
+                if (!vtest::codeLevelRunnable(level)) continue;
+                vtest::ScopedStandIns standIns(level);
+                std::memset(arenas->specBase(), 0x3C, 2048);
+                arenas->spec.cursor = reinterpret_cast<uintptr_t>(arenas->specBase());
+                DspDftDescriptor* d = nullptr;
+                ASSERT_EQ(DSP_LEVEL_COPY(DspDftCreateDescriptor, level)(&d, kDftSingle, domain, 1,
+                                                                        &length, &arenas->context),
+                          0);
+                d->candidates = nullptr; // the lists are the level's own
+                d->forwardScale = 0.5;
+                const DspDftCandidate* const* list =
+                    DSP_LEVEL_COPY(DspDftCandidateList, level)(domain);
+                ASSERT_EQ(list[0]->tryCommit(list[0], d), 0);
+                d->computeForward = d->computeBackward = nullptr;
+                d->uncommit = nullptr, d->destroy = nullptr;
+                d->methods = nullptr, d->hooks = nullptr;
+                std::vector<unsigned char> bytes(arenas->specBase(), arenas->specBase() + 2048);
+                if (first.empty())
+                    first = bytes;
+                else
+                    EXPECT_EQ(bytes, first) << vtest::codeLevelName(level);
+            }
+        }
+}
+} // namespace
