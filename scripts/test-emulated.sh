@@ -30,6 +30,7 @@ programs=(
     tests/test_primitives_arith
     tests/test_primitives_vm
     tests/test_primitives_iir
+    tests/test_primitives_dft
 )
 
 # Cases whose outcome depends on what the emulator does not reproduce, excluded by name.
