@@ -97,15 +97,6 @@ void* carve(DspDftArena* arena, uintptr_t n)
     return block;
 }
 
-// Adds an inner specification's three byte counts, each rounded up to 64, to the arenas.
-void countInner(const DspDftAllocContext& alloc, int32_t specBytes, int32_t initBytes,
-                int32_t workBytes)
-{
-    alloc.specArena->cursor += up64(specBytes);
-    alloc.initArena->cursor += up64(initBytes);
-    alloc.workArena->cursor += up64(workBytes);
-}
-
 uint8_t* initBufferOf(const DspDftAllocContext& alloc)
 {
     return alloc.initArena->base ? reinterpret_cast<uint8_t*>(alloc.initArena->cursor) : nullptr;
@@ -276,7 +267,9 @@ int32_t setName(DspDftDescriptor* d, const uint8_t* bytes, uint64_t n, uint8_t f
     return kDftOk;
 }
 
-double* scaleField(DspDftDescriptor* d, int32_t code)
+// The scale a parameter code names, or null for an unknown code.
+template <typename Descriptor>
+auto scaleField(Descriptor* d, int32_t code) -> decltype(&d->forwardScale)
 {
     if (code == kDftForwardScale) return &d->forwardScale;
     if (code == kDftBackwardScale) return &d->backwardScale;
@@ -285,7 +278,7 @@ double* scaleField(DspDftDescriptor* d, int32_t code)
 
 int32_t getScale(const DspDftDescriptor* d, double* value, int32_t code)
 {
-    const double* field = scaleField(const_cast<DspDftDescriptor*>(d), code);
+    const double* field = scaleField(d, code);
     if (!field) return kDftInvalid;
     *value = *field;
     return kDftOk;
@@ -453,13 +446,49 @@ template <bool Real> int32_t releaseCommit(const DspDftCandidate* self, DspDftDe
     return kDftOk;
 }
 
-// Publishes a successful build: the record, both compute entries, the committed status.
-void publish(DspDftDescriptor* d, void* record, DspDftComputeFn forward, DspDftComputeFn backward)
+// What a committer reads of the descriptor. Unrepresentable scales give flag 0, which the inner
+// routines refuse.
+struct Request
 {
+    Length len;
+    int32_t flag;
+};
+
+Request requestOf(const DspDftDescriptor* d)
+{
+    Request q{lengthOf(d), 0};
+    DSP_LEVEL_FN(DspDftScaleFlag)(d, &q.flag);
+    return q;
+}
+
+// The size query of a committer: its record, then the inner specification's three byte counts,
+// rounded up to 64. Hint 0 whatever the descriptor holds.
+int32_t countCommit(const DspDftAllocContext& alloc, const Request& q, uintptr_t recordBytes,
+                    DspDftGetSizeFn pow2Size, DspDftGetSizeFn mixedSize)
+{
+    alloc.specArena->cursor += recordBytes;
+    int32_t specBytes = 0, initBytes = 0, workBytes = 0;
+    const DspStatus s = q.len.pow2
+                            ? pow2Size(q.len.order, q.flag, 0, &specBytes, &initBytes, &workBytes)
+                            : mixedSize(q.len.n, q.flag, 0, &specBytes, &initBytes, &workBytes);
+    if (s != DspOk) return DSP_LEVEL_FN(DspDftMapStatus)(s);
+    alloc.specArena->cursor += up64(specBytes);
+    alloc.initArena->cursor += up64(initBytes);
+    alloc.workArena->cursor += up64(workBytes);
+    return kDftOk;
+}
+
+// After the inner initialisation: a success publishes the record, both compute entries and the
+// committed status; a failure publishes nothing.
+int32_t finishCommit(DspDftDescriptor* d, DspStatus init, void* record, DspDftComputeFn forward,
+                     DspDftComputeFn backward)
+{
+    if (init != DspOk) return DSP_LEVEL_FN(DspDftMapStatus)(init);
     d->record = record;
     d->computeForward = forward;
     d->computeBackward = backward;
     d->status = kDftCommitted;
+    return kDftOk;
 }
 
 template <bool Forward>
@@ -547,23 +576,13 @@ int32_t DSP_LEVEL_FN(DspDftReleaseReal)(const DspDftCandidate* self, DspDftDescr
 // through the mixed-radix one. Never declines; hint 0 whatever the descriptor holds.
 int32_t DSP_LEVEL_FN(DspDftCommitComplex)(const DspDftCandidate*, DspDftDescriptor* d)
 {
-    const Length len = lengthOf(d);
-    int32_t flag = 0; // unrepresentable scales reach the inner routine as 0, which refuses them
-    DSP_LEVEL_FN(DspDftScaleFlag)(d, &flag);
+    const Request q = requestOf(d);
+    const Length& len = q.len;
     const DspDftInnerEntries& inner = *innerEntries;
     const DspDftAllocContext& alloc = *d->alloc;
-
     if (alloc.mode == kDftSizeQuery)
-    {
-        alloc.specArena->cursor += sizeof(DspDftFastRecord);
-        int32_t specBytes = 0, initBytes = 0, workBytes = 0;
-        const DspStatus s =
-            len.pow2 ? inner.getSizePow2(len.order, flag, 0, &specBytes, &initBytes, &workBytes)
-                     : inner.getSizeMixed(len.n, flag, 0, &specBytes, &initBytes, &workBytes);
-        if (s != DspOk) return DSP_LEVEL_FN(DspDftMapStatus)(s);
-        countInner(alloc, specBytes, initBytes, workBytes);
-        return kDftOk;
-    }
+        return countCommit(alloc, q, sizeof(DspDftFastRecord), inner.getSizePow2,
+                           inner.getSizeMixed);
 
     if (!alloc.specArena->base) return kDftNoMemory;
     auto* r = static_cast<DspDftFastRecord*>(carve(alloc.specArena, sizeof(DspDftFastRecord)));
@@ -576,7 +595,7 @@ int32_t DSP_LEVEL_FN(DspDftCommitComplex)(const DspDftCandidate*, DspDftDescript
         r->forwardPow2 = inner.forwardPow2, r->inversePow2 = inner.inversePow2;
         r->forwardMixed = r->inverseMixed = nullptr;
         DspFftSpecInner* spec = nullptr;
-        s = inner.initPow2(&spec, len.order, flag, 0, memory, initBufferOf(alloc));
+        s = inner.initPow2(&spec, len.order, q.flag, 0, memory, initBufferOf(alloc));
         r->pow2Spec = spec;
     }
     else
@@ -586,12 +605,10 @@ int32_t DSP_LEVEL_FN(DspDftCommitComplex)(const DspDftCandidate*, DspDftDescript
         r->mixedSpec = spec;
         r->forwardPow2 = r->inversePow2 = nullptr;
         r->forwardMixed = inner.forwardMixed, r->inverseMixed = inner.inverseMixed;
-        s = inner.initMixed(len.n, flag, 0, spec, initBufferOf(alloc));
+        s = inner.initMixed(len.n, q.flag, 0, spec, initBufferOf(alloc));
     }
-    if (s != DspOk) return DSP_LEVEL_FN(DspDftMapStatus)(s);
-    publish(d, r, DSP_LEVEL_FN(DspDftComputeForwardComplex),
-            DSP_LEVEL_FN(DspDftComputeBackwardComplex));
-    return kDftOk;
+    return finishCommit(d, s, r, DSP_LEVEL_FN(DspDftComputeForwardComplex),
+                        DSP_LEVEL_FN(DspDftComputeBackwardComplex));
 }
 
 // ---- real committer ----------------------------------------------------------------------------
@@ -600,23 +617,13 @@ int32_t DSP_LEVEL_FN(DspDftCommitComplex)(const DspDftCandidate*, DspDftDescript
 // real mixed-radix one. Never declines.
 int32_t DSP_LEVEL_FN(DspDftCommitReal)(const DspDftCandidate*, DspDftDescriptor* d)
 {
-    const Length len = lengthOf(d);
-    int32_t flag = 0;
-    DSP_LEVEL_FN(DspDftScaleFlag)(d, &flag);
+    const Request q = requestOf(d);
+    const Length& len = q.len;
     const DspDftInnerEntries& inner = *innerEntries;
     const DspDftAllocContext& alloc = *d->alloc;
-
     if (alloc.mode == kDftSizeQuery)
-    {
-        alloc.specArena->cursor += sizeof(DspDftRealFastRecord);
-        int32_t specBytes = 0, initBytes = 0, workBytes = 0;
-        const DspStatus s =
-            len.pow2 ? inner.getSizeRealPow2(len.order, flag, 0, &specBytes, &initBytes, &workBytes)
-                     : inner.getSizeRealMixed(len.n, flag, 0, &specBytes, &initBytes, &workBytes);
-        if (s != DspOk) return DSP_LEVEL_FN(DspDftMapStatus)(s);
-        countInner(alloc, specBytes, initBytes, workBytes);
-        return kDftOk;
-    }
+        return countCommit(alloc, q, sizeof(DspDftRealFastRecord), inner.getSizeRealPow2,
+                           inner.getSizeRealMixed);
 
     if (!alloc.specArena->base) return kDftNoMemory;
     auto* r =
@@ -631,7 +638,7 @@ int32_t DSP_LEVEL_FN(DspDftCommitReal)(const DspDftCandidate*, DspDftDescriptor*
         r->pow2 = inner.realPow2;
         r->mixed = {};
         DspFftSpecRealInner* spec = nullptr;
-        s = inner.initRealPow2(&spec, len.order, flag, 0, memory, initBufferOf(alloc));
+        s = inner.initRealPow2(&spec, len.order, q.flag, 0, memory, initBufferOf(alloc));
         r->pow2Spec = spec;
     }
     else
@@ -641,11 +648,10 @@ int32_t DSP_LEVEL_FN(DspDftCommitReal)(const DspDftCandidate*, DspDftDescriptor*
         r->mixedSpec = spec;
         r->pow2 = {};
         r->mixed = inner.realMixed;
-        s = inner.initRealMixed(len.n, flag, 0, spec, initBufferOf(alloc));
+        s = inner.initRealMixed(len.n, q.flag, 0, spec, initBufferOf(alloc));
     }
-    if (s != DspOk) return DSP_LEVEL_FN(DspDftMapStatus)(s);
-    publish(d, r, DSP_LEVEL_FN(DspDftComputeForwardReal), DSP_LEVEL_FN(DspDftComputeBackwardReal));
-    return kDftOk;
+    return finishCommit(d, s, r, DSP_LEVEL_FN(DspDftComputeForwardReal),
+                        DSP_LEVEL_FN(DspDftComputeBackwardReal));
 }
 
 // ---- candidate lists ---------------------------------------------------------------------------

@@ -60,6 +60,6 @@ int32_t DspDftGetRank(const DspDftDescriptor* d, int64_t* value)
 
 void DspDftDetachList(DspDftDimensionList* list)
 {
-    if (list->items) list->items = nullptr;
+    list->items = nullptr;
 }
 } // namespace dsp
