@@ -32,6 +32,7 @@ programs=(
     tests/test_primitives_iir
     tests/test_primitives_fft
     tests/test_primitives_extra
+    tests/test_primitives_dft
 )
 
 # Cases whose outcome depends on what the emulator does not reproduce, excluded by name.
