@@ -163,7 +163,7 @@ template <class Int> int32_t runOnce(int level, Routine routine, double y, int s
                 DSP_LEVEL_COPY(DspIirDirectOneSampleInt32, level)(&one, out, s.state, scale);
             else
                 DSP_LEVEL_COPY(DspIirDirectOneSampleInt32WithDouble, level)
-                (&one, out, &stored, s.state, scale);
+            (&one, out, &stored, s.state, scale);
         }
         else
         {
@@ -171,7 +171,7 @@ template <class Int> int32_t runOnce(int level, Routine routine, double y, int s
                 DSP_LEVEL_COPY(DspIirDirectOneSampleInt16, level)(&one, out, s.state, scale);
             else
                 DSP_LEVEL_COPY(DspIirDirectOneSampleInt16WithDouble, level)
-                (&one, out, &stored, s.state, scale);
+            (&one, out, &stored, s.state, scale);
         }
         if (routine == Routine::DirectWithDouble)
         {
@@ -202,12 +202,10 @@ template <class Int> int32_t runOnce(int level, Routine routine, double y, int s
         alignas(16) double w[4] = {0, 0, 0, 0};
         w[at - 1] = y;
         double hist[5] = {0, -1, -1, -1, -1};
-        if constexpr (std::is_same_v<Int, int32_t>)
-            DSP_LEVEL_COPY(DspIirBlockIirToInt32, level)
-            (w, hist, count, s.state->fbMatrix, 1, out, scale);
-        else
-            DSP_LEVEL_COPY(DspIirBlockIirToInt16, level)
-            (w, hist, count, s.state->fbMatrix, 1, out, scale);
+        if constexpr (std::is_same_v<Int, int32_t>) DSP_LEVEL_COPY(DspIirBlockIirToInt32, level)
+        (w, hist, count, s.state->fbMatrix, 1, out, scale);
+        else DSP_LEVEL_COPY(DspIirBlockIirToInt16, level)(w, hist, count, s.state->fbMatrix, 1, out,
+                                                          scale);
         EXPECT_TRUE(sameBits(hist[at], y + 0.0) || (std::isnan(hist[at]) && std::isnan(y)));
         return out[at];
     }
@@ -317,10 +315,9 @@ TEST_P(IirIntegerKernels, OneSampleStepsRunTheDoubleStepsBitForBit)
                     {
                         if (withDouble)
                             DSP_LEVEL_COPY(DspIirDirectOneSampleInt32WithDouble, level())
-                            (&x, &got, &stored, ours.state, scale);
-                        else
-                            DSP_LEVEL_COPY(DspIirDirectOneSampleInt32, level())
-                            (&x, &got, ours.state, scale);
+                        (&x, &got, &stored, ours.state, scale);
+                        else DSP_LEVEL_COPY(DspIirDirectOneSampleInt32, level())(&x, &got,
+                                                                                 ours.state, scale);
                         EXPECT_EQ(got, modelScaled<int32_t>(y, scale));
                     }
                     else
@@ -329,10 +326,9 @@ TEST_P(IirIntegerKernels, OneSampleStepsRunTheDoubleStepsBitForBit)
                         int16_t got16;
                         if (withDouble)
                             DSP_LEVEL_COPY(DspIirDirectOneSampleInt16WithDouble, level())
-                            (&x16, &got16, &stored, ours.state, scale);
-                        else
-                            DSP_LEVEL_COPY(DspIirDirectOneSampleInt16, level())
-                            (&x16, &got16, ours.state, scale);
+                        (&x16, &got16, &stored, ours.state, scale);
+                        else DSP_LEVEL_COPY(DspIirDirectOneSampleInt16, level())(&x16, &got16,
+                                                                                 ours.state, scale);
                         EXPECT_EQ(got16, modelScaled<int16_t>(y, scale));
                     }
                     if (withDouble)
@@ -417,6 +413,198 @@ TEST_P(IirIntegerKernels, OneSampleEdgeCases)
         int32_t out = 0;
         DSP_LEVEL_COPY(DspIirBiquadOneSampleInt32, level())(&c.x, &out, s.state, c.scale);
         EXPECT_EQ(out, c.expect);
+    }
+}
+
+// ---- block passes ----------------------------------------------------------------------------
+
+constexpr double kSentinel = 1234.5;
+
+// The feed-forward pair table of taps b_0..b_N: pair k holds b_k twice.
+std::vector<double> ffPairsOf(const std::vector<double>& b)
+{
+    std::vector<double> pairs;
+    for (double t : b) pairs.insert(pairs.end(), {t, t});
+    return pairs;
+}
+
+TEST_P(IirIntegerKernels, FeedForwardFromIntegersIsTheDoublePassOnTheSameSamples)
+{
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> u(-1.0, 1.0);
+    std::uniform_int_distribution<int32_t> any32(std::numeric_limits<int32_t>::min(),
+                                                 std::numeric_limits<int32_t>::max());
+    std::uniform_int_distribution<int> any16(-32768, 32767);
+    std::vector<int> counts;
+    for (int c = 0; c <= 40; ++c) counts.push_back(c);
+    counts.push_back(1001);
+    for (int order = 0; order <= 8; ++order)
+    {
+        std::vector<double> b(order + 1);
+        for (double& t : b) t = u(rng);
+        const std::vector<double> pairs = ffPairsOf(b);
+        for (const int count : counts)
+            for (int offset = 0; offset < 4; ++offset)
+            {
+                SCOPED_TRACE(testing::Message()
+                             << "order " << order << ", count " << count << ", offset " << offset);
+                const size_t n = static_cast<size_t>(offset + order + count);
+                std::vector<int32_t> src32(n);
+                std::vector<int16_t> src16(n);
+                std::vector<double> asDouble32(n), asDouble16(n);
+                for (size_t i = 0; i < n; ++i)
+                {
+                    src32[i] = any32(rng), src16[i] = static_cast<int16_t>(any16(rng));
+                    asDouble32[i] = src32[i], asDouble16[i] = src16[i];
+                }
+                std::vector<double> want32(count + 1, kSentinel), want16(count + 1, kSentinel);
+                std::vector<double> got32(count + 1, kSentinel), got16(count + 1, kSentinel);
+                DSP_LEVEL_COPY(DspIirBlockFir, level())
+                (asDouble32.data() + offset, want32.data(), count, pairs.data(), order);
+                DSP_LEVEL_COPY(DspIirBlockFir, level())
+                (asDouble16.data() + offset, want16.data(), count, pairs.data(), order);
+                DSP_LEVEL_COPY(DspIirBlockFirFromInt32, level())
+                (src32.data() + offset, got32.data(), count, pairs.data(), order);
+                DSP_LEVEL_COPY(DspIirBlockFirFromInt16, level())
+                (src16.data() + offset, got16.data(), count, pairs.data(), order);
+                for (int k = 0; k <= count; ++k)
+                {
+                    ASSERT_TRUE(sameBits(got32[k], want32[k])) << k;
+                    ASSERT_TRUE(sameBits(got16[k], want16[k])) << k;
+                }
+            }
+    }
+
+    // Taps 0.25, 0.5, 0.25 over the extremes of 16 bits.
+    const std::vector<double> pairs = ffPairsOf({0.25, 0.5, 0.25});
+    const int16_t src[] = {-32768, 0, 32767, 100};
+    double dst[3] = {kSentinel, kSentinel, kSentinel};
+    DSP_LEVEL_COPY(DspIirBlockFirFromInt16, level())(src, dst, 2, pairs.data(), 2);
+    EXPECT_EQ(dst[0], -0.25);
+    EXPECT_EQ(dst[1], 16408.5);
+    EXPECT_EQ(dst[2], kSentinel);
+}
+
+TEST_P(IirIntegerKernels, FeedbackPassesWriteTheDoublePassAndItsConversion)
+{
+    std::mt19937 rng(42);
+    std::uniform_real_distribution<double> u(-1.0, 1.0);
+    std::vector<int> counts;
+    for (int c = 0; c <= 9; ++c) counts.push_back(c);
+    counts.push_back(1003);
+    constexpr int32_t kGuard32 = 0x5a5a5a5a;
+    constexpr int16_t kGuard16 = 0x5a5a;
+    for (int order = 1; order <= 8; ++order)
+    {
+        const std::vector<double> taps = randomDirectTaps(order, rng);
+        const DirectState s(taps, order);
+        for (const int count : counts)
+        {
+            SCOPED_TRACE(testing::Message() << "order " << order << ", count " << count);
+            const int scale = static_cast<int>(rng() % 9) - 4;
+            std::vector<double> w(count + 1);
+            for (double& v : w) v = 30000.0 * u(rng);
+            std::vector<double> y(order + count + 1, kSentinel);
+            for (int k = 0; k < order; ++k) y[k] = 30000.0 * u(rng);
+
+            std::vector<double> yRef = y, y32 = y, y16 = y, y32Level0 = y;
+            std::vector<int32_t> out32(y.size(), kGuard32), out32Level0(y.size(), kGuard32);
+            std::vector<int16_t> out16(y.size(), kGuard16);
+            const double* fb = s.state->fbMatrix;
+            DSP_LEVEL_COPY(DspIirBlockIir, level())(w.data(), yRef.data(), count, fb, order);
+            DSP_LEVEL_COPY(DspIirBlockIirToInt32, level())
+            (w.data(), y32.data(), count, fb, order, out32.data(), scale);
+            DSP_LEVEL_COPY(DspIirBlockIirToInt16, level())
+            (w.data(), y16.data(), count, fb, order, out16.data(), scale);
+            DSP_LEVEL_COPY(DspIirBlockIirToInt32, 0)
+            (w.data(), y32Level0.data(), count, fb, order, out32Level0.data(), scale);
+
+            // The recursion in long double, from the same history.
+            std::vector<long double> ref(y.begin(), y.begin() + order);
+            for (int m = 0; m < count; ++m)
+            {
+                long double acc = w[m];
+                for (int k = 1; k <= order; ++k)
+                    acc -= (long double)(taps[order + 1 + k] / 1.25) * ref[order + m - k];
+                ref.push_back(acc);
+            }
+            for (size_t i = 0; i < y.size(); ++i)
+            {
+                SCOPED_TRACE(testing::Message() << "position " << i);
+                ASSERT_TRUE(sameBits(y32[i], yRef[i]));
+                ASSERT_TRUE(sameBits(y16[i], yRef[i]));
+                ASSERT_TRUE(sameBits(y32Level0[i], yRef[i]));
+                ASSERT_EQ(out32Level0[i], out32[i]);
+                const bool written = i >= static_cast<size_t>(order) && i < y.size() - 1;
+                if (i < ref.size())
+                    EXPECT_NEAR(static_cast<double>(ref[i]), y32[i],
+                                1e-9 * (1.0 + std::fabs(static_cast<double>(ref[i]))));
+                else
+                    EXPECT_EQ(y32[i], kSentinel);
+                EXPECT_EQ(out32[i], written ? modelScaled<int32_t>(yRef[i], scale) : kGuard32);
+                EXPECT_EQ(out16[i], written ? modelScaled<int16_t>(yRef[i], scale) : kGuard16);
+            }
+        }
+    }
+
+    // One pole at 0.5 from an impulse: 1, 0.5, 0.25, 0.125, 0.0625.
+    const DirectState pole({1.0, 0.0, 1.0, -0.5}, 1);
+    struct Case
+    {
+        int scale;
+        int16_t expect[5];
+    };
+    for (const Case c : {Case{0, {1, 0, 0, 0, 0}}, Case{-4, {16, 8, 4, 2, 1}}})
+    {
+        alignas(16) const double w[5] = {1, 0, 0, 0, 0};
+        double y[6] = {0, kSentinel, kSentinel, kSentinel, kSentinel, kSentinel};
+        int16_t out[6] = {kGuard16, 0, 0, 0, 0, 0};
+        DSP_LEVEL_COPY(DspIirBlockIirToInt16, level())
+        (w, y, 5, pole.state->fbMatrix, 1, out, c.scale);
+        EXPECT_EQ(std::vector<double>(y + 1, y + 6),
+                  (std::vector<double>{1, 0.5, 0.25, 0.125, 0.0625}));
+        EXPECT_EQ(out[0], kGuard16);
+        EXPECT_EQ(std::vector<int16_t>(out + 1, out + 6),
+                  std::vector<int16_t>(c.expect, c.expect + 5));
+    }
+}
+
+// The arrangement of the float filter's block path: the first N samples through the one-sample
+// steps with their double results as the feedback pass's history, then the two passes.
+TEST_P(IirIntegerKernels, BlockRunAgreesWithTheOneSampleRun)
+{
+    std::mt19937 rng(3);
+    std::uniform_int_distribution<int> any16(-32768, 32767);
+    constexpr int kCount = 67;
+    constexpr int kScale = 1;
+    for (int order = 1; order <= 8; ++order)
+    {
+        SCOPED_TRACE(testing::Message() << "order " << order);
+        const std::vector<double> taps = randomDirectTaps(order, rng);
+        DirectState oneByOne(taps, order), block(taps, order);
+        std::vector<int16_t> x(kCount);
+        for (int16_t& v : x) v = static_cast<int16_t>(any16(rng));
+
+        std::vector<int16_t> want(kCount);
+        std::vector<double> wantY(kCount);
+        for (int i = 0; i < kCount; ++i)
+            DSP_LEVEL_COPY(DspIirDirectOneSampleInt16WithDouble, level())
+            (&x[i], &want[i], &wantY[i], oneByOne.state, kScale);
+
+        std::vector<int16_t> got(kCount);
+        std::vector<double> y(kCount), w(kCount - order);
+        DSP_LEVEL_COPY(DspIirBlockFirFromInt16, level())
+        (x.data(), w.data(), kCount - order, block.state->ffPairs, order);
+        for (int i = 0; i < order; ++i)
+            DSP_LEVEL_COPY(DspIirDirectOneSampleInt16WithDouble, level())
+            (&x[i], &got[i], &y[i], block.state, kScale);
+        DSP_LEVEL_COPY(DspIirBlockIirToInt16, level())
+        (w.data(), y.data(), kCount - order, block.state->fbMatrix, order, got.data(), kScale);
+        for (int i = 0; i < kCount; ++i)
+        {
+            EXPECT_NEAR(y[i], wantY[i], 1e-9 * (1.0 + std::fabs(wantY[i]))) << i;
+            EXPECT_LE(std::abs(got[i] - want[i]), 1) << i;
+        }
     }
 }
 
