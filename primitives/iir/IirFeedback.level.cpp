@@ -22,8 +22,7 @@ namespace
 {
 using namespace iir;
 
-// ---- output policies: one(i, y) writes out[i], four(i, q) out[i .. i + 3]
-// ------------------------
+// Output policies: one(i, y) writes out[i], four(i, q) writes out[i .. i + 3].
 
 struct NoOutput
 {

@@ -44,8 +44,7 @@ double biquadStep(DspIirState* state, double v)
     return v;
 }
 
-// ---- output policies
-// -----------------------------------------------------------------------------
+// Output policies: what becomes of a step's double result.
 
 struct ToFloat
 {

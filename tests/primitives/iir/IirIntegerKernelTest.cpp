@@ -181,8 +181,8 @@ template <class Int> int32_t runOnce(int level, Routine routine, double y, int s
     }
     case Routine::Biquad:
     {
-        // The init rejects a NaN or infinite b_0 no earlier than it divides; b_0 = 1 and the
-        // result set through the delay line instead: y = 1 * 0 + d0.
+        // b_0 = 1 on a zero input, the result set through the delay line: y = 1 * 0 + d0,
+        // so that an infinite or NaN result needs no such tap.
         BiquadState s({1.0, 0.0, 0.0, 1.0, 0.0, 0.0});
         s.state->delayLine[0] = y;
         const Int zero = 0;
@@ -589,7 +589,7 @@ TEST_P(IirIntegerKernels, BlockRunAgreesWithTheOneSampleRun)
         std::vector<double> wantY(kCount);
         for (int i = 0; i < kCount; ++i)
             DSP_LEVEL_COPY(DspIirDirectOneSampleInt16WithDouble, level())
-            (&x[i], &want[i], &wantY[i], oneByOne.state, kScale);
+        (&x[i], &want[i], &wantY[i], oneByOne.state, kScale);
 
         std::vector<int16_t> got(kCount);
         std::vector<double> y(kCount), w(kCount - order);
@@ -597,7 +597,7 @@ TEST_P(IirIntegerKernels, BlockRunAgreesWithTheOneSampleRun)
         (x.data(), w.data(), kCount - order, block.state->ffPairs, order);
         for (int i = 0; i < order; ++i)
             DSP_LEVEL_COPY(DspIirDirectOneSampleInt16WithDouble, level())
-            (&x[i], &got[i], &y[i], block.state, kScale);
+        (&x[i], &got[i], &y[i], block.state, kScale);
         DSP_LEVEL_COPY(DspIirBlockIirToInt16, level())
         (w.data(), y.data(), kCount - order, block.state->fbMatrix, order, got.data(), kScale);
         for (int i = 0; i < kCount; ++i)
