@@ -14,10 +14,10 @@ namespace
 {
 using namespace iir;
 
-// An input element at any address (float arrays need no alignment), widened exactly.
+// An input element at any address (float and integer arrays need no alignment), widened exactly.
 template <typename Src> double widen(const Src* p)
 {
-    return simd::loadElement(p);
+    return static_cast<double>(simd::loadElement(p));
 }
 
 // One output, as every vector lane computes it.
@@ -108,6 +108,18 @@ void DSP_LEVEL_FN(DspIirBlockFirFromFloat)(const float* src, double* dst, int64_
     fir(src, dst, count, ffPairs, order);
 }
 
+void DSP_LEVEL_FN(DspIirBlockFirFromInt32)(const int32_t* src, double* dst, int64_t count,
+                                           const double* ffPairs, int32_t order)
+{
+    fir(src, dst, count, ffPairs, order);
+}
+
+void DSP_LEVEL_FN(DspIirBlockFirFromInt16)(const int16_t* src, double* dst, int32_t count,
+                                           const double* ffPairs, int32_t order)
+{
+    fir(src, dst, count, ffPairs, order);
+}
+
 void DSP_LEVEL_FN(DspIirBlockFir)(const double* src, double* dst, int64_t count,
                                   const double* ffPairs, int32_t order)
 {
@@ -122,5 +134,7 @@ void DSP_LEVEL_FN(DspIirBiquadBlockFirDouble)(const double* src, double* dst, in
 } // namespace dsp::DSP_LEVEL_NS
 
 DSP_LEVEL_EXPORT(DspIirBlockFirFromFloat);
+DSP_LEVEL_EXPORT(DspIirBlockFirFromInt32);
+DSP_LEVEL_EXPORT(DspIirBlockFirFromInt16);
 DSP_LEVEL_EXPORT(DspIirBlockFir);
 DSP_LEVEL_EXPORT(DspIirBiquadBlockFirDouble);

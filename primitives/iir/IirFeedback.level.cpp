@@ -8,9 +8,12 @@
 //   within_0 = w0, within_1 = w1 + h1 w0, within_2 = (h1 w1 + h2 w0) + w2,
 //   within_3 = (h2 w1 + h3 w0) + (h1 w2 + w3).
 // Outputs left over after the last whole group run through the plain recursion one at a time.
+// An output policy also writes each output y[order + k] to out[order + k]: nothing, rounded to
+// float, or scaled to a saturated integer.
 #include "core/DspLevel.h"
 #include "core/DspLevelExport.h"
 #include "iir/IirKernels.h"
+#include "iir/IirScaledOutput.h"
 #include "iir/IirVector.h"
 
 namespace dsp::DSP_LEVEL_NS
@@ -18,6 +21,34 @@ namespace dsp::DSP_LEVEL_NS
 namespace
 {
 using namespace iir;
+
+// Output policies: one(i, y) writes out[i], four(i, q) writes out[i .. i + 3].
+
+struct NoOutput
+{
+    void one(int64_t, double) const {}
+    void four(int64_t, Quad) const {}
+};
+
+struct FloatOutput
+{
+    float* out;
+    void one(int64_t i, double y) const { simd::storeElement(out + i, static_cast<float>(y)); }
+    void four(int64_t i, Quad q) const { quadStoreFloat(out + i, q); }
+};
+
+template <class Int> struct ScaledIntOutput
+{
+    Int* out;
+    ScaledOutput<double, Int> scaled;
+    ScaledIntOutput(Int* o, int32_t scale) : out(o), scaled(scale) {}
+    void one(int64_t i, double y) const { simd::storeElement(out + i, scaled(y)); }
+    void four(int64_t i, Quad q) const
+    {
+        scaled.pair(lowPair(q), out + i);
+        scaled.pair(highPair(q), out + i + 2);
+    }
+};
 
 // within_0 .. within_3 of a group from its four feed-forward values, in the fixed grouping.
 Quad withinGroup(const double* w, Pair h12, Pair h23, double h1)
@@ -30,9 +61,9 @@ Quad withinGroup(const double* w, Pair h12, Pair h23, double h1)
 }
 
 // The leftover outputs: y[m] = w + (c_N y[m - N] + ... + c_1 y[m - 1]).
-template <bool kToFloat>
+template <class Output>
 void recurse(const double* w, double* y, int64_t from, int64_t count, const double* fbMatrix,
-             int32_t order, float* out)
+             int32_t order, Output out)
 {
     for (int64_t m = from; m < count; ++m)
     {
@@ -40,7 +71,7 @@ void recurse(const double* w, double* y, int64_t from, int64_t count, const doub
         double sum = fbMatrix[4 * (order - 1)] * ym[-order];
         for (int32_t k = order - 1; k >= 1; --k) sum = sum + fbMatrix[4 * (k - 1)] * ym[-k];
         *ym = w[m] + sum;
-        if constexpr (kToFloat) simd::storeElement(out + order + m, static_cast<float>(*ym));
+        out.one(order + m, *ym);
     }
 }
 
@@ -49,8 +80,8 @@ void recurse(const double* w, double* y, int64_t from, int64_t count, const doub
 // with the same operations from broadcast matrix entries, so that the next group's sums start
 // without first moving a lane across the register: the group-to-group dependency is one
 // multiplication and N additions.
-template <int kOrder, bool kToFloat>
-void feedbackFixed(const double* w, double* y, int64_t count, const double* fbMatrix, float* out)
+template <int kOrder, class Output>
+void feedbackFixed(const double* w, double* y, int64_t count, const double* fbMatrix, Output out)
 {
     Quad rows[kOrder];            // rows[k] = D[k][0..3]
     Quad entries[kOrder][kOrder]; // entries[k][age] = D[k][3 - age] in every lane
@@ -89,16 +120,16 @@ void feedbackFixed(const double* w, double* y, int64_t count, const double* fbMa
         for (int age = 0; age < kOrder; ++age) newest[age] = next[age];
 
         quadStore(y + kOrder + 4 * g, result);
-        if constexpr (kToFloat) quadStoreFloat(out + kOrder + 4 * g, result);
+        out.four(kOrder + 4 * g, result);
     }
-    recurse<kToFloat>(w, y, 4 * groups, count, fbMatrix, kOrder, out);
+    recurse(w, y, 4 * groups, count, fbMatrix, kOrder, out);
 }
 
 // Orders 3 and 4: the four outputs of a group as four chains of scalar operations, which need
 // no lane moves at all and, with three or four past outputs, fewer operations than carrying
 // broadcasts.
-template <int kOrder, bool kToFloat>
-void feedbackScalar(const double* w, double* y, int64_t count, const double* fbMatrix, float* out)
+template <int kOrder, class Output>
+void feedbackScalar(const double* w, double* y, int64_t count, const double* fbMatrix, Output out)
 {
     double d[kOrder][4];
     for (int k = 0; k < kOrder; ++k)
@@ -123,17 +154,15 @@ void feedbackScalar(const double* w, double* y, int64_t count, const double* fbM
         for (int age = 0; age < kOrder; ++age) newest[age] = r[3 - age];
         double* yg = y + kOrder + 4 * g;
         for (int j = 0; j < 4; ++j) yg[j] = r[j];
-        if constexpr (kToFloat)
-            for (int j = 0; j < 4; ++j)
-                simd::storeElement(out + kOrder + 4 * g + j, static_cast<float>(r[j]));
+        for (int j = 0; j < 4; ++j) out.one(kOrder + 4 * g + j, r[j]);
     }
-    recurse<kToFloat>(w, y, 4 * groups, count, fbMatrix, kOrder, out);
+    recurse(w, y, 4 * groups, count, fbMatrix, kOrder, out);
 }
 
 // Orders 5 and above: the past outputs are read back from y, oldest first.
-template <bool kToFloat>
+template <class Output>
 void feedbackGeneral(const double* w, double* y, int64_t count, const double* fbMatrix,
-                     int32_t order, float* out)
+                     int32_t order, Output out)
 {
     const Pair h12 = pairLoad(fbMatrix + 4 * (order + 1) + 2);
     const Pair h23 = pairLoad(fbMatrix + 4 * order + 2);
@@ -147,31 +176,31 @@ void feedbackGeneral(const double* w, double* y, int64_t count, const double* fb
             sum = quadAdd(sum, quadMul(quadLoad(fbMatrix + 4 * k), quadSet1(yg[-1 - k])));
         const Quad result = quadAdd(sum, withinGroup(w + 4 * g, h12, h23, h1));
         quadStore(yg, result);
-        if constexpr (kToFloat) quadStoreFloat(out + order + 4 * g, result);
+        out.four(order + 4 * g, result);
     }
-    recurse<kToFloat>(w, y, 4 * groups, count, fbMatrix, order, out);
+    recurse(w, y, 4 * groups, count, fbMatrix, order, out);
 }
 
-template <bool kToFloat>
+template <class Output>
 void feedback(const double* w, double* y, int64_t count, const double* fbMatrix, int32_t order,
-              float* out)
+              Output out)
 {
     switch (order)
     {
     case 1:
-        feedbackFixed<1, kToFloat>(w, y, count, fbMatrix, out);
+        feedbackFixed<1>(w, y, count, fbMatrix, out);
         break;
     case 2:
-        feedbackFixed<2, kToFloat>(w, y, count, fbMatrix, out);
+        feedbackFixed<2>(w, y, count, fbMatrix, out);
         break;
     case 3:
-        feedbackScalar<3, kToFloat>(w, y, count, fbMatrix, out);
+        feedbackScalar<3>(w, y, count, fbMatrix, out);
         break;
     case 4:
-        feedbackScalar<4, kToFloat>(w, y, count, fbMatrix, out);
+        feedbackScalar<4>(w, y, count, fbMatrix, out);
         break;
     default:
-        feedbackGeneral<kToFloat>(w, y, count, fbMatrix, order, out);
+        feedbackGeneral(w, y, count, fbMatrix, order, out);
         break;
     }
 }
@@ -180,22 +209,38 @@ void feedback(const double* w, double* y, int64_t count, const double* fbMatrix,
 void DSP_LEVEL_FN(DspIirBlockIir)(const double* w, double* y, int64_t count, const double* fbMatrix,
                                   int32_t order)
 {
-    feedback<false>(w, y, count, fbMatrix, order, nullptr);
+    feedback(w, y, count, fbMatrix, order, NoOutput{});
 }
 
 void DSP_LEVEL_FN(DspIirBlockIirToFloat)(const double* w, double* y, int64_t count,
                                          const double* fbMatrix, int32_t order, float* out)
 {
-    feedback<true>(w, y, count, fbMatrix, order, out);
+    feedback(w, y, count, fbMatrix, order, FloatOutput{out});
+}
+
+void DSP_LEVEL_FN(DspIirBlockIirToInt32)(const double* w, double* y, int64_t count,
+                                         const double* fbMatrix, int32_t order, int32_t* out,
+                                         int32_t scale)
+{
+    feedback(w, y, count, fbMatrix, order, ScaledIntOutput<int32_t>(out, scale));
+}
+
+void DSP_LEVEL_FN(DspIirBlockIirToInt16)(const double* w, double* y, int64_t count,
+                                         const double* fbMatrix, int32_t order, int16_t* out,
+                                         int32_t scale)
+{
+    feedback(w, y, count, fbMatrix, order, ScaledIntOutput<int16_t>(out, scale));
 }
 
 void DSP_LEVEL_FN(DspIirBiquadBlockIirDouble)(const double* w, double* y, int64_t count,
                                               const double* fbMatrix)
 {
-    feedbackFixed<2, false>(w, y, count, fbMatrix, nullptr);
+    feedbackFixed<2>(w, y, count, fbMatrix, NoOutput{});
 }
 } // namespace dsp::DSP_LEVEL_NS
 
 DSP_LEVEL_EXPORT(DspIirBlockIir);
 DSP_LEVEL_EXPORT(DspIirBlockIirToFloat);
+DSP_LEVEL_EXPORT(DspIirBlockIirToInt32);
+DSP_LEVEL_EXPORT(DspIirBlockIirToInt16);
 DSP_LEVEL_EXPORT(DspIirBiquadBlockIirDouble);

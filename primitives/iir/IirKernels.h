@@ -26,15 +26,38 @@ void DSP_LEVEL_FN(DspIirDirectOneSampleFloatWithDouble)(const float* in, float* 
                                                         double* outDouble, DspIirState* state);
 // One sample through every section of a cascade in turn; advances the delay line.
 void DSP_LEVEL_FN(DspIirBiquadOneSampleFloat)(const float* in, float* out, DspIirState* state);
+
+// The integer one-sample steps: the sample widened exactly to double, the same recursion as the
+// float steps, and the result y written as the integer nearest y * 2^-scale (rounded under the
+// caller's rounding mode, saturated to the type; a NaN gives the largest value). The WithDouble
+// forms also store y before scaling. The scale must lie in -1023..1022.
+void DSP_LEVEL_FN(DspIirDirectOneSampleInt32)(const int32_t* in, int32_t* out, DspIirState* state,
+                                              int32_t scale);
+void DSP_LEVEL_FN(DspIirDirectOneSampleInt16)(const int16_t* in, int16_t* out, DspIirState* state,
+                                              int32_t scale);
+void DSP_LEVEL_FN(DspIirDirectOneSampleInt32WithDouble)(const int32_t* in, int32_t* out,
+                                                        double* outDouble, DspIirState* state,
+                                                        int32_t scale);
+void DSP_LEVEL_FN(DspIirDirectOneSampleInt16WithDouble)(const int16_t* in, int16_t* out,
+                                                        double* outDouble, DspIirState* state,
+                                                        int32_t scale);
+void DSP_LEVEL_FN(DspIirBiquadOneSampleInt32)(const int32_t* in, int32_t* out, DspIirState* state,
+                                              int32_t scale);
+void DSP_LEVEL_FN(DspIirBiquadOneSampleInt16)(const int16_t* in, int16_t* out, DspIirState* state,
+                                              int32_t scale);
 #if DSP_LEVEL == 0
 // The double-precision one-sample steps (the double family runs them at level 0 only).
 void DSP_LEVEL_FN(DspIirDirectOneSampleDouble)(const double* in, double* out, DspIirState* state);
 void DSP_LEVEL_FN(DspIirBiquadOneSampleDouble)(const double* in, double* out, DspIirState* state);
 #endif
 
-// Feed-forward passes over float inputs (widened exactly) and double inputs, with the filter's or
-// the section's ffPairs.
+// Feed-forward passes over float and integer inputs (widened exactly) and double inputs, with the
+// filter's or the section's ffPairs.
 void DSP_LEVEL_FN(DspIirBlockFirFromFloat)(const float* src, double* dst, int64_t count,
+                                           const double* ffPairs, int32_t order);
+void DSP_LEVEL_FN(DspIirBlockFirFromInt32)(const int32_t* src, double* dst, int64_t count,
+                                           const double* ffPairs, int32_t order);
+void DSP_LEVEL_FN(DspIirBlockFirFromInt16)(const int16_t* src, double* dst, int32_t count,
                                            const double* ffPairs, int32_t order);
 void DSP_LEVEL_FN(DspIirBlockFir)(const double* src, double* dst, int64_t count,
                                   const double* ffPairs, int32_t order);
@@ -47,6 +70,14 @@ void DSP_LEVEL_FN(DspIirBlockIir)(const double* w, double* y, int64_t count, con
                                   int32_t order);
 void DSP_LEVEL_FN(DspIirBlockIirToFloat)(const double* w, double* y, int64_t count,
                                          const double* fbMatrix, int32_t order, float* out);
+// The integer forms write every output y as the integer one-sample steps do, to out[order + k];
+// the scale must lie in -1023..1022.
+void DSP_LEVEL_FN(DspIirBlockIirToInt32)(const double* w, double* y, int64_t count,
+                                         const double* fbMatrix, int32_t order, int32_t* out,
+                                         int32_t scale);
+void DSP_LEVEL_FN(DspIirBlockIirToInt16)(const double* w, double* y, int64_t count,
+                                         const double* fbMatrix, int32_t order, int16_t* out,
+                                         int32_t scale);
 void DSP_LEVEL_FN(DspIirBiquadBlockIirDouble)(const double* w, double* y, int64_t count,
                                               const double* fbMatrix);
 } // namespace dsp::DSP_LEVEL_NS

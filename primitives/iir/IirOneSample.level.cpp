@@ -1,9 +1,13 @@
 // The one-sample steps: a sample through a direct form, or through every section of a cascade,
-// in transposed direct form. Each reads its input before it writes its output; the float forms
-// read and write their samples at any address.
+// in transposed direct form. Each reads its input before it writes its output; samples of every
+// type are read and written at any address. One template serves every sample type: the input is
+// widened exactly to double, the recursion runs in double, and an output policy says what becomes
+// of the result (rounded to float, or scaled to an integer; the "WithDouble" forms also store it).
 #include "core/DspLevel.h"
+#include "core/DspLevelExport.h"
 #include "core/simd/Simd.h"
 #include "iir/IirKernels.h"
+#include "iir/IirScaledOutput.h"
 
 namespace dsp::DSP_LEVEL_NS
 {
@@ -39,24 +43,100 @@ double biquadStep(DspIirState* state, double v)
     }
     return v;
 }
+
+// Output policies: what becomes of a step's double result.
+
+struct ToFloat
+{
+    float* out;
+    void operator()(double y) const { simd::storeElement(out, static_cast<float>(y)); }
+};
+
+template <class Int> struct ToScaled
+{
+    Int* out;
+    iir::ScaledOutput<double, Int> scaled;
+    ToScaled(Int* o, int32_t scale) : out(o), scaled(scale) {}
+    void operator()(double y) const { simd::storeElement(out, scaled(y)); }
+};
+
+// The unscaled, unrounded result first, then the output itself.
+template <class Output> struct WithDouble
+{
+    Output output;
+    double* outDouble;
+    void operator()(double y) const
+    {
+        *outDouble = y;
+        output(y);
+    }
+};
+
+template <class Sample, class Output>
+void directSample(const Sample* in, DspIirState* state, Output output)
+{
+    output(directStep(state, static_cast<double>(simd::loadElement(in))));
+}
+
+template <class Sample, class Output>
+void biquadSample(const Sample* in, DspIirState* state, Output output)
+{
+    output(biquadStep(state, static_cast<double>(simd::loadElement(in))));
+}
 } // namespace
 
 void DSP_LEVEL_FN(DspIirDirectOneSampleFloat)(const float* in, float* out, DspIirState* state)
 {
-    simd::storeElement(out, static_cast<float>(directStep(state, simd::loadElement(in))));
+    directSample(in, state, ToFloat{out});
 }
 
 void DSP_LEVEL_FN(DspIirDirectOneSampleFloatWithDouble)(const float* in, float* out,
                                                         double* outDouble, DspIirState* state)
 {
-    const double y = directStep(state, simd::loadElement(in));
-    *outDouble = y;
-    simd::storeElement(out, static_cast<float>(y));
+    directSample(in, state, WithDouble<ToFloat>{ToFloat{out}, outDouble});
 }
 
 void DSP_LEVEL_FN(DspIirBiquadOneSampleFloat)(const float* in, float* out, DspIirState* state)
 {
-    simd::storeElement(out, static_cast<float>(biquadStep(state, simd::loadElement(in))));
+    biquadSample(in, state, ToFloat{out});
+}
+
+void DSP_LEVEL_FN(DspIirDirectOneSampleInt32)(const int32_t* in, int32_t* out, DspIirState* state,
+                                              int32_t scale)
+{
+    directSample(in, state, ToScaled<int32_t>(out, scale));
+}
+
+void DSP_LEVEL_FN(DspIirDirectOneSampleInt16)(const int16_t* in, int16_t* out, DspIirState* state,
+                                              int32_t scale)
+{
+    directSample(in, state, ToScaled<int16_t>(out, scale));
+}
+
+void DSP_LEVEL_FN(DspIirDirectOneSampleInt32WithDouble)(const int32_t* in, int32_t* out,
+                                                        double* outDouble, DspIirState* state,
+                                                        int32_t scale)
+{
+    directSample(in, state, WithDouble<ToScaled<int32_t>>{{out, scale}, outDouble});
+}
+
+void DSP_LEVEL_FN(DspIirDirectOneSampleInt16WithDouble)(const int16_t* in, int16_t* out,
+                                                        double* outDouble, DspIirState* state,
+                                                        int32_t scale)
+{
+    directSample(in, state, WithDouble<ToScaled<int16_t>>{{out, scale}, outDouble});
+}
+
+void DSP_LEVEL_FN(DspIirBiquadOneSampleInt32)(const int32_t* in, int32_t* out, DspIirState* state,
+                                              int32_t scale)
+{
+    biquadSample(in, state, ToScaled<int32_t>(out, scale));
+}
+
+void DSP_LEVEL_FN(DspIirBiquadOneSampleInt16)(const int16_t* in, int16_t* out, DspIirState* state,
+                                              int32_t scale)
+{
+    biquadSample(in, state, ToScaled<int16_t>(out, scale));
 }
 
 #if DSP_LEVEL == 0
@@ -71,3 +151,10 @@ void DSP_LEVEL_FN(DspIirBiquadOneSampleDouble)(const double* in, double* out, Ds
 }
 #endif
 } // namespace dsp::DSP_LEVEL_NS
+
+DSP_LEVEL_EXPORT(DspIirDirectOneSampleInt32);
+DSP_LEVEL_EXPORT(DspIirDirectOneSampleInt16);
+DSP_LEVEL_EXPORT(DspIirDirectOneSampleInt32WithDouble);
+DSP_LEVEL_EXPORT(DspIirDirectOneSampleInt16WithDouble);
+DSP_LEVEL_EXPORT(DspIirBiquadOneSampleInt32);
+DSP_LEVEL_EXPORT(DspIirBiquadOneSampleInt16);

@@ -12,6 +12,7 @@
 #endif
 
 #include <cstdint>
+#include <cstring>
 
 #include "core/simd/Simd.h"
 
@@ -149,6 +150,34 @@ inline Wide wideLoad(const double* p)
 inline Wide wideLoad(const float* p)
 {
     return simd::loadWidened<Wide>(p);
+}
+// 32-bit and 16-bit integers widened exactly to double (any alignment).
+inline Wide wideLoad(const int32_t* p)
+{
+#if DSP_LEVEL == 0
+    return _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+#elif DSP_LEVEL == 1
+    return _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+#else
+    // (The all-lanes mask forms: the plain intrinsics trip a false uninitialised-value warning.)
+    return _mm512_maskz_cvtepi32_pd(static_cast<__mmask8>(0xFF),
+                                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
+#endif
+}
+inline Wide wideLoad(const int16_t* p)
+{
+#if DSP_LEVEL == 0
+    int32_t bits;
+    std::memcpy(&bits, p, sizeof bits);
+    return _mm_cvtepi32_pd(_mm_cvtepi16_epi32(_mm_cvtsi32_si128(bits)));
+#elif DSP_LEVEL == 1
+    return _mm256_cvtepi32_pd(
+        _mm_cvtepi16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
+#else
+    return _mm512_maskz_cvtepi32_pd(
+        static_cast<__mmask8>(0xFF),
+        _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
+#endif
 }
 inline void wideStore(double* p, Wide v)
 {
