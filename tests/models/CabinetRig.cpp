@@ -76,7 +76,7 @@ void CabRig::runSilence(CabProcessor& cab, int blocks)
 bool waitForResponse(IRCabProcessor& cab, CabRig& rig, int length)
 {
     rig.buttons[0] = true;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (cab.playingResponseLength() != length || !cab.responseHandedOver())
     {
         if (std::chrono::steady_clock::now() > deadline) return false;

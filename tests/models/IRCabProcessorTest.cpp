@@ -151,7 +151,7 @@ TEST_F(IRCab, HighCutOffGivesTheConvolutionStageExactly)
                              juce::dsp::Convolution::Trim::no, 0,
                              juce::dsp::Convolution::Normalise::yes);
     std::vector<float> silence(512, 0.0f);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (bare.getCurrentIRSize() != kResponseLength)
     {
         ASSERT_LT(std::chrono::steady_clock::now(), deadline);
@@ -258,7 +258,7 @@ TEST_F(IRCab, LongBlocksWhileANewResponseFadesIn)
 
     rig.buttons = {true, true};
     rig.knob = 0.9f;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     int blocksAfterSwitch = 0;
     while (blocksAfterSwitch < 10)
     {

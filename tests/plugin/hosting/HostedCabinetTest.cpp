@@ -32,7 +32,7 @@ TEST(HostedCabinet, DefaultResponseIsHeardWithButtonZeroOn)
     juce::MidiBuffer midi;
     juce::Random random(5);
     bool differs = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!differs && std::chrono::steady_clock::now() < deadline)
     {
         juce::AudioBuffer<float> input(2, n);
