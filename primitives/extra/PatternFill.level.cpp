@@ -86,7 +86,8 @@ template <int W> void fillPattern(Byte* d, const Byte* value, uint64_t count)
     store16u(d + b - 16, v);
     Byte* q = d + 16 - addressOf(d) % 16;
     const Byte* end = d + b - 16;
-    for (; q + 64 <= end; q += 64) store16a(q, v), store16a(q + 16, v), store16a(q + 32, v), store16a(q + 48, v);
+    for (; q + 64 <= end; q += 64)
+        store16a(q, v), store16a(q + 16, v), store16a(q + 32, v), store16a(q + 48, v);
     for (; q < end; q += 16) store16a(q, v);
 }
 #else
@@ -99,7 +100,8 @@ inline void fillDoubles(Byte* d, uint64_t pattern, uint64_t count)
     if (addressOf(d) % 8 != 0)
         fillSingles<8>(d, reinterpret_cast<const Byte*>(&pattern), count);
     else
-        DSP_LEVEL_FN(DspFillPattern)(_mm256_set1_epi64x(static_cast<int64_t>(pattern)), d, 8 * count);
+        DSP_LEVEL_FN(DspFillPattern)
+        (_mm256_set1_epi64x(static_cast<int64_t>(pattern)), d, 8 * count);
 }
 #endif
 } // namespace
@@ -107,19 +109,22 @@ inline void fillDoubles(Byte* d, uint64_t pattern, uint64_t count)
 #if DSP_LEVEL == 0
 void* DSP_LEVEL_FN(DspSet64Kernel)(const uint64_t* value, void* dst, int32_t count)
 {
-    fillPattern<8>(static_cast<Byte*>(dst), reinterpret_cast<const Byte*>(value), static_cast<uint64_t>(count));
+    fillPattern<8>(static_cast<Byte*>(dst), reinterpret_cast<const Byte*>(value),
+                   static_cast<uint64_t>(count));
     return dst;
 }
 
 void* DSP_LEVEL_FN(DspSet128Kernel)(const void* value, void* dst, int32_t count)
 {
-    fillPattern<16>(static_cast<Byte*>(dst), static_cast<const Byte*>(value), static_cast<uint64_t>(count));
+    fillPattern<16>(static_cast<Byte*>(dst), static_cast<const Byte*>(value),
+                    static_cast<uint64_t>(count));
     return dst;
 }
 
 void DSP_LEVEL_FN(DspSet16Kernel)(uint16_t value, void* dst, int32_t count)
 {
-    fillPattern<2>(static_cast<Byte*>(dst), reinterpret_cast<const Byte*>(&value), static_cast<uint64_t>(count));
+    fillPattern<2>(static_cast<Byte*>(dst), reinterpret_cast<const Byte*>(&value),
+                   static_cast<uint64_t>(count));
 }
 
 void DSP_LEVEL_FN(DspSetDoubleKernel)(uint64_t value, double* dst, int32_t len)
@@ -133,7 +138,8 @@ void DSP_LEVEL_FN(DspSet16Kernel)(uint16_t value, void* dst, int32_t count)
     if (addressOf(d) % 2 != 0)
         fillSingles<2>(d, reinterpret_cast<const Byte*>(&value), static_cast<uint64_t>(count));
     else
-        DSP_LEVEL_FN(DspFillPattern)(_mm256_set1_epi16(static_cast<int16_t>(value)), d, 2 * static_cast<uint64_t>(count));
+        DSP_LEVEL_FN(DspFillPattern)
+        (_mm256_set1_epi16(static_cast<int16_t>(value)), d, 2 * static_cast<uint64_t>(count));
 }
 
 void DSP_LEVEL_FN(DspSetDoubleKernel)(uint64_t value, double* dst, int32_t len)
@@ -141,8 +147,8 @@ void DSP_LEVEL_FN(DspSetDoubleKernel)(uint64_t value, double* dst, int32_t len)
     auto d = reinterpret_cast<Byte*>(dst);
     auto n = static_cast<uint64_t>(len);
     int32_t cache = 0;
-    if (n < kStreamAboveDoubles || addressOf(d) % 8 != 0 || DspGetLargestCacheSize(&cache) != DspOk ||
-        n <= static_cast<uint64_t>(cache) / 8)
+    if (n < kStreamAboveDoubles || addressOf(d) % 8 != 0 ||
+        DspGetLargestCacheSize(&cache) != DspOk || n <= static_cast<uint64_t>(cache) / 8)
     {
         fillDoubles(d, value, n);
         return;

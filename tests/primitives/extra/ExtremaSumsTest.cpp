@@ -100,13 +100,16 @@ TEST_P(ExtraOps, FloatMaxAndMinMatchTheScalarOracleAtEveryOffsetAndLength)
     for (std::size_t n : lengths)
         for (std::size_t offset = 0; offset < 32; ++offset)
         {
-            const std::vector<float> v = valuesWithNans<float>(n, static_cast<uint32_t>(n + offset));
+            const std::vector<float> v =
+                valuesWithNans<float>(n, static_cast<uint32_t>(n + offset));
             OffsetArray<float> a(v, offset);
             float mx = 0, mn = 0;
             ASSERT_EQ(kMax[level()](a.data(), static_cast<int32_t>(n), &mx), DspOk);
             ASSERT_EQ(kMin[level()](a.data(), static_cast<int32_t>(n), &mn), DspOk);
-            EXPECT_EQ(bitsOf(mx), bitsOf(referenceExtremum<true>(v.data(), n))) << n << " @" << offset;
-            EXPECT_EQ(bitsOf(mn), bitsOf(referenceExtremum<false>(v.data(), n))) << n << " @" << offset;
+            EXPECT_EQ(bitsOf(mx), bitsOf(referenceExtremum<true>(v.data(), n)))
+                << n << " @" << offset;
+            EXPECT_EQ(bitsOf(mn), bitsOf(referenceExtremum<false>(v.data(), n)))
+                << n << " @" << offset;
         }
 }
 
@@ -117,13 +120,16 @@ TEST_P(ExtraOps, DoubleMaxAndMinMatchTheScalarOracleAtEveryOffsetAndLength)
     for (std::size_t n = 1; n <= 70; ++n)
         for (std::size_t offset = 0; offset < 32; ++offset)
         {
-            const std::vector<double> v = valuesWithNans<double>(n, static_cast<uint32_t>(3 * n + offset));
+            const std::vector<double> v =
+                valuesWithNans<double>(n, static_cast<uint32_t>(3 * n + offset));
             OffsetArray<double> a(v, offset);
             double mx = 0, mn = 0;
             maxFn(a.data(), static_cast<int64_t>(n), &mx);
             minFn(a.data(), static_cast<int64_t>(n), &mn);
-            EXPECT_EQ(bitsOf(mx), bitsOf(referenceExtremum<true>(v.data(), n))) << n << " @" << offset;
-            EXPECT_EQ(bitsOf(mn), bitsOf(referenceExtremum<false>(v.data(), n))) << n << " @" << offset;
+            EXPECT_EQ(bitsOf(mx), bitsOf(referenceExtremum<true>(v.data(), n)))
+                << n << " @" << offset;
+            EXPECT_EQ(bitsOf(mn), bitsOf(referenceExtremum<false>(v.data(), n)))
+                << n << " @" << offset;
         }
 }
 
@@ -174,7 +180,8 @@ TEST_P(ExtraOps, ExtremaOfSpecialArrays)
     DSP_LEVEL_COPY(DspMaxDoubleKernel, level())(d, 2, &dmx);
     EXPECT_EQ(dmx, 32767.0);
     // Only NaNs: the first element, payload and all.
-    const std::vector<float> nans = {fromBits<float>(0x7FC00123u), kNanF, fromBits<float>(0xFFC00001u)};
+    const std::vector<float> nans = {fromBits<float>(0x7FC00123u), kNanF,
+                                     fromBits<float>(0xFFC00001u)};
     for (auto fn : {kMax[level()], kMin[level()]})
     {
         float r = 0;
@@ -199,7 +206,8 @@ TEST_P(ExtraOps, AddInPlaceIsOneAdditionPerElementDestinationFirst)
                 ASSERT_EQ(bitsOf(da.data()[i]), bitsOf(ieeeSum(d[i], s[i]))) << n << " " << i;
         }
     std::vector<float> x = mixedValues<float>(33, 5);
-    const std::vector<float> twice = [&] {
+    const std::vector<float> twice = [&]
+    {
         std::vector<float> t(x);
         for (float& e : t) e = e + e;
         return t;
@@ -234,8 +242,10 @@ TEST_P(ExtraOps, MeansOfExactSums)
 template <class T> void expectSumWithinBound(double sum, const T* x, std::size_t n, double u)
 {
     long double exact = 0, magnitude = 0;
-    for (std::size_t i = 0; i < n; ++i) exact += x[i], magnitude += std::fabs(static_cast<long double>(x[i]));
-    EXPECT_LE(std::fabs(static_cast<long double>(sum) - exact), static_cast<long double>(n) * u * magnitude)
+    for (std::size_t i = 0; i < n; ++i)
+        exact += x[i], magnitude += std::fabs(static_cast<long double>(x[i]));
+    EXPECT_LE(std::fabs(static_cast<long double>(sum) - exact),
+              static_cast<long double>(n) * u * magnitude)
         << n;
 }
 

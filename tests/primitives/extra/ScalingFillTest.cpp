@@ -73,7 +73,8 @@ TEST_P(ScalingFill, MultiplicationIsOneProductPerElementAtEveryOffset)
             const std::vector<double> v = mixedValues<double>(n, static_cast<uint32_t>(n));
             OffsetArray<double> a(v, offset);
             ASSERT_EQ(mul()(-1.7, a.data(), static_cast<int32_t>(n)), DspOk);
-            for (std::size_t i = 0; i < n; ++i) ASSERT_EQ(bitsOf(a.data()[i]), bitsOf(v[i] * -1.7)) << n;
+            for (std::size_t i = 0; i < n; ++i)
+                ASSERT_EQ(bitsOf(a.data()[i]), bitsOf(v[i] * -1.7)) << n;
         }
     std::vector<double> big = {1e308, 2.0};
     ASSERT_EQ(mul()(2.0, big.data(), 2), DspOk);
@@ -109,8 +110,8 @@ TEST_P(ScalingFill, DivisionMultipliesByTheReciprocalWhileItIsNormal)
         bool multiplies;
     };
     const Case cases[] = {
-        {3.0, true},        {-7.0, true},   {0x1p1022, true},  {1e-300, true},
-        {1e-310, false},    {-5e-324, false}, {0x1.8p1022, false}, {1.7e308, false},
+        {3.0, true},     {-7.0, true},     {0x1p1022, true},    {1e-300, true},
+        {1e-310, false}, {-5e-324, false}, {0x1.8p1022, false}, {1.7e308, false},
     };
     for (const Case& c : cases)
     {
@@ -151,7 +152,8 @@ template <int W, class Fill> void expectPatternFills(const unsigned char (&patte
             for (std::size_t i = 0; i < n; ++i)
                 ASSERT_EQ(std::memcmp(buffer.data() + W * i, pattern, W), 0)
                     << "width " << W << " length " << n << " offset " << offset << " element " << i;
-            ASSERT_TRUE(buffer.guardsIntact()) << "width " << W << " length " << n << " @" << offset;
+            ASSERT_TRUE(buffer.guardsIntact())
+                << "width " << W << " length " << n << " @" << offset;
         }
 }
 
@@ -161,32 +163,33 @@ TEST_P(ScalingFill, DoubleFillsStoreTheExactPatternAtEveryOffset)
     {
         unsigned char pattern[8];
         std::memcpy(pattern, &bits, 8);
-        expectPatternFills<8>(pattern, [&](unsigned char* d, int32_t n) {
-            ASSERT_EQ(kSet[level()](fromBits<double>(bits), reinterpret_cast<double*>(d), n), DspOk);
-        });
+        expectPatternFills<8>(
+            pattern,
+            [&](unsigned char* d, int32_t n) {
+                ASSERT_EQ(kSet[level()](fromBits<double>(bits), reinterpret_cast<double*>(d), n),
+                          DspOk);
+            });
     }
 }
 
 TEST_P(ScalingFill, SixteenBitFillsStoreThePatternAtEveryOffset)
 {
     const unsigned char pattern[2] = {0x34, 0x92};
-    expectPatternFills<2>(pattern, [&](unsigned char* d, int32_t n) {
-        DSP_LEVEL_COPY(DspSet16Kernel, level())(0x9234, d, n);
-    });
+    expectPatternFills<2>(pattern, [&](unsigned char* d, int32_t n)
+                          { DSP_LEVEL_COPY(DspSet16Kernel, level())
+                            (0x9234, d, n); });
 }
 
 TEST(PatternFillLevel0, SixteenByteAndEightByteKernelsStoreThePatternAtEveryOffset)
 {
     const unsigned char wide[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0xF0};
-    expectPatternFills<16>(wide, [&](unsigned char* d, int32_t n) {
-        EXPECT_EQ(dsp::sse42::DspSet128Kernel_Sse42(wide, d, n), d);
-    });
+    expectPatternFills<16>(wide, [&](unsigned char* d, int32_t n)
+                           { EXPECT_EQ(dsp::sse42::DspSet128Kernel_Sse42(wide, d, n), d); });
     const uint64_t bits = 0xFFF8000000000001ull;
     unsigned char pattern[8];
     std::memcpy(pattern, &bits, 8);
-    expectPatternFills<8>(pattern, [&](unsigned char* d, int32_t n) {
-        EXPECT_EQ(dsp::sse42::DspSet64Kernel_Sse42(&bits, d, n), d);
-    });
+    expectPatternFills<8>(pattern, [&](unsigned char* d, int32_t n)
+                          { EXPECT_EQ(dsp::sse42::DspSet64Kernel_Sse42(&bits, d, n), d); });
 }
 
 // A preferred-vendor processor whose leaf 2 names one 1 MiB cache (descriptor 0x44).
@@ -236,7 +239,8 @@ TEST(TableOnlyRows, StubsRunDspInitAndReturnWhatTheChosenBodyReturns)
 {
     const std::vector<float> f = {3.0f, -7.0f, 5.0f, 1.0f};
     const std::vector<double> d = {1.0, 2.0, 3.0, 6.0};
-    auto freshStart = [] {
+    auto freshStart = []
+    {
         dsp::test::resetCoreState();
         EXPECT_EQ(dsp::test::dispatchIndex(), -1);
     };
@@ -249,11 +253,13 @@ TEST(TableOnlyRows, StubsRunDspInitAndReturnWhatTheChosenBodyReturns)
     EXPECT_EQ(stubOf<DspStatus (*)(const float*, int32_t, float*)>(9)(f.data(), 3, &r), DspOk);
     EXPECT_EQ(r, -7.0f);
     freshStart();
-    EXPECT_EQ(stubOf<DspStatus (*)(const float*, int32_t, float*, int32_t)>(21)(f.data(), 4, &r, 1), DspOk);
+    EXPECT_EQ(stubOf<DspStatus (*)(const float*, int32_t, float*, int32_t)>(21)(f.data(), 4, &r, 1),
+              DspOk);
     EXPECT_EQ(r, 0.5f);
     freshStart();
     std::vector<float> acc = {1.0f, 1.0f};
-    EXPECT_EQ(stubOf<DspStatus (*)(const float*, float*, int32_t)>(20)(f.data(), acc.data(), 2), DspOk);
+    EXPECT_EQ(stubOf<DspStatus (*)(const float*, float*, int32_t)>(20)(f.data(), acc.data(), 2),
+              DspOk);
     EXPECT_EQ(acc, (std::vector<float>{4.0f, -6.0f}));
     double m = 0;
     freshStart();
@@ -269,7 +275,8 @@ TEST(TableOnlyRows, StubsRunDspInitAndReturnWhatTheChosenBodyReturns)
     EXPECT_EQ(stubOf<ScaleFn>(28)(-2.5, x.data(), 4), DspOk);
     EXPECT_EQ(x, (std::vector<double>(4, -2.5)));
     freshStart();
-    EXPECT_EQ(stubOf<DspStatus (*)(const float*, int32_t, float*)>(3)(nullptr, 3, &r), DspErrNullPointer);
+    EXPECT_EQ(stubOf<DspStatus (*)(const float*, int32_t, float*)>(3)(nullptr, 3, &r),
+              DspErrNullPointer);
     dsp::test::resetCoreState();
 }
 } // namespace
