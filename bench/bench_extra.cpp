@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/DspLevelBodies.h"
 #include "dsp/Dsp.h"
+#include "support/LevelBodies.h"
 #include "support/RunnableLevels.h"
 
 namespace
@@ -68,24 +68,18 @@ template <typename Body> void runAnchor(benchmark::State& state, Body body)
     state.SetItemsProcessed(state.iterations() * kLength);
 }
 
-#define LEVEL_BODIES(name)                                                                         \
-    {                                                                                              \
-        &dsp::sse42::name##_Sse42, &dsp::avx2::name##_Avx2, &dsp::avx512::name##_Avx512,           \
-            &dsp::apx::name##_Apx                                                                  \
-    }
-
 using FVO = juce::FloatVectorOperations;
 
 using AddFn = DspStatus (*)(const float*, float*, int32_t);
-const AddFn kAdd[kLevels] = LEVEL_BODIES(DspAddInPlace);
+const AddFn kAdd[kLevels] = VTEST_LEVEL_BODIES(DspAddInPlace);
 using ExtremumFn = DspStatus (*)(const float*, int32_t, float*);
-const ExtremumFn kMax[kLevels] = LEVEL_BODIES(DspMax);
-const ExtremumFn kMin[kLevels] = LEVEL_BODIES(DspMin);
+const ExtremumFn kMax[kLevels] = VTEST_LEVEL_BODIES(DspMax);
+const ExtremumFn kMin[kLevels] = VTEST_LEVEL_BODIES(DspMin);
 using DoubleFn = DspStatus (*)(double, double*, int32_t);
-const DoubleFn kSet[kLevels] = LEVEL_BODIES(DspSetDouble);
-const DoubleFn kDiv[kLevels] = LEVEL_BODIES(DspDivScalarDoubleInPlace);
+const DoubleFn kSet[kLevels] = VTEST_LEVEL_BODIES(DspSetDouble);
+const DoubleFn kDiv[kLevels] = VTEST_LEVEL_BODIES(DspDivScalarDoubleInPlace);
 using MeanFn = DspStatus (*)(const float*, int32_t, float*, int32_t);
-const MeanFn kMean[kLevels] = LEVEL_BODIES(DspMean);
+const MeanFn kMean[kLevels] = VTEST_LEVEL_BODIES(DspMean);
 
 void BM_AddInPlace_Dsp(benchmark::State& state)
 {

@@ -22,17 +22,11 @@ template <class Op> void mapDoublesInPlace(double* x, int32_t len, Op op)
 {
     constexpr int32_t kStep = kDoubles;
     int32_t i = 0;
-    if constexpr (kLevel == 0)
-    {
-        if (len > kPrefetchAbove)
-            for (; len - i >= kStep; i += kStep)
-            {
-                _mm_prefetch(reinterpret_cast<const char*>(x + i) + 512, _MM_HINT_NTA);
-                storeu(x + i, op(loadu<VecD>(x + i)));
-            }
-    }
+    // One prefetch per 64-byte step at level 0, eight steps ahead.
+    const bool prefetch = kLevel == 0 && len > kPrefetchAbove;
     for (; len - i >= 4 * kStep; i += 4 * kStep)
     {
+        if (prefetch) _mm_prefetch(reinterpret_cast<const char*>(x + i) + 512, _MM_HINT_NTA);
         const VecD r0 = op(loadu<VecD>(x + i));
         const VecD r1 = op(loadu<VecD>(x + i + kStep));
         const VecD r2 = op(loadu<VecD>(x + i + 2 * kStep));

@@ -90,7 +90,7 @@ template <bool kMax, class T> T extremum(const T* src, int64_t count)
     return result;
 }
 
-template <class T> DspStatus checked(const T* src, int32_t len, const float* result)
+DspStatus checked(const float* src, int32_t len, const float* result)
 {
     if (!src || !result) return DspErrNullPointer;
     if (len <= 0) return DspErrSize;

@@ -68,7 +68,7 @@ template <int W> void fillPattern(Byte* d, const Byte* value, uint64_t count)
     {
         for (; addressOf(d) % 16 != 0; d += W, b -= W) std::memcpy(d, pattern, W);
         const int64_t cache = DspStreamCacheSize();
-        if (cache > 0 && b / W > static_cast<uint64_t>(cache) / W)
+        if (cache > 0 && b > static_cast<uint64_t>(cache))
         {
             for (; b >= 16; b -= 16, d += 16) stream16(d, v);
             _mm_sfence();
@@ -101,7 +101,7 @@ inline void fillDoubles(Byte* d, uint64_t pattern, uint64_t count)
         fillSingles<8>(d, reinterpret_cast<const Byte*>(&pattern), count);
     else
         DSP_LEVEL_FN(DspFillPattern)
-        (_mm256_set1_epi64x(static_cast<int64_t>(pattern)), d, 8 * count);
+    (_mm256_set1_epi64x(static_cast<int64_t>(pattern)), d, 8 * count);
 }
 #endif
 } // namespace
@@ -139,7 +139,7 @@ void DSP_LEVEL_FN(DspSet16Kernel)(uint16_t value, void* dst, int32_t count)
         fillSingles<2>(d, reinterpret_cast<const Byte*>(&value), static_cast<uint64_t>(count));
     else
         DSP_LEVEL_FN(DspFillPattern)
-        (_mm256_set1_epi16(static_cast<int16_t>(value)), d, 2 * static_cast<uint64_t>(count));
+    (_mm256_set1_epi16(static_cast<int16_t>(value)), d, 2 * static_cast<uint64_t>(count));
 }
 
 void DSP_LEVEL_FN(DspSetDoubleKernel)(uint64_t value, double* dst, int32_t len)

@@ -9,17 +9,10 @@
 #include <cstring>
 #include <vector>
 
-#include "core/DspLevelBodies.h"
+#include "support/LevelBodies.h"
 
 namespace xtest
 {
-// The four level bodies of row `name`, indexed by code level.
-#define XTEST_LEVEL_BODIES(name)                                                                   \
-    {                                                                                              \
-        &dsp::sse42::name##_Sse42, &dsp::avx2::name##_Avx2, &dsp::avx512::name##_Avx512,           \
-            &dsp::apx::name##_Apx                                                                  \
-    }
-
 template <class T> uint64_t bitsOf(T x)
 {
     uint64_t b = 0;

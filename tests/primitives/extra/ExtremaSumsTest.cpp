@@ -22,14 +22,14 @@ namespace
 using namespace xtest;
 
 using ExtremumFn = DspStatus (*)(const float*, int32_t, float*);
-const ExtremumFn kMax[4] = XTEST_LEVEL_BODIES(DspMax);
-const ExtremumFn kMin[4] = XTEST_LEVEL_BODIES(DspMin);
+const ExtremumFn kMax[4] = VTEST_LEVEL_BODIES(DspMax);
+const ExtremumFn kMin[4] = VTEST_LEVEL_BODIES(DspMin);
 using AddFn = DspStatus (*)(const float*, float*, int32_t);
-const AddFn kAdd[4] = XTEST_LEVEL_BODIES(DspAddInPlace);
+const AddFn kAdd[4] = VTEST_LEVEL_BODIES(DspAddInPlace);
 using MeanFn = DspStatus (*)(const float*, int32_t, float*, int32_t);
-const MeanFn kMean[4] = XTEST_LEVEL_BODIES(DspMean);
+const MeanFn kMean[4] = VTEST_LEVEL_BODIES(DspMean);
 using MeanDoubleFn = DspStatus (*)(const double*, int32_t, double*);
-const MeanDoubleFn kMeanDouble[4] = XTEST_LEVEL_BODIES(DspMeanDouble);
+const MeanDoubleFn kMeanDouble[4] = VTEST_LEVEL_BODIES(DspMeanDouble);
 
 constexpr float kNanF = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInfF = std::numeric_limits<float>::infinity();

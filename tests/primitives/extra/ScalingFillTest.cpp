@@ -31,8 +31,8 @@ namespace
 using namespace xtest;
 
 using ScaleFn = DspStatus (*)(double, double*, int32_t);
-const ScaleFn kDiv[4] = XTEST_LEVEL_BODIES(DspDivScalarDoubleInPlace);
-const ScaleFn kSet[4] = XTEST_LEVEL_BODIES(DspSetDouble);
+const ScaleFn kDiv[4] = VTEST_LEVEL_BODIES(DspDivScalarDoubleInPlace);
+const ScaleFn kSet[4] = VTEST_LEVEL_BODIES(DspSetDouble);
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
@@ -76,6 +76,12 @@ TEST_P(ScalingFill, MultiplicationIsOneProductPerElementAtEveryOffset)
             for (std::size_t i = 0; i < n; ++i)
                 ASSERT_EQ(bitsOf(a.data()[i]), bitsOf(v[i] * -1.7)) << n;
         }
+    // Long enough for level 0 to prefetch past the cache.
+    const std::vector<double> v = mixedValues<double>(200003, 9);
+    OffsetArray<double> a(v, 8);
+    ASSERT_EQ(mul()(0.3, a.data(), 200003), DspOk);
+    for (std::size_t i = 0; i < v.size(); ++i)
+        ASSERT_EQ(bitsOf(a.data()[i]), bitsOf(v[i] * 0.3)) << i;
     std::vector<double> big = {1e308, 2.0};
     ASSERT_EQ(mul()(2.0, big.data(), 2), DspOk);
     EXPECT_EQ(big[0], kInf);
@@ -175,9 +181,12 @@ TEST_P(ScalingFill, DoubleFillsStoreTheExactPatternAtEveryOffset)
 TEST_P(ScalingFill, SixteenBitFillsStoreThePatternAtEveryOffset)
 {
     const unsigned char pattern[2] = {0x34, 0x92};
-    expectPatternFills<2>(pattern, [&](unsigned char* d, int32_t n)
-                          { DSP_LEVEL_COPY(DspSet16Kernel, level())
-                            (0x9234, d, n); });
+    expectPatternFills<2>(pattern,
+                          [&](unsigned char* d, int32_t n)
+                          {
+                              DSP_LEVEL_COPY(DspSet16Kernel, level())
+                              (0x9234, d, n);
+                          });
 }
 
 TEST(PatternFillLevel0, SixteenByteAndEightByteKernelsStoreThePatternAtEveryOffset)
