@@ -30,6 +30,7 @@ programs=(
     tests/test_primitives_arith
     tests/test_primitives_vm
     tests/test_primitives_iir
+    tests/test_primitives_extra
 )
 
 # Cases whose outcome depends on what the emulator does not reproduce, excluded by name.
@@ -38,6 +39,7 @@ excluded=(
     # lanes past the end of the array, but the emulator faults on a masked-out lane that lies on an
     # unmapped page.
     "CodeLevels/ExpInPlace.NeverReadsPastTheEnd/Avx2"
+    "CodeLevels/ExtraOps.ExtremaReadNothingPastTheArray/Avx2"
     # The exact bits of the reciprocal estimate: division refines the processor's estimate of 1/d
     # (rcpps), and the emulator's estimate differs from the hardware's, so quotients by divisors
     # near the top of the range round differently.
