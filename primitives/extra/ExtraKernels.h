@@ -18,6 +18,8 @@ void DSP_LEVEL_FN(DspMaxKernel)(const float* src, int64_t count, float* max);
 void DSP_LEVEL_FN(DspMinKernel)(const float* src, int64_t count, float* min);
 void DSP_LEVEL_FN(DspMaxDoubleKernel)(const double* src, int64_t count, double* max);
 void DSP_LEVEL_FN(DspMinDoubleKernel)(const double* src, int64_t count, double* min);
+void DSP_LEVEL_FN(DspMax16sKernel)(const int16_t* src, int64_t count, int16_t* max);
+void DSP_LEVEL_FN(DspMin16sKernel)(const int16_t* src, int64_t count, int16_t* min);
 
 // Float sums in double: hint 1 adds blocks in single precision, any other hint every element in
 // double. DspSumFloatByHint returns the sum rounded to float, widened back.
@@ -25,6 +27,12 @@ void DSP_LEVEL_FN(DspSumFloatHint1Kernel)(const float* src, int64_t count, doubl
 void DSP_LEVEL_FN(DspSumFloatKernel)(const float* src, int64_t count, double* sum);
 double DSP_LEVEL_FN(DspSumFloatByHint)(const float* src, int64_t count, int32_t hint);
 void DSP_LEVEL_FN(DspSumDoubleKernel)(const double* src, int64_t count, double* sum);
+// Exact sums of 16-bit integers, and sums of interleaved complex arrays as (real, imaginary).
+void DSP_LEVEL_FN(DspSum16sKernel)(const int16_t* src, double* sum, int32_t len);
+void DSP_LEVEL_FN(DspSum16scKernel)(const int16_t* src, double* sum, int64_t count);
+void DSP_LEVEL_FN(DspSumComplexFloatHint1Kernel)(const float* src, int64_t count, double* sum);
+void DSP_LEVEL_FN(DspSumComplexFloatKernel)(const float* src, int64_t count, double* sum);
+void DSP_LEVEL_FN(DspSumComplexDoubleKernel)(const double* src, int64_t count, double* sum);
 float DSP_LEVEL_FN(DspMeanKernel)(const float* src, int32_t len, int32_t hint);
 double DSP_LEVEL_FN(DspMeanDoubleKernel)(const double* src, int32_t len);
 // value * 2^-scale limited to the 32-bit range, converted in the current rounding mode; NaN gives

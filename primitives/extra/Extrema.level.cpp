@@ -90,6 +90,25 @@ template <bool kMax, class T> T extremum(const T* src, int64_t count)
     return result;
 }
 
+// The extremum of count (>= 1) signed 16-bit integers: eight lanes of 16 bits, then the last
+// elements one at a time.
+template <bool kMax> int16_t extremum16(const int16_t* src, int64_t count)
+{
+    __m128i acc = _mm_set1_epi16(loadElement(src));
+    int64_t i = 0;
+    for (; count - i >= 8; i += 8)
+    {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        acc = kMax ? _mm_max_epi16(x, acc) : _mm_min_epi16(x, acc);
+    }
+    int16_t lanes[8];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), acc);
+    int16_t result = lanes[0];
+    for (int k = 1; k < 8; ++k) result = takeScalar<kMax>(lanes[k], result);
+    for (; i < count; ++i) result = takeScalar<kMax>(loadElement(src + i), result);
+    return result;
+}
+
 DspStatus checked(const float* src, int32_t len, const float* result)
 {
     if (!src || !result) return DspErrNullPointer;
@@ -113,6 +132,15 @@ void DSP_LEVEL_FN(DspMaxDoubleKernel)(const double* src, int64_t count, double* 
 void DSP_LEVEL_FN(DspMinDoubleKernel)(const double* src, int64_t count, double* min)
 {
     storeElement(min, extremum<false>(src, count));
+}
+
+void DSP_LEVEL_FN(DspMax16sKernel)(const int16_t* src, int64_t count, int16_t* max)
+{
+    storeElement(max, extremum16<true>(src, count));
+}
+void DSP_LEVEL_FN(DspMin16sKernel)(const int16_t* src, int64_t count, int16_t* min)
+{
+    storeElement(min, extremum16<false>(src, count));
 }
 
 DspStatus DSP_LEVEL_FN(DspMax)(const float* src, int32_t len, float* max)
@@ -150,3 +178,5 @@ DSP_LEVEL_EXPORT(DspMaxKernel);
 DSP_LEVEL_EXPORT(DspMinKernel);
 DSP_LEVEL_EXPORT(DspMaxDoubleKernel);
 DSP_LEVEL_EXPORT(DspMinDoubleKernel);
+DSP_LEVEL_EXPORT(DspMax16sKernel);
+DSP_LEVEL_EXPORT(DspMin16sKernel);

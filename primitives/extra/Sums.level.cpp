@@ -16,10 +16,17 @@ using namespace simd;
 // Hint 1 sums blocks of this many floats in single precision, each block's sum then in double.
 constexpr int64_t kSinglePrecisionBlock = kLevel == 0 ? 32768 : 8192;
 
-// The sum of count input elements in the precision of Acc: four vector accumulators, then single
-// vectors, then the last elements one at a time. load(p) gives an Acc of the elements at p.
-template <class Acc, class In, class Load>
-Scalar<Acc> accumulate(const In* src, int64_t count, Load load)
+// Partial sums: one for real data, two for interleaved complex data (real parts, imaginary parts).
+template <int kParts, class T> struct Partials
+{
+    T part[kParts];
+};
+
+// The sum of count input scalars in the precision of Acc, scalar k going to part k % kParts: four
+// vector accumulators, then single vectors, then the last scalars one at a time. load(p) gives an
+// Acc of the scalars at p; vectors hold an even number of lanes, so a lane keeps its part.
+template <class Acc, int kParts = 1, class In, class Load>
+Partials<kParts, Scalar<Acc>> accumulate(const In* src, int64_t count, Load load)
 {
     using T = Scalar<Acc>;
     constexpr int kStep = sizeof(Acc) / sizeof(T);
@@ -34,34 +41,69 @@ Scalar<Acc> accumulate(const In* src, int64_t count, Load load)
     }
     a0 = add(add(a0, a1), add(a2, a3));
     for (; count - i >= kStep; i += kStep) a0 = add(a0, load(src + i));
-    // The lanes in order, then the last elements.
+    // The lanes in order, then the last scalars.
     T lanes[kStep];
     storeu(lanes, a0);
-    T sum = lanes[0];
-    for (int k = 1; k < kStep; ++k) sum += lanes[k];
-    for (; i < count; ++i) sum += static_cast<T>(loadElement(src + i));
+    Partials<kParts, T> sum{};
+    for (int k = 0; k < kStep; ++k) sum.part[k % kParts] += lanes[k];
+    for (; i < count; ++i) sum.part[i % kParts] += static_cast<T>(loadElement(src + i));
     return sum;
 }
 
-inline double sumWidened(const float* src, int64_t count)
+template <int kParts = 1> Partials<kParts, double> sumWidened(const float* src, int64_t count)
 {
-    return accumulate<VecD>(src, count, [](const float* p) { return loadWidened<VecD>(p); });
+    return accumulate<VecD, kParts>(src, count,
+                                    [](const float* p) { return loadWidened<VecD>(p); });
 }
 
-inline double sumDoubles(const double* src, int64_t count)
+template <int kParts = 1> Partials<kParts, double> sumDoubles(const double* src, int64_t count)
 {
-    return accumulate<VecD>(src, count, [](const double* p) { return loadu<VecD>(p); });
+    return accumulate<VecD, kParts>(src, count, [](const double* p) { return loadu<VecD>(p); });
 }
 
-inline float sumSingle(const float* src, int64_t count)
+// Hint 1: single precision within blocks, each block's partial sums then added in double.
+template <int kParts = 1> Partials<kParts, double> sumSingleBlocks(const float* src, int64_t count)
 {
-    return accumulate<VecF>(src, count, [](const float* p) { return loadu<VecF>(p); });
+    Partials<kParts, double> total{};
+    for (int64_t i = 0; i < count; i += kSinglePrecisionBlock)
+    {
+        const int64_t n = count - i < kSinglePrecisionBlock ? count - i : kSinglePrecisionBlock;
+        const auto block =
+            accumulate<VecF, kParts>(src + i, n, [](const float* p) { return loadu<VecF>(p); });
+        for (int k = 0; k < kParts; ++k) total.part[k] += static_cast<double>(block.part[k]);
+    }
+    return total;
+}
+
+// 16-bit integers in blocks small enough that no 32-bit lane can overflow (at most 16384
+// elements of magnitude at most 32768 meet in one lane); each block's exact sums go to double.
+constexpr int64_t kInt16Block = 65536;
+
+template <int kParts> Partials<kParts, double> sumInt16(const int16_t* src, int64_t count)
+{
+    Partials<kParts, double> total{};
+    for (int64_t b = 0; b < count; b += kInt16Block)
+    {
+        const int64_t n = count - b < kInt16Block ? count - b : kInt16Block;
+        __m128i acc = _mm_setzero_si128();
+        int64_t i = 0;
+        for (; n - i >= 4; i += 4)
+            acc = _mm_add_epi32(acc, _mm_cvtepi16_epi32(_mm_loadl_epi64(
+                                         reinterpret_cast<const __m128i*>(src + b + i))));
+        int32_t lanes[4];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), acc);
+        int64_t exact[kParts] = {};
+        for (int k = 0; k < 4; ++k) exact[k % kParts] += lanes[k];
+        for (; i < n; ++i) exact[i % kParts] += loadElement(src + b + i);
+        for (int k = 0; k < kParts; ++k) total.part[k] += static_cast<double>(exact[k]);
+    }
+    return total;
 }
 } // namespace
 
 void DSP_LEVEL_FN(DspSumFloatKernel)(const float* src, int64_t count, double* sum)
 {
-    *sum = sumWidened(src, count);
+    *sum = sumWidened(src, count).part[0];
 }
 
 void DSP_LEVEL_FN(DspSumFloatHint1Kernel)(const float* src, int64_t count, double* sum)
@@ -69,16 +111,10 @@ void DSP_LEVEL_FN(DspSumFloatHint1Kernel)(const float* src, int64_t count, doubl
     // Above level 0 a source off the float grid is summed in double throughout.
     if (kLevel > 0 && reinterpret_cast<std::uintptr_t>(src) % 4 != 0)
     {
-        *sum = sumWidened(src, count);
+        *sum = sumWidened(src, count).part[0];
         return;
     }
-    double total = 0.0;
-    for (int64_t i = 0; i < count; i += kSinglePrecisionBlock)
-    {
-        const int64_t n = count - i < kSinglePrecisionBlock ? count - i : kSinglePrecisionBlock;
-        total += static_cast<double>(sumSingle(src + i, n));
-    }
-    *sum = total;
+    *sum = sumSingleBlocks(src, count).part[0];
 }
 
 double DSP_LEVEL_FN(DspSumFloatByHint)(const float* src, int64_t count, int32_t hint)
@@ -93,7 +129,37 @@ double DSP_LEVEL_FN(DspSumFloatByHint)(const float* src, int64_t count, int32_t 
 
 void DSP_LEVEL_FN(DspSumDoubleKernel)(const double* src, int64_t count, double* sum)
 {
-    *sum = sumDoubles(src, count);
+    *sum = sumDoubles(src, count).part[0];
+}
+
+void DSP_LEVEL_FN(DspSum16sKernel)(const int16_t* src, double* sum, int32_t len)
+{
+    *sum = sumInt16<1>(src, len).part[0];
+}
+
+// The complex sums write (real sum, imaginary sum).
+void DSP_LEVEL_FN(DspSum16scKernel)(const int16_t* src, double* sum, int64_t count)
+{
+    const auto s = sumInt16<2>(src, 2 * count);
+    sum[0] = s.part[0], sum[1] = s.part[1];
+}
+
+void DSP_LEVEL_FN(DspSumComplexFloatHint1Kernel)(const float* src, int64_t count, double* sum)
+{
+    const auto s = sumSingleBlocks<2>(src, 2 * count);
+    sum[0] = s.part[0], sum[1] = s.part[1];
+}
+
+void DSP_LEVEL_FN(DspSumComplexFloatKernel)(const float* src, int64_t count, double* sum)
+{
+    const auto s = sumWidened<2>(src, 2 * count);
+    sum[0] = s.part[0], sum[1] = s.part[1];
+}
+
+void DSP_LEVEL_FN(DspSumComplexDoubleKernel)(const double* src, int64_t count, double* sum)
+{
+    const auto s = sumDoubles<2>(src, 2 * count);
+    sum[0] = s.part[0], sum[1] = s.part[1];
 }
 
 float DSP_LEVEL_FN(DspMeanKernel)(const float* src, int32_t len, int32_t hint)
@@ -165,5 +231,10 @@ void DSP_LEVEL_FN(DspDoubleTo32sScaledPair)(const double* src, int32_t* dst, int
 DSP_LEVEL_EXPORT(DspSumFloatKernel);
 DSP_LEVEL_EXPORT(DspSumFloatHint1Kernel);
 DSP_LEVEL_EXPORT(DspSumDoubleKernel);
+DSP_LEVEL_EXPORT(DspSum16sKernel);
+DSP_LEVEL_EXPORT(DspSum16scKernel);
+DSP_LEVEL_EXPORT(DspSumComplexFloatHint1Kernel);
+DSP_LEVEL_EXPORT(DspSumComplexFloatKernel);
+DSP_LEVEL_EXPORT(DspSumComplexDoubleKernel);
 DSP_LEVEL_EXPORT(DspDoubleTo32sScaledOne);
 DSP_LEVEL_EXPORT(DspDoubleTo32sScaledPair);

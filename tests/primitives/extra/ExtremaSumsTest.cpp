@@ -1,6 +1,7 @@
 // Maxima, minima, in-place addition and means at every code level, against scalar oracles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -11,6 +12,13 @@
 
 DSP_LEVEL_IMPORT(DspMaxDoubleKernel, void(const double* src, int64_t count, double* max));
 DSP_LEVEL_IMPORT(DspMinDoubleKernel, void(const double* src, int64_t count, double* min));
+DSP_LEVEL_IMPORT(DspMax16sKernel, void(const int16_t* src, int64_t count, int16_t* max));
+DSP_LEVEL_IMPORT(DspMin16sKernel, void(const int16_t* src, int64_t count, int16_t* min));
+DSP_LEVEL_IMPORT(DspSum16sKernel, void(const int16_t* src, double* sum, int32_t len));
+DSP_LEVEL_IMPORT(DspSum16scKernel, void(const int16_t* src, double* sum, int64_t count));
+DSP_LEVEL_IMPORT(DspSumComplexFloatHint1Kernel, void(const float* src, int64_t count, double* sum));
+DSP_LEVEL_IMPORT(DspSumComplexFloatKernel, void(const float* src, int64_t count, double* sum));
+DSP_LEVEL_IMPORT(DspSumComplexDoubleKernel, void(const double* src, int64_t count, double* sum));
 DSP_LEVEL_IMPORT(DspSumFloatHint1Kernel, void(const float* src, int64_t count, double* sum));
 DSP_LEVEL_IMPORT(DspSumFloatKernel, void(const float* src, int64_t count, double* sum));
 DSP_LEVEL_IMPORT(DspSumDoubleKernel, void(const double* src, int64_t count, double* sum));
@@ -188,6 +196,99 @@ TEST_P(ExtraOps, ExtremaOfSpecialArrays)
         ASSERT_EQ(fn(nans.data(), 3, &r), DspOk);
         EXPECT_EQ(bitsOf(r), 0x7FC00123u);
     }
+}
+
+// Deterministic 16-bit values over the whole range, both ends included.
+std::vector<int16_t> int16Values(std::size_t n, uint32_t seed)
+{
+    std::vector<int16_t> v(n);
+    uint32_t x = seed * 2654435761u + 7u;
+    for (auto& e : v)
+    {
+        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+        e = static_cast<int16_t>(x >> 16);
+    }
+    return v;
+}
+
+TEST_P(ExtraOps, Int16MaxAndMinMatchTheScalarOracleAtEveryOffsetAndLength)
+{
+    const auto maxFn = DSP_LEVEL_COPY(DspMax16sKernel, level());
+    const auto minFn = DSP_LEVEL_COPY(DspMin16sKernel, level());
+    for (std::size_t n = 1; n <= 70; ++n)
+        for (std::size_t offset = 0; offset < 32; ++offset)
+        {
+            const std::vector<int16_t> v = int16Values(n, static_cast<uint32_t>(n * 32 + offset));
+            OffsetArray<int16_t> a(v, offset);
+            int16_t mx = 0, mn = 0;
+            maxFn(a.data(), static_cast<int64_t>(n), &mx);
+            minFn(a.data(), static_cast<int64_t>(n), &mn);
+            EXPECT_EQ(mx, *std::max_element(v.begin(), v.end())) << n << " @" << offset;
+            EXPECT_EQ(mn, *std::min_element(v.begin(), v.end())) << n << " @" << offset;
+        }
+    const int16_t ends[2] = {-32768, 32767};
+    int16_t mx = 0, mn = 0;
+    maxFn(ends, 2, &mx);
+    minFn(ends, 2, &mn);
+    EXPECT_EQ(mx, 32767);
+    EXPECT_EQ(mn, -32768);
+}
+
+TEST_P(ExtraOps, Int16SumsAreExact)
+{
+    const std::vector<int16_t> lows(100000, -32768);
+    double sum = 0;
+    DSP_LEVEL_COPY(DspSum16sKernel, level())(lows.data(), &sum, 100000);
+    EXPECT_EQ(sum, -3276800000.0);
+    for (std::size_t n : {1u, 5u, 70u, 70001u})
+        for (std::size_t offset = 0; offset < 8; ++offset)
+        {
+            const std::vector<int16_t> v = int16Values(2 * n, static_cast<uint32_t>(n + offset));
+            OffsetArray<int16_t> a(v, offset);
+            int64_t exact[2] = {0, 0};
+            for (std::size_t i = 0; i < 2 * n; ++i) exact[i % 2] += v[i];
+            DSP_LEVEL_COPY(DspSum16sKernel, level())(a.data(), &sum, static_cast<int32_t>(2 * n));
+            EXPECT_EQ(sum, static_cast<double>(exact[0] + exact[1])) << n << " @" << offset;
+            double complexSum[2] = {0, 0};
+            DSP_LEVEL_COPY(DspSum16scKernel, level())
+            (a.data(), complexSum, static_cast<int64_t>(n));
+            EXPECT_EQ(complexSum[0], static_cast<double>(exact[0])) << n << " @" << offset;
+            EXPECT_EQ(complexSum[1], static_cast<double>(exact[1])) << n << " @" << offset;
+        }
+}
+
+TEST_P(ExtraOps, ComplexSumsGiveRealThenImaginaryAtEveryAlignment)
+{
+    for (std::size_t n : {1u, 2u, 3u, 9u, 33u, 1000u})
+        for (std::size_t offset = 0; offset < 16; ++offset)
+        {
+            // Small integers: every partial sum is exact, so each kernel must give the exact sums.
+            std::vector<float> f(2 * n);
+            std::vector<double> d(2 * n);
+            double re = 0, im = 0;
+            for (std::size_t i = 0; i < n; ++i)
+            {
+                f[2 * i] = static_cast<float>(i % 17);
+                f[2 * i + 1] = -static_cast<float>(i % 5) - 100.0f;
+                d[2 * i] = f[2 * i], d[2 * i + 1] = f[2 * i + 1];
+                re += f[2 * i], im += f[2 * i + 1];
+            }
+            OffsetArray<float> fa(f, offset);
+            OffsetArray<double> da(d, offset);
+            double sum[2];
+            DSP_LEVEL_COPY(DspSumComplexFloatHint1Kernel, level())
+            (fa.data(), static_cast<int64_t>(n), sum);
+            EXPECT_EQ(sum[0], re) << n << " @" << offset;
+            EXPECT_EQ(sum[1], im) << n << " @" << offset;
+            DSP_LEVEL_COPY(DspSumComplexFloatKernel, level())
+            (fa.data(), static_cast<int64_t>(n), sum);
+            EXPECT_EQ(sum[0], re);
+            EXPECT_EQ(sum[1], im);
+            DSP_LEVEL_COPY(DspSumComplexDoubleKernel, level())
+            (da.data(), static_cast<int64_t>(n), sum);
+            EXPECT_EQ(sum[0], re);
+            EXPECT_EQ(sum[1], im);
+        }
 }
 
 TEST_P(ExtraOps, AddInPlaceIsOneAdditionPerElementDestinationFirst)
