@@ -372,6 +372,32 @@ TEST_P(ExtraOps, SumsStayWithinTheirErrorBoundsAtEveryAlignment)
         }
 }
 
+// Levels 2 and 3 run the same sums at the same width: their results agree bit for bit.
+TEST(SumLevels, TheTwoAvx512LevelsGiveTheSameBits)
+{
+    if (!vtest::codeLevelRunnable(3)) GTEST_SKIP() << "this processor cannot run levels 2 and 3";
+    const std::vector<float> f = mixedValues<float>(50003, 3);
+    const std::vector<double> d = mixedValues<double>(50003, 4);
+    for (std::size_t offset : {0u, 4u, 8u, 13u})
+    {
+        OffsetArray<float> fa(f, offset);
+        OffsetArray<double> da(d, offset);
+        double s[2][3];
+        float mean[2];
+        for (int level : {2, 3})
+        {
+            double* out = s[level - 2];
+            DSP_LEVEL_COPY(DspSumFloatHint1Kernel, level)(fa.data(), 50003, &out[0]);
+            DSP_LEVEL_COPY(DspSumFloatKernel, level)(fa.data(), 50003, &out[1]);
+            DSP_LEVEL_COPY(DspSumDoubleKernel, level)(da.data(), 50003, &out[2]);
+            ASSERT_EQ(kMean[level](fa.data(), 50003, &mean[level - 2], 1), DspOk);
+        }
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(bitsOf(s[0][k]), bitsOf(s[1][k])) << k << " @" << offset;
+        EXPECT_EQ(bitsOf(mean[0]), bitsOf(mean[1]));
+    }
+}
+
 TEST_P(ExtraOps, ScaledConversionsLimitAndRound)
 {
     const auto one = DSP_LEVEL_COPY(DspDoubleTo32sScaledOne, level());
