@@ -20,6 +20,14 @@ template <class T> uint64_t bitsOf(T x)
     return b;
 }
 
+// Element i of an array at any byte address.
+template <class T> T elementAt(const T* p, std::size_t i)
+{
+    T x;
+    std::memcpy(&x, reinterpret_cast<const unsigned char*>(p) + i * sizeof(T), sizeof x);
+    return x;
+}
+
 template <class T> T fromBits(uint64_t b)
 {
     T x;

@@ -304,7 +304,8 @@ TEST_P(ExtraOps, AddInPlaceIsOneAdditionPerElementDestinationFirst)
             OffsetArray<float> sa(s, offset), da(d, (offset * 5) % 32);
             ASSERT_EQ(kAdd[level()](sa.data(), da.data(), static_cast<int32_t>(n)), DspOk);
             for (std::size_t i = 0; i < n; ++i)
-                ASSERT_EQ(bitsOf(da.data()[i]), bitsOf(ieeeSum(d[i], s[i]))) << n << " " << i;
+                ASSERT_EQ(bitsOf(elementAt(da.data(), i)), bitsOf(ieeeSum(d[i], s[i])))
+                    << n << " " << i;
         }
     std::vector<float> x = mixedValues<float>(33, 5);
     const std::vector<float> twice = [&]

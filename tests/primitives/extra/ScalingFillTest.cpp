@@ -74,14 +74,14 @@ TEST_P(ScalingFill, MultiplicationIsOneProductPerElementAtEveryOffset)
             OffsetArray<double> a(v, offset);
             ASSERT_EQ(mul()(-1.7, a.data(), static_cast<int32_t>(n)), DspOk);
             for (std::size_t i = 0; i < n; ++i)
-                ASSERT_EQ(bitsOf(a.data()[i]), bitsOf(v[i] * -1.7)) << n;
+                ASSERT_EQ(bitsOf(elementAt(a.data(), i)), bitsOf(v[i] * -1.7)) << n;
         }
     // Long enough for level 0 to prefetch past the cache.
     const std::vector<double> v = mixedValues<double>(200003, 9);
     OffsetArray<double> a(v, 8);
     ASSERT_EQ(mul()(0.3, a.data(), 200003), DspOk);
     for (std::size_t i = 0; i < v.size(); ++i)
-        ASSERT_EQ(bitsOf(a.data()[i]), bitsOf(v[i] * 0.3)) << i;
+        ASSERT_EQ(bitsOf(elementAt(a.data(), i)), bitsOf(v[i] * 0.3)) << i;
     std::vector<double> big = {1e308, 2.0};
     ASSERT_EQ(mul()(2.0, big.data(), 2), DspOk);
     EXPECT_EQ(big[0], kInf);
