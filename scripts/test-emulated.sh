@@ -41,6 +41,8 @@ excluded=(
     # lanes past the end of the array, but the emulator faults on a masked-out lane that lies on an
     # unmapped page.
     "CodeLevels/ExpInPlace.NeverReadsPastTheEnd/Avx2"
+    "CodeLevels/ExtraOps.ExtremaReadNothingPastTheArray/Avx2"
+    "Kernels/TrigFrame.NeverReadsPastTheEnd/*_Avx2"
     # The exact bits of the reciprocal estimate: division refines the processor's estimate of 1/d
     # (rcpps), and the emulator's estimate differs from the hardware's, so quotients by divisors
     # near the top of the range round differently.

@@ -9,6 +9,7 @@
 #include "core/MemoryBlock.h"
 #include "core/MemoryBytes.h"
 #include "core/StreamCacheSize.h"
+#include "extra/ExtraKernels.h"
 
 namespace dsp::DSP_LEVEL_NS
 {
@@ -348,3 +349,20 @@ DSP_LEVEL_EXPORT(DspSet32Large);
 // Level 0's word fill kernel takes the value by address; its word fill passes straight to it.
 DSP_LEVEL_EXPORT_MAP(DspSet32Kernel, N, 1, 2, 3);
 DSP_LEVEL_EXPORT_MAP(DspSetBytesKernel, N, 1, 2, 3);
+
+#if DSP_LEVEL >= 1
+namespace dsp::DSP_LEVEL_NS
+{
+// The word fill walk for any pattern that repeats every 1, 2, 4, 8 or 16 bytes: the caller puts
+// dst on a boundary of the pattern's period, so every store stays in phase.
+void DSP_LEVEL_FN(DspFillPattern)(__m256i pattern, void* dst, uint64_t bytes)
+{
+    auto d = static_cast<Byte*>(dst);
+    if (bytes < 256)
+        fillPieces256<1>(d, bytes, pattern);
+    else
+        fillLarge<1>(d, bytes, pattern);
+    _mm256_zeroupper();
+}
+} // namespace dsp::DSP_LEVEL_NS
+#endif
