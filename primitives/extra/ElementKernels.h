@@ -59,4 +59,91 @@ void DSP_LEVEL_FN(DspRamp32uKernel)(uint32_t* dst, int32_t len, const double* of
                                     const double* slope);
 void DSP_LEVEL_FN(DspRamp32sKernel)(int32_t* dst, int32_t len, const double* offset,
                                     const double* slope);
+
+// ---- thresholds, clips and magnitude floors (level 0) ---------------------------------------
+// Declared at every level so that the export table can name their type; defined at level 0 only.
+// Out-of-place kernels accept src == dst. Level thresholds: GT keeps elements below the level, LT
+// elements above it, and every other element, NaN included, becomes the level. Modes: float 1 GT,
+// else LT; double and 16-bit 0 LT, else GT.
+void DSP_LEVEL_FN(DspThresholdInPlaceKernel)(const float* level, float* srcDst, int32_t len,
+                                             int32_t mode);
+void DSP_LEVEL_FN(DspThresholdKernel)(const float* level, const float* src, float* dst, int32_t len,
+                                      int32_t mode);
+void DSP_LEVEL_FN(DspThresholdDoubleInPlaceKernel)(const double* level, double* srcDst, int32_t len,
+                                                   int32_t mode);
+void DSP_LEVEL_FN(DspThresholdDoubleKernel)(const double* level, const double* src, double* dst,
+                                            int32_t len, int32_t mode);
+void DSP_LEVEL_FN(DspThreshold16sKernel)(int16_t level, const int16_t* src, int16_t* dst,
+                                         int32_t len, int32_t mode);
+void DSP_LEVEL_FN(DspThresholdLt32sInPlaceKernel)(int32_t* srcDst, int32_t len, int32_t level);
+void DSP_LEVEL_FN(DspThresholdLt32sKernel)(const int32_t* src, int32_t* dst, int32_t len,
+                                           int32_t level);
+void DSP_LEVEL_FN(DspThresholdGt32sInPlaceKernel)(int32_t* srcDst, int32_t len, int32_t level);
+void DSP_LEVEL_FN(DspThresholdGt32sKernel)(const int32_t* src, int32_t* dst, int32_t len,
+                                           int32_t level);
+
+// Value thresholds: LT replaces elements for which level <= x does not hold (a NaN too), GT
+// elements for which level < x holds (a NaN stays). Two-sided: both tests, each with its value;
+// where both hold (levelLT above levelGT) the result is the bitwise OR of the two values.
+void DSP_LEVEL_FN(DspThresholdLtValKernel)(const float* src, float* dst, int32_t len,
+                                           const float* level, const float* value);
+void DSP_LEVEL_FN(DspThresholdGtValKernel)(const float* src, float* dst, int32_t len,
+                                           const float* level, const float* value);
+void DSP_LEVEL_FN(DspThresholdLtValDoubleKernel)(const double* src, double* dst, int32_t len,
+                                                 const double* level, const double* value);
+void DSP_LEVEL_FN(DspThresholdGtValDoubleKernel)(const double* src, double* dst, int32_t len,
+                                                 const double* level, const double* value);
+void DSP_LEVEL_FN(DspThresholdLtValDoubleInPlaceKernel)(double* srcDst, int32_t len,
+                                                        const double* level, const double* value);
+void DSP_LEVEL_FN(DspThresholdGtValDoubleInPlaceKernel)(double* srcDst, int32_t len,
+                                                        const double* level, const double* value);
+void DSP_LEVEL_FN(DspThresholdLtVal16sKernel)(const int16_t* src, int16_t* dst, int32_t len,
+                                              int16_t level, int16_t value);
+void DSP_LEVEL_FN(DspThresholdGtVal16sKernel)(const int16_t* src, int16_t* dst, int32_t len,
+                                              int16_t level, int16_t value);
+void DSP_LEVEL_FN(DspThresholdLtValGtValInPlaceKernel)(float* srcDst, int32_t len,
+                                                       const float* levelLT, const float* valueLT,
+                                                       const float* levelGT, const float* valueGT);
+void DSP_LEVEL_FN(DspThresholdLtValGtValKernel)(const float* src, float* dst, int32_t len,
+                                                const float* levelLT, const float* valueLT,
+                                                const float* levelGT, const float* valueGT);
+void DSP_LEVEL_FN(DspThresholdLtValGtValDoubleInPlaceKernel)(double* srcDst, int32_t len,
+                                                             const double* levelLT,
+                                                             const double* valueLT,
+                                                             const double* levelGT,
+                                                             const double* valueGT);
+void DSP_LEVEL_FN(DspThresholdLtValGtValDoubleKernel)(const double* src, double* dst, int32_t len,
+                                                      const double* levelLT, const double* valueLT,
+                                                      const double* levelGT, const double* valueGT);
+void DSP_LEVEL_FN(DspThresholdLtValGtVal16sInPlaceKernel)(int16_t* srcDst, int32_t len,
+                                                          int16_t levelLT, int16_t valueLT,
+                                                          int16_t levelGT, int16_t valueGT);
+void DSP_LEVEL_FN(DspThresholdLtValGtVal16sKernel)(const int16_t* src, int16_t* dst, int32_t len,
+                                                   int16_t levelLT, int16_t valueLT,
+                                                   int16_t levelGT, int16_t valueGT);
+void DSP_LEVEL_FN(DspThresholdLtValGtVal32sInPlaceKernel)(int32_t* srcDst, int32_t len,
+                                                          int32_t levelLT, int32_t valueLT,
+                                                          int32_t levelGT, int32_t valueGT);
+void DSP_LEVEL_FN(DspThresholdLtValGtVal32sKernel)(const int32_t* src, int32_t* dst, int32_t len,
+                                                   int32_t levelLT, int32_t valueLT,
+                                                   int32_t levelGT, int32_t valueGT);
+
+// Symmetric clips to [-level, level] (a NaN becomes the level); the unsigned 16-bit clip bounds to
+// [level, 65536 - level], level 0 leaving the vector as it is. Magnitude floors push elements
+// whose magnitude is below the level out to the level, keeping the sign (a NaN becomes the level
+// with its sign); level 0 leaves every non-NaN element as it is.
+void DSP_LEVEL_FN(DspClipSymmetricDoubleKernel)(const double* src, double* dst, int32_t len,
+                                                const double* level);
+void DSP_LEVEL_FN(DspClipSymmetric16sKernel)(const int16_t* src, int16_t* dst, int32_t len,
+                                             int16_t level);
+void DSP_LEVEL_FN(DspClipSymmetric16uKernel)(const uint16_t* src, uint16_t* dst, int32_t len,
+                                             uint16_t level);
+void DSP_LEVEL_FN(DspClipSymmetric32sKernel)(const int32_t* src, int32_t* dst, int32_t len,
+                                             int32_t level);
+void DSP_LEVEL_FN(DspThresholdLtAbsKernel)(const float* src, float* dst, int32_t len,
+                                           const float* level);
+void DSP_LEVEL_FN(DspThresholdLtAbsDoubleKernel)(const double* src, double* dst, int32_t len,
+                                                 const double* level);
+void DSP_LEVEL_FN(DspThresholdLtAbs32sKernel)(const int32_t* src, int32_t* dst, int32_t len,
+                                              int32_t level);
 } // namespace dsp::DSP_LEVEL_NS
