@@ -18,7 +18,9 @@ namespace dsp::DSP_LEVEL_NS
 namespace
 {
 // The 16-byte lanes of one element type: compares give all-ones lanes where they hold (ordered
-// for floating point: a NaN never satisfies one), selects are bitwise.
+// for floating point: a NaN never satisfies one), selects are bitwise. below(x, l) is x where
+// x < l and l otherwise, above(x, l) is x where l < x and l otherwise: a NaN x gives l, which is
+// how the floating-point minimum and maximum instructions treat their second operand.
 template <typename E> struct Lanes;
 
 template <> struct Lanes<float>
@@ -29,6 +31,8 @@ template <> struct Lanes<float>
     static V set1(float x) { return _mm_set1_ps(x); }
     static float first(V v) { return _mm_cvtss_f32(v); }
     static V lt(V a, V b) { return _mm_cmplt_ps(a, b); }
+    static V below(V x, V l) { return _mm_min_ps(x, l); }
+    static V above(V x, V l) { return _mm_max_ps(x, l); }
     static V notLe(V a, V b) { return _mm_cmpnle_ps(a, b); }
     static V bitAnd(V a, V b) { return _mm_and_ps(a, b); }
     static V bitAndNot(V a, V b) { return _mm_andnot_ps(a, b); }
@@ -43,6 +47,8 @@ template <> struct Lanes<double>
     static V set1(double x) { return _mm_set1_pd(x); }
     static double first(V v) { return _mm_cvtsd_f64(v); }
     static V lt(V a, V b) { return _mm_cmplt_pd(a, b); }
+    static V below(V x, V l) { return _mm_min_pd(x, l); }
+    static V above(V x, V l) { return _mm_max_pd(x, l); }
     static V notLe(V a, V b) { return _mm_cmpnle_pd(a, b); }
     static V bitAnd(V a, V b) { return _mm_and_pd(a, b); }
     static V bitAndNot(V a, V b) { return _mm_andnot_pd(a, b); }
@@ -67,17 +73,23 @@ template <> struct Lanes<int16_t> : IntegerLanes<int16_t>
 {
     static V set1(int16_t x) { return _mm_set1_epi16(x); }
     static V lt(V a, V b) { return _mm_cmplt_epi16(a, b); }
+    static V below(V x, V l) { return _mm_min_epi16(x, l); }
+    static V above(V x, V l) { return _mm_max_epi16(x, l); }
 };
 
 template <> struct Lanes<int32_t> : IntegerLanes<int32_t>
 {
     static V set1(int32_t x) { return _mm_set1_epi32(x); }
     static V lt(V a, V b) { return _mm_cmplt_epi32(a, b); }
+    static V below(V x, V l) { return _mm_min_epi32(x, l); }
+    static V above(V x, V l) { return _mm_max_epi32(x, l); }
 };
 
 template <> struct Lanes<uint16_t> : IntegerLanes<uint16_t>
 {
     static V set1(uint16_t x) { return _mm_set1_epi16(static_cast<int16_t>(x)); }
+    static V below(V x, V l) { return _mm_min_epu16(x, l); }
+    static V above(V x, V l) { return _mm_max_epu16(x, l); }
 };
 
 // where mask ? a : b, bitwise.
@@ -107,9 +119,9 @@ template <typename E> void levelThreshold(const E* src, E* dst, int32_t len, E l
     using L = Lanes<E>;
     const auto l = L::set1(level);
     if (gt)
-        mapVectors(src, dst, len, [l](auto x) { return select<E>(L::lt(x, l), x, l); });
+        mapVectors(src, dst, len, [l](auto x) { return L::below(x, l); });
     else
-        mapVectors(src, dst, len, [l](auto x) { return select<E>(L::lt(l, x), x, l); });
+        mapVectors(src, dst, len, [l](auto x) { return L::above(x, l); });
 }
 
 // Value thresholds; a side that is absent has no level.
@@ -152,12 +164,7 @@ template <typename E> void clipSymmetric(const E* src, E* dst, int32_t len, E le
 {
     using L = Lanes<E>;
     const auto hi = L::set1(level), lo = L::set1(negLevel);
-    mapVectors(src, dst, len,
-               [=](auto x)
-               {
-                   const auto y = select<E>(L::lt(x, hi), x, hi);
-                   return select<E>(L::lt(lo, y), y, lo);
-               });
+    mapVectors(src, dst, len, [=](auto x) { return L::above(L::below(x, hi), lo); });
 }
 
 // Magnitude floor: the magnitude bits rise to the level (a NaN magnitude too), the sign bit stays.
@@ -169,14 +176,10 @@ template <typename E> void magnitudeFloor(const E* src, E* dst, int32_t len, E l
                [=](auto x)
                {
                    const auto m = L::bitAndNot(sign, x);
-                   return L::bitOr(L::bitAnd(sign, x), select<E>(L::lt(l, m), m, l));
+                   return L::bitOr(L::bitAnd(sign, x), L::above(m, l));
                });
 }
 
-float negated(float x)
-{
-    return 0.0f - x;
-}
 double negated(double x)
 {
     return 0.0 - x;
@@ -346,9 +349,10 @@ void DSP_LEVEL_FN(DspClipSymmetric16uKernel)(const uint16_t* src, uint16_t* dst,
 {
     // [level, 65536 - level]; level 0 has the whole range. Above 32768 the range is empty and
     // every element becomes the upper bound.
-    const __m128i lo = _mm_set1_epi16(static_cast<int16_t>(level));
-    const __m128i hi = _mm_set1_epi16(static_cast<int16_t>(level == 0 ? 65535 : 65536 - level));
-    mapVectors(src, dst, len, [=](__m128i x) { return _mm_min_epu16(_mm_max_epu16(x, lo), hi); });
+    using L = Lanes<uint16_t>;
+    const __m128i lo = L::set1(level);
+    const __m128i hi = L::set1(static_cast<uint16_t>(level == 0 ? 65535 : 65536 - level));
+    mapVectors(src, dst, len, [=](__m128i x) { return L::below(L::above(x, lo), hi); });
 }
 void DSP_LEVEL_FN(DspThresholdLtAbsKernel)(const float* src, float* dst, int32_t len,
                                            const float* level)
@@ -366,10 +370,9 @@ void DSP_LEVEL_FN(DspThresholdLtAbs32sKernel)(const int32_t* src, int32_t* dst, 
     // x >= 0: max(x, level); x < 0: min(x, -level).
     using L = Lanes<int32_t>;
     const __m128i up = L::set1(level), down = L::set1(negated(level)), zero = _mm_setzero_si128();
-    mapVectors(
-        src, dst, len,
-        [=](__m128i x)
-        { return select<int32_t>(L::lt(x, zero), _mm_min_epi32(x, down), _mm_max_epi32(x, up)); });
+    mapVectors(src, dst, len,
+               [=](__m128i x)
+               { return select<int32_t>(L::lt(x, zero), L::below(x, down), L::above(x, up)); });
 }
 } // namespace dsp::DSP_LEVEL_NS
 #endif
