@@ -146,4 +146,36 @@ void DSP_LEVEL_FN(DspThresholdLtAbsDoubleKernel)(const double* src, double* dst,
                                                  const double* level);
 void DSP_LEVEL_FN(DspThresholdLtAbs32sKernel)(const int32_t* src, int32_t* dst, int32_t len,
                                               int32_t level);
+
+// ---- complex thresholds (level 0): magnitudes through squares --------------------------------
+// Complex elements are interleaved (real part first); len counts complex elements. Magnitude
+// thresholds rescale elements beyond the level to the level's magnitude, keeping the phase; in LT
+// a zero element becomes (level, 0). An element with a NaN part stays. Modes: 16-bit and double 0
+// LT, else GT; float 1 GT, else LT. Value thresholds replace elements beyond the level by *value.
+void DSP_LEVEL_FN(DspThreshold16scKernel)(int16_t level, const int16_t* src, int16_t* dst,
+                                          int32_t len, int32_t mode);
+void DSP_LEVEL_FN(DspThresholdComplexInPlaceKernel)(const float* level, float* srcDst, int32_t len,
+                                                    int32_t mode);
+void DSP_LEVEL_FN(DspThresholdComplexKernel)(const float* level, const float* src, float* dst,
+                                             int32_t len, int32_t mode);
+void DSP_LEVEL_FN(DspThresholdComplexDoubleKernel)(const double* level, const double* src,
+                                                   double* dst, int32_t len, int32_t mode);
+void DSP_LEVEL_FN(DspThresholdLtVal16scKernel)(const int16_t* src, int16_t* dst, int32_t len,
+                                               int16_t level, const int16_t* value);
+void DSP_LEVEL_FN(DspThresholdGtVal16scKernel)(const int16_t* src, int16_t* dst, int32_t len,
+                                               int16_t level, const int16_t* value);
+void DSP_LEVEL_FN(DspThresholdLtValComplexKernel)(const float* src, float* dst, int32_t len,
+                                                  const float* level, const float* value);
+void DSP_LEVEL_FN(DspThresholdGtValComplexKernel)(const float* src, float* dst, int32_t len,
+                                                  const float* level, const float* value);
+void DSP_LEVEL_FN(DspThresholdLtValComplexDoubleInPlaceKernel)(double* srcDst, int32_t len,
+                                                               const double* level,
+                                                               const double* value);
+void DSP_LEVEL_FN(DspThresholdLtValComplexDoubleKernel)(const double* src, double* dst, int32_t len,
+                                                        const double* level, const double* value);
+void DSP_LEVEL_FN(DspThresholdGtValComplexDoubleInPlaceKernel)(double* srcDst, int32_t len,
+                                                               const double* level,
+                                                               const double* value);
+void DSP_LEVEL_FN(DspThresholdGtValComplexDoubleKernel)(const double* src, double* dst, int32_t len,
+                                                        const double* level, const double* value);
 } // namespace dsp::DSP_LEVEL_NS
