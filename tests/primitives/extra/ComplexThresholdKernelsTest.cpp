@@ -49,7 +49,8 @@ TEST(ComplexThresholdKernels, SixteenBitDocumentedCases)
     EXPECT_EQ(threshold16({3, 4, 0, 0, 6, 8}, 10, 0), (std::vector<int16_t>{6, 8, 10, 0, 6, 8}));
     EXPECT_EQ(threshold16({3, 4, -1, 0, 0, 0, -32768, -32768}, 0, 2), (std::vector<int16_t>(8, 0)));
     // The one element whose square passes 2^31 counts as above every level.
-    EXPECT_LT(threshold16({-32768, -32768}, 32767, 1)[0], -32000);
+    // 32768 * sqrt(32767^2 / 2^31) = 23169.8, truncated.
+    EXPECT_EQ(threshold16({-32768, -32768}, 32767, 1), (std::vector<int16_t>{-23169, -23169}));
 }
 
 TEST(ComplexThresholdKernels, SixteenBitGtNeverLeavesAMagnitudeAboveTheLevel)
