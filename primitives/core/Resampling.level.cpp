@@ -7,7 +7,7 @@
 //   DspUpsample places src[k] at dst[p + k * factor] and zeros elsewhere; every call produces
 //   factor * len samples, so the same phase continues the grid and is never written.
 #include "core/DspLevel.h"
-#include "core/ElementwiseLoop.h"
+#include "core/ResamplingLoops.h"
 
 namespace dsp::DSP_LEVEL_NS
 {
@@ -28,53 +28,6 @@ DspStatus checkResampling(const float* src, int32_t len, const float* dst, const
     return DspOk;
 }
 
-// dst[k] = src[2k] for k < count, reading no further than src[available - 1].
-void gatherEveryOther(const float* src, float* dst, int64_t count, int64_t available)
-{
-    int64_t k = 0;
-    for (; 2 * k + 8 <= available; k += 4)
-    {
-        const __m128 a = _mm_loadu_ps(src + 2 * k);
-        const __m128 b = _mm_loadu_ps(src + 2 * k + 4);
-        _mm_storeu_ps(dst + k, _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
-    }
-    for (; k < count; ++k) storeElement(dst + k, loadElement(src + 2 * k));
-}
-
-// dst[k] = src[k * factor] for k < count.
-void gatherStrided(const float* src, float* dst, int64_t count, int32_t factor)
-{
-    for (int64_t k = 0; k < count; ++k) storeElement(dst + k, loadElement(src + k * factor));
-}
-
-// dst[2k + phase] = src[k], dst[2k + 1 - phase] = 0 for k < len.
-void interleaveWithZeros(const float* src, float* dst, int32_t len, int32_t phase)
-{
-    const __m128 zero = _mm_setzero_ps();
-    int32_t k = 0;
-    for (; len - k >= 4; k += 4)
-    {
-        const __m128 x = _mm_loadu_ps(src + k);
-        const __m128 lo = phase == 0 ? _mm_unpacklo_ps(x, zero) : _mm_unpacklo_ps(zero, x);
-        const __m128 hi = phase == 0 ? _mm_unpackhi_ps(x, zero) : _mm_unpackhi_ps(zero, x);
-        _mm_storeu_ps(dst + 2 * k, lo);
-        _mm_storeu_ps(dst + 2 * k + 4, hi);
-    }
-    for (; k < len; ++k)
-    {
-        storeElement(dst + 2 * k + phase, loadElement(src + k));
-        storeElement(dst + 2 * k + 1 - phase, 0.0f);
-    }
-}
-
-// One pass for len input samples: zero factor * len outputs, then scatter.
-void zeroThenScatter(const float* src, float* dst, int32_t len, int32_t factor, int32_t phase)
-{
-    DSP_LEVEL_FN(DspZero)(dst, factor * len);
-    float* out = dst + phase;
-    for (int32_t k = 0; k < len; ++k)
-        storeElement(out + static_cast<int64_t>(k) * factor, loadElement(src + k));
-}
 } // namespace
 
 DspStatus DSP_LEVEL_FN(DspDownsample)(const float* src, int32_t len, float* dst, int32_t* dstLen,
@@ -89,16 +42,7 @@ DspStatus DSP_LEVEL_FN(DspDownsample)(const float* src, int32_t len, float* dst,
         *phase = 0;
         return DspOk;
     }
-    // 64-bit arithmetic: p + count * factor may pass 2^31 when the factor is large.
-    const int64_t p = *phase;
-    const int64_t remaining = static_cast<int64_t>(len) - p;
-    const int64_t count = remaining > 0 ? (remaining + factor - 1) / factor : 0;
-    if (factor == 2)
-        gatherEveryOther(src + p, dst, count, remaining);
-    else
-        gatherStrided(src + p, dst, count, factor);
-    *dstLen = static_cast<int32_t>(count);
-    *phase = static_cast<int32_t>(p + count * factor - len);
+    resampling::decimate(src, len, dst, dstLen, factor, phase);
     return DspOk;
 }
 
@@ -114,13 +58,14 @@ DspStatus DSP_LEVEL_FN(DspUpsample)(const float* src, int32_t len, float* dst, i
     if (factor == 1) return DSP_LEVEL_FN(DspCopy)(src, dst, len);
     if (factor == 2)
     {
-        interleaveWithZeros(src, dst, len, p);
+        resampling::interleaveWithZeros(src, dst, len, p);
         return DspOk;
     }
     for (int32_t start = 0; start < len; start += kUpsampleBlock)
     {
         const int32_t n = len - start < kUpsampleBlock ? len - start : kUpsampleBlock;
-        zeroThenScatter(src + start, dst + static_cast<int64_t>(factor) * start, n, factor, p);
+        resampling::zeroThenScatter(src + start, dst + static_cast<int64_t>(factor) * start, n,
+                                    factor, p);
     }
     return DspOk;
 }
