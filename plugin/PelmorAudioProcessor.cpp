@@ -146,10 +146,6 @@ const juce::String PelmorAudioProcessor::getProgramName(int)
 }
 void PelmorAudioProcessor::changeProgramName(int, const juce::String&) {}
 
-// Interim: the state document is neither written nor read yet.
-void PelmorAudioProcessor::getStateInformation(juce::MemoryBlock&) {}
-void PelmorAudioProcessor::setStateInformation(const void*, int) {}
-
 // The framework's VST3 client creates every instance through this.
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {

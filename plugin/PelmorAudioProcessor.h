@@ -2,6 +2,7 @@
 
 #include "CabFileState.h"
 #include "ParameterIds.h"
+#include "StateDocument.h"
 #include "models/AmpProcessor.h"
 #include "models/CabProcessor.h"
 
@@ -51,6 +52,12 @@ public:
     void setChannel(int newChannel);
     void setSelectedAmp(int forChannel, int model);
     void setAmpSlider(int forChannel, int knob, float value);
+
+    // Loads a state or preset document: raises loadingState, reads the document, lowers the flag
+    // and applies the result.
+    StateParseResult loadStateDocument(const juce::XmlElement& document);
+    // Makes the plain copies and the cabinets follow a document that was just read.
+    void applyLoadedState(const StateParseResult& result);
 
     // Sets a channel's impulse-response path and, for the active channel, hands it to the
     // cabinets; answers an IrLoadResult. A blank path is stored as it is and clears the cabinets'
