@@ -3,6 +3,7 @@
 #include "editor/PresetsPanel.h"
 #include "plugin/PelmorAudioProcessor.h"
 #include "plugin/platform/SpecialFolders.h"
+#include "tests/support/VirtualDisplay.h"
 #include "tests/plugin/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -12,30 +13,10 @@
 #include <cmath>
 #include <limits>
 
-namespace juce
-{
-// The framework's own step of its message loop (juce_events); the modal loop that wraps it is not
-// compiled into the plug-in.
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace
 {
-// Delivers messages and timer callbacks for ms milliseconds.
-void pump(int ms)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)ms;
-    while (juce::Time::getMillisecondCounter() < end)
-        if (!juce::dispatchNextMessageOnSystemQueue(true)) juce::Thread::sleep(1);
-}
-
-// Delivers messages until done() holds, for at most five seconds.
-template <typename Done> bool pumpUntil(Done done)
-{
-    for (int i = 0; i < 5000 && !done(); ++i)
-        pump(1);
-    return done();
-}
+using vtest::pumpMessages;
+using vtest::pumpMessagesUntil;
 
 struct EditorWindow : ::testing::Test
 {
@@ -237,7 +218,7 @@ TEST_F(EditorWindow, InformationPageOpensLateAndClosesWithPlainEscape)
     main.ampSelectPanel->infoButton.setToggleState(true, juce::dontSendNotification);
     main.ampSelectPanel->infoButtonClicked();
     EXPECT_FALSE(info.isVisible()); // deferred by 100 ms
-    ASSERT_TRUE(pumpUntil([&] { return info.isVisible(); }));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return info.isVisible(); }));
     EXPECT_TRUE(main.fadePanel->isVisible());
 
     EXPECT_FALSE(info.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey,
@@ -256,7 +237,7 @@ TEST_F(EditorWindow, DeferredOpenAfterTheEditorClosedDoesNothing)
     main.ampSelectPanel->infoButtonClicked();
     main.channelSelectPanel->presetsButtonClicked();
     editor.reset();
-    pump(250);
+    pumpMessages(250);
 }
 
 TEST_F(EditorWindow, TooltipSwitchMakesOneWindowAndRemovesIt)
@@ -292,7 +273,7 @@ TEST_F(EditorWindow, ClosingWithATooltipShowingIsClean)
     editor->setVisible(true);
     main.setTooltipsOn(true);
     main.tooltipWindow->displayTip({100, 100}, "tip");
-    pump(50);
+    pumpMessages(50);
     editor.reset();
 }
 
@@ -316,7 +297,7 @@ struct PresetView : EditorWindow
     {
         auto* tree = dynamic_cast<juce::FileTreeComponent*>(view.browser->getDisplayComponent());
         view.browser->refresh();
-        return pumpUntil(
+        return pumpMessagesUntil(
             [&]
             {
                 tree->setSelectedFile(f);
@@ -525,7 +506,7 @@ TEST_F(PresetView, ButtonsAreEnabledByTheSelectionAndTheRoot)
     EXPECT_TRUE(view.goUpButton.isEnabled());
     view.goUpButton.onClick();
     EXPECT_EQ(view.browser->getRoot(), sub); // goes up 100 ms later
-    ASSERT_TRUE(pumpUntil([&] { return view.browser->getRoot() == presets; }));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return view.browser->getRoot() == presets; }));
     EXPECT_FALSE(view.goUpButton.isEnabled());
 }
 
@@ -535,12 +516,12 @@ TEST_F(PresetView, KeysActAtOnceAndOkAfterTheDelay)
     dialog().nameEditor.setText("Typed", false);
     dialog().dialogButtons[1].onClick();
     EXPECT_FALSE(presets.getChildFile("Typed.drvl").exists());
-    ASSERT_TRUE(pumpUntil([&] { return presets.getChildFile("Typed.drvl").exists(); }));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return presets.getChildFile("Typed.drvl").exists(); }));
 
     view.performPresetAction(presetSave);
     dialog().nameEditor.setText("Returned", false);
     EXPECT_TRUE(dialog().nameEditor.keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
-    pump(20);
+    pumpMessages(20);
     EXPECT_TRUE(presets.getChildFile("Returned.drvl").exists());
 
     ASSERT_TRUE(select(presets.getChildFile("Typed.drvl")));
@@ -622,11 +603,11 @@ TEST_F(EditorWindow, SnapshotsOfTheWindow)
         presets.getChildFile(name).create();
     main.presetsPanel->setShown(true);
     main.presetsPanel->browser->refresh();
-    pump(300);
+    pumpMessages(300);
     auto* tree = dynamic_cast<juce::FileTreeComponent*>(
         main.presetsPanel->browser->getDisplayComponent());
     tree->setSelectedFile(presets.getChildFile("Crunch.drvl"));
-    pump(100);
+    pumpMessages(100);
     const auto presetView = editortest::snapshot(*editor);
     EXPECT_TRUE(dimmed(presetView));
     editortest::writeSnapshot(presetView, "editor_presets");
