@@ -27,6 +27,19 @@ void makeOverlayToggle(DvToggleButton& button)
     button.setTriggeredOnMouseDown(true);
 }
 
+// Opens one of the main panel's overlays 100 ms from now, when the clicked select panel and the
+// main panel both still exist.
+template <typename Show>
+void showOverlayLater(juce::Component& selectPanel,
+                      juce::Component::SafePointer<juce::Component> main, Show show)
+{
+    afterClickDelay(selectPanel,
+                    [main, show]
+                    {
+                        if (auto* m = dynamic_cast<MainPanel*>(main.getComponent())) show(*m);
+                    });
+}
+
 template <size_t N>
 int indexOf(const std::array<juce::Identifier, N>& names, const juce::Identifier& name)
 {
@@ -36,7 +49,8 @@ int indexOf(const std::array<juce::Identifier, N>& names, const juce::Identifier
 }
 } // namespace
 
-int rawParameterIndex(const juce::AudioProcessorValueTreeState& tree, const juce::String& id, int hi)
+int rawParameterIndex(const juce::AudioProcessorValueTreeState& tree, const juce::String& id,
+                      int hi)
 {
     const auto* raw = tree.getRawParameterValue(id);
     const float v = raw != nullptr ? raw->load() : 0.0f;
@@ -57,11 +71,16 @@ juce::String pluginFormatName(juce::AudioProcessor::WrapperType type)
 {
     switch (type)
     {
-    case juce::AudioProcessor::wrapperType_VST3: return "VST3";
-    case juce::AudioProcessor::wrapperType_AudioUnit: return "Audio Unit";
-    case juce::AudioProcessor::wrapperType_AudioUnitv3: return "AUv3";
-    case juce::AudioProcessor::wrapperType_Standalone: return "Standalone";
-    default: return {};
+    case juce::AudioProcessor::wrapperType_VST3:
+        return "VST3";
+    case juce::AudioProcessor::wrapperType_AudioUnit:
+        return "Audio Unit";
+    case juce::AudioProcessor::wrapperType_AudioUnitv3:
+        return "AUv3";
+    case juce::AudioProcessor::wrapperType_Standalone:
+        return "Standalone";
+    default:
+        return {};
     }
 }
 
@@ -138,13 +157,7 @@ void AmpSelectPanel::previousAmpClicked()
 
 void AmpSelectPanel::infoButtonClicked()
 {
-    auto main = mainPanel;
-    afterClickDelay(*this,
-                    [main]
-                    {
-                        if (auto* m = dynamic_cast<MainPanel*>(main.getComponent()))
-                            m->infoPanel->setShown(true);
-                    });
+    showOverlayLater(*this, mainPanel, [](MainPanel& m) { m.infoPanel->setShown(true); });
 }
 
 // --- channel select -----------------------------------------------------------------------------
@@ -175,8 +188,7 @@ ChannelSelectPanel::ChannelSelectPanel(MainPanel& main, juce::AudioProcessorValu
 
 ChannelSelectPanel::~ChannelSelectPanel()
 {
-    for (auto& b : channelButtons)
-        b.setLookAndFeel(nullptr);
+    for (auto& b : channelButtons) b.setLookAndFeel(nullptr);
     presetsButton.setLookAndFeel(nullptr);
 }
 
@@ -197,13 +209,7 @@ void ChannelSelectPanel::channelButtonClicked(int i)
 
 void ChannelSelectPanel::presetsButtonClicked()
 {
-    auto main = mainPanel;
-    afterClickDelay(*this,
-                    [main]
-                    {
-                        if (auto* m = dynamic_cast<MainPanel*>(main.getComponent()))
-                            m->presetsPanel->setShown(true);
-                    });
+    showOverlayLater(*this, mainPanel, [](MainPanel& m) { m.presetsPanel->setShown(true); });
 }
 
 // --- information page ---------------------------------------------------------------------------
@@ -265,11 +271,10 @@ InfoPanel::InfoPanel(MainPanel& main) : mainPanel(&main)
 InfoPanel::~InfoPanel()
 {
     removeKeyListener(this);
-    for (juce::Component* c :
-         {(juce::Component*)&webButton, (juce::Component*)&tooltipSwitch,
-          (juce::Component*)&closeButton, (juce::Component*)&infoText,
-          (juce::Component*)&footerText, (juce::Component*)&links[0], (juce::Component*)&links[1],
-          (juce::Component*)&links[2]})
+    for (juce::Component* c : {(juce::Component*)&webButton, (juce::Component*)&tooltipSwitch,
+                               (juce::Component*)&closeButton, (juce::Component*)&infoText,
+                               (juce::Component*)&footerText, (juce::Component*)&links[0],
+                               (juce::Component*)&links[1], (juce::Component*)&links[2]})
         c->setLookAndFeel(nullptr);
 }
 
@@ -283,8 +288,7 @@ void InfoPanel::resized()
     const int x = getX(), y = getY();
     infoText.setBounds(28, 224, 410, 60);
     footerText.setBounds(28, getHeight() - 50, 410, 20);
-    for (int i = 0; i < 3; ++i)
-        links[i].setBounds(28, 284 + 20 * i, 410, 20);
+    for (int i = 0; i < 3; ++i) links[i].setBounds(28, 284 + 20 * i, 410, 20);
     webButton.setBounds(635 - x, 87 - y, 139, 61);
     tooltipSwitch.setBounds(635 - x, 238 - y, 139, 31);
     closeButton.setBounds(657 - x, 365 - y, 95, 31);
@@ -367,14 +371,13 @@ MainPanel::MainPanel(juce::AudioProcessorValueTreeState& tree, const ParameterId
     ampSelectPanel = makeAmpSelectPanel(*this, tree, idTable);
     channelSelectPanel = makeChannelSelectPanel(*this, tree);
     cabSelectPanel = makeCabSelectPanel();
-    for (juce::Component* c : {(juce::Component*)inputPanel.get(),
-                               (juce::Component*)outputPanel.get(),
-                               (juce::Component*)channelSelectPanel.get(),
-                               (juce::Component*)ampSelectPanel.get()})
+    for (juce::Component* c :
+         {(juce::Component*)inputPanel.get(), (juce::Component*)outputPanel.get(),
+          (juce::Component*)channelSelectPanel.get(), (juce::Component*)ampSelectPanel.get()})
         addAndMakeVisible(c);
-    for (juce::Component* c : {(juce::Component*)infoPanel.get(),
-                               (juce::Component*)presetsPanel.get(),
-                               (juce::Component*)fadePanel.get()})
+    for (juce::Component* c :
+         {(juce::Component*)infoPanel.get(), (juce::Component*)presetsPanel.get(),
+          (juce::Component*)fadePanel.get()})
         addChildComponent(c);
 }
 
@@ -427,8 +430,7 @@ void MainPanel::showAmpPanel(int channel, const juce::Identifier& name)
     const int ch = juce::jlimit(0, kNumChannels - 1, channel);
     const int model = juce::jmax(0, indexOf(ampModelNames, name));
     const auto& modelName = ampModelNames[(size_t)model];
-    for (auto& a : ampKnobAttachments)
-        a.reset();
+    for (auto& a : ampKnobAttachments) a.reset();
     if (ampPanel == nullptr || ampPanel->getName() != modelName.toString())
     {
         if (ampPanel != nullptr) removeChildComponent(ampPanel.get());
@@ -451,10 +453,8 @@ void MainPanel::showCabPanel(int channel, const juce::Identifier& name)
     const int found = indexOf(cabModelNames, name);
     const int model = found < 0 ? 1 : found;
     const auto& modelName = cabModelNames[(size_t)model];
-    for (auto& a : cabKnobAttachments)
-        a.reset();
-    for (auto& a : cabButtonAttachments)
-        a.reset();
+    for (auto& a : cabKnobAttachments) a.reset();
+    for (auto& a : cabButtonAttachments) a.reset();
     if (cabPanel == nullptr || cabPanel->getName() != modelName.toString())
     {
         if (cabPanel != nullptr) removeChildComponent(cabPanel.get());
@@ -478,10 +478,14 @@ std::unique_ptr<AmpPanel> MainPanel::makeAmpPanel(const juce::Identifier& name)
 {
     switch (indexOf(ampModelNames, name))
     {
-    case 1: return std::make_unique<TovelPanel>();
-    case 2: return std::make_unique<BrakkPanel>();
-    case 3: return std::make_unique<MurgoPanel>();
-    default: return std::make_unique<NoAmpPanel>();
+    case 1:
+        return std::make_unique<TovelPanel>();
+    case 2:
+        return std::make_unique<BrakkPanel>();
+    case 3:
+        return std::make_unique<MurgoPanel>();
+    default:
+        return std::make_unique<NoAmpPanel>();
     }
 }
 

@@ -44,7 +44,8 @@ void PelmorAudioProcessorEditor::timerCallback()
 {
     for (int c = 0; c < kNumAudioChannels; ++c)
     {
-        mainPanel->inputPanel->segments[c] = meterSegments(processor.inPeak[(size_t)c].exchange(0.0f));
+        mainPanel->inputPanel->segments[c] =
+            meterSegments(processor.inPeak[(size_t)c].exchange(0.0f));
         mainPanel->outputPanel->segments[c] =
             meterSegments(processor.outPeak[(size_t)c].exchange(0.0f));
     }
@@ -70,8 +71,8 @@ void PelmorAudioProcessorEditor::updateUi(bool force)
     const auto& cabName = cabModelNames[1];
 
     const int oldChannel = main.channelSelectPanel->shownChannel;
-    const auto& oldAmp = ampModelNames[(size_t)juce::jlimit(0, kNumAmpModels - 1,
-                                                            main.ampSelectPanel->shownModel)];
+    const auto& oldAmp =
+        ampModelNames[(size_t)juce::jlimit(0, kNumAmpModels - 1, main.ampSelectPanel->shownModel)];
     const auto& oldCab =
         cabModelNames[(size_t)juce::jlimit(0, kNumCabModels - 1, main.cabSelectPanel->shownCab)];
 

@@ -52,23 +52,24 @@ juce::String LookandFeel_FileBrowser::shownName(const juce::String& path, bool i
     return extensionOf(name) == extension ? name.dropLastCharacters(extension.length()) : name;
 }
 
-void LookandFeel_FileBrowser::drawFileBrowserRow(
-    juce::Graphics& g, int width, int height, const juce::File& file, const juce::String&,
-    juce::Image*, const juce::String&, const juce::String&, bool isDirectory, bool isItemSelected,
-    int itemIndex, juce::DirectoryContentsDisplayComponent& list)
+void LookandFeel_FileBrowser::drawFileBrowserRow(juce::Graphics& g, int width, int height,
+                                                 const juce::File& file, const juce::String&,
+                                                 juce::Image*, const juce::String&,
+                                                 const juce::String&, bool isDirectory,
+                                                 bool isItemSelected, int itemIndex,
+                                                 juce::DirectoryContentsDisplayComponent& list)
 {
     setColour(juce::DirectoryContentsDisplayComponent::textColourId,
               juce::Colour(isDirectory ? kFolderColour : kFileColour));
     if (isItemSelected)
     {
-        const auto row = embeddedImage(EditorArt::selected_row_png,
-                                       EditorArt::selected_row_pngSize);
+        const auto row =
+            embeddedImage(EditorArt::selected_row_png, EditorArt::selected_row_pngSize);
         if (row.isValid()) g.drawImage(row, 0, 0, width, height, 0, 0, width, height);
     }
-    juce::LookAndFeel_V2::drawFileBrowserRow(g, width, height, file,
-                                             shownName(file.getFullPathName(), isDirectory),
-                                             nullptr, {}, {}, isDirectory, isItemSelected,
-                                             itemIndex, list);
+    juce::LookAndFeel_V2::drawFileBrowserRow(
+        g, width, height, file, shownName(file.getFullPathName(), isDirectory), nullptr, {}, {},
+        isDirectory, isItemSelected, itemIndex, list);
 }
 
 void LookandFeel_FileBrowser::layoutFileBrowserComponent(
@@ -134,7 +135,8 @@ PresetsDialogPanel::PresetsDialogPanel(PresetsPanel& ownerPanel, int dialogKind,
     nameEditor.setWantsKeyboardFocus(true);
     nameEditor.setExplicitFocusOrder(1);
     nameEditor.setText(name, true);
-    nameEditor.setReadOnly(!(kind == dialogSave || kind == dialogNewFolder || kind == dialogRename));
+    nameEditor.setReadOnly(
+        !(kind == dialogSave || kind == dialogNewFolder || kind == dialogRename));
 
     titleLabel.setFont(editorFont(15.0f, true));
     titleLabel.setAlwaysOnTop(true);
@@ -152,8 +154,7 @@ PresetsDialogPanel::~PresetsDialogPanel()
 {
     removeKeyListener(this);
     nameEditor.removeListener(this);
-    for (auto& b : dialogButtons)
-        clearLook(b);
+    for (auto& b : dialogButtons) clearLook(b);
 }
 
 void PresetsDialogPanel::paint(juce::Graphics& g)
@@ -198,7 +199,7 @@ bool PresetsDialogPanel::keyPressed(const juce::KeyPress& key, juce::Component* 
 }
 
 juce::String PresetsDialogPanel::pathInRoot(const juce::String& name,
-                                           const juce::String& suffix) const
+                                            const juce::String& suffix) const
 {
     if (name.isEmpty() || name.startsWithChar('/')) return {};
     for (const auto& part : juce::StringArray::fromTokens(name, "/", ""))
@@ -246,14 +247,16 @@ void PresetsDialogPanel::confirmPresetDialog(int dialogKind, int ok)
         case dialogRename:
             if (text.isNotEmpty() && selection.isNotEmpty())
             {
-                const auto target = pathInRoot(text, isFolder(selection) ? juce::String() : presetExtension);
+                const auto target =
+                    pathInRoot(text, isFolder(selection) ? juce::String() : presetExtension);
                 // Renaming onto an existing item would silently destroy it: leave both alone.
                 if (target.isNotEmpty() && !platform::entryExists(target))
                     juce::File(selection).moveFileTo(juce::File(target));
             }
             browser.refresh();
             break;
-        default: break;
+        default:
+            break;
         }
     }
     setVisible(false);
@@ -282,8 +285,7 @@ PresetsPanel::PresetsPanel(const EditorCallbacks& editorCallbacks, MainPanel& ma
     addAndMakeVisible(*browser);
 
     goUpButton.setTriggeredOnMouseDown(true);
-    goUpButton.onClick = [this]
-    { afterClickDelay(*this, [this] { browser->goUp(); }); };
+    goUpButton.onClick = [this] { afterClickDelay(*this, [this] { browser->goUp(); }); };
     goUpButton.setTooltip(windowText(WindowText::goUpTip));
     goUpButton.imageData = EditorArt::go_up_button_png;
     goUpButton.imageSize = EditorArt::go_up_button_pngSize;
@@ -305,8 +307,7 @@ PresetsPanel::PresetsPanel(const EditorCallbacks& editorCallbacks, MainPanel& ma
         addAndMakeVisible(b);
     }
     goUpButton.setEnabled(false);
-    for (int i : {presetDelete, presetRename, presetLoad})
-        actionButtons[i].setEnabled(false);
+    for (int i : {presetDelete, presetRename, presetLoad}) actionButtons[i].setEnabled(false);
 
     browser->addListener(this);
     addChildComponent(fadePanel);
@@ -319,8 +320,7 @@ PresetsPanel::~PresetsPanel()
     browser->removeListener(this);
     clearLook(*browser);
     clearLook(goUpButton);
-    for (auto& b : actionButtons)
-        clearLook(b);
+    for (auto& b : actionButtons) clearLook(b);
     dialog.reset();
     browser.reset();
 }
@@ -383,8 +383,7 @@ void PresetsPanel::setShown(bool shown)
     }
     setVisible(false);
     mainPanel->fadePanel->setVisible(false);
-    mainPanel->channelSelectPanel->presetsButton.setToggleState(false,
-                                                                juce::dontSendNotification);
+    mainPanel->channelSelectPanel->presetsButton.setToggleState(false, juce::dontSendNotification);
 }
 
 juce::String PresetsPanel::presetNameOfSelection() const
@@ -407,20 +406,27 @@ void PresetsPanel::performPresetAction(int action)
 {
     switch (action)
     {
-    case presetNewFolder: openPresetDialog(dialogNewFolder, {}, false); break;
+    case presetNewFolder:
+        openPresetDialog(dialogNewFolder, {}, false);
+        break;
     case presetDelete:
     case presetRename:
         if (const auto name = itemNameOfSelection(); name.isNotEmpty())
             openPresetDialog(action == presetDelete ? dialogDelete : dialogRename, name,
                              isFolder(selectedPath()));
         break;
-    case presetSave: openPresetDialog(dialogSave, presetNameOfSelection(), false); break;
+    case presetSave:
+        openPresetDialog(dialogSave, presetNameOfSelection(), false);
+        break;
     case presetLoad:
         if (const auto name = presetNameOfSelection(); name.isNotEmpty())
             openPresetDialog(dialogLoad, name, false);
         break;
-    case presetClose: setShown(false); break;
-    default: break;
+    case presetClose:
+        setShown(false);
+        break;
+    default:
+        break;
     }
 }
 
@@ -431,5 +437,6 @@ void PresetsPanel::openPresetDialog(int kind, const juce::String& name, bool isF
     fadePanel.setVisible(true);
     addAndMakeVisible(*dialog);
     fadePanel.toBehind(dialog.get());
-    if (dialog->isShowing() && dialog->nameEditor.isShowing()) dialog->nameEditor.grabKeyboardFocus();
+    if (dialog->isShowing() && dialog->nameEditor.isShowing())
+        dialog->nameEditor.grabKeyboardFocus();
 }

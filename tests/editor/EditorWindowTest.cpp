@@ -3,8 +3,8 @@
 #include "editor/PresetsPanel.h"
 #include "plugin/PelmorAudioProcessor.h"
 #include "plugin/platform/SpecialFolders.h"
-#include "tests/support/VirtualDisplay.h"
 #include "tests/plugin/TemporaryHome.h"
+#include "tests/support/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -51,9 +51,8 @@ TEST(EditorMeter, SegmentsFollowThePeakAndClampNonFiniteOnes)
     {
         float peak;
         int segments;
-    } cases[] = {{0.0f, 0},  {0.5f, 11},        {1.0f, 22},  {1.2f, 24},
-                 {1e30f, 24}, {24.0f / 22.0f, 24}, {-0.5f, 0}, {std::nanf(""), 24},
-                 {inf, 24},  {-inf, 0}};
+    } cases[] = {{0.0f, 0},           {0.5f, 11}, {1.0f, 22},          {1.2f, 24}, {1e30f, 24},
+                 {24.0f / 22.0f, 24}, {-0.5f, 0}, {std::nanf(""), 24}, {inf, 24},  {-inf, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(PelmorAudioProcessorEditor::meterSegments(c.peak), c.segments) << c.peak;
 }
@@ -83,8 +82,7 @@ TEST_F(EditorWindow, TickTakesThePeaksIntoTheMeters)
     EXPECT_EQ(main.outputPanel->segments[0], 22);
     EXPECT_EQ(main.outputPanel->segments[1], 24);
     for (const auto& p : {&processor->inPeak, &processor->outPeak})
-        for (const auto& v : *p)
-            EXPECT_EQ(v.load(), 0.0f);
+        for (const auto& v : *p) EXPECT_EQ(v.load(), 0.0f);
 }
 
 TEST_F(EditorWindow, ChannelSwitchRebindsTheKnobsToTheNewChannel)
@@ -116,8 +114,7 @@ TEST_F(EditorWindow, ModelButtonsStepWithoutWrapAndCentreTheKnobs)
     set(ids().cabSliderIds[1], 0.2f);
     main.ampSelectPanel->nextAmpClicked(); // Tovel -> Brakk on channel B
     EXPECT_FLOAT_EQ(value(ids().selectedAmpIds[1]), 2.0f / 3.0f);
-    for (const auto& id : ids().ampSliderIds[1])
-        EXPECT_FLOAT_EQ(value(id), 0.5f);
+    for (const auto& id : ids().ampSliderIds[1]) EXPECT_FLOAT_EQ(value(id), 0.5f);
     EXPECT_FLOAT_EQ(value(ids().cabSliderIds[1]), 0.2f);
     EXPECT_FLOAT_EQ(value(ids().selectedAmpIds[0]), 1.0f / 3.0f);
     EXPECT_EQ(value(ids().selectedAmpIds[2]), c);
@@ -167,8 +164,7 @@ TEST_F(EditorWindow, NamesOutsideTheTablesFallBack)
     main.showCabPanel(0, cabModelNames[0]);
     EXPECT_EQ(main.cabPanel->getName(), "noCab");
     EXPECT_EQ(main.cabSelectPanel->shownCab, 0);
-    for (const auto& a : main.cabButtonAttachments)
-        EXPECT_FALSE(a);
+    for (const auto& a : main.cabButtonAttachments) EXPECT_FALSE(a);
     EXPECT_FALSE(main.cabKnobAttachments[0]);
     main.showCabPanel(0, "Nothing");
     EXPECT_EQ(main.cabPanel->getName(), "irCab");
@@ -221,9 +217,8 @@ TEST_F(EditorWindow, InformationPageOpensLateAndClosesWithPlainEscape)
     ASSERT_TRUE(pumpMessagesUntil([&] { return info.isVisible(); }));
     EXPECT_TRUE(main.fadePanel->isVisible());
 
-    EXPECT_FALSE(info.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey,
-                                                juce::ModifierKeys::shiftModifier, 0),
-                                 &info));
+    EXPECT_FALSE(info.keyPressed(
+        juce::KeyPress(juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0), &info));
     EXPECT_FALSE(info.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey), main.fadePanel.get()));
     EXPECT_TRUE(info.isVisible());
     EXPECT_TRUE(info.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey), &info));
@@ -348,8 +343,7 @@ TEST_F(PresetView, NamesThatLeaveThePresetsFolderAreRefused)
     const auto before = everything();
     for (const char* name : {"../x", "/x", "a/../../x", "..", ".", ""})
     {
-        for (int action : {presetSave, presetNewFolder})
-            run(action, name);
+        for (int action : {presetSave, presetNewFolder}) run(action, name);
     }
     EXPECT_EQ(everything(), before);
 }
@@ -381,10 +375,11 @@ TEST_F(PresetView, LoadClosesTheViewAndDoubleClickLoadsNothing)
 TEST_F(PresetView, BadFilesLoadNothingAndKeepTheViewOpen)
 {
     juce::String deep;
-    for (int i = 0; i < 100; ++i)
-        deep << "<a>";
+    for (int i = 0; i < 100; ++i) deep << "<a>";
     const auto valid = save("Good").loadFileAsString();
-    juce::String padded = valid.replace("<VantorixState", "<!-- " + juce::String::repeatedString("x", 1 << 20) + " -->\r\n<VantorixState");
+    juce::String padded =
+        valid.replace("<VantorixState", "<!-- " + juce::String::repeatedString("x", 1 << 20) +
+                                            " -->\r\n<VantorixState");
     const struct
     {
         const char* name;
@@ -488,8 +483,7 @@ TEST_F(PresetView, ButtonsAreEnabledByTheSelectionAndTheRoot)
     auto enabled = [&]
     {
         juce::String s;
-        for (auto& b : view.actionButtons)
-            s << (b.isEnabled() ? "1" : "0");
+        for (auto& b : view.actionButtons) s << (b.isEnabled() ? "1" : "0");
         return s;
     };
     EXPECT_EQ(enabled(), "100101");
@@ -529,9 +523,8 @@ TEST_F(PresetView, KeysActAtOnceAndOkAfterTheDelay)
     auto& d = dialog();
     const juce::KeyPress ret(juce::KeyPress::returnKey), esc(juce::KeyPress::escapeKey);
     EXPECT_FALSE(d.keyPressed(ret, &d)); // delete only through OK
-    EXPECT_FALSE(d.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey,
-                                             juce::ModifierKeys::ctrlModifier, 0),
-                              &d));
+    EXPECT_FALSE(d.keyPressed(
+        juce::KeyPress(juce::KeyPress::escapeKey, juce::ModifierKeys::ctrlModifier, 0), &d));
     EXPECT_TRUE(d.isVisible());
     EXPECT_TRUE(d.keyPressed(esc, &d));
     EXPECT_FALSE(d.isVisible());
@@ -543,9 +536,8 @@ TEST_F(PresetView, KeysActAtOnceAndOkAfterTheDelay)
     EXPECT_FALSE(view.isVisible());
 
     view.setShown(true);
-    EXPECT_FALSE(view.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey,
-                                                juce::ModifierKeys::altModifier, 0),
-                                 &view));
+    EXPECT_FALSE(view.keyPressed(
+        juce::KeyPress(juce::KeyPress::escapeKey, juce::ModifierKeys::altModifier, 0), &view));
     EXPECT_TRUE(view.keyPressed(esc, &view));
     EXPECT_FALSE(view.isVisible());
 }
@@ -593,8 +585,7 @@ TEST_F(EditorWindow, SnapshotsOfTheWindow)
                                   "editor_model_" + ampModelNames[(size_t)m].toString());
     }
     // The overlays dim what lies around them.
-    const auto dimmed = [&](const juce::Image& shot)
-    {
+    const auto dimmed = [&](const juce::Image& shot) {
         return shot.getPixelAt(100, 200).getBrightness() <
                plain.getPixelAt(100, 200).getBrightness();
     };
@@ -604,8 +595,8 @@ TEST_F(EditorWindow, SnapshotsOfTheWindow)
     main.presetsPanel->setShown(true);
     main.presetsPanel->browser->refresh();
     pumpMessages(300);
-    auto* tree = dynamic_cast<juce::FileTreeComponent*>(
-        main.presetsPanel->browser->getDisplayComponent());
+    auto* tree =
+        dynamic_cast<juce::FileTreeComponent*>(main.presetsPanel->browser->getDisplayComponent());
     tree->setSelectedFile(presets.getChildFile("Crunch.drvl"));
     pumpMessages(100);
     const auto presetView = editortest::snapshot(*editor);

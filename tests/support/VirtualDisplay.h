@@ -47,8 +47,7 @@ inline void pumpMessages(int ms)
 // Delivers messages until done() holds, for at most five seconds; answers done().
 template <typename Done> bool pumpMessagesUntil(Done done)
 {
-    for (int i = 0; i < 5000 && !done(); ++i)
-        pumpMessages(1);
+    for (int i = 0; i < 5000 && !done(); ++i) pumpMessages(1);
     return done();
 }
 } // namespace vtest
