@@ -7,6 +7,8 @@
 
 #include <EditorArt.h>
 
+#include <sstream>
+
 namespace
 {
 // A button drawn from an embedded strip by look, with its tooltip, added to parent.
@@ -220,7 +222,11 @@ std::function<void(const juce::URL&)>& InfoPanel::urlOpenerForTests()
     return opener;
 }
 
-InfoPanel::InfoPanel(MainPanel& main) : mainPanel(&main)
+InfoPanel::InfoPanel(MainPanel& main)
+    : mainPanel(&main),
+      links{{windowText(WindowText::link0Text), juce::URL(windowText(WindowText::link0Url))},
+            {windowText(WindowText::link1Text), juce::URL(windowText(WindowText::link1Url))},
+            {windowText(WindowText::link2Text), juce::URL(windowText(WindowText::link2Url))}}
 {
     webButton.onClick = [this] { webLinkClicked(); };
     setUpImageButton(*this, webButton, EditorArt::web_button_png, EditorArt::web_button_pngSize,
@@ -252,16 +258,10 @@ InfoPanel::InfoPanel(MainPanel& main) : mainPanel(&main)
         addAndMakeVisible(*t);
     }
 
-    const WindowText texts[] = {WindowText::link0Text, WindowText::link1Text,
-                                WindowText::link2Text};
-    const WindowText urls[] = {WindowText::link0Url, WindowText::link1Url, WindowText::link2Url};
-    for (int i = 0; i < 3; ++i)
+    for (auto& link : links)
     {
-        auto& link = links[i];
-        link.setURL(juce::URL(windowText(urls[i])));
         link.setFont(font, true, juce::Justification::centred);
         link.setColour(juce::HyperlinkButton::textColourId, sharedTextColour.brighter(0.4f));
-        link.setButtonText(windowText(texts[i]));
         addAndMakeVisible(link);
     }
     refreshInfoText();

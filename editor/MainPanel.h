@@ -110,6 +110,8 @@ public:
     DvToggleButton closeButton;
     juce::TextEditor infoText;
     juce::TextEditor footerText;
+    // Built with their addresses: the framework's later assignment of an address copies an empty
+    // block through a null pointer.
     juce::HyperlinkButton links[3];
     LookandFeel_pushButton pushLook;
     LookandFeel_toggleButton toggleLook;

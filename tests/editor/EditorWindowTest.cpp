@@ -252,12 +252,12 @@ TEST_F(EditorWindow, TooltipSwitchMakesOneWindowAndRemovesIt)
 
 TEST_F(EditorWindow, WebButtonOpensTheThirdLinksAddress)
 {
-    juce::URL opened;
-    InfoPanel::urlOpenerForTests() = [&](const juce::URL& u) { opened = u; };
+    juce::String opened;
+    InfoPanel::urlOpenerForTests() = [&](const juce::URL& u) { opened = u.toString(false); };
     main.infoPanel->webLinkClicked();
     InfoPanel::urlOpenerForTests() = nullptr;
-    EXPECT_EQ(opened.toString(false), main.infoPanel->links[2].getURL().toString(false));
-    EXPECT_TRUE(opened.toString(false).startsWith("https://"));
+    EXPECT_EQ(opened, main.infoPanel->links[2].getURL().toString(false));
+    EXPECT_TRUE(opened.startsWith("https://"));
     EXPECT_EQ(main.infoPanel->links[0].findColour(juce::HyperlinkButton::textColourId).getARGB(),
               0xFF7A5A51u);
 }

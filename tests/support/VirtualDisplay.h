@@ -27,7 +27,7 @@ inline void internWindowManagerAtoms()
     auto open = reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay"));
     auto intern = reinterpret_cast<InternAtom>(dlsym(x11, "XInternAtom"));
     if (open == nullptr || intern == nullptr) return;
-    void* display = open(nullptr); // kept open for the whole run
+    static void* const display = open(nullptr); // kept open (and reachable) for the whole run
     if (display == nullptr) return;
     for (const char* name :
          {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
