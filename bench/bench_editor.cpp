@@ -2,11 +2,15 @@
 // slider and look-and-feel, and an input panel painting its two meter rows, each beside
 // Graphics::drawImage of the same frames from an already decoded image, in the same run.
 // Goal: the widget paths cost at most twice the bare drawing.
+// The whole window (default view and preset view) painted into a 984 x 461 image, beside one
+// Graphics::drawImageAt of the main background. Goal: the default view at most 3 x that blit.
 
 #include "PelmorAudioProcessor.h"
 #include "editor/AmpPanels.h"
 #include "editor/EditorStyle.h"
 #include "editor/LevelPanels.h"
+#include "editor/PluginEditor.h"
+#include "editor/PresetsPanel.h"
 
 #include <EditorArt.h>
 #include <benchmark/benchmark.h>
@@ -76,12 +80,52 @@ void metersBareBlit(benchmark::State& state)
         benchmark::DoNotOptimize(img.getPixelData());
     }
 }
+void paintWholeEditor(benchmark::State& state, bool presetView)
+{
+    PelmorAudioProcessor processor;
+    std::unique_ptr<PelmorAudioProcessorEditor> editor(
+        static_cast<PelmorAudioProcessorEditor*>(processor.createEditor()));
+    if (presetView) editor->mainPanel->presetsPanel->setShown(true);
+    auto img = target(PelmorAudioProcessorEditor::kWidth, PelmorAudioProcessorEditor::kHeight);
+    for (auto _ : state)
+    {
+        juce::Graphics g(img);
+        editor->paintEntireComponent(g, false);
+        benchmark::DoNotOptimize(img.getPixelData());
+    }
+}
+
+void editorDefaultView(benchmark::State& state)
+{
+    paintWholeEditor(state, false);
+}
+
+void editorPresetView(benchmark::State& state)
+{
+    paintWholeEditor(state, true);
+}
+
+void mainBackgroundBlit(benchmark::State& state)
+{
+    const auto background =
+        embeddedImage(EditorArt::main_background_png, EditorArt::main_background_pngSize);
+    auto img = target(PelmorAudioProcessorEditor::kWidth, PelmorAudioProcessorEditor::kHeight);
+    for (auto _ : state)
+    {
+        juce::Graphics g(img);
+        g.drawImageAt(background, 0, 0);
+        benchmark::DoNotOptimize(img.getPixelData());
+    }
+}
 } // namespace
 
 BENCHMARK(knobThroughLook);
 BENCHMARK(knobBareBlit);
 BENCHMARK(metersThroughPanel);
 BENCHMARK(metersBareBlit);
+BENCHMARK(editorDefaultView);
+BENCHMARK(editorPresetView);
+BENCHMARK(mainBackgroundBlit);
 
 int main(int argc, char** argv)
 {

@@ -1,5 +1,7 @@
 #include "PelmorAudioProcessor.h"
 
+#include "editor/PluginEditor.h"
+
 #include "Folders.h"
 #include "models/BrakkProcessor.h"
 #include "models/IRCabProcessor.h"
@@ -124,7 +126,7 @@ bool PelmorAudioProcessor::producesMidi() const
 // Interim: the framework's generic editor stands in for the plug-in's own.
 juce::AudioProcessorEditor* PelmorAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor(*this);
+    return new PelmorAudioProcessorEditor(*this);
 }
 
 bool PelmorAudioProcessor::hasEditor() const

@@ -1,3 +1,5 @@
+#include "tests/support/VirtualDisplay.h"
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
@@ -5,6 +7,7 @@
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    vtest::internWindowManagerAtoms();
     const juce::ScopedJuceInitialiser_GUI juceRunning;
     return RUN_ALL_TESTS();
 }

@@ -498,7 +498,8 @@ Image overlayBackground(bool presets)
     if (presets)
     {
         engraved(g, "PRESETS", {40, 36, 170, 34}, 24.0f, palette::ink, Justification::centredLeft);
-        well(g, {40, 85, 389, 311}, palette::cream, 4.0f);
+        // Dark, so that the pale folder and file names of the browser rows read well.
+        well(g, {40, 85, 389, 311}, palette::recess.brighter(0.3f), 4.0f);
         g.setColour(palette::ink.withAlpha(0.5f));
         g.fillRect(470.0f, 85.0f, 1.0f, 311.0f);
         return img;

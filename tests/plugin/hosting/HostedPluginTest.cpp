@@ -1,5 +1,8 @@
 // Loads the built VST3 bundle the way a host does, through JUCE's VST3 hosting, and checks what a
 // host sees of the plug-in.
+#include "HostedBundle.h"
+#include "tests/support/VirtualDisplay.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
@@ -249,3 +252,21 @@ TEST_F(HostedPlugin, OutputStaysFiniteAndMuteGivesZeros)
 }
 
 } // namespace
+
+// The bundle's own editor opens in a real window through the host and closes cleanly.
+TEST(HostedEditor, OpensInAWindowAndClosesCleanly)
+{
+    auto instance = vtest::instantiateBundle(48000.0, 512);
+    ASSERT_NE(instance, nullptr);
+    ASSERT_TRUE(instance->hasEditor());
+    std::unique_ptr<juce::AudioProcessorEditor> editor(instance->createEditorIfNeeded());
+    ASSERT_NE(editor, nullptr);
+    editor->addToDesktop(0);
+    editor->setVisible(true);
+    vtest::pumpMessages(500); // the editor's timer ticks a few times
+    EXPECT_EQ(editor->getWidth(), 984);
+    EXPECT_EQ(editor->getHeight(), 461);
+    editor.reset();
+    vtest::pumpMessages(100);
+    instance.reset();
+}

@@ -1,3 +1,5 @@
+#include "tests/support/VirtualDisplay.h"
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
@@ -8,6 +10,7 @@
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    vtest::internWindowManagerAtoms();
     const juce::ScopedJuceInitialiser_GUI juceRunning;
 
     const juce::TemporaryFile home("vantorix-hosting-home");
