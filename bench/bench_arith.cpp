@@ -10,7 +10,9 @@
 #include <cstdint>
 
 #include "core/DspLevelBodies.h"
+#include "support/LevelBodies.h"
 #include "dsp/Dsp.h"
+#include "BenchLevels.h"
 #include "support/RunnableLevels.h"
 
 namespace
@@ -41,50 +43,25 @@ struct Buffers
     }
 };
 
-template <typename Fn>
-void runLevelBody(benchmark::State& state, const Fn (&bodies)[kLevels], void (*call)(Fn, Buffers&))
+template <typename Fn, typename Call>
+void runLevelBody(benchmark::State& state, const Fn (&bodies)[kLevels], Call call)
 {
-    const int level = static_cast<int>(state.range(0));
-    if (!vtest::codeLevelRunnable(level))
-    {
-        state.SkipWithError("this processor cannot run the level");
-        return;
-    }
-    state.SetLabel(vtest::codeLevelName(level));
-    Buffers buffers;
-    for (auto _ : state)
-    {
-        call(bodies[level], buffers);
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * kLength);
+    vbench::runLevelBody<Buffers>(state, bodies, call, kLength);
 }
 
 template <typename Body> void runAnchor(benchmark::State& state, Body body)
 {
-    Buffers buffers;
-    for (auto _ : state)
-    {
-        body(buffers);
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * kLength);
+    vbench::runAnchor<Buffers>(state, body, kLength);
 }
-
-#define LEVEL_BODIES(name)                                                                         \
-    {                                                                                              \
-        &dsp::sse42::name##_Sse42, &dsp::avx2::name##_Avx2, &dsp::avx512::name##_Avx512,           \
-            &dsp::apx::name##_Apx                                                                  \
-    }
 
 // ---- add a constant in place ---------------------------------------------------------------
 
 using ScalarInPlaceFn = DspStatus (*)(float, float*, int32_t);
-const ScalarInPlaceFn kAddScalar[kLevels] = LEVEL_BODIES(DspAddScalarInPlace);
+const ScalarInPlaceFn kAddScalar[kLevels] = VTEST_LEVEL_BODIES(DspAddScalarInPlace);
 
 void BM_AddScalarInPlace_Dsp(benchmark::State& state)
 {
-    runLevelBody<ScalarInPlaceFn>(state, kAddScalar,
+    runLevelBody(state, kAddScalar,
                                   [](ScalarInPlaceFn f, Buffers& b) { f(0.25f, b.out, kLength); });
 }
 void BM_AddScalarInPlace_Juce(benchmark::State& state)
@@ -103,11 +80,11 @@ void BM_AddScalarInPlace_PlainLoop(benchmark::State& state)
 // ---- accumulate a product ------------------------------------------------------------------
 
 using ThreeArrayFn = DspStatus (*)(const float*, const float*, float*, int32_t);
-const ThreeArrayFn kAddProduct[kLevels] = LEVEL_BODIES(DspAddProduct);
+const ThreeArrayFn kAddProduct[kLevels] = VTEST_LEVEL_BODIES(DspAddProduct);
 
 void BM_AddProduct_Dsp(benchmark::State& state)
 {
-    runLevelBody<ThreeArrayFn>(state, kAddProduct,
+    runLevelBody(state, kAddProduct,
                                [](ThreeArrayFn f, Buffers& b) { f(b.a, b.b, b.out, kLength); });
 }
 void BM_AddProduct_Juce(benchmark::State& state)
@@ -127,7 +104,7 @@ void BM_AddProduct_PlainLoop(benchmark::State& state)
 // ---- multiply in place by an array and by a constant ---------------------------------------
 
 using ArrayInPlaceFn = DspStatus (*)(const float*, float*, int32_t);
-const ArrayInPlaceFn kMulInPlace[kLevels] = LEVEL_BODIES(DspMulInPlace);
+const ArrayInPlaceFn kMulInPlace[kLevels] = VTEST_LEVEL_BODIES(DspMulInPlace);
 
 // The sign pattern of b keeps |out| fixed: multiply by +-1.
 struct SignBuffers : Buffers
@@ -173,11 +150,11 @@ void BM_MulInPlace_PlainLoop(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kLength);
 }
 
-const ScalarInPlaceFn kMulScalarInPlace[kLevels] = LEVEL_BODIES(DspMulScalarInPlace);
+const ScalarInPlaceFn kMulScalarInPlace[kLevels] = VTEST_LEVEL_BODIES(DspMulScalarInPlace);
 
 void BM_MulScalarInPlace_Dsp(benchmark::State& state)
 {
-    runLevelBody<ScalarInPlaceFn>(state, kMulScalarInPlace,
+    runLevelBody(state, kMulScalarInPlace,
                                   [](ScalarInPlaceFn f, Buffers& b) { f(-1.0f, b.out, kLength); });
 }
 void BM_MulScalarInPlace_Juce(benchmark::State& state)
@@ -197,11 +174,11 @@ void BM_MulScalarInPlace_PlainLoop(benchmark::State& state)
 // ---- clip at +-1 in place ------------------------------------------------------------------
 
 using ClipFn = DspStatus (*)(float*, int32_t, float);
-const ClipFn kClip[kLevels] = LEVEL_BODIES(DspClipSymmetricInPlace);
+const ClipFn kClip[kLevels] = VTEST_LEVEL_BODIES(DspClipSymmetricInPlace);
 
 void BM_ClipSymmetricInPlace_Dsp(benchmark::State& state)
 {
-    runLevelBody<ClipFn>(state, kClip, [](ClipFn f, Buffers& b) { f(b.out, kLength, 1.0f); });
+    runLevelBody(state, kClip, [](ClipFn f, Buffers& b) { f(b.out, kLength, 1.0f); });
 }
 void BM_ClipSymmetricInPlace_Juce(benchmark::State& state)
 {
@@ -223,11 +200,11 @@ void BM_ClipSymmetricInPlace_PlainLoop(benchmark::State& state)
 
 // ---- divide --------------------------------------------------------------------------------
 
-const ThreeArrayFn kDiv[kLevels] = LEVEL_BODIES(DspDiv);
+const ThreeArrayFn kDiv[kLevels] = VTEST_LEVEL_BODIES(DspDiv);
 
 void BM_Div_Dsp(benchmark::State& state)
 {
-    runLevelBody<ThreeArrayFn>(state, kDiv,
+    runLevelBody(state, kDiv,
                                [](ThreeArrayFn f, Buffers& b) { f(b.b, b.a, b.out, kLength); });
 }
 void BM_Div_PlainLoop(benchmark::State& state)
@@ -239,11 +216,11 @@ void BM_Div_PlainLoop(benchmark::State& state)
               });
 }
 
-const ScalarInPlaceFn kScalarDiv[kLevels] = LEVEL_BODIES(DspScalarDivInPlace);
+const ScalarInPlaceFn kScalarDiv[kLevels] = VTEST_LEVEL_BODIES(DspScalarDivInPlace);
 
 void BM_ScalarDivInPlace_Dsp(benchmark::State& state)
 {
-    runLevelBody<ScalarInPlaceFn>(state, kScalarDiv,
+    runLevelBody(state, kScalarDiv,
                                   [](ScalarInPlaceFn f, Buffers& b) { f(1.0f, b.b, kLength); });
 }
 void BM_ScalarDivInPlace_PlainLoop(benchmark::State& state)

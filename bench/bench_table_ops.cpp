@@ -9,6 +9,7 @@
 
 #include "dsp/Dsp.h"
 #include "support/LevelBodies.h"
+#include "BenchLevels.h"
 #include "support/RunnableLevels.h"
 
 namespace
@@ -41,31 +42,12 @@ struct Buffers
 template <typename Fn, typename Call>
 void runLevel(benchmark::State& state, const Fn (&bodies)[kLevels], Call call)
 {
-    const int level = static_cast<int>(state.range(0));
-    if (!vtest::codeLevelRunnable(level))
-    {
-        state.SkipWithError("this processor cannot run the level");
-        return;
-    }
-    state.SetLabel(vtest::codeLevelName(level));
-    Buffers buffers;
-    for (auto _ : state)
-    {
-        call(bodies[level], buffers);
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * kLength);
+    vbench::runLevelBody<Buffers>(state, bodies, call, kLength);
 }
 
 template <typename Body> void runAnchor(benchmark::State& state, Body body)
 {
-    Buffers buffers;
-    for (auto _ : state)
-    {
-        body(buffers);
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * kLength);
+    vbench::runAnchor<Buffers>(state, body, kLength);
 }
 
 using FVO = juce::FloatVectorOperations;
