@@ -6,7 +6,6 @@
 
 #include "dsp/Dsp.h"
 
-#include <algorithm>
 
 namespace
 {
@@ -46,30 +45,22 @@ void BrakkProcessor::createFilters()
     makeIirFilter(stageFilter6, 1, false);
     makeIirFilter(outFilter1, 3, false);
     makeIirFilter(outFilter2, 1, false);
-    makeIirFilter(antiImagingFilter, 4, true);
-    makeIirFilter(antiAliasingFilter, 4, true);
     makeIirFilter(stageFilter1, 1, false);
     makeIirFilter(stageFilter3, 1, false);
 }
 
-int BrakkProcessor::oversamplingFactor(double sampleRate, bool highQuality) const
+void BrakkProcessor::designHostRateFilters(double sampleRate)
 {
-    return circuitOversamplingFactor(sampleRate, highQuality);
+    inFilter1->setCoefficients(brakkInFilter1Taps(sampleRate).data());
+    inFilter2->setCoefficients(brakkInFilter2Taps(sampleRate).data());
+    designBrakkOutFilter1(*outFilter1, sampleRate);
+    outFilter2->setCoefficients(brakkOutFilter2Taps(sampleRate).data());
 }
 
-void BrakkProcessor::updateFilters(float preamp, float master, float bass, float middle,
-                                   float treble, float presence, double sampleRate, int newFactor,
-                                   bool hostRateToo)
+void BrakkProcessor::designOversampledFilters(const float* k, double rate)
 {
-    if (hostRateToo)
-    {
-        inFilter1->setCoefficients(brakkInFilter1Taps(sampleRate).data());
-        inFilter2->setCoefficients(brakkInFilter2Taps(sampleRate).data());
-        designBrakkOutFilter1(*outFilter1, sampleRate);
-        outFilter2->setCoefficients(brakkOutFilter2Taps(sampleRate).data());
-    }
-
-    const double rate = newFactor * sampleRate;
+    const float preamp = k[0], master = k[1], bass = k[2], middle = k[3], treble = k[4];
+    const float presence = k[5];
     designBoth(preampFilter, [&](DvIIRFilter& f) { designBrakkPreamp(f, rate, preamp); });
     designBrakkStageFilter2(*stageFilter2, rate);
     designBoth(toneStack,
@@ -83,50 +74,16 @@ void BrakkProcessor::updateFilters(float preamp, float master, float bass, float
     stageFilter6->setCoefficients(brakkStageFilter6Taps(rate).data());
     stageFilter1->setCoefficients(brakkStageFilter1Taps(rate).data());
     stageFilter3->setCoefficients(brakkStageFilter1Taps(rate).data());
-    designOversamplingFilter(*antiImagingFilter, rate, newFactor);
-    designOversamplingFilter(*antiAliasingFilter, rate, 1.0);
+}
 
+void BrakkProcessor::resetFades()
+{
     preampFade = toneFade = masterFade = presenceFade = PairFade{};
 }
 
-// After every filter was designed for knobValues: they become the designed-for values and the
-// resampling phases start over.
-void BrakkProcessor::restartAfterRedesign(const float* knobValues)
+void BrakkProcessor::processBlock(float* samples, int n, int f, int bigN, double rate, float* x,
+                                  const float* knobValues, float** work)
 {
-    std::copy(knobValues, knobValues + knobs.size(), knobs.begin());
-    upPhase = 0;
-    downPhase = 0;
-}
-
-void BrakkProcessor::prepare(double sampleRate, int blockSize, bool highQuality,
-                             const float* knobValues, float** work)
-{
-    factor = oversamplingFactor(sampleRate, highQuality);
-    updateFilters(knobValues[0], knobValues[1], knobValues[2], knobValues[3], knobValues[4],
-                  knobValues[5], sampleRate, factor, true);
-    restartAfterRedesign(knobValues);
-    warmUpOnSilence(*this, sampleRate, blockSize, highQuality, knobValues, work);
-}
-
-void BrakkProcessor::process(float* samples, double sampleRate, int numSamples, bool highQuality,
-                             const float* knobValues, float** work)
-{
-    if (numSamples <= 0) return;
-    const int n = numSamples;
-    const int f = oversamplingFactor(sampleRate, highQuality);
-    const int bigN = f * n;
-    const double rate = f * sampleRate;
-    float* x = work[1];
-
-    if (f != factor)
-    {
-        // A new oversampled rate: the oversampled-rate filters start over at once, no fade.
-        factor = f;
-        updateFilters(knobValues[0], knobValues[1], knobValues[2], knobValues[3], knobValues[4],
-                      knobValues[5], sampleRate, f, false);
-        restartAfterRedesign(knobValues);
-    }
-
     inFilter1->processInPlace(samples, n);
     inFilter2->processInPlace(samples, n);
     int length = 0;

@@ -6,7 +6,6 @@
 
 #include "dsp/Dsp.h"
 
-#include <algorithm>
 
 namespace
 {
@@ -65,29 +64,20 @@ MurgoProcessor::MurgoProcessor()
     makeIirFilter(couplingA, 1, false);
     makeIirFilter(couplingB, 1, false);
     makeIirFilter(outFilter1, 4, false);
-    makeIirFilter(antiImagingFilter, 4, true);
-    makeIirFilter(antiAliasingFilter, 4, true);
     makeIirFilter(dcBlocker1, 1, false);
     makeIirFilter(dcBlocker2, 1, false);
     makeIirFilter(outFilter2, 2, false);
 }
 
-int MurgoProcessor::oversamplingFactor(double sampleRate, bool highQuality) const
+void MurgoProcessor::designHostRateFilters(double sampleRate)
 {
-    return circuitOversamplingFactor(sampleRate, highQuality);
+    designMurgoInFilter1(*inFilter1, sampleRate);
+    designMurgoOutFilter1(*outFilter1, sampleRate);
+    outFilter2->setCoefficients(murgo::outFilter2Taps(sampleRate).data());
 }
 
-void MurgoProcessor::updateFilters(const float* k, double sampleRate, int newFactor,
-                                   bool hostRateToo)
+void MurgoProcessor::designOversampledFilters(const float* k, double rate)
 {
-    if (hostRateToo)
-    {
-        designMurgoInFilter1(*inFilter1, sampleRate);
-        designMurgoOutFilter1(*outFilter1, sampleRate);
-        outFilter2->setCoefficients(murgo::outFilter2Taps(sampleRate).data());
-    }
-
-    const double rate = newFactor * sampleRate;
     designBoth(gainFilter, [&](DvIIRFilter& f) { designMurgoGain(f, rate, k[0]); });
     designMurgoStageFilter1(*stageFilter1, rate);
     designAnalogue(*stageFilter2, murgo::kStageFilter2, rate);
@@ -104,48 +94,16 @@ void MurgoProcessor::updateFilters(const float* k, double sampleRate, int newFac
     const auto dcBlocker = bilinearTaps(murgo::kDcBlocker, rate);
     dcBlocker1->setCoefficients(dcBlocker.data());
     dcBlocker2->setCoefficients(dcBlocker.data());
-    designOversamplingFilter(*antiImagingFilter, rate, newFactor);
-    designOversamplingFilter(*antiAliasingFilter, rate, 1.0);
+}
 
+void MurgoProcessor::resetFades()
+{
     gainFade = toneFade = PairFade{};
 }
 
-// After every filter was designed for knobValues: they become the designed-for values and the
-// resampling phases start over.
-void MurgoProcessor::restartAfterRedesign(const float* knobValues)
+void MurgoProcessor::processBlock(float* samples, int n, int f, int bigN, double rate, float* x,
+                                  const float* knobValues, float** work)
 {
-    std::copy(knobValues, knobValues + knobs.size(), knobs.begin());
-    upPhase = 0;
-    downPhase = 0;
-}
-
-void MurgoProcessor::prepare(double sampleRate, int blockSize, bool highQuality,
-                             const float* knobValues, float** work)
-{
-    factor = oversamplingFactor(sampleRate, highQuality);
-    updateFilters(knobValues, sampleRate, factor, true);
-    restartAfterRedesign(knobValues);
-    warmUpOnSilence(*this, sampleRate, blockSize, highQuality, knobValues, work);
-}
-
-void MurgoProcessor::process(float* samples, double sampleRate, int numSamples, bool highQuality,
-                             const float* knobValues, float** work)
-{
-    if (numSamples <= 0) return;
-    const int n = numSamples;
-    const int f = oversamplingFactor(sampleRate, highQuality);
-    const int bigN = f * n;
-    const double rate = f * sampleRate;
-    float* x = work[1];
-
-    if (f != factor)
-    {
-        // A new oversampled rate: the oversampled-rate filters start over at once, no fade.
-        factor = f;
-        updateFilters(knobValues, sampleRate, f, false);
-        restartAfterRedesign(knobValues);
-    }
-
     inFilter1->processInPlace(samples, n);
     int length = 0;
     DspUpsample(samples, n, x, &length, f, &upPhase);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/AmpProcessor.h"
+#include "models/CircuitAmpProcessor.h"
 #include "models/DvIIRFilter.h"
 #include "models/FilterPair.h"
 #include "models/MurgoAmp.h"
@@ -20,33 +20,25 @@ void applyExpShaper(float* x, int n, float A, float B, float C, float D, float E
 // cross-faded filter pairs, then an output stage of two paths with their own networks and shaping
 // whose difference is the output; back at the host rate, two output filters and the output level
 // with gain 5.
-class MurgoProcessor final : public AmpProcessor, public MurgoAmp
+class MurgoProcessor final : public CircuitAmpProcessor, public MurgoAmp
 {
 public:
     MurgoProcessor();
 
     juce::String getName() const override { return modelName; }
     int getNumKnobs() const override { return 7; }
-    int oversamplingFactor(double sampleRate, bool highQuality) const override;
-    // Designs every filter for the knobs and runs about half a second of silence through the
-    // model, so that the first real block starts from the valve stages' resting point.
-    void prepare(double sampleRate, int blockSize, bool highQuality, const float* knobValues,
-                 float** work) override;
-    void process(float* samples, double sampleRate, int numSamples, bool highQuality,
-                 const float* knobValues, float** work) override;
-    void hook() override {}
 
     // Fade state of the knob-driven blocks, for inspection.
     const PairFade& gainBlockFade() const { return gainFade; }
     const PairFade& toneStackFade() const { return toneFade; }
 
 private:
-    // Designs the filters for knobs 0 to 5 at factor × sampleRate, the host-rate ones too when
-    // asked; both pairs end up idle on filter 0.
-    void updateFilters(const float* knobValues, double sampleRate, int newFactor, bool hostRateToo);
-    void restartAfterRedesign(const float* knobValues);
+    void designHostRateFilters(double sampleRate) override;
+    void designOversampledFilters(const float* knobValues, double rate) override;
+    void resetFades() override;
+    void processBlock(float* samples, int n, int f, int bigN, double rate, float* x,
+                      const float* knobValues, float** work) override;
 
-    int factor = 1;
     std::unique_ptr<DvIIRFilter> inFilter1;
     FilterPair gainFilter;
     std::unique_ptr<DvIIRFilter> stageFilter1;
@@ -60,15 +52,10 @@ private:
     std::unique_ptr<DvIIRFilter> couplingA;
     std::unique_ptr<DvIIRFilter> couplingB;
     std::unique_ptr<DvIIRFilter> outFilter1;
-    std::unique_ptr<DvIIRFilter> antiImagingFilter;
-    std::unique_ptr<DvIIRFilter> antiAliasingFilter;
     std::unique_ptr<DvIIRFilter> dcBlocker1;
     std::unique_ptr<DvIIRFilter> dcBlocker2;
     std::unique_ptr<DvIIRFilter> outFilter2;
-    std::array<float, 7> knobs{};       // values the active designs and the output gain are for
     std::array<float, 6> targetKnobs{}; // values a running cross-fade moves to
     PairFade gainFade;
     PairFade toneFade;
-    int upPhase = 0;
-    int downPhase = 0;
 };

@@ -6,7 +6,6 @@
 
 #include "dsp/Dsp.h"
 
-#include <algorithm>
 
 namespace
 {
@@ -37,27 +36,19 @@ TovelProcessor::TovelProcessor()
     makeIirFilter(stageFilter6, 1, false);
     makeIirFilter(outFilter1, 3, false);
     makeIirFilter(outFilter2, 1, false);
-    makeIirFilter(antiImagingFilter, 4, true);
-    makeIirFilter(antiAliasingFilter, 4, true);
 }
 
-int TovelProcessor::oversamplingFactor(double sampleRate, bool highQuality) const
+void TovelProcessor::designHostRateFilters(double sampleRate)
 {
-    return circuitOversamplingFactor(sampleRate, highQuality);
+    designAnalogue(*inFilter1, tovel::kInFilter1, sampleRate);
+    designAnalogue(*inFilter2, tovel::kInFilter2, sampleRate);
+    designAnalogue(*outFilter1, tovel::kOutFilter1, sampleRate);
+    designAnalogue(*outFilter2, tovel::kOutFilter2, sampleRate);
 }
 
-void TovelProcessor::updateFilters(float volume, float bass, float middle, float treble,
-                                   double sampleRate, int newFactor, bool hostRateToo)
+void TovelProcessor::designOversampledFilters(const float* k, double rate)
 {
-    if (hostRateToo)
-    {
-        designAnalogue(*inFilter1, tovel::kInFilter1, sampleRate);
-        designAnalogue(*inFilter2, tovel::kInFilter2, sampleRate);
-        designAnalogue(*outFilter1, tovel::kOutFilter1, sampleRate);
-        designAnalogue(*outFilter2, tovel::kOutFilter2, sampleRate);
-    }
-
-    const double rate = newFactor * sampleRate;
+    const float volume = k[0], bass = k[1], middle = k[2], treble = k[3];
     designAnalogue(*stageFilter1, tovel::kStageFilter1, rate);
     designBoth(toneStack,
                [&](DvIIRFilter& f) { designTovelToneStack(f, rate, bass, middle, treble); });
@@ -67,50 +58,16 @@ void TovelProcessor::updateFilters(float volume, float bass, float middle, float
     designAnalogue(*stageFilter4, tovel::kStageFilter4, rate);
     designAnalogue(*stageFilter5, tovel::kStageFilter5, rate);
     designAnalogue(*stageFilter6, tovel::kStageFilter6, rate);
-    designOversamplingFilter(*antiImagingFilter, rate, newFactor);
-    designOversamplingFilter(*antiAliasingFilter, rate, 1.0);
+}
 
+void TovelProcessor::resetFades()
+{
     toneFade = volumeFade = PairFade{};
 }
 
-// After every filter was designed for knobValues: they become the designed-for values and the
-// resampling phases start over.
-void TovelProcessor::restartAfterRedesign(const float* knobValues)
+void TovelProcessor::processBlock(float* samples, int n, int f, int bigN, double rate, float* x,
+                                  const float* knobValues, float** work)
 {
-    std::copy(knobValues, knobValues + knobs.size(), knobs.begin());
-    upPhase = 0;
-    downPhase = 0;
-}
-
-void TovelProcessor::prepare(double sampleRate, int blockSize, bool highQuality,
-                             const float* knobValues, float** work)
-{
-    factor = oversamplingFactor(sampleRate, highQuality);
-    updateFilters(knobValues[0], knobValues[1], knobValues[2], knobValues[3], sampleRate, factor,
-                  true);
-    restartAfterRedesign(knobValues);
-    warmUpOnSilence(*this, sampleRate, blockSize, highQuality, knobValues, work);
-}
-
-void TovelProcessor::process(float* samples, double sampleRate, int numSamples, bool highQuality,
-                             const float* knobValues, float** work)
-{
-    if (numSamples <= 0) return;
-    const int n = numSamples;
-    const int f = oversamplingFactor(sampleRate, highQuality);
-    const int bigN = f * n;
-    const double rate = f * sampleRate;
-    float* x = work[1];
-
-    if (f != factor)
-    {
-        // A new oversampled rate: the oversampled-rate filters start over at once, no fade.
-        factor = f;
-        updateFilters(knobValues[0], knobValues[1], knobValues[2], knobValues[3], sampleRate, f,
-                      false);
-        restartAfterRedesign(knobValues);
-    }
-
     inFilter1->processInPlace(samples, n);
     inFilter2->processInPlace(samples, n);
     int length = 0;

@@ -1,0 +1,69 @@
+#include "models/CircuitAmpProcessor.h"
+
+#include "models/CircuitFrame.h"
+#include "models/ModelSteps.h"
+
+#include <algorithm>
+
+CircuitAmpProcessor::CircuitAmpProcessor()
+{
+    makeIirFilter(antiImagingFilter, 4, true);
+    makeIirFilter(antiAliasingFilter, 4, true);
+}
+
+int CircuitAmpProcessor::oversamplingFactor(double sampleRate, bool highQuality) const
+{
+    return circuitOversamplingFactor(sampleRate, highQuality);
+}
+
+void CircuitAmpProcessor::updateFilters(const float* knobValues, double sampleRate, int newFactor,
+                                        bool hostRateToo)
+{
+    if (hostRateToo) designHostRateFilters(sampleRate);
+
+    const double rate = newFactor * sampleRate;
+    designOversampledFilters(knobValues, rate);
+    designOversamplingFilter(*antiImagingFilter, rate, newFactor);
+    designOversamplingFilter(*antiAliasingFilter, rate, 1.0);
+
+    resetFades();
+}
+
+// After every filter was designed for knobValues: they become the designed-for values and the
+// resampling phases start over.
+void CircuitAmpProcessor::restartAfterRedesign(const float* knobValues)
+{
+    std::copy(knobValues, knobValues + getNumKnobs(), knobs.begin());
+    upPhase = 0;
+    downPhase = 0;
+}
+
+void CircuitAmpProcessor::prepare(double sampleRate, int blockSize, bool highQuality,
+                                  const float* knobValues, float** work)
+{
+    factor = oversamplingFactor(sampleRate, highQuality);
+    updateFilters(knobValues, sampleRate, factor, true);
+    restartAfterRedesign(knobValues);
+    warmUpOnSilence(*this, sampleRate, blockSize, highQuality, knobValues, work);
+}
+
+void CircuitAmpProcessor::process(float* samples, double sampleRate, int numSamples,
+                                  bool highQuality, const float* knobValues, float** work)
+{
+    if (numSamples <= 0) return;
+    const int n = numSamples;
+    const int f = oversamplingFactor(sampleRate, highQuality);
+    const int bigN = f * n;
+    const double rate = f * sampleRate;
+    float* x = work[1];
+
+    if (f != factor)
+    {
+        // A new oversampled rate: the oversampled-rate filters start over at once, no fade.
+        factor = f;
+        updateFilters(knobValues, sampleRate, f, false);
+        restartAfterRedesign(knobValues);
+    }
+
+    processBlock(samples, n, f, bigN, rate, x, knobValues, work);
+}
