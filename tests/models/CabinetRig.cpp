@@ -10,7 +10,9 @@ namespace cabtest
 {
 TempFolder::TempFolder()
     : root(juce::File::getSpecialLocation(juce::File::tempDirectory)
-               .getNonexistentChildFile("vantorix-cab", ""))
+               // A random name: test programs run side by side, and a name picked as "not there
+               // yet" can be picked by another process too, whose clean-up then deletes this one.
+               .getChildFile("vantorix-cab-" + juce::String::toHexString(juce::Random().nextInt64())))
 {
     root.createDirectory();
 }

@@ -202,10 +202,7 @@ TEST_F(IRCab, EmptyBlockLeavesThePendingLoadAlone)
 
 // After prepare at another rate the first block with button 0 on loads the file again: here the
 // file changed on disk meanwhile, so the new response is what plays.
-// Disabled until understood: in about one run of five the changed response never reaches the
-// convolution after the re-prepare (a race between the re-prepare and the convolution's loader
-// thread, not slowness: a minute's wait does not help). Run it with --gtest_also_run_disabled_tests.
-TEST_F(IRCab, DISABLED_PrepareReloadsTheFile)
+TEST_F(IRCab, PrepareReloadsTheFile)
 {
     accept();
     ASSERT_TRUE(cabtest::waitForResponse(cab, rig, kResponseLength));
