@@ -378,6 +378,11 @@ inline F4 toFloats(D2 v) { return _mm_cvtpd_ps(v); }
 DSP_SIMD_256(inline F4 toFloats(D4 v) { return _mm256_cvtpd_ps(v); })
 DSP_SIMD_512(inline F8 toFloats(D8 v) { return _mm512_cvtpd_ps(v); })
 
+// Two floats (eight bytes, any alignment) into lanes 0 and 1, lanes 2 and 3 zero; and lanes 0
+// and 1 stored as eight bytes: one complex float, or a pair of delay values.
+inline F4 loadLow2(const float* p) { return floatsFromBits(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))); }
+inline void storeLow2(float* p, F4 v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), bitsOf(v)); }
+
 // ---- integer lanes (32 bits each) ---------------------------------------------------------------
 
 #define DSP_SIMD_INT_BINARY(name, op)                                                              \

@@ -336,8 +336,17 @@ void simdPartialCopy(const float* src, float* dst, int n)
 {
     storePartial(dst, loadPartial(src, n), n);
 }
+
+// Two floats through loadLow2 and storeLow2; lanes 2 and 3 of the load go to upper.
+void simdLow2Copy(const float* src, float* dst, float* upper)
+{
+    const F4 v = loadLow2(src);
+    storeLow2(dst, v);
+    storeLow2(upper, _mm_movehl_ps(v, v));
+}
 } // namespace dsp::DSP_LEVEL_NS
 
 DSP_LEVEL_EXPORT_LOCAL(simdProbeFloat);
 DSP_LEVEL_EXPORT_LOCAL(simdProbeDouble);
 DSP_LEVEL_EXPORT_LOCAL(simdPartialCopy);
+DSP_LEVEL_EXPORT_LOCAL(simdLow2Copy);

@@ -22,6 +22,7 @@ DSP_LEVEL_IMPORT(simdProbeDouble, bool(dsp::test::SimdOp op, int width, const do
                                        const double* b, const double* c, double* out));
 // Copies n floats (n < one vector) through a partial load and a partial store.
 DSP_LEVEL_IMPORT(simdPartialCopy, void(const float* src, float* dst, int n));
+DSP_LEVEL_IMPORT(simdLow2Copy, void(const float* src, float* dst, float* upper));
 
 namespace
 {
@@ -514,6 +515,25 @@ TEST_P(SimdLayer, PartialLoadAndStoreStayInsideTheirLanes)
         DSP_LEVEL_COPY(simdPartialCopy, level())(src.data(), dst.data(), n);
         for (int i = 0; i < n; ++i) EXPECT_EQ(dst[i], src[i]) << "n " << n << " lane " << i;
         EXPECT_TRUE(dst.guardsIntact()) << "n " << n;
+    }
+}
+
+TEST_P(SimdLayer, LowPairLoadAndStoreMoveEightBytesAtAnyAddress)
+{
+    // Every float offset within 16 bytes: the pair needs no alignment, the store leaves the
+    // neighbours alone, the load zeroes the upper lanes. A negative zero and a NaN payload pass
+    // bit for bit.
+    for (size_t offset = 0; offset < 4; ++offset)
+    {
+        vtest::GuardedBuffer<float> src(2, 4 * offset), dst(2, 4 * ((offset + 1) % 4));
+        float upper[2] = {-1.0f, -1.0f};
+        src[0] = -0.0f;
+        src[1] = fromBits<float>(0x7fc01234u);
+        DSP_LEVEL_COPY(simdLow2Copy, level())(src.data(), dst.data(), upper);
+        EXPECT_EQ(bitsOf(dst[0]), bitsOf(src[0])) << "offset " << offset;
+        EXPECT_EQ(bitsOf(dst[1]), bitsOf(src[1])) << "offset " << offset;
+        EXPECT_EQ(bitsOf(upper[0]) | bitsOf(upper[1]), 0u) << "offset " << offset;
+        EXPECT_TRUE(src.guardsIntact() && dst.guardsIntact()) << "offset " << offset;
     }
 }
 
