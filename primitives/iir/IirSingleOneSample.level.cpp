@@ -26,6 +26,28 @@ template <int kLane> F4 broadcast(F4 v)
     return simd::permuteInLanes<_MM_SHUFFLE(kLane, kLane, kLane, kLane)>(v);
 }
 
+// The four lanes of p, or (p[0], p[1], 0, 0), and the store of as many lanes.
+template <int kLanes> F4 loadLanes(const float* p)
+{
+    if constexpr (kLanes == 4)
+        return simd::loadu<F4>(p);
+    else
+        return simd::loadLow2(p);
+}
+template <int kLanes> void storeLanes(float* p, F4 v)
+{
+    if constexpr (kLanes == 4)
+        simd::storeu(p, v);
+    else
+        simd::storeLow2(p, v);
+}
+
+// rowA * p + rowB * q, each product rounded.
+F4 twoProducts(const float* rowA, F4 p, const float* rowB, F4 q)
+{
+    return add(mul(simd::loadu<F4>(rowA), p), mul(simd::loadu<F4>(rowB), q));
+}
+
 // ---- samples in ------------------------------------------------------------------------------
 
 // A float, or a 16-bit integer converted exactly.
@@ -106,6 +128,15 @@ template <class Output> struct WithFloat
 
 // ---- real direct form ------------------------------------------------------------------------
 
+// kLanes delay entries of a real direct form: d[j] = (b[j] x - a[j] y) + d[j+1], with b and a
+// the taps of the entries and xs, ys the input and result in every lane.
+template <int kLanes> void realEntries(const float* b, const float* a, float* d, F4 xs, F4 ys)
+{
+    const F4 feedForward = mul(loadLanes<kLanes>(b), xs);
+    const F4 feedback = mul(loadLanes<kLanes>(a), ys);
+    storeLanes<kLanes>(d, add(simd::sub(feedForward, feedback), loadLanes<kLanes>(d + 1)));
+}
+
 // taps: b0..bN, a1..aN. y = b0 x + d[0] (b0 x alone for order 0, delay line untouched); then
 // d[k] = (b(k+1) x - a(k+1) y) + d[k+1] for k = 0 .. N-1, each from the old d[k+1] (d[N] = 0),
 // four entries at a time, then two, then one.
@@ -119,17 +150,10 @@ float realDirectStep(const DspIirSingleState* state, float x)
     const float y = b[0] * x + d[0];
     const F4 xs = simd::set1<F4>(x), ys = simd::set1<F4>(y);
     int32_t k = 0;
-    for (; k + 4 <= order; k += 4)
-    {
-        const F4 feedForward = mul(simd::loadu<F4>(b + k + 1), xs);
-        const F4 feedback = mul(simd::loadu<F4>(a + k + 1), ys);
-        simd::storeu(d + k, add(simd::sub(feedForward, feedback), simd::loadu<F4>(d + k + 1)));
-    }
+    for (; k + 4 <= order; k += 4) realEntries<4>(b + k + 1, a + k + 1, d + k, xs, ys);
     if (k + 2 <= order)
     {
-        const F4 feedForward = mul(simd::loadLow2(b + k + 1), xs);
-        const F4 feedback = mul(simd::loadLow2(a + k + 1), ys);
-        simd::storeLow2(d + k, add(simd::sub(feedForward, feedback), simd::loadLow2(d + k + 1)));
+        realEntries<2>(b + k + 1, a + k + 1, d + k, xs, ys);
         k += 2;
     }
     if (k < order) d[k] = (b[k + 1] * x - a[k + 1] * y) + d[k + 1];
@@ -225,13 +249,9 @@ F4 complexDirectFromTable(const DspIirSingleState* state, F4 x)
         add(add(simd::loadLow2(d), head), simd::permuteInLanes<_MM_SHUFFLE(3, 2, 3, 2)>(head));
     const F4 yr = broadcast<0>(y), yi = broadcast<1>(y);
 
-    const auto block = [&](const float* rows)
-    {
-        const F4 feedForward =
-            add(mul(simd::loadu<F4>(rows), xs), mul(simd::loadu<F4>(rows + 4), swapped));
-        const F4 feedback =
-            add(mul(simd::loadu<F4>(rows + 8), yr), mul(simd::loadu<F4>(rows + 12), yi));
-        return add(feedForward, feedback);
+    const auto block = [&](const float* rows) {
+        return add(twoProducts(rows, xs, rows + 4, swapped),
+                   twoProducts(rows + 8, yr, rows + 12, yi));
     };
     const float* rows = table + 4;
     int32_t k = 0;
@@ -296,10 +316,8 @@ F4 complexBiquadFromTable(const DspIirSingleState* state, F4 u)
             add(add(head, simd::permuteInLanes<_MM_SHUFFLE(3, 2, 3, 2)>(head)), simd::loadLow2(d));
         const F4 ur = broadcast<0>(u), ui = broadcast<1>(u);
         const F4 yr = broadcast<0>(y), yi = broadcast<1>(y);
-        const F4 feedForward =
-            add(mul(simd::loadu<F4>(s.byRealU), ur), mul(simd::loadu<F4>(s.byImagU), ui));
-        const F4 feedback =
-            add(mul(simd::loadu<F4>(s.byRealY), yr), mul(simd::loadu<F4>(s.byImagY), yi));
+        const F4 feedForward = twoProducts(s.byRealU, ur, s.byImagU, ui);
+        const F4 feedback = twoProducts(s.byRealY, yr, s.byImagY, yi);
         simd::storeu(d, add(add(simd::loadLow2(d + 2), feedForward), feedback));
         u = y;
     }

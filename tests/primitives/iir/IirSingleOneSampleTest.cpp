@@ -729,16 +729,22 @@ TEST_P(IirSingleOneSample, EdgeCasesOfTheForms)
         EXPECT_EQ(filter.delay()[0], 123.0f);
     }
 
-    // A one-section real cascade with t0 = 1, all else 0, passes its input; its pair stays 0.
+    // A one-section real cascade with t0 = 1, all else 0, passes its input; its pair stays 0,
+    // with the signs of the zero products: b2 u enters d1 without an added zero.
     for (const Routine r : {Routine::RealFloat, Routine::RealInt16})
     {
         if (!runs(r)) continue;
-        Filter filter({Form::RealCascade, {}, {}, {{Cf(1), Cf(0), Cf(0), Cf(0), Cf(0)}}});
-        for (const float x : {5.0f, -3.0f, 1000.0f})
+        const Design design{Form::RealCascade, {}, {}, {{Cf(1), Cf(0), Cf(0), Cf(0), Cf(0)}}};
+        Filter filter(design);
+        Model model(design);
+        for (const float x : {5.0f, -3.0f, 1000.0f, -2.0f})
         {
             EXPECT_EQ(runStep(level(), {Form::RealCascade, r}, filter.state(), Cf(x), 0).out.real(),
                       x);
-            EXPECT_EQ(filter.delayValues(), (std::vector<float>{0, 0}));
+            model.step(x);
+            const std::vector<float> d = filter.delayValues(), dModel = model.delayValues();
+            EXPECT_EQ(d, (std::vector<float>{0, 0}));
+            EXPECT_TRUE(sameBits(d[0], dModel[0]) && sameBits(d[1], dModel[1])) << "x " << x;
         }
     }
 
