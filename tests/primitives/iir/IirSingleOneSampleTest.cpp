@@ -101,7 +101,7 @@ struct Design
 class Filter
 {
 public:
-    explicit Filter(const Design& design) : design_(design)
+    explicit Filter(const Design& design)
     {
         const int n = design.size();
         const int parts = isComplex(design.form) ? 2 : 1;
@@ -190,7 +190,6 @@ private:
         return buffer->data();
     }
 
-    Design design_;
     DspIirSingleState state_{};
     std::unique_ptr<vtest::GuardedBuffer<float>> taps_, delay_, table_;
 };
@@ -355,7 +354,7 @@ private:
 // ---- designs ---------------------------------------------------------------------------------
 
 // The polynomial prod (1 - r_k z^-1), scaled by gain.
-std::vector<Cf> fromRoots(const std::vector<Cf>& roots, float gain)
+std::vector<Cf> fromRoots(const std::vector<Cf>& roots, Cf gain)
 {
     std::vector<std::complex<double>> p{1.0};
     for (const Cf& r : roots)
@@ -364,7 +363,7 @@ std::vector<Cf> fromRoots(const std::vector<Cf>& roots, float gain)
         for (size_t i = p.size() - 1; i > 0; --i) p[i] -= std::complex<double>(r) * p[i - 1];
     }
     std::vector<Cf> out;
-    for (const auto& c : p) out.push_back(Cf(c * double(gain)));
+    for (const auto& c : p) out.push_back(Cf(c * std::complex<double>(gain)));
     return out;
 }
 
@@ -394,10 +393,8 @@ Design directDesign(Form form, int order)
             zeros.push_back(-0.8f);
         }
     }
-    Design d{
-        form, fromRoots(zeros, complex ? Cf(0.4f, 0.2f).real() : 0.4f), fromRoots(poles, 1.0f), {}};
-    if (complex) d.b[0] = Cf(0.4f, 0.2f) * d.b[0];
-    return d;
+    return {
+        form, fromRoots(zeros, complex ? Cf(0.4f, 0.2f) : Cf(0.4f)), fromRoots(poles, 1.0f), {}};
 }
 
 // A cascade of S sections: low- and high-pass-like real sections, rotated in frequency for the
