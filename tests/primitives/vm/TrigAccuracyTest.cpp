@@ -28,14 +28,16 @@ struct Bounds
 
 Bounds boundsOf(const TrigKernel& k)
 {
+    // The SSE4.2 level rounds twice where the others fuse, a little less accurately.
+    const bool fused = k.level >= 1;
     switch (k.slot)
     {
     case 0:
-        return {2.6, 1.0, 0.6};
+        return {fused ? 2.5 : 2.6, 1.0, 0.6};
     case 1:
-        return {1.0, 1.0, 1.0};
+        return {fused ? 0.9 : 1.0, 1.0, 0.6};
     default:
-        return {1e30, 1.53e-4, 0.6};
+        return {1e30, fused ? 1.52e-4 : 1.53e-4, 0.6};
     }
 }
 
