@@ -120,7 +120,7 @@ TEST(TrigAccuracy, RandomArgumentsStayWithinEachKernelsBound)
         for (size_t i = 0; i < x.size(); ++i) exact[i] = vtest::referenceTrig(function, x[i]);
         for (const TrigKernel& k : vtest::trigKernels())
         {
-            if (k.function != function || !vtest::codeLevelRunnable(k.level)) continue;
+            if (k.function != function || !vtest::runsLevel(k.level)) continue;
             Worst worst;
             measure(k, x, exact, worst);
             expectWithinBounds(k, worst);
@@ -139,7 +139,7 @@ TEST(TrigAccuracy, FftTableAnglesAreWithinOneUlp)
         for (int i = 0; i <= n / 8; ++i) angles[i] = static_cast<float>(i * 2.0 * M_PI / n);
         for (const TrigKernel& k : vtest::trigKernels())
         {
-            if (k.slot != 1 || !vtest::codeLevelRunnable(k.level)) continue;
+            if (k.slot != 1 || !vtest::runsLevel(k.level)) continue;
             std::vector<float> y(angles.size());
             ASSERT_EQ(vtest::kernelOf(k)(angles.data(), y.data(), int32_t(y.size())), DspOk);
             if (k.function == Trig::sine)
@@ -162,7 +162,7 @@ TEST(TrigAccuracy, DISABLED_EveryArgumentBelowTheThreshold)
     std::vector<double> exact(kChunk);
     for (const TrigKernel& k : vtest::trigKernels())
     {
-        if (!vtest::codeLevelRunnable(k.level)) continue;
+        if (!vtest::runsLevel(k.level)) continue;
         Worst worst;
         const uint32_t last = bitsOf(k.threshold);
         for (uint64_t start = 0; start <= last; start += kChunk)

@@ -88,6 +88,14 @@ inline int32_t* trigHookWord(const TrigKernel& k)
     return words[k.level][k.function == Trig::cosine][k.slot];
 }
 
+// Whether this processor runs the level's kernels; where it does not, says that they are skipped.
+inline bool runsLevel(int level)
+{
+    if (codeLevelRunnable(level)) return true;
+    std::printf("skipping the %s kernels: this processor cannot run them\n", codeLevelName(level));
+    return false;
+}
+
 inline std::string trigName(const TrigKernel& k)
 {
     return std::string(k.function == Trig::sine ? "Sin" : "Cos") + "Slot" + std::to_string(k.slot) +

@@ -103,7 +103,7 @@ TEST(TrigValues, ChosenArgumentsGiveTheirValues)
 {
     for (const TrigKernel& k : vtest::trigKernels())
     {
-        if (!vtest::codeLevelRunnable(k.level)) continue;
+        if (!vtest::runsLevel(k.level)) continue;
         for (const ValueCase& c : kValueCases)
         {
             if (c.function != k.function || (c.slot != kAnySlot && c.slot != k.slot) ||
@@ -195,12 +195,7 @@ TEST(TrigValues, FusedLevelsShowTheirValues)
     for (const TrigKernel& k : vtest::trigKernels())
     {
         if (k.level == 0) continue;
-        if (!vtest::codeLevelRunnable(k.level))
-        {
-            std::printf("skipped %s: this processor cannot run the level\n",
-                        vtest::trigName(k).c_str());
-            continue;
-        }
+        if (!vtest::runsLevel(k.level)) continue;
         for (const ShownCase& c : kShownCases)
         {
             if (c.function != k.function || (c.slot != kAnySlot && c.slot != k.slot)) continue;
@@ -236,7 +231,7 @@ TEST(TrigValues, TinyArgumentsKeepTheirLimitsUpToTheNamedFloat)
 {
     for (const TrigKernel& k : vtest::trigKernels())
     {
-        if (k.level == 0 || !vtest::codeLevelRunnable(k.level)) continue;
+        if (k.level == 0 || !vtest::runsLevel(k.level)) continue;
         const auto limitOf = [&](float x)
         {
             if (k.function == kCos) return 1.0f;
@@ -271,7 +266,7 @@ TEST(TrigValues, ThresholdSwitchesPathsAfterItsOwnValue)
 {
     for (const TrigKernel& k : vtest::trigKernels())
     {
-        if (!vtest::codeLevelRunnable(k.level)) continue;
+        if (!vtest::runsLevel(k.level)) continue;
         const float above = std::nextafter(k.threshold, 2.0f * k.threshold);
         const TrigKernel slot2 = {k.function, k.level, 2, 10000.0f, 16}; // large from 10000 up
         EXPECT_EQ(bitsOf(vtest::trigOf(k, above)), bitsOf(vtest::trigOf(slot2, above)))
@@ -349,12 +344,7 @@ TEST(TrigValues, EntryPointsRunSlotOne)
     x[20] = 3e6f;
     for (int level = 0; level < vtest::kCodeLevels; ++level)
     {
-        if (!vtest::codeLevelRunnable(level))
-        {
-            std::printf("skipped %s: this processor cannot run the level\n",
-                        vtest::codeLevelName(level));
-            continue;
-        }
+        if (!vtest::runsLevel(level)) continue;
         for (Trig f : {kSin, kCos})
         {
             std::vector<float> viaEntry(x.size()), viaSlot(x.size());
@@ -394,12 +384,7 @@ TEST(TrigValues, SpecialValueHelpersOfEveryLevel)
                           {0x00000000, 0x12345678, DspOk}};
     for (int level = 0; level < vtest::kCodeLevels; ++level)
     {
-        if (!vtest::codeLevelRunnable(level))
-        {
-            std::printf("skipped %s: this processor cannot run the level\n",
-                        vtest::codeLevelName(level));
-            continue;
-        }
+        if (!vtest::runsLevel(level)) continue;
         for (const Case& c : cases)
         {
             const float x = floatOf(c.x);
@@ -426,7 +411,7 @@ TEST(TrigValues, SineIsOddAndCosineEvenBitForBit)
     }
     for (const TrigKernel& k : vtest::trigKernels())
     {
-        if (!vtest::codeLevelRunnable(k.level)) continue;
+        if (!vtest::runsLevel(k.level)) continue;
         ASSERT_EQ(vtest::kernelOf(k)(x.data(), y.data(), 4096), DspOk);
         ASSERT_EQ(vtest::kernelOf(k)(negated.data(), yNegated.data(), 4096), DspOk);
         const uint32_t flip = k.function == kSin ? 0x80000000u : 0u;
