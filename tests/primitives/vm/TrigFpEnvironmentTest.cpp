@@ -140,7 +140,8 @@ TEST_P(TrigFpEnvironment, RejectedCallsLeaveTheStateAlone)
         raiseX87DivideByZero();
         const uint16_t flags = x87ExceptionFlags();
         ASSERT_NE(flags, 0);
-        EXPECT_EQ(kernel(len == 2 ? nullptr : x, x, len), len == 2 ? DspErrNullPointer : DspErrSize);
+        EXPECT_EQ(kernel(len == 2 ? nullptr : x, x, len),
+                  len == 2 ? DspErrNullPointer : DspErrSize);
         EXPECT_EQ(kernel(nullptr, nullptr, len), len == 2 ? DspErrNullPointer : DspErrSize);
         EXPECT_EQ(_mm_getcsr(), caller);
         EXPECT_EQ(x87ControlWord(), kWord);

@@ -1,5 +1,5 @@
-// The sine and cosine kernels of the AVX-512 and APX levels run the AVX2 kernels' steps at twice the
-// width: every slot gives the AVX2 kernel's bits, and the APX copy the AVX-512 copy's, for 10^7
+// The sine and cosine kernels of the AVX-512 and APX levels run the AVX2 kernels' steps at twice
+// the width: every slot gives the AVX2 kernel's bits, and the APX copy the AVX-512 copy's, for 10^7
 // random arguments of every exponent and, on request, for every float.
 #include <gtest/gtest.h>
 
@@ -64,8 +64,9 @@ protected:
             const uint32_t wide = bitsOf(y_[1][i]);
             if (wide != bitsOf(y_[0][i]) || wide != bitsOf(y_[2][i]))
             {
-                ADD_FAILURE() << std::hex << "x=0x" << bitsOf(x[i]) << ": Avx2 0x" << bitsOf(y_[0][i])
-                              << ", Avx512 0x" << wide << ", Apx 0x" << bitsOf(y_[2][i]);
+                ADD_FAILURE() << std::hex << "x=0x" << bitsOf(x[i]) << ": Avx2 0x"
+                              << bitsOf(y_[0][i]) << ", Avx512 0x" << wide << ", Apx 0x"
+                              << bitsOf(y_[2][i]);
                 return false;
             }
         }

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -42,7 +42,8 @@ inline std::vector<TrigKernel> trigKernels()
             for (int slot = 0; slot < 3; ++slot)
             {
                 const float threshold = level == 0 || slot == 2 ? 10000.0f : 524288.0f;
-                const bool wide = level >= 2 || (level == 1 && slot == 1 && function == Trig::cosine);
+                const bool wide =
+                    level >= 2 || (level == 1 && slot == 1 && function == Trig::cosine);
                 const int block = wide ? 32 : 16;
                 kernels.push_back({function, level, slot, threshold, block});
             }
@@ -146,7 +147,8 @@ inline bool showsAs(float y, const char* shown)
     digits = std::max(digits, 1);
     char printedY[64], printedShown[64];
     std::snprintf(printedY, sizeof printedY, "%.*e", digits - 1, static_cast<double>(y));
-    std::snprintf(printedShown, sizeof printedShown, "%.*e", digits - 1, std::strtod(shown, nullptr));
+    std::snprintf(printedShown, sizeof printedShown, "%.*e", digits - 1,
+                  std::strtod(shown, nullptr));
     return std::strcmp(printedY, printedShown) == 0;
 }
 } // namespace vtest

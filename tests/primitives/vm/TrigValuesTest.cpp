@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cstdint>
 #include <limits>
 #include <random>
 
@@ -200,8 +200,9 @@ TEST(TrigValues, FusedLevelsShowTheirValues)
         {
             if (c.function != k.function || (c.slot != kAnySlot && c.slot != k.slot)) continue;
             const float y = vtest::trigOf(k, c.x);
-            EXPECT_TRUE(vtest::showsAs(y, c.shown)) << vtest::trigName(k) << " x=" << c.x << " gives "
-                                             << std::hexfloat << y << ", not " << c.shown;
+            EXPECT_TRUE(vtest::showsAs(y, c.shown))
+                << vtest::trigName(k) << " x=" << c.x << " gives " << std::hexfloat << y << ", not "
+                << c.shown;
         }
     }
 }
@@ -241,8 +242,8 @@ TEST(TrigValues, TinyArgumentsKeepTheirLimitsUpToTheNamedFloat)
         {
             if (c.function != k.function || c.slot != k.slot) continue;
             const float below = std::nextafter(c.first, 0.0f);
-            for (float x : {below, -below, std::nextafter(below, 0.0f), 1e-30f, -kDenormalMax,
-                            kDenormalMin})
+            for (float x :
+                 {below, -below, std::nextafter(below, 0.0f), 1e-30f, -kDenormalMax, kDenormalMin})
             {
                 EXPECT_EQ(bitsOf(vtest::trigOf(k, x)), bitsOf(limitOf(x)))
                     << vtest::trigName(k) << " x=" << x;
@@ -250,7 +251,8 @@ TEST(TrigValues, TinyArgumentsKeepTheirLimitsUpToTheNamedFloat)
             const float y = vtest::trigOf(k, c.first);
             if (c.shownAtFirst)
             {
-                EXPECT_TRUE(vtest::showsAs(y, c.shownAtFirst)) << vtest::trigName(k) << " gives " << y;
+                EXPECT_TRUE(vtest::showsAs(y, c.shownAtFirst))
+                    << vtest::trigName(k) << " gives " << y;
             }
             if (k.slot != 2 || k.function == kCos)
             {
@@ -287,19 +289,18 @@ struct LevelNames
     dsp::DspVecMathKernel entries[2];
 };
 
-const LevelNames kLevelNames[vtest::kCodeLevels] = {
+// clang-format off
 #define VTEST_TRIG_LEVEL_NAMES(ns, suffix)                                                         \
-    {{{&dsp::ns::DspVecSinSlot0##suffix, &dsp::ns::DspVecSinSlot1##suffix,                         \
-       &dsp::ns::DspVecSinSlot2##suffix},                                                          \
-      {&dsp::ns::DspVecCosSlot0##suffix, &dsp::ns::DspVecCosSlot1##suffix,                         \
-       &dsp::ns::DspVecCosSlot2##suffix}},                                                         \
-     {&dsp::ns::DspVecSin##suffix, &dsp::ns::DspVecCos##suffix}}
-    VTEST_TRIG_LEVEL_NAMES(sse42, _Sse42),
-    VTEST_TRIG_LEVEL_NAMES(avx2, _Avx2),
-    VTEST_TRIG_LEVEL_NAMES(avx512, _Avx512),
-    VTEST_TRIG_LEVEL_NAMES(apx, _Apx),
+    LevelNames{{{&dsp::ns::DspVecSinSlot0##suffix, &dsp::ns::DspVecSinSlot1##suffix,               \
+                 &dsp::ns::DspVecSinSlot2##suffix},                                                \
+                {&dsp::ns::DspVecCosSlot0##suffix, &dsp::ns::DspVecCosSlot1##suffix,               \
+                 &dsp::ns::DspVecCosSlot2##suffix}},                                               \
+               {&dsp::ns::DspVecSin##suffix, &dsp::ns::DspVecCos##suffix}}
+// clang-format on
+const LevelNames kLevelNames[vtest::kCodeLevels] = {
+    VTEST_TRIG_LEVEL_NAMES(sse42, _Sse42), VTEST_TRIG_LEVEL_NAMES(avx2, _Avx2),
+    VTEST_TRIG_LEVEL_NAMES(avx512, _Avx512), VTEST_TRIG_LEVEL_NAMES(apx, _Apx)};
 #undef VTEST_TRIG_LEVEL_NAMES
-};
 
 TEST(TrigValues, RecordsHoldTheirSlotsAndCosts)
 {
