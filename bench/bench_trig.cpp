@@ -1,6 +1,7 @@
-// The vector sine and cosine on 4096 floats: each slot's kernel at the SSE4.2 and AVX2 levels,
-// beside SLEEF's u10 (1.0 ulp) sine and cosine of the same width in the same run. Compare items per
-// second: the figure that matters is slot 1 (the entry points' kernel) / SLEEF u10 at each width.
+// The vector sine and cosine on 4096 floats: each slot's kernel at every code level, beside SLEEF's
+// u10 (1.0 ulp) sine and cosine of the same width in the same run. Compare items per second: the
+// figures that matter are slot 1 (the entry points' kernel) / SLEEF u10 at each width, and each
+// slot's AVX-512 / AVX2 and APX / AVX-512 ratios.
 #include <benchmark/benchmark.h>
 #include <immintrin.h>
 
@@ -10,12 +11,14 @@
 #include "support/RunnableLevels.h"
 #include "vm/VecTrig.h"
 
-// sleef.h declares its SSE4.1 and AVX2 functions only where the translation unit is built for
-// them; this one is built for the baseline processor.
+// sleef.h declares its SSE4.1, AVX2 and AVX-512 functions only where the translation unit is built
+// for them; this one is built for the baseline processor.
 extern "C" __m128 Sleef_sinf4_u10sse4(__m128 x);
 extern "C" __m128 Sleef_cosf4_u10sse4(__m128 x);
 extern "C" __m256 Sleef_sinf8_u10avx2(__m256 x);
 extern "C" __m256 Sleef_cosf8_u10avx2(__m256 x);
+extern "C" __m512 Sleef_sinf16_u10avx512f(__m512 x);
+extern "C" __m512 Sleef_cosf16_u10avx512f(__m512 x);
 
 namespace
 {
@@ -74,6 +77,11 @@ __attribute__((target("avx2,fma"))) void sleef8(__m256 (*f)(__m256), const float
     for (int i = 0; i < kBlock; i += 8) _mm256_storeu_ps(dst + i, f(_mm256_loadu_ps(src + i)));
 }
 
+__attribute__((target("avx512f"))) void sleef16(__m512 (*f)(__m512), const float* src, float* dst)
+{
+    for (int i = 0; i < kBlock; i += 16) _mm512_storeu_ps(dst + i, f(_mm512_loadu_ps(src + i)));
+}
+
 void BM_Sleef4(benchmark::State& state, __m128 (*f)(__m128))
 {
     runBlocks(state, 0, [&](const float* src, float* dst) { sleef4(f, src, dst); });
@@ -82,6 +90,11 @@ void BM_Sleef4(benchmark::State& state, __m128 (*f)(__m128))
 void BM_Sleef8(benchmark::State& state, __m256 (*f)(__m256))
 {
     runBlocks(state, 1, [&](const float* src, float* dst) { sleef8(f, src, dst); });
+}
+
+void BM_Sleef16(benchmark::State& state, __m512 (*f)(__m512))
+{
+    runBlocks(state, 2, [&](const float* src, float* dst) { sleef16(f, src, dst); });
 }
 
 using namespace dsp;
@@ -101,4 +114,18 @@ BENCHMARK_CAPTURE(BM_Sleef8, cosf8_u10avx2, &Sleef_cosf8_u10avx2);
 BENCHMARK_CAPTURE(BM_Vantorix, Cos_Avx2_slot1, &avx2::DspVecCosRecord_Avx2, 1, 1);
 BENCHMARK_CAPTURE(BM_Vantorix, Cos_Avx2_slot0, &avx2::DspVecCosRecord_Avx2, 0, 1);
 BENCHMARK_CAPTURE(BM_Vantorix, Cos_Avx2_slot2, &avx2::DspVecCosRecord_Avx2, 2, 1);
+BENCHMARK_CAPTURE(BM_Sleef16, sinf16_u10avx512f, &Sleef_sinf16_u10avx512f);
+BENCHMARK_CAPTURE(BM_Vantorix, Sin_Avx512_slot1, &avx512::DspVecSinRecord_Avx512, 1, 2);
+BENCHMARK_CAPTURE(BM_Vantorix, Sin_Avx512_slot0, &avx512::DspVecSinRecord_Avx512, 0, 2);
+BENCHMARK_CAPTURE(BM_Vantorix, Sin_Avx512_slot2, &avx512::DspVecSinRecord_Avx512, 2, 2);
+BENCHMARK_CAPTURE(BM_Vantorix, Sin_Apx_slot1, &apx::DspVecSinRecord_Apx, 1, 3);
+BENCHMARK_CAPTURE(BM_Vantorix, Sin_Apx_slot0, &apx::DspVecSinRecord_Apx, 0, 3);
+BENCHMARK_CAPTURE(BM_Vantorix, Sin_Apx_slot2, &apx::DspVecSinRecord_Apx, 2, 3);
+BENCHMARK_CAPTURE(BM_Sleef16, cosf16_u10avx512f, &Sleef_cosf16_u10avx512f);
+BENCHMARK_CAPTURE(BM_Vantorix, Cos_Avx512_slot1, &avx512::DspVecCosRecord_Avx512, 1, 2);
+BENCHMARK_CAPTURE(BM_Vantorix, Cos_Avx512_slot0, &avx512::DspVecCosRecord_Avx512, 0, 2);
+BENCHMARK_CAPTURE(BM_Vantorix, Cos_Avx512_slot2, &avx512::DspVecCosRecord_Avx512, 2, 2);
+BENCHMARK_CAPTURE(BM_Vantorix, Cos_Apx_slot1, &apx::DspVecCosRecord_Apx, 1, 3);
+BENCHMARK_CAPTURE(BM_Vantorix, Cos_Apx_slot0, &apx::DspVecCosRecord_Apx, 0, 3);
+BENCHMARK_CAPTURE(BM_Vantorix, Cos_Apx_slot2, &apx::DspVecCosRecord_Apx, 2, 3);
 } // namespace

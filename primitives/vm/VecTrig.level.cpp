@@ -4,7 +4,6 @@
 
 #include "vm/VecTrig.h"
 
-#if DSP_LEVEL <= 1
 namespace dsp::DSP_LEVEL_NS
 {
 namespace
@@ -13,9 +12,15 @@ namespace
 #if DSP_LEVEL == 0
 constexpr float kSinCost[3] = {4.6f, 7.98f, 3.86f};
 constexpr float kCosCost[3] = {5.35f, 8.41f, 4.35f};
-#else
+#elif DSP_LEVEL == 1
 constexpr float kSinCost[3] = {1.492f, 3.004f, 1.237f};
 constexpr float kCosCost[3] = {1.822f, 3.019f, 1.477f};
+#elif DSP_LEVEL == 2
+constexpr float kSinCost[3] = {0.746f, 1.481f, 0.674f};
+constexpr float kCosCost[3] = {0.815f, 1.563f, 0.737f};
+#else
+constexpr float kSinCost[3] = {0.770f, 1.570f, 0.689f};
+constexpr float kCosCost[3] = {0.858f, 1.699f, 0.766f};
 #endif
 
 // The element's pattern with the sign cleared; above this it is infinite or a NaN.
@@ -55,7 +60,7 @@ DspStatus DSP_LEVEL_FN(DspVecCos)(const float* src, float* dst, int32_t len)
     return DSP_LEVEL_FN(DspVecCosRecord).slot[1](src, dst, len);
 }
 
-DspStatus DSP_LEVEL_FN(DspVecTrigSpecialCase)(float x, float* out) noexcept
+DspStatus DSP_VEC_SIN_SPECIAL_CASE(float x, float* out) noexcept
 {
     return specialValue(x, out);
 }
@@ -65,4 +70,3 @@ DspStatus DSP_LEVEL_FN(DspVecCosSpecialCase)(const float* x, float* out) noexcep
     return specialValue(*x, out);
 }
 } // namespace dsp::DSP_LEVEL_NS
-#endif

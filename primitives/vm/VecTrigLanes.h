@@ -113,13 +113,14 @@ inline VecF narrow(VecD lo, VecD hi)
     return simd::combine(simd::toFloats(lo), simd::toFloats(hi));
 }
 #else
+// (The zero-masking form with every lane set: gcc 12's unmasked one warns where it is inlined.)
 inline VecD widenLow(VecF x)
 {
-    return _mm512_cvtps_pd(simd::lowHalf(x));
+    return _mm512_maskz_cvtps_pd(0xFF, simd::lowHalf(x));
 }
 inline VecD widenHigh(VecF x)
 {
-    return _mm512_cvtps_pd(simd::highHalf(x));
+    return _mm512_maskz_cvtps_pd(0xFF, simd::highHalf(x));
 }
 inline VecF narrow(VecD lo, VecD hi)
 {
@@ -322,7 +323,7 @@ struct Sine
     static VecF largePath(VecF x) { return vectrig::largePath<trig_tables::kSinTurns>(x); }
     static int32_t specialElement(const float* x, float* result) noexcept
     {
-        return DSP_LEVEL_FN(DspVecTrigSpecialCase)(*x, result);
+        return DSP_VEC_SIN_SPECIAL_CASE(*x, result);
     }
 };
 
@@ -378,10 +379,12 @@ inline VecF oneWhereTiny(const CosineQuotient& q, VecF y)
 // up, and of those that stay at 10000 at every level.
 constexpr float kThresholdWide = kLevel == 0 ? 10000.0f : 524288.0f;
 constexpr float kThresholdNarrow = 10000.0f;
+
+// Elements per main-loop round: 16 at levels 0 and 1, two 16-lane vectors at levels 2 and 3.
+constexpr int kRound = kLevel >= 2 ? 2 * kLanes : 16;
 } // namespace dsp::DSP_LEVEL_NS::vectrig
 
-// One exported kernel over a fast-path type, with its hook word (levels 0 and 1; the wider levels
-// bring their own records).
+// One exported kernel over a fast-path type, with its hook word.
 #define DSP_VEC_TRIG_EXPORT(name, Kernel)                                                          \
     DspVecMathHookWord DSP_LEVEL_FN(name##HookWord) = 0;                                           \
     DspStatus DSP_LEVEL_FN(name)(const float* src, float* dst, int32_t len)                        \

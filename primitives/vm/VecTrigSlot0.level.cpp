@@ -48,7 +48,7 @@ inline VecF oddPolynomial(VecF z, const float (&c)[4])
 
 struct SinSlot0 : Sine
 {
-    static constexpr int kBlock = 16;
+    static constexpr int kBlock = kRound;
     static constexpr float kLargeThreshold = kThresholdWide;
 
     static vecmath::Lanes fastPath(VecF x)
@@ -65,7 +65,7 @@ struct SinSlot0 : Sine
 
 struct CosSlot0 : Cosine
 {
-    static constexpr int kBlock = 16;
+    static constexpr int kBlock = kRound;
     static constexpr float kLargeThreshold = kThresholdWide;
 
     // Exactly 1 where a + pi/2 rounds to pi/2.
@@ -82,8 +82,6 @@ struct CosSlot0 : Cosine
 };
 } // namespace
 
-#if DSP_LEVEL <= 1
 DSP_VEC_TRIG_EXPORT(DspVecSinSlot0, SinSlot0)
 DSP_VEC_TRIG_EXPORT(DspVecCosSlot0, CosSlot0)
-#endif
 } // namespace dsp::DSP_LEVEL_NS

@@ -38,7 +38,7 @@ inline VecF reducedSine(VecF a, VecF n)
 
 struct SinSlot1 : Sine
 {
-    static constexpr int kBlock = 16;
+    static constexpr int kBlock = kRound;
     static constexpr float kLargeThreshold = kThresholdWide;
 
     static vecmath::Lanes fastPath(VecF x)
@@ -51,7 +51,7 @@ struct SinSlot1 : Sine
 
 struct CosSlot1 : Cosine
 {
-    static constexpr int kBlock = kLevel == 1 ? 32 : 16;
+    static constexpr int kBlock = kLevel == 1 ? 32 : kRound;
     static constexpr float kLargeThreshold = kThresholdWide;
 
     static vecmath::Lanes fastPath(VecF x)
@@ -63,8 +63,6 @@ struct CosSlot1 : Cosine
 };
 } // namespace
 
-#if DSP_LEVEL <= 1
 DSP_VEC_TRIG_EXPORT(DspVecSinSlot1, SinSlot1)
 DSP_VEC_TRIG_EXPORT(DspVecCosSlot1, CosSlot1)
-#endif
 } // namespace dsp::DSP_LEVEL_NS

@@ -37,7 +37,7 @@ inline VecF reduce(VecF a, VecF n)
 
 struct SinSlot2 : Sine
 {
-    static constexpr int kBlock = 16;
+    static constexpr int kBlock = kRound;
     static constexpr float kLargeThreshold = kThresholdNarrow;
 
     static vecmath::Lanes fastPath(VecF x)
@@ -65,7 +65,7 @@ struct SinSlot2 : Sine
 
 struct CosSlot2 : Cosine
 {
-    static constexpr int kBlock = 16;
+    static constexpr int kBlock = kRound;
     static constexpr float kLargeThreshold = kThresholdNarrow;
 
     // Exactly 1 where a + pi/2 rounds to pi/2.
@@ -82,8 +82,6 @@ struct CosSlot2 : Cosine
 };
 } // namespace
 
-#if DSP_LEVEL <= 1
 DSP_VEC_TRIG_EXPORT(DspVecSinSlot2, SinSlot2)
 DSP_VEC_TRIG_EXPORT(DspVecCosSlot2, CosSlot2)
-#endif
 } // namespace dsp::DSP_LEVEL_NS

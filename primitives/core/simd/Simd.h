@@ -426,8 +426,9 @@ template <int k> inline I4 shiftLeft(I4 a) { return _mm_slli_epi32(a, k); }
 template <int k> inline I4 shiftRight(I4 a) { return _mm_srli_epi32(a, k); }
 DSP_SIMD_256(template <int k> inline I8 shiftLeft(I8 a) { return _mm256_slli_epi32(a, k); }
              template <int k> inline I8 shiftRight(I8 a) { return _mm256_srli_epi32(a, k); })
-DSP_SIMD_512(template <int k> inline I16 shiftLeft(I16 a) { return _mm512_slli_epi32(a, k); }
-             template <int k> inline I16 shiftRight(I16 a) { return _mm512_srli_epi32(a, k); })
+// (At 512 bits the zero-masking forms with every lane set: see the note on gcc 12 above.)
+DSP_SIMD_512(template <int k> inline I16 shiftLeft(I16 a) { return _mm512_maskz_slli_epi32(0xFFFF, a, k); }
+             template <int k> inline I16 shiftRight(I16 a) { return _mm512_maskz_srli_epi32(0xFFFF, a, k); })
 
 // Signed a > b per lane: all-ones lanes up to 256 bits, a bit per lane at 512.
 inline I4 cmpGtI(I4 a, I4 b) { return _mm_cmpgt_epi32(a, b); }

@@ -28,14 +28,16 @@ struct Bounds
 
 Bounds boundsOf(const TrigKernel& k)
 {
+    // The SSE4.2 level rounds twice where the others fuse, a little less accurately.
+    const bool fused = k.level >= 1;
     switch (k.slot)
     {
     case 0:
-        return {2.6, 1.0, 0.6};
+        return {fused ? 2.5 : 2.6, 1.0, 0.6};
     case 1:
-        return {1.0, 1.0, 1.0};
+        return {fused ? 0.9 : 1.0, 1.0, 0.6};
     default:
-        return {1e30, 1.53e-4, 0.6};
+        return {1e30, fused ? 1.52e-4 : 1.53e-4, 0.6};
     }
 }
 
@@ -118,7 +120,7 @@ TEST(TrigAccuracy, RandomArgumentsStayWithinEachKernelsBound)
         for (size_t i = 0; i < x.size(); ++i) exact[i] = vtest::referenceTrig(function, x[i]);
         for (const TrigKernel& k : vtest::trigKernels())
         {
-            if (k.function != function || !vtest::codeLevelRunnable(k.level)) continue;
+            if (k.function != function || !vtest::runsLevel(k.level)) continue;
             Worst worst;
             measure(k, x, exact, worst);
             expectWithinBounds(k, worst);
@@ -137,7 +139,7 @@ TEST(TrigAccuracy, FftTableAnglesAreWithinOneUlp)
         for (int i = 0; i <= n / 8; ++i) angles[i] = static_cast<float>(i * 2.0 * M_PI / n);
         for (const TrigKernel& k : vtest::trigKernels())
         {
-            if (k.slot != 1 || !vtest::codeLevelRunnable(k.level)) continue;
+            if (k.slot != 1 || !vtest::runsLevel(k.level)) continue;
             std::vector<float> y(angles.size());
             ASSERT_EQ(vtest::kernelOf(k)(angles.data(), y.data(), int32_t(y.size())), DspOk);
             if (k.function == Trig::sine)
@@ -160,7 +162,7 @@ TEST(TrigAccuracy, DISABLED_EveryArgumentBelowTheThreshold)
     std::vector<double> exact(kChunk);
     for (const TrigKernel& k : vtest::trigKernels())
     {
-        if (!vtest::codeLevelRunnable(k.level)) continue;
+        if (!vtest::runsLevel(k.level)) continue;
         Worst worst;
         const uint32_t last = bitsOf(k.threshold);
         for (uint64_t start = 0; start <= last; start += kChunk)

@@ -99,6 +99,56 @@ TEST_P(TrigFpEnvironment, X87ControlWordComesBack)
     }
 }
 
+// The x87 exception flags (status word bits 0 to 5), set here by a long double division by zero.
+uint16_t x87ExceptionFlags()
+{
+    uint16_t status;
+    __asm__ volatile("fnstsw %0" : "=m"(status));
+    return status & 0x3F;
+}
+
+void raiseX87DivideByZero()
+{
+    volatile long double one = 1.0L, zero = 0.0L;
+    volatile long double quotient = one / zero;
+    (void)quotient;
+}
+
+// Every call that passes the checks leaves no x87 exception pending.
+TEST_P(TrigFpEnvironment, PendingX87ExceptionsAreCleared)
+{
+    raiseX87DivideByZero();
+    ASSERT_NE(x87ExceptionFlags(), 0);
+    Inputs in;
+    run(in.data);
+    EXPECT_EQ(x87ExceptionFlags(), 0);
+}
+
+// A rejected call touches nothing: MXCSR whole, the x87 control word and its pending flags.
+TEST_P(TrigFpEnvironment, RejectedCallsLeaveTheStateAlone)
+{
+    const uint32_t caller = kDefaultMxcsr | kFlushToZero | kDenormalsAreZero | kAllFlags;
+    ScopedMxcsr mxcsr(caller);
+    // Invalid, denormal, overflow and underflow unmasked; divide-by-zero masked, so that the
+    // division below leaves its flag pending without a trap.
+    constexpr uint16_t kWord = 0x0364;
+    ScopedX87Word x87(kWord);
+    const dsp::DspVecMathKernel kernel = kernelOf(GetParam());
+    float x[2] = {1.0f, 2.0f};
+    for (int32_t len : {0, -1, -2147483647 - 1, 2})
+    {
+        raiseX87DivideByZero();
+        const uint16_t flags = x87ExceptionFlags();
+        ASSERT_NE(flags, 0);
+        EXPECT_EQ(kernel(len == 2 ? nullptr : x, x, len),
+                  len == 2 ? DspErrNullPointer : DspErrSize);
+        EXPECT_EQ(kernel(nullptr, nullptr, len), len == 2 ? DspErrNullPointer : DspErrSize);
+        EXPECT_EQ(_mm_getcsr(), caller);
+        EXPECT_EQ(x87ControlWord(), kWord);
+        EXPECT_EQ(x87ExceptionFlags(), flags);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Kernels, TrigFpEnvironment, ::testing::ValuesIn(trigKernels()),
                          [](const ::testing::TestParamInfo<TrigKernel>& info)
                          { return trigName(info.param); });

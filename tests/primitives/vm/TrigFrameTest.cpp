@@ -49,11 +49,13 @@ protected:
 };
 
 // Blocks, tail groups and single elements run the same lane arithmetic: every length from 1 to
-// 33 gives each element the bits it gets alone, and nothing outside the arrays is touched.
+// 33, and 64 and 1000, gives each element the bits it gets alone, and nothing outside the arrays
+// is touched.
 TEST_P(TrigFrame, EveryLengthGivesTheBitsOfSingleElements)
 {
-    for (int len = 1; len <= 33; ++len)
+    for (int step = 1; step <= 35; ++step)
     {
+        const int len = step <= 33 ? step : step == 34 ? 64 : 1000;
         const std::vector<float> x = mixedInputs(len);
         vtest::GuardedBuffer<float> src(len, 4), dst(len, 8);
         std::memcpy(src.data(), x.data(), 4 * len);
@@ -82,7 +84,7 @@ TEST_P(TrigFrame, InPlaceEqualsOutOfPlace)
 // A source that ends where an unreadable page begins, in place and not.
 TEST_P(TrigFrame, NeverReadsPastTheEnd)
 {
-    for (int len : {1, 3, 15, 16, 17, 31, 33, 47})
+    for (int len : {1, 3, 15, 16, 17, 31, 32, 33, 47, 64, 1000})
     {
         vtest::PageEndArray array(len);
         ASSERT_NE(array.data(), nullptr);

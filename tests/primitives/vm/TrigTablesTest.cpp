@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "TrigTestSupport.h"
 #include "vm/TrigTables.h"
 
 namespace
@@ -33,10 +34,15 @@ TEST(TrigTables, ReductionTableHoldsTheBitsOfOneOverPi)
 TEST(TrigTables, TurnTablesHoldSinesAndCosinesOfTheTurn)
 {
     const float entry0[4] = {0.0f, 0.0f, 0.0f, 1.0f}, entry64[4] = {0.0f, 1.0f, 0.0f, 0.0f};
+    // Fields: slope tail, value head, value tail, slope head.
+    const char* const entry1[4] = {"-0.00030118131", "0.024541229", "-4.86716e-10", "1.0"};
+    const char* const entry33[4] = {"0.18954055", "0.7242471", "-1.5017589e-08", "0.5"};
     for (int f = 0; f < 4; ++f)
     {
         EXPECT_EQ(kSinTurns[0][f], entry0[f]);
         EXPECT_EQ(kSinTurns[64][f], entry64[f]);
+        EXPECT_TRUE(vtest::showsAs(kSinTurns[1][f], entry1[f])) << f << ": " << kSinTurns[1][f];
+        EXPECT_TRUE(vtest::showsAs(kSinTurns[33][f], entry33[f])) << f << ": " << kSinTurns[33][f];
     }
     for (int j = 0; j < 256; ++j)
     {

@@ -1,9 +1,13 @@
-// Shared by the sine and cosine tests: every kernel of the SSE4.2 and AVX2 records with its
-// threshold and block, and double-precision references in units in the last place.
+// Shared by the sine and cosine tests: every kernel of every level's records with its threshold and
+// block, and double-precision references in units in the last place.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -29,16 +33,18 @@ struct TrigKernel
     int block;
 };
 
-// The twelve kernels, level by level, sine before cosine, slot by slot.
+// The twenty-four kernels, level by level, sine before cosine, slot by slot.
 inline std::vector<TrigKernel> trigKernels()
 {
     std::vector<TrigKernel> kernels;
-    for (int level : {0, 1})
+    for (int level = 0; level < kCodeLevels; ++level)
         for (Trig function : {Trig::sine, Trig::cosine})
             for (int slot = 0; slot < 3; ++slot)
             {
                 const float threshold = level == 0 || slot == 2 ? 10000.0f : 524288.0f;
-                const int block = level == 1 && slot == 1 && function == Trig::cosine ? 32 : 16;
+                const bool wide =
+                    level >= 2 || (level == 1 && slot == 1 && function == Trig::cosine);
+                const int block = wide ? 32 : 16;
                 kernels.push_back({function, level, slot, threshold, block});
             }
     return kernels;
@@ -46,11 +52,13 @@ inline std::vector<TrigKernel> trigKernels()
 
 inline const dsp::DspVecMathRecord& trigRecord(Trig function, int level)
 {
-    if (level == 0)
-        return function == Trig::sine ? dsp::sse42::DspVecSinRecord_Sse42
-                                      : dsp::sse42::DspVecCosRecord_Sse42;
-    return function == Trig::sine ? dsp::avx2::DspVecSinRecord_Avx2
-                                  : dsp::avx2::DspVecCosRecord_Avx2;
+    using namespace dsp;
+    static const DspVecMathRecord* const records[kCodeLevels][2] = {
+        {&sse42::DspVecSinRecord_Sse42, &sse42::DspVecCosRecord_Sse42},
+        {&avx2::DspVecSinRecord_Avx2, &avx2::DspVecCosRecord_Avx2},
+        {&avx512::DspVecSinRecord_Avx512, &avx512::DspVecCosRecord_Avx512},
+        {&apx::DspVecSinRecord_Apx, &apx::DspVecCosRecord_Apx}};
+    return *records[level][function == Trig::cosine];
 }
 
 inline dsp::DspVecMathKernel kernelOf(const TrigKernel& k)
@@ -61,7 +69,7 @@ inline dsp::DspVecMathKernel kernelOf(const TrigKernel& k)
 inline int32_t* trigHookWord(const TrigKernel& k)
 {
     using namespace dsp;
-    static int32_t* const words[2][2][3] = {
+    static int32_t* const words[kCodeLevels][2][3] = {
         {{&sse42::DspVecSinSlot0HookWord_Sse42, &sse42::DspVecSinSlot1HookWord_Sse42,
           &sse42::DspVecSinSlot2HookWord_Sse42},
          {&sse42::DspVecCosSlot0HookWord_Sse42, &sse42::DspVecCosSlot1HookWord_Sse42,
@@ -69,8 +77,24 @@ inline int32_t* trigHookWord(const TrigKernel& k)
         {{&avx2::DspVecSinSlot0HookWord_Avx2, &avx2::DspVecSinSlot1HookWord_Avx2,
           &avx2::DspVecSinSlot2HookWord_Avx2},
          {&avx2::DspVecCosSlot0HookWord_Avx2, &avx2::DspVecCosSlot1HookWord_Avx2,
-          &avx2::DspVecCosSlot2HookWord_Avx2}}};
+          &avx2::DspVecCosSlot2HookWord_Avx2}},
+        {{&avx512::DspVecSinSlot0HookWord_Avx512, &avx512::DspVecSinSlot1HookWord_Avx512,
+          &avx512::DspVecSinSlot2HookWord_Avx512},
+         {&avx512::DspVecCosSlot0HookWord_Avx512, &avx512::DspVecCosSlot1HookWord_Avx512,
+          &avx512::DspVecCosSlot2HookWord_Avx512}},
+        {{&apx::DspVecSinSlot0HookWord_Apx, &apx::DspVecSinSlot1HookWord_Apx,
+          &apx::DspVecSinSlot2HookWord_Apx},
+         {&apx::DspVecCosSlot0HookWord_Apx, &apx::DspVecCosSlot1HookWord_Apx,
+          &apx::DspVecCosSlot2HookWord_Apx}}};
     return words[k.level][k.function == Trig::cosine][k.slot];
+}
+
+// Whether this processor runs the level's kernels; where it does not, says that they are skipped.
+inline bool runsLevel(int level)
+{
+    if (codeLevelRunnable(level)) return true;
+    std::printf("skipping the %s kernels: this processor cannot run them\n", codeLevelName(level));
+    return false;
 }
 
 inline std::string trigName(const TrigKernel& k)
@@ -106,5 +130,25 @@ inline double ulpError(float y, double exact)
     std::frexp(magnitude, &exponent); // magnitude = f 2^exponent, f in [0.5, 1)
     const double ulp = std::ldexp(1.0, std::max(exponent - 24, -149));
     return std::fabs(static_cast<double>(y) - exact) / ulp;
+}
+// Whether y, printed with as many significant digits as `shown`, reads the same; a `shown` of "0x"
+// and eight hex digits is the bit pattern.
+inline bool showsAs(float y, const char* shown)
+{
+    if (std::strncmp(shown, "0x", 2) == 0) return bitsOf(y) == std::strtoul(shown, nullptr, 16);
+    int digits = 0;
+    bool leading = true;
+    for (const char* c = shown; *c && *c != 'e'; ++c)
+    {
+        if (*c < '0' || *c > '9') continue;
+        if (*c != '0') leading = false;
+        if (!leading) ++digits;
+    }
+    digits = std::max(digits, 1);
+    char printedY[64], printedShown[64];
+    std::snprintf(printedY, sizeof printedY, "%.*e", digits - 1, static_cast<double>(y));
+    std::snprintf(printedShown, sizeof printedShown, "%.*e", digits - 1,
+                  std::strtod(shown, nullptr));
+    return std::strcmp(printedY, printedShown) == 0;
 }
 } // namespace vtest
