@@ -116,13 +116,13 @@ void runIir(int level, const double* w, double* y, int64_t count,
 // hold a pattern.
 inline void fillFeedbackTable(const std::vector<Cd>& c, DspIirComplexFeedbackRecord* table)
 {
-    const size_t n = c.size();
-    for (size_t k = 0; k < n; ++k)
+    std::vector<Cd> padded(c); // c_(N+1) = 0
+    padded.push_back(Cd(0));
+    for (size_t k = 0; k < c.size(); ++k)
     {
-        const Cd next = k + 1 < n ? c[k + 1] : Cd(0);
         std::memset(table[k].unused, 0xEE, sizeof table[k].unused);
         table[k].lookAhead0 = tapOf(c[k]);
-        table[k].lookAhead1 = tapOf(c[0] * c[k] + next);
+        table[k].lookAhead1 = tapOf(c[0] * c[k] + padded[k + 1]);
     }
 }
 
