@@ -47,6 +47,7 @@ static_assert(offsetof(DspIirComplexFeedbackRecord, lookAhead1) == 32, "g1 follo
 
 #ifdef DSP_LEVEL_NS
 #include "core/simd/Simd.h"
+#include "iir/IirScaledOutput.h"
 
 namespace dsp::DSP_LEVEL_NS
 {
@@ -94,8 +95,7 @@ inline simd::D2 tapProduct(const DspIirComplexTap& tap, Spread z)
 // A complex sample of any part type at any address, widened exactly to a complex double.
 template <class Part> inline simd::D2 loadComplex(const Part* p)
 {
-    return simd::unpackLo(simd::set1<simd::D2>(static_cast<double>(simd::loadElement(p))),
-                          simd::set1<simd::D2>(static_cast<double>(simd::loadElement(p + 1))));
+    return unspread(spreadComplex(p));
 }
 
 inline void storeComplex(double* p, simd::D2 z)
@@ -110,6 +110,22 @@ inline void storeComplex(float* p, simd::D2 z)
     simd::store(parts, simd::toFloats(z));
     std::memcpy(p, parts, 2 * sizeof(float));
 }
+
+// Output policies of the kernels: out(i, y) writes the complex result y as element i of the
+// output array, unconverted, rounded to float or scaled to saturated integers.
+template <class Part> struct StoreOutput
+{
+    Part* out;
+    void operator()(int64_t i, simd::D2 y) const { storeComplex(out + 2 * i, y); }
+};
+
+template <class Int> struct ScaledComplexOutput
+{
+    Int* out;
+    ScaledOutput<double, Int> scaled;
+    ScaledComplexOutput(Int* o, int32_t scale) : out(o), scaled(scale) {}
+    void operator()(int64_t i, simd::D2 y) const { scaled.pair(y, out + 2 * i); }
+};
 } // namespace iir
 
 // ---- one-sample steps ---------------------------------------------------------------------------

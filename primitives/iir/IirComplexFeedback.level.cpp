@@ -11,11 +11,12 @@
 // or each output also converted to out[m] as scaled integers or floats. The converting passes at
 // orders 1 and 2 keep their outputs in registers and store to y only what the next block needs:
 // the last N outputs of the pairs and an odd last output.
+#include <type_traits>
+
 #include "core/DspLevel.h"
 #include "core/DspLevelExport.h"
 #include "core/simd/Simd.h"
 #include "iir/IirComplex.h"
-#include "iir/IirScaledOutput.h"
 
 namespace dsp::DSP_LEVEL_NS
 {
@@ -24,28 +25,10 @@ namespace
 using namespace iir;
 using simd::D2;
 
-// Output policies: out(m, y) writes output y of position m.
-
+// The complex-double pass: its outputs are y itself.
 struct NoConversion
 {
-    static constexpr bool kConverts = false;
     void operator()(int64_t, D2) const {}
-};
-
-struct ToFloat
-{
-    static constexpr bool kConverts = true;
-    float* out;
-    void operator()(int64_t m, D2 y) const { storeComplex(out + 2 * m, y); }
-};
-
-template <class Int> struct ToScaled
-{
-    static constexpr bool kConverts = true;
-    Int* out;
-    ScaledOutput<double, Int> scaled;
-    ToScaled(Int* o, int32_t scale) : out(o), scaled(scale) {}
-    void operator()(int64_t m, D2 y) const { scaled.pair(y, out + 2 * m); }
 };
 
 // kOrder 1, 2 or 4: the last kOrder outputs live in registers; kOrder 0: any order, the window
@@ -55,7 +38,8 @@ void feedback(const double* w, double* y, int64_t count, const DspIirComplexFeed
               int32_t order, Output out)
 {
     constexpr bool kInRegisters = kOrder > 0;
-    constexpr bool kStoreEvery = !(kInRegisters && kOrder <= 2 && Output::kConverts);
+    constexpr bool kConverts = !std::is_same_v<Output, NoConversion>;
+    constexpr bool kStoreEvery = !(kInRegisters && kOrder <= 2 && kConverts);
     const int32_t n = kInRegisters ? kOrder : order;
 
     // history[j] = y[m - kOrder + j] for the step at m.
@@ -149,21 +133,21 @@ void DSP_LEVEL_FN(DspIirBlockIirToComplexInt32)(const double* w, double* y, int6
                                                 const DspIirComplexFeedbackRecord* table,
                                                 int32_t order, int32_t* out, int32_t scale)
 {
-    feedbackOfOrder(w, y, count, table, order, ToScaled<int32_t>(out, scale));
+    feedbackOfOrder(w, y, count, table, order, ScaledComplexOutput<int32_t>(out, scale));
 }
 
 void DSP_LEVEL_FN(DspIirBlockIirToComplexInt16)(const double* w, double* y, int64_t count,
                                                 const DspIirComplexFeedbackRecord* table,
                                                 int32_t order, int16_t* out, int32_t scale)
 {
-    feedbackOfOrder(w, y, count, table, order, ToScaled<int16_t>(out, scale));
+    feedbackOfOrder(w, y, count, table, order, ScaledComplexOutput<int16_t>(out, scale));
 }
 
 void DSP_LEVEL_FN(DspIirBlockIirToComplexFloat)(const double* w, double* y, int32_t count,
                                                 const DspIirComplexFeedbackRecord* table,
                                                 int32_t order, float* out)
 {
-    feedbackOfOrder(w, y, count, table, order, ToFloat{out});
+    feedbackOfOrder(w, y, count, table, order, StoreOutput<float>{out});
 }
 } // namespace dsp::DSP_LEVEL_NS
 

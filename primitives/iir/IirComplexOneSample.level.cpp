@@ -7,7 +7,6 @@
 #include "core/DspLevelExport.h"
 #include "core/simd/Simd.h"
 #include "iir/IirComplex.h"
-#include "iir/IirScaledOutput.h"
 
 namespace dsp::DSP_LEVEL_NS
 {
@@ -72,108 +71,94 @@ struct Biquad
     }
 };
 
-// Output policies: what becomes of a step's complex double result.
-
-template <class Part> struct Unconverted
-{
-    Part* out;
-    void operator()(D2 y) const { storeComplex(out, y); }
-};
-
-template <class Int> struct Scaled
-{
-    Int* out;
-    ScaledOutput<double, Int> scaled;
-    Scaled(Int* o, int32_t scale) : out(o), scaled(scale) {}
-    void operator()(D2 y) const { scaled.pair(y, out); }
-};
-
 // The unconverted result first, then the output itself.
 template <class Output> struct WithDouble
 {
     Output output;
     double* outDouble;
-    void operator()(D2 y) const
+    void operator()(int64_t i, D2 y) const
     {
         storeComplex(outDouble, y);
-        output(y);
+        output(i, y);
     }
 };
 
 template <class Structure, class Part, class Output>
 void oneSample(const Part* src, DspIirState* state, Output output)
 {
-    output(Structure::step(state, loadComplex(src)));
+    output(0, Structure::step(state, loadComplex(src)));
 }
 } // namespace
 
 void DSP_LEVEL_FN(DspIirDirectOneSampleComplexDouble)(const double* src, double* dst,
                                                       DspIirState* state)
 {
-    oneSample<Direct>(src, state, Unconverted<double>{dst});
+    oneSample<Direct>(src, state, StoreOutput<double>{dst});
 }
 
 void DSP_LEVEL_FN(DspIirBiquadOneSampleComplexDouble)(const double* src, double* dst,
                                                       DspIirState* state)
 {
-    oneSample<Biquad>(src, state, Unconverted<double>{dst});
+    oneSample<Biquad>(src, state, StoreOutput<double>{dst});
 }
 
 void DSP_LEVEL_FN(DspIirDirectOneSampleComplexFloat)(const float* src, float* dst,
                                                      DspIirState* state)
 {
-    oneSample<Direct>(src, state, Unconverted<float>{dst});
+    oneSample<Direct>(src, state, StoreOutput<float>{dst});
 }
 
 void DSP_LEVEL_FN(DspIirDirectOneSampleComplexFloatWithDouble)(const float* src, float* dst,
                                                                double* dstDouble,
                                                                DspIirState* state)
 {
-    oneSample<Direct>(src, state, WithDouble<Unconverted<float>>{{dst}, dstDouble});
+    oneSample<Direct>(src, state, WithDouble<StoreOutput<float>>{{dst}, dstDouble});
 }
 
 void DSP_LEVEL_FN(DspIirBiquadOneSampleComplexFloat)(const float* src, float* dst,
                                                      DspIirState* state)
 {
-    oneSample<Biquad>(src, state, Unconverted<float>{dst});
+    oneSample<Biquad>(src, state, StoreOutput<float>{dst});
 }
 
 void DSP_LEVEL_FN(DspIirDirectOneSampleComplexInt32)(const int32_t* src, int32_t* dst,
                                                      DspIirState* state, int32_t scale)
 {
-    oneSample<Direct>(src, state, Scaled<int32_t>(dst, scale));
+    oneSample<Direct>(src, state, ScaledComplexOutput<int32_t>(dst, scale));
 }
 
 void DSP_LEVEL_FN(DspIirDirectOneSampleComplexInt32WithDouble)(const int32_t* src, int32_t* dst,
                                                                double* dstDouble,
                                                                DspIirState* state, int32_t scale)
 {
-    oneSample<Direct>(src, state, WithDouble<Scaled<int32_t>>{{dst, scale}, dstDouble});
+    oneSample<Direct>(src, state,
+                      WithDouble<ScaledComplexOutput<int32_t>>{{dst, scale}, dstDouble});
 }
 
 void DSP_LEVEL_FN(DspIirBiquadOneSampleComplexInt32)(const int32_t* src, int32_t* dst,
                                                      DspIirState* state, int32_t scale)
 {
-    oneSample<Biquad>(src, state, Scaled<int32_t>(dst, scale));
+    oneSample<Biquad>(src, state, ScaledComplexOutput<int32_t>(dst, scale));
 }
 
 void DSP_LEVEL_FN(DspIirDirectOneSampleComplexInt16)(const int16_t* src, int16_t* dst,
                                                      DspIirState* state, int32_t scale)
 {
-    oneSample<Direct>(src, state, Scaled<int16_t>(dst, scale));
+    oneSample<Direct>(src, state, ScaledComplexOutput<int16_t>(dst, scale));
 }
 
 void DSP_LEVEL_FN(DspIirDirectOneSampleComplexInt16WithDouble)(const int16_t* src, int16_t* dst,
                                                                double* dstDouble,
                                                                DspIirState* state, int32_t scale)
 {
-    oneSample<Direct>(src, state, WithDouble<Scaled<int16_t>>{{dst, scale}, dstDouble});
+    oneSample<Direct>(src, state,
+                      WithDouble<ScaledComplexOutput<int16_t>>{{dst, scale}, dstDouble});
 }
 
 void DSP_LEVEL_FN(DspIirBiquadOneSampleComplexInt16)(const int16_t* src, int16_t* dst,
                                                      DspIirState* state, int32_t scale)
 {
-    oneSample<Biquad>(src, state, Scaled<int16_t>(dst, scale));
+    oneSample<Biquad>(src, state, ScaledComplexOutput<int16_t>(dst, scale));
 }
 } // namespace dsp::DSP_LEVEL_NS
 
