@@ -374,6 +374,8 @@ TEST_P(ComplexFeedback, DoublePassFollowsTheRecursionAtAnyAddress)
             IirCase c(order, count, 7u * order + static_cast<unsigned>(count));
             const IirCase::Result r = c.run<double>(level());
             ASSERT_TRUE(r.guardsIntact);
+            const std::vector<unsigned char> history = c.historyBytes();
+            EXPECT_TRUE(sameBits(r.y.data(), history.data(), history.size())) << "history written";
             c.expectNearReference(r.y);
             EXPECT_EQ(r.y, c.run<double>(0).y) << "bits differ from level 0";
             for (const size_t misalign : {8, 4})
