@@ -129,7 +129,8 @@ private:
 
 bool sameOutputs(const std::vector<Cd>& a, const std::vector<Cd>& b)
 {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(Cd)) == 0;
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Cd)) == 0);
 }
 
 template <class Part> void checkFeedForwardSums(int level)
@@ -460,7 +461,8 @@ TEST_P(ComplexBlockRun, AgreesWithTheOneSampleRun)
                 DSP_LEVEL_COPY(DspIirDirectOneSampleComplexFloatWithDouble, level())
                 (x.data() + 2 * i, y, yd, s->state());
                 oneSample.emplace_back(yd[0], yd[1]);
-                EXPECT_EQ(Cd(y[0], y[1]), Cd(static_cast<float>(yd[0]), static_cast<float>(yd[1])));
+                const float rounded[2] = {static_cast<float>(yd[0]), static_cast<float>(yd[1])};
+                EXPECT_TRUE(sameBits(y, rounded, sizeof y)) << "sample " << i;
             }
         }
 

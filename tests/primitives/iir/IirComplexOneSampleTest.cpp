@@ -47,9 +47,8 @@ bool runStep(int level, Step step, const Part* in, Part* out, double* outDouble,
             DSP_LEVEL_COPY(DspIirDirectOneSampleComplexFloat, level)(in, out, s);
         else if (step == Step::DirectWithDouble)
             DSP_LEVEL_COPY(DspIirDirectOneSampleComplexFloatWithDouble, level)
-            (in, out, outDouble, s);
-        else
-            DSP_LEVEL_COPY(DspIirBiquadOneSampleComplexFloat, level)(in, out, s);
+        (in, out, outDouble, s);
+        else DSP_LEVEL_COPY(DspIirBiquadOneSampleComplexFloat, level)(in, out, s);
     }
     else if constexpr (std::is_same_v<Part, int32_t>)
     {
@@ -57,9 +56,8 @@ bool runStep(int level, Step step, const Part* in, Part* out, double* outDouble,
             DSP_LEVEL_COPY(DspIirDirectOneSampleComplexInt32, level)(in, out, s, scale);
         else if (step == Step::DirectWithDouble)
             DSP_LEVEL_COPY(DspIirDirectOneSampleComplexInt32WithDouble, level)
-            (in, out, outDouble, s, scale);
-        else
-            DSP_LEVEL_COPY(DspIirBiquadOneSampleComplexInt32, level)(in, out, s, scale);
+        (in, out, outDouble, s, scale);
+        else DSP_LEVEL_COPY(DspIirBiquadOneSampleComplexInt32, level)(in, out, s, scale);
     }
     else
     {
@@ -67,9 +65,8 @@ bool runStep(int level, Step step, const Part* in, Part* out, double* outDouble,
             DSP_LEVEL_COPY(DspIirDirectOneSampleComplexInt16, level)(in, out, s, scale);
         else if (step == Step::DirectWithDouble)
             DSP_LEVEL_COPY(DspIirDirectOneSampleComplexInt16WithDouble, level)
-            (in, out, outDouble, s, scale);
-        else
-            DSP_LEVEL_COPY(DspIirBiquadOneSampleComplexInt16, level)(in, out, s, scale);
+        (in, out, outDouble, s, scale);
+        else DSP_LEVEL_COPY(DspIirBiquadOneSampleComplexInt16, level)(in, out, s, scale);
     }
     return true;
 }
@@ -174,8 +171,11 @@ template <class Part> Cd randomSample(std::mt19937& rng)
 {
     if constexpr (std::is_floating_point_v<Part>)
     {
-        const Cd v = randomComplex(rng);
-        return {static_cast<Part>(v.real()), static_cast<Part>(v.imag())};
+        // Drawn in the part's own precision: gcc 12 drops a double-float-double round trip of
+        // two neighbouring values.
+        std::uniform_real_distribution<Part> u(-1, 1);
+        const Part re = u(rng);
+        return {re, u(rng)};
     }
     else
     {

@@ -93,7 +93,7 @@ void runFir(int level, const Part* src, double* dst, int64_t count, const DspIir
         DSP_LEVEL_COPY(DspIirBlockFirFromComplexInt16, level)(src, dst, count, taps, order);
     else
         DSP_LEVEL_COPY(DspIirBlockFirFromComplexFloat, level)
-        (src, dst, static_cast<int32_t>(count), taps, order);
+    (src, dst, static_cast<int32_t>(count), taps, order);
 }
 
 // The feedback pass for an output part type; double means the complex-double pass (out unused).
@@ -109,7 +109,7 @@ void runIir(int level, const double* w, double* y, int64_t count,
         DSP_LEVEL_COPY(DspIirBlockIirToComplexInt16, level)(w, y, count, table, order, out, scale);
     else
         DSP_LEVEL_COPY(DspIirBlockIirToComplexFloat, level)
-        (w, y, static_cast<int32_t>(count), table, order, out);
+    (w, y, static_cast<int32_t>(count), table, order, out);
 }
 
 // The feedback records of c_1 .. c_N: g0[k] = c_k, g1[k] = c_1 c_k + c_(k+1); the free bytes
@@ -236,7 +236,7 @@ template <class Part> Cd partsAt(const Part* p)
 
 inline bool sameBits(const void* a, const void* b, size_t bytes)
 {
-    return std::memcmp(a, b, bytes) == 0;
+    return bytes == 0 || std::memcmp(a, b, bytes) == 0;
 }
 
 // An error bound for a sum of products: a few roundings of the sum of the terms' magnitudes.
