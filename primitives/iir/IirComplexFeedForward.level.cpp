@@ -24,8 +24,8 @@ namespace
 using namespace iir;
 using simd::D2;
 
-// The sums of one tap group for one output: taps[high] meets s[0], taps[high - 1] meets s[1], and
-// so on for `taps` taps.
+// The sum of one tap group for one output: taps[high] meets s[0], taps[high - 1] meets s[1], and
+// so on for tapCount taps.
 template <class Part>
 D2 groupOne(const Part* s, const DspIirComplexTap* taps, int32_t high, int32_t tapCount)
 {

@@ -396,10 +396,12 @@ TEST_P(ComplexFeedback, ConvertingPassesWriteTheConvertedDoublePass)
             SCOPED_TRACE(testing::Message() << "order " << order << ", count " << count);
             IirCase c(order, count, 7u * order + static_cast<unsigned>(count));
             const IirCase::Result all = c.run<double>(level());
-            expectConvertingPass<int32_t>(c, c.run<int32_t>(level()), all);
+            const IirCase::Result at32 = c.run<int32_t>(level());
+            expectConvertingPass<int32_t>(c, at32, all);
             expectConvertingPass<int16_t>(c, c.run<int16_t>(level()), all);
             expectConvertingPass<float>(c, c.run<float>(level()), all);
-            const IirCase::Result at32 = c.run<int32_t>(level()), ref32 = c.run<int32_t>(0);
+            // The converted outputs and what is kept in y have level 0's bits.
+            const IirCase::Result ref32 = c.run<int32_t>(0);
             EXPECT_EQ(at32.y, ref32.y);
             EXPECT_EQ(at32.out, ref32.out);
         }
