@@ -121,7 +121,8 @@ TEST_P(MoveDouble, StatusesMoveNothing)
 // Moves count doubles by `distance` doubles (negative: downwards) inside an arena whose bytes all
 // differ, from a source `offset` bytes past a 64-byte boundary; the whole arena must equal what
 // memmove makes of it.
-void expectMoveLikeMemmove(dsp::exported::DspMoveDouble::Fn move, int32_t count, int32_t distance, size_t offset)
+void expectMoveLikeMemmove(dsp::exported::DspMoveDouble::Fn move, int32_t count, int32_t distance,
+                           size_t offset)
 {
     const size_t margin = 8 * (static_cast<size_t>(std::abs(distance)) + 8);
     const size_t bytes = margin + 64 + 8 * static_cast<size_t>(count) + margin;
