@@ -139,22 +139,24 @@ using JuceFilter = juce::dsp::IIR::Filter<float>;
 using JuceCoefficients = juce::dsp::IIR::Coefficients<float>;
 
 // JUCE's filters in series over the block: the first from the input, the others in place.
-void runJuce(benchmark::State& st, std::vector<JuceFilter>& filters)
+template <class Sample>
+void runJuce(benchmark::State& st, std::vector<juce::dsp::IIR::Filter<Sample>>& filters)
 {
     audioThreadFloatMode();
     const juce::dsp::ProcessSpec spec{48000.0, kSamples, 1};
-    for (JuceFilter& f : filters) f.prepare(spec);
-    std::vector<float> x = input();
-    std::vector<float> y(kSamples);
-    float* in[1] = {x.data()};
-    float* out[1] = {y.data()};
-    const juce::dsp::AudioBlock<float> inBlock(in, 1, kSamples);
-    juce::dsp::AudioBlock<float> outBlock(out, 1, kSamples);
+    for (auto& f : filters) f.prepare(spec);
+    const std::vector<float> source = input();
+    std::vector<Sample> x(source.begin(), source.end());
+    std::vector<Sample> y(kSamples);
+    Sample* in[1] = {x.data()};
+    Sample* out[1] = {y.data()};
+    const juce::dsp::AudioBlock<Sample> inBlock(in, 1, kSamples);
+    juce::dsp::AudioBlock<Sample> outBlock(out, 1, kSamples);
     for (auto _ : st)
     {
-        filters[0].process(juce::dsp::ProcessContextNonReplacing<float>(inBlock, outBlock));
+        filters[0].process(juce::dsp::ProcessContextNonReplacing<Sample>(inBlock, outBlock));
         for (size_t i = 1; i < filters.size(); ++i)
-            filters[i].process(juce::dsp::ProcessContextReplacing<float>(outBlock));
+            filters[i].process(juce::dsp::ProcessContextReplacing<Sample>(outBlock));
         benchmark::DoNotOptimize(y.data());
         benchmark::ClobberMemory();
     }
@@ -196,9 +198,10 @@ void BM_JuceFirstPlusBiquad(benchmark::State& st)
 BENCHMARK(BM_JuceFirstPlusBiquad);
 // ---- double precision --------------------------------------------------------------------------
 // Direct forms of orders 2, 4 and 8 and a four-section cascade over 6144 doubles through our double
-// states at level 2 (the order-4 and order-8 direct forms on the history path), beside JUCE's
-// dsp::IIR::Filter<double> run as the biquad stages of the same response and a plain transposed
-// direct form II loop over the direct form (over each section in turn for the cascade).
+// states at level 2, flush-to-zero on as for the float filters (the order-4 and order-8 direct
+// forms on the history path), beside JUCE's dsp::IIR::Filter<double> run as the biquad stages of
+// the same response and a plain transposed direct form II loop over the direct form (over each
+// section in turn for the cascade).
 
 // The biquads whose product is the direct form of the given order (2, 4 or 8).
 std::vector<Section> stagesOfOrder(int order)
@@ -238,6 +241,7 @@ constexpr int kDoubleLevel = 2;
 
 void runOursDouble(benchmark::State& st, const std::vector<Section>& stages, bool cascadeForm)
 {
+    audioThreadFloatMode();
     DspInit();
     if (!vtest::codeLevelRunnable(kDoubleLevel))
     {
@@ -292,28 +296,11 @@ BENCHMARK(BM_OursCascade4Double);
 
 void runJuceDouble(benchmark::State& st, const std::vector<Section>& stages)
 {
-    using Filter = juce::dsp::IIR::Filter<double>;
-    using Coefficients = juce::dsp::IIR::Coefficients<double>;
-    std::vector<Filter> filters;
+    std::vector<juce::dsp::IIR::Filter<double>> filters;
     for (const Section& s : stages)
-        filters.emplace_back(new Coefficients(s.b0, s.b1, s.b2, s.a0, s.a1, s.a2));
-    const juce::dsp::ProcessSpec spec{48000.0, kSamples, 1};
-    for (Filter& f : filters) f.prepare(spec);
-    std::vector<double> x = inputDouble();
-    std::vector<double> y(kSamples);
-    double* in[1] = {x.data()};
-    double* out[1] = {y.data()};
-    const juce::dsp::AudioBlock<double> inBlock(in, 1, kSamples);
-    juce::dsp::AudioBlock<double> outBlock(out, 1, kSamples);
-    for (auto _ : st)
-    {
-        filters[0].process(juce::dsp::ProcessContextNonReplacing<double>(inBlock, outBlock));
-        for (size_t i = 1; i < filters.size(); ++i)
-            filters[i].process(juce::dsp::ProcessContextReplacing<double>(outBlock));
-        benchmark::DoNotOptimize(y.data());
-        benchmark::ClobberMemory();
-    }
-    st.SetItemsProcessed(st.iterations() * kSamples);
+        filters.emplace_back(
+            new juce::dsp::IIR::Coefficients<double>(s.b0, s.b1, s.b2, s.a0, s.a1, s.a2));
+    runJuce(st, filters);
 }
 
 void BM_JuceStagesDouble(benchmark::State& st)
@@ -348,6 +335,7 @@ std::vector<double> normalised(std::vector<double> taps)
 
 void runPlainDouble(benchmark::State& st, const std::vector<std::vector<double>>& forms)
 {
+    audioThreadFloatMode();
     std::vector<std::vector<double>> taps, delays;
     for (const std::vector<double>& f : forms)
     {

@@ -26,29 +26,31 @@ namespace
 {
 template <class Sample> constexpr bool kIsDouble = std::is_same_v<Sample, double>;
 
-template <class Sample>
-void perSampleDirect(const Sample* x, Sample* out, int32_t count, DspIirState* state)
+// The one-sample steps of the sample type.
+template <class Sample> auto directStep()
 {
-    for (int32_t i = 0; i < count; ++i)
-    {
-        const Sample sample = simd::loadElement(x + i);
-        if constexpr (kIsDouble<Sample>)
-            DSP_LEVEL_FN(DspIirDirectOneSampleDouble)(&sample, out + i, state);
-        else
-            DSP_LEVEL_FN(DspIirDirectOneSampleFloat)(&sample, out + i, state);
-    }
+    if constexpr (kIsDouble<Sample>)
+        return &DSP_LEVEL_FN(DspIirDirectOneSampleDouble);
+    else
+        return &DSP_LEVEL_FN(DspIirDirectOneSampleFloat);
 }
 
-template <class Sample>
-void perSampleBiquad(const Sample* x, Sample* out, int32_t count, DspIirState* state)
+template <class Sample> auto biquadStep()
+{
+    if constexpr (kIsDouble<Sample>)
+        return &DSP_LEVEL_FN(DspIirBiquadOneSampleDouble);
+    else
+        return &DSP_LEVEL_FN(DspIirBiquadOneSampleFloat);
+}
+
+// Every sample through the step in turn; each is read before its output is written.
+template <class Sample, class Step>
+void perSample(const Sample* x, Sample* out, int32_t count, DspIirState* state, Step step)
 {
     for (int32_t i = 0; i < count; ++i)
     {
         const Sample sample = simd::loadElement(x + i);
-        if constexpr (kIsDouble<Sample>)
-            DSP_LEVEL_FN(DspIirBiquadOneSampleDouble)(&sample, out + i, state);
-        else
-            DSP_LEVEL_FN(DspIirBiquadOneSampleFloat)(&sample, out + i, state);
+        step(&sample, out + i, state);
     }
 }
 
@@ -70,11 +72,7 @@ void blockDirect(const Sample* x, Sample* out, int32_t c, DspIirState* state)
     {
         y = out;
         DSP_LEVEL_FN(DspIirBlockFir)(x, state->work, c - n, state->ffPairs, n);
-        for (int32_t i = 0; i < n; ++i)
-        {
-            const double sample = x[i];
-            DSP_LEVEL_FN(DspIirDirectOneSampleDouble)(&sample, out + i, state);
-        }
+        perSample(x, out, n, state, directStep<double>());
     }
     else
     {
@@ -192,7 +190,7 @@ void directDoubleBlock(const double* x, double* out, int32_t c, DspIirState* sta
     else if (c > 4 * static_cast<int64_t>(order))
         blockDirect(x, out, c, state);
     else
-        perSampleDirect(x, out, c, state);
+        perSample(x, out, c, state, directStep<double>());
 }
 
 // Runs every block of the call. In place, a float direct form filters each block from a copy of
@@ -215,7 +213,7 @@ void filterBlocks(const Sample* src, Sample* dst, int32_t len, DspIirState* stat
             if (c > blockPathAbove)
                 blockBiquad(x, out, c, state);
             else
-                perSampleBiquad(x, out, c, state);
+                perSample(x, out, c, state, biquadStep<Sample>());
         }
         else if constexpr (kIsDouble<Sample>)
         {
@@ -232,7 +230,7 @@ void filterBlocks(const Sample* src, Sample* dst, int32_t len, DspIirState* stat
             if (c > blockPathAbove)
                 blockDirect(x, out, c, state);
             else
-                perSampleDirect(x, out, c, state);
+                perSample(x, out, c, state, directStep<Sample>());
         }
         pos += c;
     }
