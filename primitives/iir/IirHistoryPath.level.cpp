@@ -84,6 +84,12 @@ void directBlock(const double* table, const double* window, const double* histor
     }
 }
 
+// The group routine of each order 1 to 8.
+using DirectBlockFn = void (*)(const double*, const double*, const double*, double*, int32_t);
+constexpr DirectBlockFn kDirectBlocks[kIirHistoryMaxOrder] = {
+    directBlock<1>, directBlock<2>, directBlock<3>, directBlock<4>,
+    directBlock<5>, directBlock<6>, directBlock<7>, directBlock<8>};
+
 // Samples [0, count) through the one-sample step; each output also goes to scratch, if given.
 void oneSampleSteps(const double* x, double* out, int32_t count, DspIirState* state,
                     double* scratch)
@@ -136,27 +142,9 @@ void DSP_LEVEL_FN(DspIirDirectBlockDouble)(const double* window, const double* h
     if (count <= 0) return;
     const auto* table =
         static_cast<const double*>(DspAlignPointer(state->fbMatrix, kIirTableAlignment));
-    switch (state->delayLength)
-    {
-    case 1:
-        return directBlock<1>(table, window, history, dst, count);
-    case 2:
-        return directBlock<2>(table, window, history, dst, count);
-    case 3:
-        return directBlock<3>(table, window, history, dst, count);
-    case 4:
-        return directBlock<4>(table, window, history, dst, count);
-    case 5:
-        return directBlock<5>(table, window, history, dst, count);
-    case 6:
-        return directBlock<6>(table, window, history, dst, count);
-    case 7:
-        return directBlock<7>(table, window, history, dst, count);
-    case 8:
-        return directBlock<8>(table, window, history, dst, count);
-    default:
-        return;
-    }
+    const int32_t order = state->delayLength;
+    if (order >= 1 && order <= kIirHistoryMaxOrder)
+        kDirectBlocks[order - 1](table, window, history, dst, count);
 }
 
 void DSP_LEVEL_FN(DspIirHistoryPathBlock)(const double* x, double* dst, int32_t len,
