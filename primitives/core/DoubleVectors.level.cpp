@@ -28,7 +28,7 @@ constexpr uint64_t kAlignedLoopAbove = 16383;
 constexpr uint64_t kKernelDistanceAbove = 256;
 constexpr uint64_t kSmallMoveMax = 127;
 
-// One piece of `bytes` (1 to 32) bytes, loaded before it is stored.
+// One piece of kBytes (1 to 32) bytes, loaded before it is stored.
 template <int kBytes> inline void movePiece(const Byte* s, Byte* d)
 {
     if constexpr (kBytes == 32)
@@ -56,7 +56,7 @@ inline void moveBlock64(const Byte* s, Byte* d)
 #endif
 }
 
-// Upwards from (s, d): pieces of the sizes in `sizes` whose bits are set in n, largest first.
+// Upwards from (s, d): pieces of kLargest, kLargest / 2, ... 1 bytes whose bits are set in n.
 template <int kLargest> inline void piecesUp(const Byte*& s, Byte*& d, uint64_t n)
 {
     if constexpr (kLargest == 64)
