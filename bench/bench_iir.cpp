@@ -139,22 +139,24 @@ using JuceFilter = juce::dsp::IIR::Filter<float>;
 using JuceCoefficients = juce::dsp::IIR::Coefficients<float>;
 
 // JUCE's filters in series over the block: the first from the input, the others in place.
-void runJuce(benchmark::State& st, std::vector<JuceFilter>& filters)
+template <class Sample>
+void runJuce(benchmark::State& st, std::vector<juce::dsp::IIR::Filter<Sample>>& filters)
 {
     audioThreadFloatMode();
     const juce::dsp::ProcessSpec spec{48000.0, kSamples, 1};
-    for (JuceFilter& f : filters) f.prepare(spec);
-    std::vector<float> x = input();
-    std::vector<float> y(kSamples);
-    float* in[1] = {x.data()};
-    float* out[1] = {y.data()};
-    const juce::dsp::AudioBlock<float> inBlock(in, 1, kSamples);
-    juce::dsp::AudioBlock<float> outBlock(out, 1, kSamples);
+    for (auto& f : filters) f.prepare(spec);
+    const std::vector<float> source = input();
+    std::vector<Sample> x(source.begin(), source.end());
+    std::vector<Sample> y(kSamples);
+    Sample* in[1] = {x.data()};
+    Sample* out[1] = {y.data()};
+    const juce::dsp::AudioBlock<Sample> inBlock(in, 1, kSamples);
+    juce::dsp::AudioBlock<Sample> outBlock(out, 1, kSamples);
     for (auto _ : st)
     {
-        filters[0].process(juce::dsp::ProcessContextNonReplacing<float>(inBlock, outBlock));
+        filters[0].process(juce::dsp::ProcessContextNonReplacing<Sample>(inBlock, outBlock));
         for (size_t i = 1; i < filters.size(); ++i)
-            filters[i].process(juce::dsp::ProcessContextReplacing<float>(outBlock));
+            filters[i].process(juce::dsp::ProcessContextReplacing<Sample>(outBlock));
         benchmark::DoNotOptimize(y.data());
         benchmark::ClobberMemory();
     }
@@ -194,4 +196,175 @@ void BM_JuceFirstPlusBiquad(benchmark::State& st)
     runJuce(st, filters);
 }
 BENCHMARK(BM_JuceFirstPlusBiquad);
+// ---- double precision --------------------------------------------------------------------------
+// Direct forms of orders 2, 4 and 8 and a four-section cascade over 6144 doubles through our double
+// states at level 2, flush-to-zero on as for the float filters (the order-4 and order-8 direct
+// forms on the history path), beside JUCE's dsp::IIR::Filter<double> run as the biquad stages of
+// the same response and a plain transposed direct form II loop over the direct form (over each
+// section in turn for the cascade).
+
+// The biquads whose product is the direct form of the given order (2, 4 or 8).
+std::vector<Section> stagesOfOrder(int order)
+{
+    if (order == 2) return {lowpass(5000, 0.9)};
+    if (order == 4) return {highpass(80, 0.7), peaking(3000, 2.0, -6)};
+    return cascade();
+}
+
+// b_0..b_N then a_0..a_N of the product of the stages.
+std::vector<double> directTaps(const std::vector<Section>& stages)
+{
+    std::vector<double> b{1.0}, a{1.0};
+    const auto times = [](const std::vector<double>& p, std::initializer_list<double> q)
+    {
+        std::vector<double> r(p.size() + q.size() - 1, 0.0);
+        for (size_t i = 0; i < p.size(); ++i)
+            for (size_t j = 0; j < q.size(); ++j) r[i + j] += p[i] * q.begin()[j];
+        return r;
+    };
+    for (const Section& s : stages)
+    {
+        b = times(b, {s.b0, s.b1, s.b2});
+        a = times(a, {s.a0, s.a1, s.a2});
+    }
+    b.insert(b.end(), a.begin(), a.end());
+    return b;
+}
+
+std::vector<double> inputDouble()
+{
+    const std::vector<float> x = input();
+    return std::vector<double>(x.begin(), x.end());
+}
+
+constexpr int kDoubleLevel = 2;
+
+void runOursDouble(benchmark::State& st, const std::vector<Section>& stages, bool cascadeForm)
+{
+    audioThreadFloatMode();
+    DspInit();
+    if (!vtest::codeLevelRunnable(kDoubleLevel))
+    {
+        st.SkipWithError("this processor cannot run the level");
+        return;
+    }
+    st.SetLabel(vtest::codeLevelName(kDoubleLevel));
+    const vtest::ScopedCodeLevel forced(kDoubleLevel);
+    const auto n = static_cast<int32_t>(stages.size());
+    std::vector<double> taps;
+    int32_t size = 0;
+    if (cascadeForm)
+    {
+        for (const Section& s : stages)
+            taps.insert(taps.end(), {s.b0, s.b1, s.b2, s.a0, s.a1, s.a2});
+        DspIirGetStateSizeBiquadDouble(n, &size);
+    }
+    else
+    {
+        taps = directTaps(stages);
+        DspIirGetStateSizeDirectDouble(2 * n, &size);
+    }
+    auto* buffer = static_cast<uint8_t*>(DspMallocBytes(size));
+    DspIirState* state = nullptr;
+    const DspStatus status =
+        cascadeForm ? DspIirInitBiquadDouble(&state, taps.data(), n, nullptr, buffer)
+                    : DspIirInitDirectDouble(&state, taps.data(), 2 * n, nullptr, buffer);
+    if (status != 0) st.SkipWithError("initialisation failed");
+    const std::vector<double> x = inputDouble();
+    std::vector<double> y(kSamples);
+    for (auto _ : st)
+    {
+        DspIirFilterDouble(x.data(), y.data(), kSamples, state);
+        benchmark::DoNotOptimize(y.data());
+        benchmark::ClobberMemory();
+    }
+    st.SetItemsProcessed(st.iterations() * kSamples);
+    DspFree(buffer);
+}
+
+void BM_OursDirectDouble(benchmark::State& st)
+{
+    runOursDouble(st, stagesOfOrder(static_cast<int>(st.range(0))), false);
+}
+BENCHMARK(BM_OursDirectDouble)->Arg(2)->Arg(4)->Arg(8)->ArgName("order");
+
+void BM_OursCascade4Double(benchmark::State& st)
+{
+    runOursDouble(st, cascade(), true);
+}
+BENCHMARK(BM_OursCascade4Double);
+
+void runJuceDouble(benchmark::State& st, const std::vector<Section>& stages)
+{
+    std::vector<juce::dsp::IIR::Filter<double>> filters;
+    for (const Section& s : stages)
+        filters.emplace_back(
+            new juce::dsp::IIR::Coefficients<double>(s.b0, s.b1, s.b2, s.a0, s.a1, s.a2));
+    runJuce(st, filters);
+}
+
+void BM_JuceStagesDouble(benchmark::State& st)
+{
+    runJuceDouble(st, stagesOfOrder(static_cast<int>(st.range(0))));
+}
+BENCHMARK(BM_JuceStagesDouble)->Arg(2)->Arg(4)->Arg(8)->ArgName("order");
+
+// One transposed direct form II over the block: y = b0 x + z0, z_k = b_(k+1) x - a_(k+1) y +
+// z_(k+1), with the taps divided by a0.
+void plainTdf2(const std::vector<double>& taps, const double* x, double* y, std::vector<double>& z)
+{
+    const size_t n = taps.size() / 2 - 1;
+    const double* b = taps.data();
+    const double* a = taps.data() + n + 1;
+    for (int t = 0; t < kSamples; ++t)
+    {
+        const double in = x[t];
+        const double out = b[0] * in + z[0];
+        for (size_t k = 0; k < n; ++k) z[k] = b[k + 1] * in - a[k + 1] * out + z[k + 1];
+        y[t] = out;
+    }
+}
+
+std::vector<double> normalised(std::vector<double> taps)
+{
+    const size_t half = taps.size() / 2;
+    const double a0 = taps[half];
+    for (double& t : taps) t /= a0;
+    return taps;
+}
+
+void runPlainDouble(benchmark::State& st, const std::vector<std::vector<double>>& forms)
+{
+    audioThreadFloatMode();
+    std::vector<std::vector<double>> taps, delays;
+    for (const std::vector<double>& f : forms)
+    {
+        taps.push_back(normalised(f));
+        delays.emplace_back(f.size() / 2, 0.0);
+    }
+    const std::vector<double> x = inputDouble();
+    std::vector<double> y(kSamples);
+    for (auto _ : st)
+    {
+        plainTdf2(taps[0], x.data(), y.data(), delays[0]);
+        for (size_t i = 1; i < taps.size(); ++i) plainTdf2(taps[i], y.data(), y.data(), delays[i]);
+        benchmark::DoNotOptimize(y.data());
+        benchmark::ClobberMemory();
+    }
+    st.SetItemsProcessed(st.iterations() * kSamples);
+}
+
+void BM_PlainTdf2DirectDouble(benchmark::State& st)
+{
+    runPlainDouble(st, {directTaps(stagesOfOrder(static_cast<int>(st.range(0))))});
+}
+BENCHMARK(BM_PlainTdf2DirectDouble)->Arg(2)->Arg(4)->Arg(8)->ArgName("order");
+
+void BM_PlainTdf2Cascade4Double(benchmark::State& st)
+{
+    std::vector<std::vector<double>> forms;
+    for (const Section& s : cascade()) forms.push_back(directTaps({s}));
+    runPlainDouble(st, forms);
+}
+BENCHMARK(BM_PlainTdf2Cascade4Double);
 } // namespace

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "core/DspLevel.h"
+
+#include "core/DoubleMapLoop.h"
 #include "core/DspLevelExport.h"
 #include "core/MemoryBlock.h"
 #include "core/simd/Simd.h"
@@ -13,32 +15,6 @@ namespace dsp::DSP_LEVEL_NS
 namespace
 {
 using namespace simd;
-
-// Level 0 streams arrays longer than this past the cache with a non-temporal prefetch.
-constexpr int32_t kPrefetchAbove = 131072;
-
-// x = op(x) for every element of a double array at any address, a vector at a time.
-template <class Op> void mapDoublesInPlace(double* x, int32_t len, Op op)
-{
-    constexpr int32_t kStep = kDoubles;
-    int32_t i = 0;
-    // One prefetch per 64-byte step at level 0, eight steps ahead.
-    const bool prefetch = kLevel == 0 && len > kPrefetchAbove;
-    for (; len - i >= 4 * kStep; i += 4 * kStep)
-    {
-        if (prefetch) _mm_prefetch(reinterpret_cast<const char*>(x + i) + 512, _MM_HINT_NTA);
-        const VecD r0 = op(loadu<VecD>(x + i));
-        const VecD r1 = op(loadu<VecD>(x + i + kStep));
-        const VecD r2 = op(loadu<VecD>(x + i + 2 * kStep));
-        const VecD r3 = op(loadu<VecD>(x + i + 3 * kStep));
-        storeu(x + i, r0);
-        storeu(x + i + kStep, r1);
-        storeu(x + i + 2 * kStep, r2);
-        storeu(x + i + 3 * kStep, r3);
-    }
-    for (; len - i >= kStep; i += kStep) storeu(x + i, op(loadu<VecD>(x + i)));
-    if (i < len) storePartial(x + i, op(loadPartial<VecD>(x + i, len - i)), len - i);
-}
 
 inline uint64_t exponentField(double x)
 {
@@ -63,7 +39,7 @@ DspStatus DSP_LEVEL_FN(DspMulScalarDoubleInPlace)(double value, double* srcDst, 
     if (value == 1.0) return DspOk;
     if (value == 0.0) return DSP_LEVEL_FN(DspZeroDouble)(srcDst, len);
     const VecD factor = set1<VecD>(value);
-    mapDoublesInPlace(srcDst, len, [factor](VecD x) { return mul(x, factor); });
+    mapDoubles(srcDst, srcDst, len, [factor](VecD x) { return mul(x, factor); });
     return DspOk;
 }
 
@@ -78,7 +54,7 @@ DspStatus DSP_LEVEL_FN(DspDivScalarDoubleInPlace)(double value, double* srcDst, 
     if (reciprocalLeavesNormalRange(value))
     {
         const VecD divisor = set1<VecD>(value);
-        mapDoublesInPlace(srcDst, len, [divisor](VecD x) { return div(x, divisor); });
+        mapDoubles(srcDst, srcDst, len, [divisor](VecD x) { return div(x, divisor); });
         return DspOk;
     }
     return DSP_LEVEL_FN(DspMulScalarDoubleInPlace)(1.0 / value, srcDst, len);

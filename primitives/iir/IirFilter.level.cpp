@@ -1,12 +1,22 @@
-// Filtering float samples through a float state, in place or out of place. The signal runs in
-// blocks of up to 1024 samples; each block takes the block path when it is longer than four times
-// the order (direct form) or the section count (cascade), and the per-sample path otherwise. The
-// block path computes the feed-forward values of the whole block, resolves the feedback four
-// outputs at a time and then rebuilds the delay line from the block's last inputs and outputs,
-// so both paths leave the same filter memory for the next block and the next call.
+// Filtering through a float or a double state, in place or out of place: one block loop and one
+// pair of paths serve both sample types. The signal runs in blocks of up to 1024 samples; each
+// block takes the block path when it is longer than four times the order (direct form) or the
+// section count (cascade), and the per-sample path otherwise. The block path computes the
+// feed-forward values of the whole block, resolves the feedback four outputs at a time and then
+// rebuilds the delay line from the block's last inputs and outputs, so both paths leave the same
+// filter memory for the next block and the next call.
+//
+// Float samples keep the block's outputs in double precision in the state's output block; double
+// samples are their own outputs, written in place. At levels 1 to 3 a double direct form of order
+// 1 to 8 runs the history path instead of either path.
+#include <type_traits>
+
 #include "core/DspLevel.h"
+
+#include "core/DoubleVectors.h"
 #include "core/MemoryBlock.h"
 #include "core/simd/Simd.h"
+#include "iir/IirDouble.h"
 #include "iir/IirKernels.h"
 #include "iir/IirShared.h"
 
@@ -14,38 +24,63 @@ namespace dsp::DSP_LEVEL_NS
 {
 namespace
 {
-void perSampleDirect(const float* x, float* out, int32_t count, DspIirState* state)
+template <class Sample> constexpr bool kIsDouble = std::is_same_v<Sample, double>;
+
+// The one-sample steps of the sample type.
+template <class Sample> auto directStep()
+{
+    if constexpr (kIsDouble<Sample>)
+        return &DSP_LEVEL_FN(DspIirDirectOneSampleDouble);
+    else
+        return &DSP_LEVEL_FN(DspIirDirectOneSampleFloat);
+}
+
+template <class Sample> auto biquadStep()
+{
+    if constexpr (kIsDouble<Sample>)
+        return &DSP_LEVEL_FN(DspIirBiquadOneSampleDouble);
+    else
+        return &DSP_LEVEL_FN(DspIirBiquadOneSampleFloat);
+}
+
+// Every sample through the step in turn; each is read before its output is written.
+template <class Sample, class Step>
+void perSample(const Sample* x, Sample* out, int32_t count, DspIirState* state, Step step)
 {
     for (int32_t i = 0; i < count; ++i)
     {
-        const float sample = simd::loadElement(x + i);
-        DSP_LEVEL_FN(DspIirDirectOneSampleFloat)(&sample, out + i, state);
+        const Sample sample = simd::loadElement(x + i);
+        step(&sample, out + i, state);
     }
 }
 
-void perSampleBiquad(const float* x, float* out, int32_t count, DspIirState* state)
-{
-    for (int32_t i = 0; i < count; ++i)
-    {
-        const float sample = simd::loadElement(x + i);
-        DSP_LEVEL_FN(DspIirBiquadOneSampleFloat)(&sample, out + i, state);
-    }
-}
-
-// A block of c > 4N samples through a direct form of order N.
-void blockDirect(const float* x, float* out, int32_t c, DspIirState* state)
+// A block of c > 4N samples through a direct form of order N. A double block may be in place:
+// the feed-forward pass has read every input before the first output is written, and the last N
+// inputs, which the delay line needs, are overwritten only by the feedback pass.
+template <class Sample>
+void blockDirect(const Sample* x, Sample* out, int32_t c, DspIirState* state)
 {
     const int32_t n = state->delayLength;
     const double* beta = state->taps;
     const double* alpha = state->taps + n;
     double* d = state->delayLine;
-    double* y = state->outputWork;
+    double* y;
 
-    // Feed-forward values of outputs N .. c-1, from the block's own inputs.
-    DSP_LEVEL_FN(DspIirBlockFirFromFloat)(x, state->work, c - n, state->ffPairs, n);
-    // The first N outputs need the delay line: one sample at a time.
-    for (int32_t i = 0; i < n; ++i)
-        DSP_LEVEL_FN(DspIirDirectOneSampleFloatWithDouble)(x + i, out + i, y + i, state);
+    // Feed-forward values of outputs N .. c-1, from the block's own inputs; then the first N
+    // outputs, which need the delay line, one sample at a time.
+    if constexpr (kIsDouble<Sample>)
+    {
+        y = out;
+        DSP_LEVEL_FN(DspIirBlockFir)(x, state->work, c - n, state->ffPairs, n);
+        perSample(x, out, n, state, directStep<double>());
+    }
+    else
+    {
+        y = state->outputWork;
+        DSP_LEVEL_FN(DspIirBlockFirFromFloat)(x, state->work, c - n, state->ffPairs, n);
+        for (int32_t i = 0; i < n; ++i)
+            DSP_LEVEL_FN(DspIirDirectOneSampleFloatWithDouble)(x + i, out + i, y + i, state);
+    }
     // The delay line after the block, feed-forward part, oldest input first.
     for (int32_t i = 0; i < n; ++i)
     {
@@ -54,7 +89,10 @@ void blockDirect(const float* x, float* out, int32_t c, DspIirState* state)
             acc = acc + beta[k] * static_cast<double>(simd::loadElement(x + c + i - k));
         d[i] = acc;
     }
-    DSP_LEVEL_FN(DspIirBlockIirToFloat)(state->work, y, c - n, state->fbMatrix, n, out);
+    if constexpr (kIsDouble<Sample>)
+        DSP_LEVEL_FN(DspIirBlockIir)(state->work, y, c - n, state->fbMatrix, n);
+    else
+        DSP_LEVEL_FN(DspIirBlockIirToFloat)(state->work, y, c - n, state->fbMatrix, n, out);
     // Feedback part, oldest output first.
     for (int32_t i = 0; i < n; ++i)
     {
@@ -65,12 +103,19 @@ void blockDirect(const float* x, float* out, int32_t c, DspIirState* state)
 }
 
 // A block of c > 4S samples through a cascade of S sections, one section at a time over the
-// whole block; between sections the signal stays in double precision in outputWork.
-void blockBiquad(const float* x, float* out, int32_t c, DspIirState* state)
+// whole block. Between sections a float signal stays in double precision in the output block; a
+// double signal runs through the destination, which every section after the first filters in
+// place.
+template <class Sample>
+void blockBiquad(const Sample* x, Sample* out, int32_t c, DspIirState* state)
 {
     const int32_t sections = state->numSections;
     double* work = state->work;
-    double* y = state->outputWork;
+    double* y;
+    if constexpr (kIsDouble<Sample>)
+        y = out;
+    else
+        y = state->outputWork;
     for (int32_t s = 0; s < sections; ++s)
     {
         const double* taps = state->taps + 5 * s;
@@ -80,7 +125,13 @@ void blockBiquad(const float* x, float* out, int32_t c, DspIirState* state)
         const double b0 = taps[0], b1 = taps[1], a1 = taps[3];
 
         double x0, x1, xLast2, xLast1;
-        if (s == 0)
+        if constexpr (kIsDouble<Sample>)
+        {
+            const double* in = s == 0 ? x : y;
+            DSP_LEVEL_FN(DspIirBiquadBlockFirDouble)(in, work, c - 2, ff);
+            x0 = in[0], x1 = in[1], xLast2 = in[c - 2], xLast1 = in[c - 1];
+        }
+        else if (s == 0)
         {
             DSP_LEVEL_FN(DspIirBlockFirFromFloat)(x, work, c - 2, ff, 2);
             x0 = simd::loadElement(x), x1 = simd::loadElement(x + 1);
@@ -101,7 +152,11 @@ void blockBiquad(const float* x, float* out, int32_t c, DspIirState* state)
         d[0] = ff[2] * xLast1 + ff[4] * xLast2;
         d[1] = ff[4] * xLast1;
 
-        if (s + 1 < sections)
+        if constexpr (kIsDouble<Sample>)
+        {
+            DSP_LEVEL_FN(DspIirBiquadBlockIirDouble)(work, y, c - 2, fb);
+        }
+        else if (s + 1 < sections)
         {
             DSP_LEVEL_FN(DspIirBlockIir)(work, y, c - 2, fb, 2);
         }
@@ -118,34 +173,51 @@ void blockBiquad(const float* x, float* out, int32_t c, DspIirState* state)
     }
 }
 
-DspStatus checkArguments(const void* buffer, int32_t len, const DspIirState* state)
+// A double direct form of one block: the history path where this level has it, the scaled input
+// for a form without delays (which no initialisation builds), else the two paths.
+void directDoubleBlock(const double* x, double* out, int32_t c, DspIirState* state)
 {
-    if (!state || !buffer) return DspErrNullPointer;
-    if (len <= 0) return DspErrSize;
-    if (!isFloatIirState(state)) return DspErrBadContext;
-    return DspOk;
+    const int32_t order = state->delayLength;
+#if DSP_LEVEL >= 1
+    if (usesHistoryPath(order))
+    {
+        DSP_LEVEL_FN(DspIirHistoryPathBlock)(x, out, c, state);
+        return;
+    }
+#endif
+    if (order < 1)
+        DSP_LEVEL_FN(DspMulScalarDouble)(x, state->ffPairs[0], out, c);
+    else if (c > 4 * static_cast<int64_t>(order))
+        blockDirect(x, out, c, state);
+    else
+        perSample(x, out, c, state, directStep<double>());
 }
 
-// Runs every block of the call. In place, a direct form filters each block from a copy of it on
-// the stack; a cascade works on the caller's buffer, since both of its paths read every input
-// they need before they write the output in its place.
-template <bool kInPlace>
-void filterBlocks(const float* src, float* dst, int32_t len, DspIirState* state)
+// Runs every block of the call. In place, a float direct form filters each block from a copy of
+// it on the stack; the other forms work on the caller's buffer, since their paths read every
+// input they need before they write the output in its place.
+template <class Sample, bool kInPlace>
+void filterBlocks(const Sample* src, Sample* dst, int32_t len, DspIirState* state)
 {
-    const bool cascade = state->magic == kIirMagicFloatBiquad;
+    const bool cascade =
+        state->magic == (kIsDouble<Sample> ? kIirMagicDoubleBiquad : kIirMagicFloatBiquad);
     const int64_t blockPathAbove =
         4 * static_cast<int64_t>(cascade ? state->numSections : state->delayLength);
     for (int32_t pos = 0; pos < len;)
     {
         const int32_t c = len - pos < kIirBlockLength ? len - pos : kIirBlockLength;
-        const float* x = src + pos;
-        float* out = dst + pos;
+        const Sample* x = src + pos;
+        Sample* out = dst + pos;
         if (cascade)
         {
             if (c > blockPathAbove)
                 blockBiquad(x, out, c, state);
             else
-                perSampleBiquad(x, out, c, state);
+                perSample(x, out, c, state, biquadStep<Sample>());
+        }
+        else if constexpr (kIsDouble<Sample>)
+        {
+            directDoubleBlock(x, out, c, state);
         }
         else
         {
@@ -158,27 +230,63 @@ void filterBlocks(const float* src, float* dst, int32_t len, DspIirState* state)
             if (c > blockPathAbove)
                 blockDirect(x, out, c, state);
             else
-                perSampleDirect(x, out, c, state);
+                perSample(x, out, c, state, directStep<Sample>());
         }
         pos += c;
     }
+}
+
+DspStatus checkFloatArguments(const void* buffer, int32_t len, const DspIirState* state)
+{
+    if (!state || !buffer) return DspErrNullPointer;
+    if (len <= 0) return DspErrSize;
+    if (!isFloatIirState(state)) return DspErrBadContext;
+    return DspOk;
+}
+
+// A double state must also come from this level's initialisation: the levels lay out the small
+// direct forms differently.
+DspStatus checkDoubleArguments(const void* buffer, int32_t len, const DspIirState* state)
+{
+    if (!state || !buffer) return DspErrNullPointer;
+    if (len <= 0) return DspErrSize;
+    if (!isDoubleIirState(state) || state->codeLevel != kLevel) return DspErrBadContext;
+    return DspOk;
 }
 } // namespace
 
 DspStatus DSP_LEVEL_FN(DspIirFilterInPlace)(float* srcDst, int32_t len, DspIirState* state)
 {
-    const DspStatus status = checkArguments(srcDst, len, state);
+    const DspStatus status = checkFloatArguments(srcDst, len, state);
     if (status != DspOk) return status;
-    filterBlocks<true>(srcDst, srcDst, len, state);
+    filterBlocks<float, true>(srcDst, srcDst, len, state);
     return DspOk;
 }
 
 DspStatus DSP_LEVEL_FN(DspIirFilter)(const float* src, float* dst, int32_t len, DspIirState* state)
 {
     if (!state || !src || !dst) return DspErrNullPointer;
-    const DspStatus status = checkArguments(src, len, state);
+    const DspStatus status = checkFloatArguments(src, len, state);
     if (status != DspOk) return status;
-    filterBlocks<false>(src, dst, len, state);
+    filterBlocks<float, false>(src, dst, len, state);
+    return DspOk;
+}
+
+DspStatus DSP_LEVEL_FN(DspIirFilterInPlaceDouble)(double* srcDst, int32_t len, DspIirState* state)
+{
+    const DspStatus status = checkDoubleArguments(srcDst, len, state);
+    if (status != DspOk) return status;
+    filterBlocks<double, true>(srcDst, srcDst, len, state);
+    return DspOk;
+}
+
+DspStatus DSP_LEVEL_FN(DspIirFilterDouble)(const double* src, double* dst, int32_t len,
+                                           DspIirState* state)
+{
+    if (!state || !src || !dst) return DspErrNullPointer;
+    const DspStatus status = checkDoubleArguments(src, len, state);
+    if (status != DspOk) return status;
+    filterBlocks<double, false>(src, dst, len, state);
     return DspOk;
 }
 } // namespace dsp::DSP_LEVEL_NS

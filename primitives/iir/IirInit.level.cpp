@@ -20,6 +20,7 @@ DspIirState* placeState(uint8_t* buffer, DspIirState** ppState)
 {
     auto* state = static_cast<DspIirState*>(DspAlignPointer(buffer, kIirStateAlignment));
     state->magic = 0;
+    state->codeLevel = kLevel;
     *ppState = state;
     return state;
 }

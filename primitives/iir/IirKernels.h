@@ -45,12 +45,6 @@ void DSP_LEVEL_FN(DspIirBiquadOneSampleInt32)(const int32_t* in, int32_t* out, D
                                               int32_t scale);
 void DSP_LEVEL_FN(DspIirBiquadOneSampleInt16)(const int16_t* in, int16_t* out, DspIirState* state,
                                               int32_t scale);
-#if DSP_LEVEL == 0
-// The double-precision one-sample steps (the double family runs them at level 0 only).
-void DSP_LEVEL_FN(DspIirDirectOneSampleDouble)(const double* in, double* out, DspIirState* state);
-void DSP_LEVEL_FN(DspIirBiquadOneSampleDouble)(const double* in, double* out, DspIirState* state);
-#endif
-
 // Feed-forward passes over float and integer inputs (widened exactly) and double inputs, with the
 // filter's or the section's ffPairs.
 void DSP_LEVEL_FN(DspIirBlockFirFromFloat)(const float* src, double* dst, int64_t count,

@@ -138,18 +138,6 @@ void DSP_LEVEL_FN(DspIirBiquadOneSampleInt16)(const int16_t* in, int16_t* out, D
 {
     biquadSample(in, state, ToScaled<int16_t>(out, scale));
 }
-
-#if DSP_LEVEL == 0
-void DSP_LEVEL_FN(DspIirDirectOneSampleDouble)(const double* in, double* out, DspIirState* state)
-{
-    *out = directStep(state, *in);
-}
-
-void DSP_LEVEL_FN(DspIirBiquadOneSampleDouble)(const double* in, double* out, DspIirState* state)
-{
-    *out = biquadStep(state, *in);
-}
-#endif
 } // namespace dsp::DSP_LEVEL_NS
 
 DSP_LEVEL_EXPORT(DspIirDirectOneSampleInt32);

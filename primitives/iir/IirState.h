@@ -41,6 +41,7 @@ struct DspIirState
     double* outputWork;   // float forms: 1024 doubles after work, a block's outputs in double
     int32_t groupPhase;   // double direct form, levels 1 to 3: position in the group of four
     int32_t historyCount; // same path: samples since the last reset, up to the order
+    int32_t codeLevel;    // the code level whose initialisation built the state
     alignas(32) double history[dsp::kIirHistoryAreas][dsp::kIirHistoryDoubles];
     unsigned char
         reserved[dsp::kIirHeaderBytes - 96 - dsp::kIirHistoryAreas * dsp::kIirHistoryDoubles * 8];
@@ -48,3 +49,4 @@ struct DspIirState
 
 static_assert(sizeof(DspIirState) == dsp::kIirHeaderBytes, "the header takes 896 bytes");
 static_assert(offsetof(DspIirState, history) == 96, "the history follows the counters");
+static_assert(offsetof(DspIirState, codeLevel) == 88, "the code level fills the counters' gap");
