@@ -18,6 +18,12 @@
 // to them; gcc warns about it.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wignored-attributes"
+#if DSP_LEVEL >= 2
+// gcc 12's AVX-512 shuffles pass a deliberately undefined vector as the merge source of their
+// unmasked forms and warn about it where they are inlined.
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 namespace dsp::DSP_LEVEL_NS::fft
 {
@@ -91,8 +97,8 @@ constexpr int stagePoints(Stage s)
 }
 
 // One butterfly of kind kStage over a[0 .. P-1].
-template <Stage kStage, int kSigma, class T>
-inline void stageButterfly(const Cx<T>* a, Cx<T>* y, ScaleAt<T> atT)
+template <Stage kStage, int kSigma, class C>
+DSP_FFT_INLINE void stageButterfly(const C* a, C* y, ScaleAt<RealOf<C>> atT)
 {
     if constexpr (kStage == Stage::Four)
         butterfly4<kSigma>(a, y, atT);
@@ -330,6 +336,137 @@ void pow2VectorKernel(const float* src, float* dst, float scale)
             storeLanes<V, kAligned>(dst + 2 * (P * m + kb * w), atOutputs(outputs[kb][m]));
 }
 
+#if DSP_LEVEL >= 2
+// ---- orders 5 to 7 at levels 2 and 3: eight values a register ----------------------------------
+// Each 512-bit register holds eight consecutive complex values interleaved, as they lie in memory,
+// so loads and stores need no permutation and the 128 values of order 7 fit in 16 registers.
+using Pairs8 = Pairs<simd::F16>;
+
+// Twiddle vectors in interleaved form: (kappa, kappa) and (-tau, tau) per lane, tau = kSigma sin,
+// by [row][lane]. Lane j of row k turns by w_n^(jk); with kSplit (order 5) lanes 4 to 7 hold the
+// differences of j = 0 .. 3, turned by w_n^(j(k + 4)).
+template <int n, int kRows, int kSigma, bool kSplit> struct PairTwiddles
+{
+    float kappa[kRows][16];
+    float tau[kRows][16];
+};
+template <int n, int kRows, int kSigma, bool kSplit>
+constexpr PairTwiddles<n, kRows, kSigma, kSplit> pairTwiddles()
+{
+    PairTwiddles<n, kRows, kSigma, kSplit> t{};
+    for (int k = 0; k < kRows; ++k)
+        for (int lane = 0; lane < 8; ++lane)
+        {
+            const int e = kSplit && lane >= 4 ? (lane - 4) * (k + 4) : lane * k;
+            const float sin = kUnitCircle<n>.sin[e % n];
+            const float tau = kSigma > 0 ? sin : -sin;
+            t.kappa[k][2 * lane] = t.kappa[k][2 * lane + 1] = kUnitCircle<n>.cos[e % n];
+            t.tau[k][2 * lane] = -tau;
+            t.tau[k][2 * lane + 1] = tau;
+        }
+    return t;
+}
+template <int n, int kRows, int kSigma, bool kSplit>
+constexpr PairTwiddles<n, kRows, kSigma, kSplit>
+    kPairTwiddles = pairTwiddles<n, kRows, kSigma, kSplit>();
+
+template <int n, int kRows, int kSigma, bool kSplit, TwiddleForm kForm>
+inline Pairs8 twiddleRow(Pairs8 z, int k)
+{
+    constexpr const PairTwiddles<n, kRows, kSigma, kSplit>& t =
+        kPairTwiddles<n, kRows, kSigma, kSplit>;
+    return twiddle<kForm>(z, simd::loadu<simd::F16>(t.kappa[k]), simd::loadu<simd::F16>(t.tau[k]));
+}
+
+// The 8 x 8 transpose of the complex values of r[0 .. 7]: the 128-bit blocks (two values each) of
+// the even and of the odd rows as 4 x 4 matrices, then the values of row pairs unpacked.
+inline void transposePairs8(Pairs8* r)
+{
+    simd::D8 d[8];
+    for (int i = 0; i < 8; ++i) d[i] = simd::asDouble(r[i].v);
+    simd::transposeBlocks(d[0], d[2], d[4], d[6]);
+    simd::transposeBlocks(d[1], d[3], d[5], d[7]);
+    for (int i = 0; i < 8; i += 2)
+    {
+        r[i] = {simd::asFloat(simd::unpackLo(d[i], d[i + 1]))};
+        r[i + 1] = {simd::asFloat(simd::unpackHi(d[i], d[i + 1]))};
+    }
+}
+
+// The transpose of the complex values of r[0 .. 3] within each 256-bit half.
+inline void transposePairs4InHalves(Pairs8* r)
+{
+    simd::D8 d[4];
+    for (int i = 0; i < 4; ++i) d[i] = simd::asDouble(r[i].v);
+    simd::transpose4(d[0], d[1], d[2], d[3]);
+    for (int i = 0; i < 4; ++i) r[i] = {simd::asFloat(d[i])};
+}
+
+// The kernel of 2^kOrder points (5 to 7) at level kLevel (2 or 3), the same operations as
+// pow2VectorKernel in registers of eight values: first-stage butterflies over whole registers
+// (lane j), twiddles, 8 x 8 transposes (order 5: the radix-2 step on register halves and 4 x 4
+// transposes), second-stage butterflies whose registers are eight consecutive outputs.
+template <int kLevel, int kOrder, int kSigma, bool kScaled>
+void pow2PairsKernel(const float* src, float* dst, float scale)
+{
+    using V = simd::F16;
+    constexpr int n = 1 << kOrder;
+    constexpr Pow2Plan plan = pow2Plan(kLevel, kOrder);
+    constexpr int P = stagePoints(plan.first);
+    constexpr int Q = n / P;
+    static_assert(Q == 8, "the first stage runs on eight neighbouring j");
+    const V s = simd::set1<V>(scale);
+    const ScaleAt<V> atInputs{kScaled && plan.scale == ScalePoint::Inputs, s};
+    const ScaleAt<V> atOutputs{kScaled && plan.scale == ScalePoint::Outputs, s};
+
+    Pairs8 y[P];
+    {
+        Pairs8 a[P];
+        for (int l = 0; l < P; ++l) a[l] = atInputs(Pairs8{simd::loadu<V>(src + 2 * Q * l)});
+        stageButterfly<plan.first, kSigma>(a, y, ScaleAt<V>{false, s});
+    }
+
+    if constexpr (plan.second == Stage::SplitFour)
+    {
+        // Each register k becomes (u_k | v_k): the lower four j plus and minus the upper four
+        // turned by w_32^(4k), then u_k turned by w_32^(jk) and v_k by w_32^(j(k + 4)).
+        Pairs8 w[4];
+        for (int k = 0; k < 4; ++k)
+        {
+            const V lower = simd::shuffleBlocks<_MM_SHUFFLE(1, 0, 1, 0)>(y[k].v, y[k].v);
+            Pairs8 upper{simd::shuffleBlocks<_MM_SHUFFLE(3, 2, 3, 2)>(y[k].v, y[k].v)};
+            if (k == 2)
+                upper = timesI<kSigma>(upper);
+            else if (k != 0)
+            {
+                const float tau = signed_<kSigma>(kUnitCircle<32>.sin[4 * k]);
+                upper = twiddle<plan.form>(upper, simd::set1<V>(kUnitCircle<32>.cos[4 * k]),
+                                           simd::negLanes<0x5555>(simd::set1<V>(tau)));
+            }
+            w[k] = twiddleRow<32, 4, kSigma, true, plan.form>(
+                Pairs8{add(lower, simd::negLanes<0xFF00>(upper.v))}, k);
+        }
+        transposePairs4InHalves(w);
+        Pairs8 out[4];
+        butterfly4<kSigma>(w, out);
+        for (int m = 0; m < 4; ++m) simd::storeu(dst + 16 * m, atOutputs(out[m]).v);
+        return;
+    }
+
+    for (int k = 1; k < P; ++k) y[k] = twiddleRow<n, P, kSigma, false, plan.form>(y[k], k);
+    // Blocks of eight k: after the transpose, register j holds Z_k(j) for the eight k.
+    for (int kb = 0; kb < P / 8; ++kb)
+    {
+        Pairs8* block = y + 8 * kb;
+        transposePairs8(block);
+        Pairs8 out[8];
+        stageButterfly<plan.second, kSigma>(block, out, ScaleAt<V>{false, s});
+        // X[8 kb + P m .. + 7]
+        for (int m = 0; m < 8; ++m) simd::storeu(dst + 2 * (P * m + 8 * kb), atOutputs(out[m]).v);
+    }
+}
+#endif
+
 // The level-0 kernels of orders 4 and 5 take a second copy with 16-byte aligned accesses when both
 // buffers allow it; both copies compute the same values.
 template <int kLevel, int kOrder, int kSigma, bool kScaled>
@@ -361,6 +498,10 @@ template <int kOrder, int kSigma, bool kScaled> constexpr DspFftKernel pow2Entry
                        : &orders01::DSP_ORDER01(DspFftOrder1);
     else if constexpr (DSP_LEVEL == 0 && kOrder >= 4)
         return &pow2KernelAligning<DSP_LEVEL, kOrder, kSigma, kScaled>;
+#if DSP_LEVEL >= 2
+    else if constexpr (kOrder >= 5)
+        return &pow2PairsKernel<DSP_LEVEL, kOrder, kSigma, kScaled>;
+#endif
     else if constexpr (kOrder >= 4)
         return &pow2VectorKernel<DSP_LEVEL, kOrder, kSigma, kScaled>;
     else

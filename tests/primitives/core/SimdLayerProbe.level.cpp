@@ -236,6 +236,9 @@ bool run(SimdOp op, const Scalar<V>* a, const Scalar<V>* b, const Scalar<V>* c, 
     case SimdOp::Blend:
         each([](V p, V q, V) { return blend<static_cast<int>(0x6666 & ((1u << W) - 1))>(p, q); });
         break;
+    case SimdOp::NegLanes:
+        each([](V p, V, V) { return negLanes<0x6666>(p); });
+        break;
     case SimdOp::ReduceAdd:
         lane0([](V p, V) { return reduceAdd(p); });
         break;
@@ -257,7 +260,7 @@ bool run(SimdOp op, const Scalar<V>* a, const Scalar<V>* b, const Scalar<V>* c, 
         deinterleave4(x[0], x[1], x[2], x[3], r[0], r[1], r[2], r[3]);
         break;
     case SimdOp::Transpose4:
-        if constexpr (kIsFloat<V> || kBits<V> == 256)
+        if constexpr (kIsFloat<V> || kBits<V> >= 256)
         {
             for (int v = 0; v < 4; ++v) r[v] = x[v];
             transpose4(r[0], r[1], r[2], r[3]);

@@ -97,7 +97,7 @@ template <class T> bool available(SimdOp op, int level, int width)
     switch (op)
     {
     case SimdOp::Transpose4:
-        return kFloat || width == 4;
+        return kFloat || width >= 4;
     case SimdOp::TransposeBlocks:
         return bits > 128;
     case SimdOp::Reverse:
@@ -339,6 +339,9 @@ std::vector<T> model(SimdOp op, int W, const std::vector<T>& a, const std::vecto
     case SimdOp::Blend:
         lanewise([](T x, T y, T, int j) { return (0x6666 >> j) & 1 ? y : x; });
         break;
+    case SimdOp::NegLanes:
+        lanewise([](T x, T, T, int j) { return (0x6666 >> j) & 1 ? -x : x; });
+        break;
     case SimdOp::ReduceAdd:
     case SimdOp::ReduceMax:
         lane0(
@@ -377,12 +380,10 @@ std::vector<T> model(SimdOp op, int W, const std::vector<T>& a, const std::vecto
             for (int k = 0; k < W; ++k) out[s * W + k] = a[4 * k + s];
         break;
     case SimdOp::Transpose4:
-        if (sizeof(T) == 4)
-            for (int q = 0; q < W / 4; ++q)
-                for (int r = 0; r < 4; ++r)
-                    for (int k = 0; k < 4; ++k) out[r * W + 4 * q + k] = a[k * W + 4 * q + r];
-        else
-            blockTranspose(4, 1);
+        // Every group of four lanes its own 4x4 block.
+        for (int q = 0; q < W / 4; ++q)
+            for (int r = 0; r < 4; ++r)
+                for (int k = 0; k < 4; ++k) out[r * W + 4 * q + k] = a[k * W + 4 * q + r];
         break;
     case SimdOp::TransposeBlocks:
         blockTranspose(W == block * 2 ? 2 : 4, block);
