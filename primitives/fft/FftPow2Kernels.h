@@ -125,10 +125,11 @@ template <int n, class T> inline void storeValues(const Cx<T>* x, float* dst)
     }
 }
 
-// The kernel of 2^kOrder points (0 to 3) at level kLevel. The values are all read before the first
+// The kernel of 2^kOrder points (0 to 3) at level kLevel on one value at a time: the operation
+// order that pow2PackedKernel keeps, for checking it. The values are all read before the first
 // write, so the destination may be the source.
 template <int kLevel, int kOrder, int kSigma, bool kScaled>
-void pow2Kernel(const float* src, float* dst, float scale)
+void pow2ScalarKernel(const float* src, float* dst, float scale)
 {
     using T = float;
     constexpr int n = 1 << kOrder;
@@ -157,6 +158,107 @@ void pow2Kernel(const float* src, float* dst, float scale)
 
     for (int i = 0; i < n; ++i) out[i] = atOutputs(out[i]);
     storeValues<n>(out, dst);
+}
+
+// ---- orders 0 to 3: two values a 128-bit register ----------------------------------------------
+using Pairs2 = Pairs<simd::F4>;
+
+// The first values of a and b, and the second values of a and b.
+inline Pairs2 firstValues(Pairs2 a, Pairs2 b)
+{
+    return {simd::asFloat(simd::unpackLo(simd::asDouble(a.v), simd::asDouble(b.v)))};
+}
+inline Pairs2 secondValues(Pairs2 a, Pairs2 b)
+{
+    return {simd::asFloat(simd::unpackHi(simd::asDouble(a.v), simd::asDouble(b.v)))};
+}
+
+// The 4-point butterfly of (a0, a1) and (a2, a3), giving (y0, y1) and (y2, y3).
+template <int kSigma>
+DSP_FFT_INLINE void butterfly4Packed(Pairs2 a01, Pairs2 a23, Pairs2& y01, Pairs2& y23)
+{
+    const Pairs2 sums = a01 + a23, differences = a01 - a23; // (t0, t2), (t1, t3)
+    const Pairs2 e = firstValues(sums, differences);
+    const Pairs2 f = secondValues(sums, differences);
+    const Pairs2 g{simd::blend<0xC>(f.v, timesI<kSigma>(f).v)}; // (t2, kSigma i t3)
+    y01 = e + g;
+    y23 = e - g;
+}
+
+// The 8-point butterfly in the direct form of (a0, a1) .. (a6, a7), giving (y0, y1) .. (y6, y7).
+template <int kSigma> DSP_FFT_INLINE void butterfly8Packed(const Pairs2* a, Pairs2* y)
+{
+    Pairs2 even01, even23; // (y0, y2), (y4, y6): the 4-point butterfly of the u
+    butterfly4Packed<kSigma>(a[0] + a[2], a[1] + a[3], even01, even23);
+    const Pairs2 v01 = a[0] - a[2], v23 = a[1] - a[3];
+    const Pairs2 t = timesI<kSigma>(v23);
+    const Pairs2 pr = v01 + t, qm = v01 - t;
+    const Pairs2 pq = firstValues(pr, qm), rm = secondValues(pr, qm);
+    // (w_8 r, w_8^3 m) as butterfly8 forms them: z = (r, conj m), z + kSigma i z, the second
+    // value's real part negated, times h.
+    const Pairs2 z{simd::negLanes<0x8>(rm.v)};
+    const Pairs2 turned{simd::mul(simd::negLanes<0x4>((z + timesI<kSigma>(z)).v),
+                                  simd::set1<simd::F4>(kHalfSqrt2))};
+    const Pairs2 odd13 = pq + turned, odd57 = pq - turned;
+    y[0] = firstValues(even01, odd13);
+    y[1] = secondValues(even01, odd13);
+    y[2] = firstValues(even23, odd57);
+    y[3] = secondValues(even23, odd57);
+}
+
+// The kernel of 2^kOrder points (0 to 3) at level kLevel, two neighbouring values a register; at
+// levels 2 and 3 order 2 reads its eight floats with one masked 512-bit load. The values are all
+// read before the first write, so the destination may be the source.
+template <int kLevel, int kOrder, int kSigma, bool kScaled>
+void pow2PackedKernel(const float* src, float* dst, float scale)
+{
+    using V = simd::F4;
+    constexpr Pow2Plan plan = pow2Plan(kLevel, kOrder);
+    constexpr bool scaleInputs = kScaled && plan.scale == ScalePoint::Inputs;
+    const ScaleAt<V> atInputs{scaleInputs, simd::set1<V>(scale)};
+    const ScaleAt<V> atOutputs{kScaled && plan.scale == ScalePoint::Outputs, simd::set1<V>(scale)};
+    if constexpr (kOrder == 0)
+    {
+        simd::storeTwo(dst, atOutputs(atInputs(Pairs2{simd::loadTwo(src)})).v);
+        return;
+    }
+    else
+    {
+        constexpr int kRegisters = (1 << kOrder) / 2;
+        Pairs2 x[kRegisters], y[kRegisters];
+#if DSP_LEVEL >= 2
+        if constexpr (kOrder == 2)
+        {
+            simd::F16 all = simd::loadPartial<simd::F16>(src, 8);
+            if constexpr (scaleInputs) all = simd::mul(all, simd::set1<simd::F16>(scale));
+            x[0] = {simd::lowHalf(simd::lowHalf(all))};
+            x[1] = {simd::highHalf(simd::lowHalf(all))};
+        }
+        else
+#endif
+            for (int i = 0; i < kRegisters; ++i)
+                x[i] = atInputs(Pairs2{simd::loadu<V>(src + 4 * i)});
+
+        if constexpr (kOrder == 1)
+            // (x0 + x1, x0 - x1)
+            y[0] =
+                firstValues(x[0], x[0]) + Pairs2{simd::negLanes<0xC>(secondValues(x[0], x[0]).v)};
+        else if constexpr (kOrder == 2)
+            butterfly4Packed<kSigma>(x[0], x[1], y[0], y[1]);
+        else
+        {
+            static_assert(plan.first == Stage::EightDirect, "order 3 is the direct 8-point form");
+            butterfly8Packed<kSigma>(x, y);
+        }
+
+        for (int i = 0; i < kRegisters; ++i) y[i] = atOutputs(y[i]);
+#if DSP_LEVEL >= 2
+        if constexpr (kOrder == 2)
+            simd::storeu(dst, simd::combine(y[0].v, y[1].v));
+        else
+#endif
+            for (int i = 0; i < kRegisters; ++i) simd::storeu(dst + 4 * i, y[i].v);
+    }
 }
 
 // ---- orders 4 to 7 on vectors -------------------------------------------------------------------
@@ -505,7 +607,7 @@ template <int kOrder, int kSigma, bool kScaled> constexpr DspFftKernel pow2Entry
     else if constexpr (kOrder >= 4)
         return &pow2VectorKernel<DSP_LEVEL, kOrder, kSigma, kScaled>;
     else
-        return &pow2Kernel<DSP_LEVEL, kOrder, kSigma, kScaled>;
+        return &pow2PackedKernel<DSP_LEVEL, kOrder, kSigma, kScaled>;
 }
 #undef DSP_ORDER01
 } // namespace dsp::DSP_LEVEL_NS::fft

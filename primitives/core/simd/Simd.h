@@ -163,6 +163,13 @@ DSP_SIMD_256(inline float firstLane(F8 v) { return _mm256_cvtss_f32(v); }
 DSP_SIMD_512(inline float firstLane(F16 v) { return _mm512_cvtss_f32(v); }
              inline double firstLane(D8 v) { return _mm512_cvtsd_f64(v); })
 
+// Two floats (one complex value) at any address: into lanes 0, 1 with lanes 2, 3 zero, or into
+// lanes 2, 3 of v; lanes 0, 1 or 2, 3 stored.
+inline F4 loadTwo(const float* p) { return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))); }
+inline F4 loadTwoHigh(F4 v, const float* p) { return _mm_loadh_pi(v, reinterpret_cast<const __m64*>(p)); }
+inline void storeTwo(float* p, F4 v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_castps_si128(v)); }
+inline void storeTwoHigh(float* p, F4 v) { _mm_storeh_pi(reinterpret_cast<__m64*>(p), v); }
+
 // ---- element-wise arithmetic and bit operations -------------------------------------------------
 
 // name(a, b) at every float and double width, from the instruction family op.

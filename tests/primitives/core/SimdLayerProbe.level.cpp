@@ -58,6 +58,27 @@ bool runFloatOnly(SimdOp op, const Scalar<V>* a, const Scalar<V>* b, Scalar<V>* 
     case SimdOp::ToIntAndBack:
         for (int v = 0; v < 4; ++v) storeu(out + v * W, toFloat(toInt(loadu<V>(a + v * W))));
         return true;
+    case SimdOp::LoadTwo:
+        if constexpr (W == 4)
+        {
+            for (int v = 0; v < 4; ++v)
+                storeu(out + v * W, loadTwoHigh(loadTwo(a + v * W), b + v * W));
+            return true;
+        }
+        return false;
+    case SimdOp::StoreTwo:
+        if constexpr (W == 4)
+        {
+            for (int v = 0; v < 4; ++v)
+            {
+                float* row = out + v * W;
+                storeu(row, zero<V>());
+                storeTwo(row + 2, loadu<V>(a + v * W));
+                storeTwoHigh(row, loadu<V>(b + v * W));
+            }
+            return true;
+        }
+        return false;
     default:
         return false;
     }

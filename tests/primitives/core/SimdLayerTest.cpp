@@ -112,6 +112,9 @@ template <class T> bool available(SimdOp op, int level, int width)
     case SimdOp::CmpGtI:
     case SimdOp::ToIntAndBack:
         return kFloat;
+    case SimdOp::LoadTwo:
+    case SimdOp::StoreTwo:
+        return kFloat && width == 4;
     default:
         return true;
     }
@@ -428,6 +431,15 @@ std::vector<T> model(SimdOp op, int W, const std::vector<T>& a, const std::vecto
         break;
     case SimdOp::ToIntAndBack:
         lanewise([](T x, T, T, int) { return T(static_cast<int32_t>(std::nearbyint(x))); });
+        break;
+    case SimdOp::LoadTwo:
+        for (int v = 0; v < 4; ++v)
+            for (int j = 0; j < 4; ++j) out[v * W + j] = j < 2 ? a[v * W + j] : b[v * W + j - 2];
+        break;
+    case SimdOp::StoreTwo:
+        for (int v = 0; v < 4; ++v)
+            for (int j = 0; j < 4; ++j)
+                out[v * W + j] = j < 2 ? b[v * W + j + 2] : a[v * W + j - 2];
         break;
     }
     return out;

@@ -88,6 +88,10 @@ enum class SimdOp
     ShiftRight,
     // lane 0 of out[v] = maskBits(cmpGtI(bits a[v], bits b[v])); toInt(a[v]) converted back
     CmpGtI,
+    // F4 only: loadTwoHigh(loadTwo(a[v]), b[v]) = (a0, a1, b0, b1); storeTwo and storeTwoHigh of
+    // a[v] and b[v] into (b2, b3, a0, a1)
+    LoadTwo,
+    StoreTwo,
     ToIntAndBack,
 };
 } // namespace dsp::test
