@@ -149,6 +149,12 @@ template <class T> inline Cx<T> fusedTerms(T x, Cx<T> p, T y, Cx<T> q)
     return {fmadd(x, p.re, mul(y, q.re)), fmadd(x, p.im, mul(y, q.im))};
 }
 
+// c u + a on both parts, rounded once.
+template <class T> inline Cx<T> fmaddReal(T c, Cx<T> u, Cx<T> a)
+{
+    return {fmadd(c, u.re, a.re), fmadd(c, u.im, a.im)};
+}
+
 // (kSigma * i)^q * z for q = 0 .. 3, exact.
 template <int kSigma, class T> inline Cx<T> timesIPower(Cx<T> z, int q)
 {
@@ -235,6 +241,10 @@ template <int kSigma, class V> inline Pairs<V> timesI(Pairs<V> z)
 template <class V> inline Pairs<V> fusedTerms(V x, Pairs<V> p, V y, Pairs<V> q)
 {
     return {fmadd(x, p.v, mul(y, q.v))};
+}
+template <class V> inline Pairs<V> fmaddReal(V c, Pairs<V> u, Pairs<V> a)
+{
+    return {fmadd(c, u.v, a.v)};
 }
 #endif
 

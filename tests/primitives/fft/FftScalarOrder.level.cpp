@@ -4,6 +4,9 @@
 #include "core/DspLevelExport.h"
 
 #include "fft/FftPow2Kernels.h"
+#if DSP_LEVEL >= 1
+#include "fft/DftLengthKernels.h"
+#endif
 
 namespace dsp::DSP_LEVEL_NS
 {
@@ -19,6 +22,19 @@ template <int kOrder> constexpr DspFftKernel pow2Scalar(int row)
     };
     return kRows[row];
 }
+
+#if DSP_LEVEL >= 1
+template <int kLength> constexpr DspFftKernel lengthScalar(int row)
+{
+    constexpr DspFftKernel kRows[4] = {
+        &fft::lengthScalarKernel<kLength, 1, true>,
+        &fft::lengthScalarKernel<kLength, 1, false>,
+        &fft::lengthScalarKernel<kLength, -1, true>,
+        &fft::lengthScalarKernel<kLength, -1, false>,
+    };
+    return kRows[row];
+}
+#endif
 } // namespace
 
 // The complex kernel of 2^order points (0 to 3) of a table row (inverse scaled, inverse, forward
@@ -37,6 +53,43 @@ DspFftKernel fftScalarPow2Kernel(int order, int row)
         return pow2Scalar<3>(row);
     }
 }
+
+// The complex kernel of a length that is no power of two (3, 5 to 7, 9 to 15) of a table row;
+// null at level 0, which has none.
+DspFftKernel fftScalarLengthKernel(int length, int row)
+{
+#if DSP_LEVEL >= 1
+    switch (length)
+    {
+    case 3:
+        return lengthScalar<3>(row);
+    case 5:
+        return lengthScalar<5>(row);
+    case 6:
+        return lengthScalar<6>(row);
+    case 7:
+        return lengthScalar<7>(row);
+    case 9:
+        return lengthScalar<9>(row);
+    case 10:
+        return lengthScalar<10>(row);
+    case 11:
+        return lengthScalar<11>(row);
+    case 12:
+        return lengthScalar<12>(row);
+    case 13:
+        return lengthScalar<13>(row);
+    case 14:
+        return lengthScalar<14>(row);
+    case 15:
+        return lengthScalar<15>(row);
+    }
+#endif
+    (void)length;
+    (void)row;
+    return nullptr;
+}
 } // namespace dsp::DSP_LEVEL_NS
 
 DSP_LEVEL_EXPORT_LOCAL(fftScalarPow2Kernel);
+DSP_LEVEL_EXPORT_LOCAL(fftScalarLengthKernel);

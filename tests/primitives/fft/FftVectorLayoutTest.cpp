@@ -14,6 +14,7 @@
 #include "support/RunnableLevels.h"
 
 DSP_LEVEL_IMPORT(fftScalarPow2Kernel, dsp::DspFftKernel(int order, int row));
+DSP_LEVEL_IMPORT(fftScalarLengthKernel, dsp::DspFftKernel(int length, int row));
 
 namespace
 {
@@ -63,10 +64,15 @@ void expectSameBits(dsp::DspFftKernel vector, dsp::DspFftKernel scalar, int floa
             std::vector<float> a(floats), b(floats);
             vector(x.data(), a.data(), scale);
             scalar(x.data(), b.data(), scale);
+            // A NaN made of infinities keeps no meaningful sign: a - b and a + (-b) may give
+            // NaNs of opposite signs.
             for (int i = 0; i < floats; ++i)
+            {
+                if (std::isnan(a[i]) && std::isnan(b[i])) continue;
                 ASSERT_EQ(vtest::bitsOf(a[i]), vtest::bitsOf(b[i]))
                     << what << ", scale " << scale << ", float " << i << ": " << a[i] << " vs "
                     << b[i];
+            }
         }
 }
 
@@ -101,6 +107,24 @@ TEST(FftVectorLayout, OrdersZeroToThreeKeepTheBitsOfTheOneValueOrder)
                     2 << order,
                     std::string(vtest::codeLevelName(level)) + " order " + std::to_string(order) +
                         " row " + std::to_string(row));
+    }
+}
+
+TEST(FftVectorLayout, LengthKernelsKeepTheBitsOfTheOneValueOrder)
+{
+    const dsp::DspFftKernel(*tables[])[16] = {dsp::avx2::DspDftLengthKernels_Avx2,
+                                              dsp::avx512::DspDftLengthKernels_Avx512,
+                                              dsp::apx::DspDftLengthKernels_Apx};
+    for (int level = 1; level < 4; ++level)
+    {
+        if (!vtest::codeLevelRunnable(level)) continue;
+        for (int length : {3, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15})
+            for (int row = 0; row < 4; ++row)
+                expectSameBits(tables[level - 1][row][length - 1],
+                               DSP_LEVEL_COPY(fftScalarLengthKernel, level)(length, row),
+                               2 * length,
+                               std::string(vtest::codeLevelName(level)) + " length " +
+                                   std::to_string(length) + " row " + std::to_string(row));
     }
 }
 } // namespace
