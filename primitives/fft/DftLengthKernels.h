@@ -154,11 +154,6 @@ inline Pairs2 loadValues(const float* src, int i, int j)
 {
     return {simd::loadTwoHigh(simd::loadTwo(src + 2 * i), src + 2 * j)};
 }
-// The value in the upper half, moved to the lower one.
-inline Pairs2 upperValue(Pairs2 z)
-{
-    return secondValues(z, z);
-}
 
 // y[0 .. n-1] (each in its lower half) to dst: groups of 8 (levels 2 and 3, once), 4 (level 1 as
 // often as they fit, levels 2 and 3 once), 2 and 1 values, one store each.

@@ -173,6 +173,12 @@ inline Pairs2 secondValues(Pairs2 a, Pairs2 b)
     return {simd::asFloat(simd::unpackHi(simd::asDouble(a.v), simd::asDouble(b.v)))};
 }
 
+// The value in the upper half, moved to the lower one.
+inline Pairs2 upperValue(Pairs2 z)
+{
+    return secondValues(z, z);
+}
+
 // The 4-point butterfly of (a0, a1) and (a2, a3), giving (y0, y1) and (y2, y3).
 template <int kSigma>
 DSP_FFT_INLINE void butterfly4Packed(Pairs2 a01, Pairs2 a23, Pairs2& y01, Pairs2& y23)

@@ -6,6 +6,8 @@
 #include "fft/FftPow2Kernels.h"
 #if DSP_LEVEL >= 1
 #include "fft/DftLengthKernels.h"
+#else
+#include "fft/FftRealKernels.h"
 #endif
 
 namespace dsp::DSP_LEVEL_NS
@@ -22,6 +24,18 @@ template <int kOrder> constexpr DspFftKernel pow2Scalar(int row)
     };
     return kRows[row];
 }
+
+#if DSP_LEVEL == 0
+template <int kOrder> constexpr DspFftKernel realScalar(bool forward, bool scaled)
+{
+    // Orders 0 and 1 are the same kernels in both directions.
+    constexpr int kInverse = kOrder <= 1 ? -1 : 1;
+    return forward ? (scaled ? &fft::realScalarKernel<kOrder, -1, true>
+                             : &fft::realScalarKernel<kOrder, -1, false>)
+                   : (scaled ? &fft::realScalarKernel<kOrder, kInverse, true>
+                             : &fft::realScalarKernel<kOrder, kInverse, false>);
+}
+#endif
 
 #if DSP_LEVEL >= 1
 template <int kLength> constexpr DspFftKernel lengthScalar(int row)
@@ -89,7 +103,35 @@ DspFftKernel fftScalarLengthKernel(int length, int row)
     (void)row;
     return nullptr;
 }
+
+// The real kernel of 2^order points (0 to 5) of level 0, forward or inverse, scaled or not; null
+// at the other levels.
+DspFftKernel fftScalarRealKernel(int order, bool forward, bool scaled)
+{
+#if DSP_LEVEL == 0
+    switch (order)
+    {
+    case 0:
+        return realScalar<0>(forward, scaled);
+    case 1:
+        return realScalar<1>(forward, scaled);
+    case 2:
+        return realScalar<2>(forward, scaled);
+    case 3:
+        return realScalar<3>(forward, scaled);
+    case 4:
+        return realScalar<4>(forward, scaled);
+    case 5:
+        return realScalar<5>(forward, scaled);
+    }
+#endif
+    (void)order;
+    (void)forward;
+    (void)scaled;
+    return nullptr;
+}
 } // namespace dsp::DSP_LEVEL_NS
 
 DSP_LEVEL_EXPORT_LOCAL(fftScalarPow2Kernel);
+DSP_LEVEL_EXPORT_LOCAL(fftScalarRealKernel);
 DSP_LEVEL_EXPORT_LOCAL(fftScalarLengthKernel);

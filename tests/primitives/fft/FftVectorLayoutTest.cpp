@@ -15,6 +15,7 @@
 
 DSP_LEVEL_IMPORT(fftScalarPow2Kernel, dsp::DspFftKernel(int order, int row));
 DSP_LEVEL_IMPORT(fftScalarLengthKernel, dsp::DspFftKernel(int length, int row));
+DSP_LEVEL_IMPORT(fftScalarRealKernel, dsp::DspFftKernel(int order, bool forward, bool scaled));
 
 namespace
 {
@@ -126,5 +127,21 @@ TEST(FftVectorLayout, LengthKernelsKeepTheBitsOfTheOneValueOrder)
                                std::string(vtest::codeLevelName(level)) + " length " +
                                    std::to_string(length) + " row " + std::to_string(row));
     }
+}
+
+TEST(FftVectorLayout, RealKernelsKeepTheBitsOfTheOneValueOrder)
+{
+    for (int order = 0; order <= 5; ++order)
+        for (int row = 0; row < 2; ++row)
+            for (const bool forward : {true, false})
+            {
+                const auto& table = forward ? dsp::sse42::DspFftRealFwdKernels_Sse42
+                                            : dsp::sse42::DspFftRealInvKernels_Sse42;
+                expectSameBits(table[row][order],
+                               DSP_LEVEL_COPY(fftScalarRealKernel, 0)(order, forward, row == 0),
+                               1 << order,
+                               std::string(forward ? "forward" : "inverse") + " real order " +
+                                   std::to_string(order) + " row " + std::to_string(row));
+            }
 }
 } // namespace
