@@ -9,6 +9,10 @@
 // A sum of products by constants starts with a plain product (or, where x[0] is its first term,
 // with a fused multiply-add onto x[0]) and folds in every further product with a fused
 // multiply-add.
+//
+// In registers each complex value takes one 64-bit half of a 128-bit register, and equal
+// first-stage transforms run two at a time, one in each half (lengthPairsKernel); the same
+// operations one value at a time (lengthScalarKernel) give the same bits.
 #pragma once
 
 #include "fft/FftButterflies.h"

@@ -5,6 +5,13 @@
 // the twiddles w_N^(jk), then Q-point butterflies whose outputs land at their natural positions.
 // What the levels do differently (the twiddle form, the 8-point form of each stage, where the scale
 // multiplies, the split second stage of order 5 at levels 2 and 3) is read from kPow2Plans.
+//
+// Layouts in registers (the results do not depend on them):
+//   orders 0 to 3: two complex values a 128-bit register (pow2PackedKernel);
+//   orders 4 to 6 at levels 0 and 1, order 4 at levels 2 and 3: rows of real parts and rows of
+//     imaginary parts, one value a lane (pow2VectorKernel);
+//   orders 5 to 7 at levels 2 and 3: eight interleaved complex values a 512-bit register
+//     (pow2PairsKernel).
 #pragma once
 
 #include <cstdint>
@@ -160,7 +167,7 @@ void pow2ScalarKernel(const float* src, float* dst, float scale)
     storeValues<n>(out, dst);
 }
 
-// ---- orders 0 to 3: two values a 128-bit register ----------------------------------------------
+// ---- orders 0 to 3: two values a 128-bit register -----------------------------------------------
 using Pairs2 = Pairs<simd::F4>;
 
 // The first values of a and b, and the second values of a and b.
@@ -267,9 +274,9 @@ void pow2PackedKernel(const float* src, float* dst, float scale)
     }
 }
 
-// ---- orders 4 to 7 on vectors -------------------------------------------------------------------
+// ---- orders 4 to 6 on rows of real and of imaginary parts ---------------------------------------
 // Vectors of W lanes hold W values of neighbouring j (first stage) or k (second stage) as a row of
-// real parts and a row of imaginary parts: W = 4 for orders 4 and 5, 8 for orders 6 and 7.
+// real parts and a row of imaginary parts: W = 4 for orders 4 and 5, 8 for order 6.
 #if DSP_LEVEL >= 1
 template <int n> using LaneVector = std::conditional_t<(n >= 64), simd::F8, simd::F4>;
 #else
@@ -356,11 +363,11 @@ inline Cx<V> twiddleLanes(Cx<V> z, int k, int j0)
     return twiddle<kForm>(z, kappa, tau);
 }
 
-// The kernel of 2^kOrder points (4 to 7) at level kLevel: N = P Q, first-stage butterflies over
-// inputs Q apart on vectors of W neighbouring j, the twiddles on whole vectors (lanes with
-// j k = 0 multiply by 1 + 0 i), W x W transposes, then second-stage butterflies on vectors of W
-// neighbouring k, each result being W neighbouring outputs. All inputs are read before the first
-// write, so the destination may be the source.
+// The kernel of 2^kOrder points (4 to 6; 4 at levels 2 and 3) at level kLevel: N = P Q, first-stage
+// butterflies over inputs Q apart on vectors of W neighbouring j, the twiddles on whole vectors
+// (lanes with j k = 0 multiply by 1 + 0 i), W x W transposes, then second-stage butterflies on
+// vectors of W neighbouring k, each result being W neighbouring outputs. All inputs are read before
+// the first write, so the destination may be the source.
 template <int kLevel, int kOrder, int kSigma, bool kScaled, bool kAligned = false>
 void pow2VectorKernel(const float* src, float* dst, float scale)
 {
@@ -371,6 +378,7 @@ void pow2VectorKernel(const float* src, float* dst, float scale)
     constexpr int P = stagePoints(plan.first);
     constexpr int Q = n / P;
     constexpr int QB = Q / w, PB = P / w; // vectors per row of j, of k
+    static_assert(plan.second != Stage::SplitFour, "the split order 5 runs pow2PairsKernel");
     const V s = simd::set1<V>(scale);
     const ScaleAt<V> atInputs{kScaled && plan.scale == ScalePoint::Inputs, s};
     const ScaleAt<V> atOutputs{kScaled && plan.scale == ScalePoint::Outputs, s};
@@ -385,40 +393,7 @@ void pow2VectorKernel(const float* src, float* dst, float scale)
             a[l] = atInputs(loadLanes<V, kAligned>(src + 2 * (jb * w + Q * l)));
         stageButterfly<plan.first, kSigma>(a, y, ScaleAt<V>{false, s});
         for (int k = 0; k < P; ++k)
-            z[k][jb] = k == 0 || plan.second == Stage::SplitFour
-                           ? y[k]
-                           : twiddleLanes<n, P, Q, kSigma, plan.form>(y[k], k, jb * w);
-    }
-
-    if constexpr (plan.second == Stage::SplitFour)
-    {
-        // Order 5 at levels 2 and 3 (W = 4, P = 4, Q = 8): for each k the upper four j turned by
-        // w_32^(4k), then the sums u and differences v of j and j + 4, their twiddles w_32^(jk)
-        // and w_32^(j(k + 4)), and 4-point butterflies over j giving X[k + 8m] and X[k + 4 + 8m].
-        Cx<V> u[4], v[4];
-        for (int k = 0; k < 4; ++k)
-        {
-            Cx<V> upper = z[k][1];
-            if (k == 2)
-                upper = timesI<kSigma>(upper);
-            else if (k != 0)
-                upper =
-                    twiddle<plan.form>(upper, simd::set1<V>(kUnitCircle<32>.cos[4 * k]),
-                                       simd::set1<V>(signed_<kSigma>(kUnitCircle<32>.sin[4 * k])));
-            u[k] = twiddleLanes<32, 8, 4, kSigma, plan.form>(z[k][0] + upper, k, 0);
-            v[k] = twiddleLanes<32, 8, 4, kSigma, plan.form>(z[k][0] - upper, k + 4, 0);
-        }
-        transposeValues(u);
-        transposeValues(v);
-        Cx<V> fu[4], fv[4];
-        butterfly4<kSigma>(u, fu);
-        butterfly4<kSigma>(v, fv);
-        for (int m = 0; m < 4; ++m)
-        {
-            storeLanes<V, kAligned>(dst + 2 * (8 * m), atOutputs(fu[m]));
-            storeLanes<V, kAligned>(dst + 2 * (8 * m + 4), atOutputs(fv[m]));
-        }
-        return;
+            z[k][jb] = k == 0 ? y[k] : twiddleLanes<n, P, Q, kSigma, plan.form>(y[k], k, jb * w);
     }
 
     // t[j][kb]: Z_k(j) for the k of block kb, by W x W transposes.
@@ -445,7 +420,7 @@ void pow2VectorKernel(const float* src, float* dst, float scale)
 }
 
 #if DSP_LEVEL >= 2
-// ---- orders 5 to 7 at levels 2 and 3: eight values a register ----------------------------------
+// ---- orders 5 to 7 at levels 2 and 3: eight values a register -----------------------------------
 // Each 512-bit register holds eight consecutive complex values interleaved, as they lie in memory,
 // so loads and stores need no permutation and the 128 values of order 7 fit in 16 registers.
 using Pairs8 = Pairs<simd::F16>;
