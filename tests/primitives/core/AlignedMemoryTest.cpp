@@ -55,22 +55,14 @@ protected:
     HeapRecorder heap;
 };
 
-enum class Call
-{
-    Aligned,
-    Float,
-    Double,
-    Bytes
-};
+enum class Call { Aligned, Float, Double, Bytes };
 
 void* allocate(Call call, int32_t n)
 {
     switch (call)
     {
-    case Call::Aligned:
-        return DspAlignedMalloc(n);
-    case Call::Float:
-        return DspMallocFloat(n);
+    case Call::Aligned: return DspAlignedMalloc(n);
+    case Call::Float: return DspMallocFloat(n);
     case Call::Double:
     {
         // Row 7 has no entry point: call the current level's slot of the table.
@@ -78,8 +70,7 @@ void* allocate(Call call, int32_t n)
         const void* slot = dsp::test::dispatchTableSlot(7, dsp::test::dispatchIndex() + 1);
         return reinterpret_cast<MallocDouble>(const_cast<void*>(slot))(n);
     }
-    case Call::Bytes:
-        return DspMallocBytes(n);
+    case Call::Bytes: return DspMallocBytes(n);
     }
     return nullptr;
 }
@@ -93,22 +84,14 @@ TEST_P(AlignedMemory, SizeLimitsDecideWhatReachesMalloc)
         long long mallocRequest; // -1: malloc must not be called
     };
     const Case cases[] = {
-        {Call::Aligned, 2147483575, 2147483647},
-        {Call::Aligned, 2147483576, -1},
-        {Call::Aligned, 0, -1},
-        {Call::Aligned, -1, -1},
-        {Call::Float, 536870893, 2147483572 + 72},
-        {Call::Float, 536870894, -1},
-        {Call::Float, 536870911, -1},
-        {Call::Float, 536870912, -1},
-        {Call::Float, 0, -1},
-        {Call::Float, -5, -1},
-        {Call::Double, 268435446, 2147483568 + 72},
-        {Call::Double, 268435447, -1},
-        {Call::Double, 268435455, -1},
-        {Call::Double, 0, -1},
-        {Call::Bytes, 0, -1},
-        {Call::Bytes, -1, -1},
+        {Call::Aligned, 2147483575, 2147483647}, {Call::Aligned, 2147483576, -1},
+        {Call::Aligned, 0, -1},                  {Call::Aligned, -1, -1},
+        {Call::Float, 536870893, 2147483572 + 72}, {Call::Float, 536870894, -1},
+        {Call::Float, 536870911, -1},            {Call::Float, 536870912, -1},
+        {Call::Float, 0, -1},                    {Call::Float, -5, -1},
+        {Call::Double, 268435446, 2147483568 + 72}, {Call::Double, 268435447, -1},
+        {Call::Double, 268435455, -1},           {Call::Double, 0, -1},
+        {Call::Bytes, 0, -1},                    {Call::Bytes, -1, -1},
         {Call::Bytes, 1, 73},
     };
     for (const Case& c : cases)

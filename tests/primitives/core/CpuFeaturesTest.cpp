@@ -12,13 +12,7 @@
 
 namespace
 {
-enum Reg
-{
-    Eax,
-    Ebx,
-    Ecx,
-    Edx
-};
+enum Reg { Eax, Ebx, Ecx, Edx };
 
 struct CpuBit
 {
@@ -42,14 +36,10 @@ uint32_t& regOf(DspCpuidRegs& r, Reg reg)
 {
     switch (reg)
     {
-    case Eax:
-        return r.eax;
-    case Ebx:
-        return r.ebx;
-    case Ecx:
-        return r.ecx;
-    default:
-        return r.edx;
+    case Eax: return r.eax;
+    case Ebx: return r.ebx;
+    case Ecx: return r.ecx;
+    default: return r.edx;
     }
 }
 
@@ -99,10 +89,7 @@ struct SelectionCase
     DspStatus status;
 };
 
-void PrintTo(const SelectionCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo(const SelectionCase& c, std::ostream* os) { *os << c.name; }
 
 class LevelSelection : public ::testing::TestWithParam<SelectionCase>
 {
@@ -121,63 +108,53 @@ TEST_P(LevelSelection, ChoosesLevelAndStatus)
     ASSERT_EQ(DspGetCpuFeatures(&mask), DspOk);
     int32_t level = -1;
     const DspStatus selection = DspSelectCpuVariant(mask, &level);
-    if (c.status != DspWarnVendorNotPreferred)
-    {
-        EXPECT_EQ(selection, c.status);
-    }
+    if (c.status != DspWarnVendorNotPreferred) { EXPECT_EQ(selection, c.status); }
     EXPECT_EQ(level, c.level);
 }
 
 const SelectionCase kSelectionCases[] = {
     {"NoFeatures", [](auto& cpu) { cpu.setVendor("GenuineIntel", 1); }, 0, DspOk},
     {"Sse2WithoutSse42",
-     [](auto& cpu)
-     {
+     [](auto& cpu) {
          cpu.setVendor("GenuineIntel", 1);
          enable(cpu, {kMmx, kSse, kSse2});
      },
      0, DspWarnCpuLimited},
     {"Sse42Complete", sse42Cpu, 0, DspOk},
     {"Sse42WithoutSsse3",
-     [](auto& cpu)
-     {
+     [](auto& cpu) {
          sse42Cpu(cpu);
          disable(cpu, {kSsse3});
      },
      0, DspWarnLevelIncomplete},
     {"Avx2Complete", avx2Cpu, 1, DspOk},
     {"Avx2OsDoesNotSaveAvxState",
-     [](auto& cpu)
-     {
+     [](auto& cpu) {
          avx2Cpu(cpu);
          cpu.setXcr0(0x1);
      },
      0, DspWarnOsNoAvxState},
     {"Avx2WithoutOsxsave",
-     [](auto& cpu)
-     {
+     [](auto& cpu) {
          avx2Cpu(cpu);
          disable(cpu, {kOsxsave});
      },
      0, DspWarnOsNoAvxState},
     {"Avx2GroupWithoutBmi2",
-     [](auto& cpu)
-     {
+     [](auto& cpu) {
          avx2Cpu(cpu);
          disable(cpu, {kBmi2});
      },
      0, DspOk},
     {"Avx512Complete", avx512Cpu, 2, DspOk},
     {"Avx512OsDoesNotSaveAvx512State",
-     [](auto& cpu)
-     {
+     [](auto& cpu) {
          avx512Cpu(cpu);
          cpu.setXcr0(kXcr0Avx);
      },
      1, DspWarnOsNoAvxState},
     {"Avx512WithoutAnyAvxState",
-     [](auto& cpu)
-     {
+     [](auto& cpu) {
          avx512Cpu(cpu);
          cpu.setXcr0(0x1);
      },
@@ -185,47 +162,36 @@ const SelectionCase kSelectionCases[] = {
     // The AVX-512 bits pick level 2, but without FMA no level above 0 can run: the mended rule
     // falls back and warns instead of running instructions the processor lacks.
     {"Avx512WithoutFmaFallsBack",
-     [](auto& cpu)
-     {
+     [](auto& cpu) {
          avx512Cpu(cpu);
          disable(cpu, {kFma});
      },
      0, DspWarnLevelIncomplete},
     {"Avx512WithoutSse41FallsBack",
-     [](auto& cpu)
-     {
+     [](auto& cpu) {
          avx512Cpu(cpu);
          disable(cpu, {kSse41});
      },
      0, DspWarnLevelIncomplete},
-    {"Avx10Version2Vec512",
-     [](auto& cpu) {
-         avx10Cpu(cpu, 2, {kAvx10Vec256, kAvx10Vec512});
-     },
-     3, DspOk},
-    {"Avx10Version1Vec512",
-     [](auto& cpu) {
-         avx10Cpu(cpu, 1, {kAvx10Vec256, kAvx10Vec512});
-     },
-     2, DspOk},
+    {"Avx10Version2Vec512", [](auto& cpu) { avx10Cpu(cpu, 2, {kAvx10Vec256, kAvx10Vec512}); }, 3,
+     DspOk},
+    {"Avx10Version1Vec512", [](auto& cpu) { avx10Cpu(cpu, 1, {kAvx10Vec256, kAvx10Vec512}); }, 2,
+     DspOk},
     {"Avx10Version2Vec256Only", [](auto& cpu) { avx10Cpu(cpu, 2, {kAvx10Vec256}); }, 2, DspOk},
     {"LeafSevenBeyondHighestLeaf",
-     [](auto& cpu)
-     {
+     [](auto& cpu) {
          avx512Cpu(cpu);
          cpu.setVendor("GenuineIntel", 6);
      },
      0, DspOk},
     {"OtherVendorKeepsBestLevel",
-     [](auto& cpu)
-     {
+     [](auto& cpu) {
          avx2Cpu(cpu);
          cpu.setVendor("AuthenticAMD", 0x24);
      },
      1, DspWarnVendorNotPreferred},
     {"OtherVendorOutranksSelectionWarning",
-     [](auto& cpu)
-     {
+     [](auto& cpu) {
          avx2Cpu(cpu);
          cpu.setVendor("AuthenticAMD", 0x24);
          cpu.setXcr0(0x1);
@@ -252,7 +218,8 @@ TEST(LevelSelection, VendorWarningIsDspInitsOwn)
 TEST(FeatureMask, EveryRegisterBitSetGivesEveryDefinedFeature)
 {
     vtest::ScriptedCpu cpu;
-    for (uint32_t leaf : {0u, 1u, 0x80000000u, 0x80000001u}) cpu.set(leaf, 0, {~0u, ~0u, ~0u, ~0u});
+    for (uint32_t leaf : {0u, 1u, 0x80000000u, 0x80000001u})
+        cpu.set(leaf, 0, {~0u, ~0u, ~0u, ~0u});
     for (uint32_t sub : {0u, 1u}) cpu.set(7, sub, {~0u, ~0u, ~0u, ~0u});
     cpu.set(0x24, 0, {~0u, ~0u, ~0u, ~0u});
     cpu.setXcr0(~0ull);
@@ -273,8 +240,7 @@ TEST(FeatureMask, PrefetchwNeedsTheExtendedLeaf)
         enable(cpu, {kPrefetchw});
         uint64_t mask = 0;
         DspBuildCpuFeatureMask(&mask);
-        EXPECT_EQ((mask >> 18) & 1, maxExtended >= 0x80000001u ? 1u : 0u)
-            << std::hex << maxExtended;
+        EXPECT_EQ((mask >> 18) & 1, maxExtended >= 0x80000001u ? 1u : 0u) << std::hex << maxExtended;
     }
 }
 
@@ -346,10 +312,7 @@ struct CacheCase
     DspStatus status;
 };
 
-void PrintTo(const CacheCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo(const CacheCase& c, std::ostream* os) { *os << c.name; }
 
 class LargestCache : public ::testing::TestWithParam<CacheCase>
 {
@@ -374,43 +337,37 @@ TEST_P(LargestCache, MeasuresOnceAndRemembers)
 
 const CacheCase kCacheCases[] = {
     {"Leaf2DescriptorsKnownAndUnknown",
-     [](auto& cpu)
-     {
+     [](auto& cpu) {
          cpu.setVendor("GenuineIntel", 3);
          cpu.set(2, 0, {0x00002C01, 0x00000049, 0, 0});
      },
      4194304, DspOk},
     {"Leaf2TakesTheLargestKnown",
-     [](auto& cpu)
-     {
+     [](auto& cpu) {
          cpu.setVendor("GenuineIntel", 2);
          cpu.set(2, 0, {0x7A3B4101, 0x0000D000, 0, 0x00EC0000});
      },
      25165824, DspOk},
     {"Leaf2OnlyUnknownDescriptors",
-     [](auto& cpu)
-     {
+     [](auto& cpu) {
          cpu.setVendor("GenuineIntel", 3);
          cpu.set(2, 0, {0x00002C01, 0x000000FF, 0, 0});
      },
      0, DspWarnNoCacheFound},
     {"Leaf2MustBeQueriedTwice",
-     [](auto& cpu)
-     {
+     [](auto& cpu) {
          cpu.setVendor("GenuineIntel", 3);
          cpu.set(2, 0, {0x00004902, 0, 0, 0});
      },
      0, DspWarnNoCacheFound},
     {"Leaf2RegisterWithBit31CarriesNoDescriptors",
-     [](auto& cpu)
-     {
+     [](auto& cpu) {
          cpu.setVendor("GenuineIntel", 3);
          cpu.set(2, 0, {0x00000001, 0x80000049, 0, 0});
      },
      0, DspWarnNoCacheFound},
     {"Leaf4SkipsTheInstructionCache",
-     [](auto& cpu)
-     {
+     [](auto& cpu) {
          cpu.setVendor("GenuineIntel", 0x20);
          cpu.set(4, 0, leaf4(1, 8, 1, 64, 64));
          cpu.set(4, 1, leaf4(2, 16, 1, 64, 65536));
@@ -418,28 +375,26 @@ const CacheCase kCacheCases[] = {
      },
      8388608, DspOk},
     {"Leaf4KeepsTheFirstOfEqualSizes",
-     [](auto& cpu)
-     {
+     [](auto& cpu) {
          cpu.setVendor("GenuineIntel", 4);
          cpu.set(4, 0, leaf4(1, 8, 2, 64, 32));
          cpu.set(4, 1, leaf4(3, 8, 1, 64, 64));
      },
      32768, DspOk},
     {"Leaf4WithNoDataCache",
-     [](auto& cpu)
-     {
+     [](auto& cpu) {
          cpu.setVendor("GenuineIntel", 4);
          cpu.set(4, 0, leaf4(2, 8, 1, 64, 64));
      },
      0, DspWarnNoCacheFound},
     {"OtherVendor",
-     [](auto& cpu)
-     {
+     [](auto& cpu) {
          cpu.setVendor("AuthenticAMD", 0x20);
          cpu.set(4, 0, leaf4(1, 8, 1, 64, 64));
      },
      -1, DspWarnCpuLimited},
-    {"HighestLeafOne", [](auto& cpu) { cpu.setVendor("GenuineIntel", 1); }, -1, DspWarnCpuLimited},
+    {"HighestLeafOne", [](auto& cpu) { cpu.setVendor("GenuineIntel", 1); }, -1,
+     DspWarnCpuLimited},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scripted, LargestCache, ::testing::ValuesIn(kCacheCases),
@@ -483,13 +438,12 @@ TEST(AlignPointer, RaisesToTheNextMultiple)
         int32_t alignment;
         uintptr_t expected;
     };
-    for (const Case c : {Case{0x1001, 64, 0x1040}, Case{0x1040, 64, 0x1040},
-                         Case{0x1000, 4096, 0x1000}, Case{0x1001, 4096, 0x2000}, Case{0x7, 1, 0x7},
-                         Case{0x0, 64, 0x0}, Case{0xFFFFFFFF0001ull, 16, 0xFFFFFFFF0010ull}})
+    for (const Case c : {Case{0x1001, 64, 0x1040}, Case{0x1040, 64, 0x1040}, Case{0x1000, 4096, 0x1000},
+                         Case{0x1001, 4096, 0x2000}, Case{0x7, 1, 0x7}, Case{0x0, 64, 0x0},
+                         Case{0xFFFFFFFF0001ull, 16, 0xFFFFFFFF0010ull}})
     {
-        EXPECT_EQ(
-            reinterpret_cast<uintptr_t>(DspAlignPointer(reinterpret_cast<void*>(c.p), c.alignment)),
-            c.expected)
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(DspAlignPointer(reinterpret_cast<void*>(c.p), c.alignment)),
+                  c.expected)
             << std::hex << c.p << " to " << std::dec << c.alignment;
     }
 }

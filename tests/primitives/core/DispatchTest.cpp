@@ -36,10 +36,9 @@ DspStatus probeBody(int32_t first, const float* pointer, float single, double tw
     return 100 + Level;
 }
 
-using ProbeRow =
-    dsp::DispatchRow<DspStatus(int32_t, const float*, float, double, int32_t*, int32_t)>;
+using ProbeRow = dsp::DispatchRow<DspStatus(int32_t, const float*, float, double, int32_t*, int32_t)>;
 constexpr ProbeRow::Fn kProbeRow[ProbeRow::kSlots] = {&ProbeRow::initStub<kProbeRow>, &probeBody<0>,
-                                                      &probeBody<1>, &probeBody<2>, &probeBody<3>};
+                                                       &probeBody<1>, &probeBody<2>, &probeBody<3>};
 
 DspStatus probeEntry(int32_t first, const float* pointer, float single, double twice, int32_t* out,
                      int32_t sixth)
@@ -98,15 +97,11 @@ TEST_F(RealCpuFirstCall, RacingFirstCallsAgreeOnOneLevel)
     std::vector<int> levels(kThreads, -1);
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back(
-            [&, t]
-            {
-                ++ready;
-                while (ready.load() < kThreads)
-                {
-                }
-                levels[t] = probeEntry(t, nullptr, 0.f, 0.0, nullptr, t) - 100;
-            });
+        threads.emplace_back([&, t] {
+            ++ready;
+            while (ready.load() < kThreads) {}
+            levels[t] = probeEntry(t, nullptr, 0.f, 0.0, nullptr, t) - 100;
+        });
     for (auto& th : threads) th.join();
 
     const int32_t level = levelDspInitChooses();
@@ -140,7 +135,8 @@ TEST_P(ForcedLevel, EntryReachesThatLevelsSlot)
 
 VTEST_INSTANTIATE_FOR_CODE_LEVELS(ForcedLevel);
 
-template <typename F> const void* address(F* f)
+template <typename F>
+const void* address(F* f)
 {
     return reinterpret_cast<const void*>(f);
 }
