@@ -227,12 +227,22 @@ template <int P, int Q> constexpr int mapped(int p, int q)
 {
     return (Q * p + P * q) % (P * Q);
 }
-// X[k] of the second-stage output j of column r: the k with k mod P = j and k mod Q = r.
+// X[k] of the second-stage output j of column r: the k with k mod P = j and k mod Q = r, as a
+// table so that the kernels index it with constants.
+template <int P, int Q> struct OutputMap
+{
+    int k[P][Q];
+};
+template <int P, int Q> constexpr OutputMap<P, Q> outputMap()
+{
+    OutputMap<P, Q> map{};
+    for (int k = 0; k < P * Q; ++k) map.k[k % P][k % Q] = k;
+    return map;
+}
+template <int P, int Q> constexpr OutputMap<P, Q> kOutputMap = outputMap<P, Q>();
 template <int P, int Q> constexpr int outputOf(int j, int r)
 {
-    int k = 0;
-    while (k % P != j || k % Q != r) ++k;
-    return k;
+    return kOutputMap<P, Q>.k[j][r];
 }
 
 // Lengths 2 Q (6, 10, 14): both Q-point transforms side by side, scaled by atG, then
