@@ -14,40 +14,44 @@ namespace dsp::DSP_LEVEL_NS
 {
 namespace
 {
-template <int kOrder> constexpr DspFftKernel pow2Scalar(int row)
-{
-    constexpr DspFftKernel kRows[4] = {
-        &fft::pow2ScalarKernel<DSP_LEVEL, kOrder, 1, true>,
-        &fft::pow2ScalarKernel<DSP_LEVEL, kOrder, 1, false>,
-        &fft::pow2ScalarKernel<DSP_LEVEL, kOrder, -1, true>,
-        &fft::pow2ScalarKernel<DSP_LEVEL, kOrder, -1, false>,
-    };
-    return kRows[row];
-}
-
-#if DSP_LEVEL == 0
-template <int kOrder> constexpr DspFftKernel realScalar(bool forward, bool scaled)
-{
-    // Orders 0 and 1 are the same kernels in both directions.
-    constexpr int kInverse = kOrder <= 1 ? -1 : 1;
-    return forward ? (scaled ? &fft::realScalarKernel<kOrder, -1, true>
-                             : &fft::realScalarKernel<kOrder, -1, false>)
-                   : (scaled ? &fft::realScalarKernel<kOrder, kInverse, true>
-                             : &fft::realScalarKernel<kOrder, kInverse, false>);
-}
-#endif
+// Rows inverse scaled, inverse, forward scaled, forward.
+template <int kOrder>
+constexpr DspFftKernel kPow2Rows[4] = {
+    &fft::pow2ScalarKernel<DSP_LEVEL, kOrder, 1, true>,
+    &fft::pow2ScalarKernel<DSP_LEVEL, kOrder, 1, false>,
+    &fft::pow2ScalarKernel<DSP_LEVEL, kOrder, -1, true>,
+    &fft::pow2ScalarKernel<DSP_LEVEL, kOrder, -1, false>,
+};
+constexpr const DspFftKernel* kPow2Orders[4] = {kPow2Rows<0>, kPow2Rows<1>, kPow2Rows<2>,
+                                                kPow2Rows<3>};
 
 #if DSP_LEVEL >= 1
-template <int kLength> constexpr DspFftKernel lengthScalar(int row)
-{
-    constexpr DspFftKernel kRows[4] = {
-        &fft::lengthScalarKernel<kLength, 1, true>,
-        &fft::lengthScalarKernel<kLength, 1, false>,
-        &fft::lengthScalarKernel<kLength, -1, true>,
-        &fft::lengthScalarKernel<kLength, -1, false>,
-    };
-    return kRows[row];
-}
+template <int kLength>
+constexpr DspFftKernel kLengthRows[4] = {
+    &fft::lengthScalarKernel<kLength, 1, true>,
+    &fft::lengthScalarKernel<kLength, 1, false>,
+    &fft::lengthScalarKernel<kLength, -1, true>,
+    &fft::lengthScalarKernel<kLength, -1, false>,
+};
+// By length; null at the powers of two.
+constexpr const DspFftKernel* kLengths[16] = {
+    nullptr,         nullptr,         kLengthRows<3>,  nullptr,
+    kLengthRows<5>,  kLengthRows<6>,  kLengthRows<7>,  nullptr,
+    kLengthRows<9>,  kLengthRows<10>, kLengthRows<11>, kLengthRows<12>,
+    kLengthRows<13>, kLengthRows<14>, kLengthRows<15>, nullptr,
+};
+#else
+// Rows forward scaled, forward, inverse scaled, inverse; orders 0 and 1 are the same kernels in
+// both directions.
+template <int kOrder>
+constexpr DspFftKernel kRealRows[4] = {
+    &fft::realScalarKernel<kOrder, -1, true>,
+    &fft::realScalarKernel<kOrder, -1, false>,
+    &fft::realScalarKernel<kOrder, kOrder <= 1 ? -1 : 1, true>,
+    &fft::realScalarKernel<kOrder, kOrder <= 1 ? -1 : 1, false>,
+};
+constexpr const DspFftKernel* kRealOrders[6] = {kRealRows<0>, kRealRows<1>, kRealRows<2>,
+                                                kRealRows<3>, kRealRows<4>, kRealRows<5>};
 #endif
 } // namespace
 
@@ -55,17 +59,7 @@ template <int kLength> constexpr DspFftKernel lengthScalar(int row)
 // scaled, forward).
 DspFftKernel fftScalarPow2Kernel(int order, int row)
 {
-    switch (order)
-    {
-    case 0:
-        return pow2Scalar<0>(row);
-    case 1:
-        return pow2Scalar<1>(row);
-    case 2:
-        return pow2Scalar<2>(row);
-    default:
-        return pow2Scalar<3>(row);
-    }
+    return kPow2Orders[order][row];
 }
 
 // The complex kernel of a length that is no power of two (3, 5 to 7, 9 to 15) of a table row;
@@ -73,35 +67,12 @@ DspFftKernel fftScalarPow2Kernel(int order, int row)
 DspFftKernel fftScalarLengthKernel(int length, int row)
 {
 #if DSP_LEVEL >= 1
-    switch (length)
-    {
-    case 3:
-        return lengthScalar<3>(row);
-    case 5:
-        return lengthScalar<5>(row);
-    case 6:
-        return lengthScalar<6>(row);
-    case 7:
-        return lengthScalar<7>(row);
-    case 9:
-        return lengthScalar<9>(row);
-    case 10:
-        return lengthScalar<10>(row);
-    case 11:
-        return lengthScalar<11>(row);
-    case 12:
-        return lengthScalar<12>(row);
-    case 13:
-        return lengthScalar<13>(row);
-    case 14:
-        return lengthScalar<14>(row);
-    case 15:
-        return lengthScalar<15>(row);
-    }
-#endif
+    return kLengths[length - 1] ? kLengths[length - 1][row] : nullptr;
+#else
     (void)length;
     (void)row;
     return nullptr;
+#endif
 }
 
 // The real kernel of 2^order points (0 to 5) of level 0, forward or inverse, scaled or not; null
@@ -109,29 +80,16 @@ DspFftKernel fftScalarLengthKernel(int length, int row)
 DspFftKernel fftScalarRealKernel(int order, bool forward, bool scaled)
 {
 #if DSP_LEVEL == 0
-    switch (order)
-    {
-    case 0:
-        return realScalar<0>(forward, scaled);
-    case 1:
-        return realScalar<1>(forward, scaled);
-    case 2:
-        return realScalar<2>(forward, scaled);
-    case 3:
-        return realScalar<3>(forward, scaled);
-    case 4:
-        return realScalar<4>(forward, scaled);
-    case 5:
-        return realScalar<5>(forward, scaled);
-    }
-#endif
+    return kRealOrders[order][(forward ? 0 : 2) + (scaled ? 0 : 1)];
+#else
     (void)order;
     (void)forward;
     (void)scaled;
     return nullptr;
+#endif
 }
 } // namespace dsp::DSP_LEVEL_NS
 
 DSP_LEVEL_EXPORT_LOCAL(fftScalarPow2Kernel);
-DSP_LEVEL_EXPORT_LOCAL(fftScalarRealKernel);
 DSP_LEVEL_EXPORT_LOCAL(fftScalarLengthKernel);
+DSP_LEVEL_EXPORT_LOCAL(fftScalarRealKernel);
