@@ -16,7 +16,7 @@ template <int kLength, int kSigma, bool kScaled> constexpr DspFftKernel lengthEn
     if constexpr ((kLength & (kLength - 1)) == 0)
         return fft::pow2Entry<__builtin_ctz(kLength), kSigma, kScaled>();
     else
-        return &fft::lengthKernel<kLength, kSigma, kScaled>;
+        return &fft::lengthPairsKernel<kLength, kSigma, kScaled>;
 }
 } // namespace
 

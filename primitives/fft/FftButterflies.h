@@ -19,6 +19,15 @@
 // to them; gcc warns about it.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wignored-attributes"
+#if DSP_LEVEL >= 2
+// gcc 12's AVX-512 shuffles pass a deliberately undefined vector as the merge source of their
+// unmasked forms and warn about it where they are inlined.
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+// The butterflies are expanded into their kernel: a call would pass every value through memory.
+#define DSP_FFT_INLINE inline __attribute__((always_inline))
 
 namespace dsp::DSP_LEVEL_NS::fft
 {
@@ -82,8 +91,12 @@ template <int n> constexpr UnitCircle<n> unitCircle()
 template <int n> constexpr UnitCircle<n> kUnitCircle = unitCircle<n>();
 
 // ---- complex values -----------------------------------------------------------------------------
+// Two layouts share the butterflies: Cx holds a real and an imaginary part in two lane types (one
+// value, or a row of real parts and a row of imaginary parts); Pairs holds values interleaved in
+// one vector, each lane pair (re, im) one value. Real is the lane type a value is scaled by.
 template <class T> struct Cx
 {
+    using Real = T;
     T re;
     T im;
 };
@@ -118,6 +131,28 @@ template <int kSigma, class T> inline T signed_(T x)
 template <int kSigma, class T> inline Cx<T> timesI(Cx<T> z)
 {
     return {signed_<-kSigma>(z.im), signed_<kSigma>(z.re)};
+}
+
+// The conjugate (re, -im) and the negated conjugate (-re, im), exact.
+template <class T> inline Cx<T> conj(Cx<T> z)
+{
+    return {z.re, neg(z.im)};
+}
+template <class T> inline Cx<T> negConj(Cx<T> z)
+{
+    return {neg(z.re), z.im};
+}
+
+// fmadd(x, p, y q) on both parts: two real-coefficient products summed with one rounding.
+template <class T> inline Cx<T> fusedTerms(T x, Cx<T> p, T y, Cx<T> q)
+{
+    return {fmadd(x, p.re, mul(y, q.re)), fmadd(x, p.im, mul(y, q.im))};
+}
+
+// c u + a on both parts, rounded once.
+template <class T> inline Cx<T> fmaddReal(T c, Cx<T> u, Cx<T> a)
+{
+    return {fmadd(c, u.re, a.re), fmadd(c, u.im, a.im)};
 }
 
 // (kSigma * i)^q * z for q = 0 .. 3, exact.
@@ -167,23 +202,87 @@ template <int n, int kSigma, TwiddleForm kForm, class T> inline Cx<T> rotate(Cx<
     return twiddle<kForm>(z, T(kUnitCircle<n>.cos[e]), T(signed_<kSigma>(kUnitCircle<n>.sin[e])));
 }
 
+// ---- interleaved values -------------------------------------------------------------------------
+template <class V> struct Pairs
+{
+    using Real = V;
+    V v;
+};
+
+template <class V> inline Pairs<V> operator+(Pairs<V> a, Pairs<V> b)
+{
+    return {add(a.v, b.v)};
+}
+template <class V> inline Pairs<V> operator-(Pairs<V> a, Pairs<V> b)
+{
+    return {sub(a.v, b.v)};
+}
+template <class V> inline Pairs<V> scaled(Pairs<V> a, V s)
+{
+    return {mul(a.v, s)};
+}
+template <class V> inline Pairs<V> negated(Pairs<V> a)
+{
+    return {neg(a.v)};
+}
+template <class V> inline Pairs<V> conj(Pairs<V> z)
+{
+    return {simd::negLanes<0xAAAA>(z.v)};
+}
+template <class V> inline Pairs<V> negConj(Pairs<V> z)
+{
+    return {simd::negLanes<0x5555>(z.v)};
+}
+template <int kSigma, class V> inline Pairs<V> timesI(Pairs<V> z)
+{
+    return {simd::negLanes<(kSigma > 0 ? 0x5555 : 0xAAAA)>(simd::swapPairs(z.v))};
+}
+#if DSP_LEVEL >= 1
+template <class V> inline Pairs<V> fusedTerms(V x, Pairs<V> p, V y, Pairs<V> q)
+{
+    return {fmadd(x, p.v, mul(y, q.v))};
+}
+template <class V> inline Pairs<V> fmaddReal(V c, Pairs<V> u, Pairs<V> a)
+{
+    return {fmadd(c, u.v, a.v)};
+}
+#endif
+
+// z * (kappa + i tau) on interleaved values, with kappa given as (kappa, kappa) and tau as
+// (-tau, tau) per lane pair: the same products and sums as the forms above, the negated tau
+// standing for the negated product.
+template <TwiddleForm kForm, class V> inline Pairs<V> twiddle(Pairs<V> z, V kappa, V tauPairs)
+{
+    const V swapped = simd::swapPairs(z.v);
+    if constexpr (kForm == TwiddleForm::A)
+        return {add(mul(z.v, kappa), mul(swapped, tauPairs))};
+    else if constexpr (kForm == TwiddleForm::B)
+        return {fmadd(z.v, kappa, mul(swapped, tauPairs))};
+    else
+        return {fmadd(swapped, tauPairs, mul(z.v, kappa))};
+}
+
 // ---- butterflies --------------------------------------------------------------------------------
+// The butterflies take either layout C: Cx<T> or Pairs<V>.
+template <class C> using RealOf = typename C::Real;
+
 // A multiplication by the scale at one point of a kernel, or none.
 template <class T> struct ScaleAt
 {
     bool active;
     T s;
-    Cx<T> operator()(Cx<T> z) const { return active ? scaled(z, s) : z; }
+    template <class C> C operator()(C z) const { return active ? scaled(z, s) : z; }
 };
 
 // 4 points: y[k] = sum a[l] (kSigma i)^(lk). `atT` scales the four first sums and differences.
-template <int kSigma, class T>
-inline void butterfly4(const Cx<T>* a, Cx<T>* y, ScaleAt<T> atT = {false, splat<T>(0.0f)})
+template <int kSigma, class C>
+DSP_FFT_INLINE void butterfly4(const C* a, C* y,
+                               ScaleAt<RealOf<C>> atT = {false, splat<RealOf<C>>(0.0f)})
 {
-    const Cx<T> t0 = atT(a[0] + a[2]);
-    const Cx<T> t1 = atT(a[0] - a[2]);
-    const Cx<T> t2 = atT(a[1] + a[3]);
-    const Cx<T> t3 = atT(a[1] - a[3]);
+    const C t0 = atT(a[0] + a[2]);
+    const C t1 = atT(a[0] - a[2]);
+    const C t2 = atT(a[1] + a[3]);
+    const C t3 = atT(a[1] - a[3]);
     y[0] = t0 + t2;
     y[2] = t0 - t2;
     y[1] = t1 + timesI<kSigma>(t3);
@@ -199,9 +298,10 @@ enum class Odd8
 };
 
 // 8 points: y[k] = sum a[l] w_8^(lk).
-template <int kSigma, Odd8 kOdd, class T> inline void butterfly8(const Cx<T>* a, Cx<T>* y)
+template <int kSigma, Odd8 kOdd, class C> DSP_FFT_INLINE void butterfly8(const C* a, C* y)
 {
-    Cx<T> u[4], v[4], even[4];
+    using T = RealOf<C>;
+    C u[4], v[4], even[4];
     for (int j = 0; j < 4; ++j)
     {
         u[j] = a[j] + a[j + 4];
@@ -213,34 +313,39 @@ template <int kSigma, Odd8 kOdd, class T> inline void butterfly8(const Cx<T>* a,
     const T h = splat<T>(kHalfSqrt2);
     if constexpr (kOdd == Odd8::Stage)
     {
-        const Cx<T> g1 = scaled(v[1], h), g3 = scaled(v[3], h);
-        const Cx<T> A = g1 - g3, B = g1 + g3;
-        const Cx<T> ePlus = v[0] + A, eMinus = v[0] - A, fPlus = v[2] + B, fMinus = v[2] - B;
+        const C g1 = scaled(v[1], h), g3 = scaled(v[3], h);
+        const C A = g1 - g3, B = g1 + g3;
+        const C ePlus = v[0] + A, eMinus = v[0] - A, fPlus = v[2] + B, fMinus = v[2] - B;
         y[1] = ePlus + timesI<kSigma>(fPlus);
         y[7] = ePlus - timesI<kSigma>(fPlus);
         y[5] = eMinus + timesI<kSigma>(fMinus);
         y[3] = eMinus - timesI<kSigma>(fMinus);
         return;
     }
-    const Cx<T> p = v[0] + timesI<kSigma>(v[2]);
-    const Cx<T> q = v[0] - timesI<kSigma>(v[2]);
-    Cx<T> r, m, rr, mm;
+    const C p = v[0] + timesI<kSigma>(v[2]);
+    const C q = v[0] - timesI<kSigma>(v[2]);
+    C r, m;
     if constexpr (kOdd == Odd8::Direct)
     {
         r = v[1] + timesI<kSigma>(v[3]);
         m = v[1] - timesI<kSigma>(v[3]);
-        // w_8 r and w_8^3 m, the sums rounded before the multiplication by h.
-        rr = {mul(h, sub(r.re, signed_<kSigma>(r.im))), mul(h, add(r.im, signed_<kSigma>(r.re)))};
-        mm = {neg(mul(h, add(m.re, signed_<kSigma>(m.im)))),
-              mul(h, sub(signed_<kSigma>(m.re), m.im))};
     }
     else
     {
-        const Cx<T> g1 = scaled(v[1], h), g3 = scaled(v[3], h);
+        const C g1 = scaled(v[1], h), g3 = scaled(v[3], h);
         r = g1 + timesI<kSigma>(g3);
         m = g1 - timesI<kSigma>(g3);
-        rr = {sub(r.re, signed_<kSigma>(r.im)), add(r.im, signed_<kSigma>(r.re))};
-        mm = {neg(add(m.re, signed_<kSigma>(m.im))), sub(signed_<kSigma>(m.re), m.im)};
+    }
+    // w_8 r / h = (Re r - kSigma Im r, Im r + kSigma Re r) and w_8^3 m / h =
+    // (-(Re m + kSigma Im m), kSigma Re m - Im m), each part one rounded sum (a sum with a negated
+    // term is the difference); the direct form multiplies them by h afterwards.
+    const C mc = conj(m);
+    C rr = r + timesI<kSigma>(r);
+    C mm = negConj(mc + timesI<kSigma>(mc));
+    if constexpr (kOdd == Odd8::Direct)
+    {
+        rr = scaled(rr, h);
+        mm = scaled(mm, h);
     }
     y[1] = p + rr;
     y[5] = p - rr;
@@ -250,9 +355,10 @@ template <int kSigma, Odd8 kOdd, class T> inline void butterfly8(const Cx<T>* a,
 
 // 16 points: y[k] = sum a[l] w_16^(lk). The odd part reduces to real multiplications by cos and
 // sin of pi/8 and by h; only the final kSigma i B carries the direction. Fused, so levels 1 to 3.
-template <int kSigma, class T> inline void butterfly16(const Cx<T>* a, Cx<T>* y)
+template <int kSigma, class C> DSP_FFT_INLINE void butterfly16(const C* a, C* y)
 {
-    Cx<T> s[8], d[8], even[8];
+    using T = RealOf<C>;
+    C s[8], d[8], even[8];
     for (int l = 0; l < 8; ++l)
     {
         s[l] = a[l] + a[l + 8];
@@ -263,20 +369,16 @@ template <int kSigma, class T> inline void butterfly16(const Cx<T>* a, Cx<T>* y)
 
     const T h = splat<T>(kHalfSqrt2);
     const T c8 = splat<T>(kUnitCircle<16>.cos[1]), s8 = splat<T>(kUnitCircle<16>.sin[1]);
-    // fmadd(x, p, y q) on both parts.
-    const auto fused = [](T x, Cx<T> p, T y, Cx<T> q) -> Cx<T> {
-        return {fmadd(x, p.re, mul(y, q.re)), fmadd(x, p.im, mul(y, q.im))};
-    };
-    const Cx<T> h2 = scaled(d[2], h), h6 = scaled(d[6], h);
-    const Cx<T> t1 = h2 - h6, t2 = h2 + h6;
-    const Cx<T> c1 = fused(neg(s8), d[5], c8, d[1]);
-    const Cx<T> s1 = fused(s8, d[1], c8, d[5]);
-    const Cx<T> c3 = fused(neg(c8), d[7], s8, d[3]);
-    const Cx<T> s3 = fused(c8, d[3], s8, d[7]);
-    const Cx<T> pPlus = d[0] + t1, pMinus = d[0] - t1, qa = d[4] + t2, qb = t2 - d[4];
-    const Cx<T> cs = c1 + c3, cd = c1 - c3, ss = s1 + s3, sd = s1 - s3;
-    const Cx<T> A[4] = {pPlus + cs, pMinus + sd, pMinus - sd, pPlus - cs}; // o = 1, 3, 5, 7
-    const Cx<T> B[4] = {qa + ss, qb + cd, cd - qb, ss - qa};
+    const C h2 = scaled(d[2], h), h6 = scaled(d[6], h);
+    const C t1 = h2 - h6, t2 = h2 + h6;
+    const C c1 = fusedTerms(neg(s8), d[5], c8, d[1]);
+    const C s1 = fusedTerms(s8, d[1], c8, d[5]);
+    const C c3 = fusedTerms(neg(c8), d[7], s8, d[3]);
+    const C s3 = fusedTerms(c8, d[3], s8, d[7]);
+    const C pPlus = d[0] + t1, pMinus = d[0] - t1, qa = d[4] + t2, qb = t2 - d[4];
+    const C cs = c1 + c3, cd = c1 - c3, ss = s1 + s3, sd = s1 - s3;
+    const C A[4] = {pPlus + cs, pMinus + sd, pMinus - sd, pPlus - cs}; // o = 1, 3, 5, 7
+    const C B[4] = {qa + ss, qb + cd, cd - qb, ss - qa};
     for (int i = 0; i < 4; ++i)
     {
         const int o = 2 * i + 1;

@@ -5,6 +5,13 @@
 // the twiddles w_N^(jk), then Q-point butterflies whose outputs land at their natural positions.
 // What the levels do differently (the twiddle form, the 8-point form of each stage, where the scale
 // multiplies, the split second stage of order 5 at levels 2 and 3) is read from kPow2Plans.
+//
+// Layouts in registers (the results do not depend on them):
+//   orders 0 to 3: two complex values a 128-bit register (pow2PackedKernel);
+//   orders 4 to 6 at levels 0 and 1, order 4 at levels 2 and 3: rows of real parts and rows of
+//     imaginary parts, one value a lane (pow2VectorKernel);
+//   orders 5 to 7 at levels 2 and 3: eight interleaved complex values a 512-bit register
+//     (pow2PairsKernel).
 #pragma once
 
 #include <cstdint>
@@ -18,6 +25,12 @@
 // to them; gcc warns about it.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wignored-attributes"
+#if DSP_LEVEL >= 2
+// gcc 12's AVX-512 shuffles pass a deliberately undefined vector as the merge source of their
+// unmasked forms and warn about it where they are inlined.
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 namespace dsp::DSP_LEVEL_NS::fft
 {
@@ -91,8 +104,8 @@ constexpr int stagePoints(Stage s)
 }
 
 // One butterfly of kind kStage over a[0 .. P-1].
-template <Stage kStage, int kSigma, class T>
-inline void stageButterfly(const Cx<T>* a, Cx<T>* y, ScaleAt<T> atT)
+template <Stage kStage, int kSigma, class C>
+DSP_FFT_INLINE void stageButterfly(const C* a, C* y, ScaleAt<RealOf<C>> atT)
 {
     if constexpr (kStage == Stage::Four)
         butterfly4<kSigma>(a, y, atT);
@@ -119,10 +132,11 @@ template <int n, class T> inline void storeValues(const Cx<T>* x, float* dst)
     }
 }
 
-// The kernel of 2^kOrder points (0 to 3) at level kLevel. The values are all read before the first
+// The kernel of 2^kOrder points (0 to 3) at level kLevel on one value at a time: the operation
+// order that pow2PackedKernel keeps, for checking it. The values are all read before the first
 // write, so the destination may be the source.
 template <int kLevel, int kOrder, int kSigma, bool kScaled>
-void pow2Kernel(const float* src, float* dst, float scale)
+void pow2ScalarKernel(const float* src, float* dst, float scale)
 {
     using T = float;
     constexpr int n = 1 << kOrder;
@@ -153,9 +167,116 @@ void pow2Kernel(const float* src, float* dst, float scale)
     storeValues<n>(out, dst);
 }
 
-// ---- orders 4 to 7 on vectors -------------------------------------------------------------------
+// ---- orders 0 to 3: two values a 128-bit register -----------------------------------------------
+using Pairs2 = Pairs<simd::F4>;
+
+// The first values of a and b, and the second values of a and b.
+inline Pairs2 firstValues(Pairs2 a, Pairs2 b)
+{
+    return {simd::asFloat(simd::unpackLo(simd::asDouble(a.v), simd::asDouble(b.v)))};
+}
+inline Pairs2 secondValues(Pairs2 a, Pairs2 b)
+{
+    return {simd::asFloat(simd::unpackHi(simd::asDouble(a.v), simd::asDouble(b.v)))};
+}
+
+// The value in the upper half, moved to the lower one.
+inline Pairs2 upperValue(Pairs2 z)
+{
+    return secondValues(z, z);
+}
+
+// The 4-point butterfly of (a0, a1) and (a2, a3), giving (y0, y1) and (y2, y3).
+template <int kSigma>
+DSP_FFT_INLINE void butterfly4Packed(Pairs2 a01, Pairs2 a23, Pairs2& y01, Pairs2& y23)
+{
+    const Pairs2 sums = a01 + a23, differences = a01 - a23; // (t0, t2), (t1, t3)
+    const Pairs2 e = firstValues(sums, differences);
+    const Pairs2 f = secondValues(sums, differences);
+    const Pairs2 g{simd::blend<0xC>(f.v, timesI<kSigma>(f).v)}; // (t2, kSigma i t3)
+    y01 = e + g;
+    y23 = e - g;
+}
+
+// The 8-point butterfly in the direct form of (a0, a1) .. (a6, a7), giving (y0, y1) .. (y6, y7).
+template <int kSigma> DSP_FFT_INLINE void butterfly8Packed(const Pairs2* a, Pairs2* y)
+{
+    Pairs2 even01, even23; // (y0, y2), (y4, y6): the 4-point butterfly of the u
+    butterfly4Packed<kSigma>(a[0] + a[2], a[1] + a[3], even01, even23);
+    const Pairs2 v01 = a[0] - a[2], v23 = a[1] - a[3];
+    const Pairs2 t = timesI<kSigma>(v23);
+    const Pairs2 pr = v01 + t, qm = v01 - t;
+    const Pairs2 pq = firstValues(pr, qm), rm = secondValues(pr, qm);
+    // (w_8 r, w_8^3 m) as butterfly8 forms them: z = (r, conj m), z + kSigma i z, the second
+    // value's real part negated, times h.
+    const Pairs2 z{simd::negLanes<0x8>(rm.v)};
+    const Pairs2 turned{simd::mul(simd::negLanes<0x4>((z + timesI<kSigma>(z)).v),
+                                  simd::set1<simd::F4>(kHalfSqrt2))};
+    const Pairs2 odd13 = pq + turned, odd57 = pq - turned;
+    y[0] = firstValues(even01, odd13);
+    y[1] = secondValues(even01, odd13);
+    y[2] = firstValues(even23, odd57);
+    y[3] = secondValues(even23, odd57);
+}
+
+// The kernel of 2^kOrder points (0 to 3) at level kLevel, two neighbouring values a register; at
+// levels 2 and 3 order 2 reads its eight floats with one masked 512-bit load. The values are all
+// read before the first write, so the destination may be the source.
+template <int kLevel, int kOrder, int kSigma, bool kScaled>
+void pow2PackedKernel(const float* src, float* dst, float scale)
+{
+    using V = simd::F4;
+    constexpr Pow2Plan plan = pow2Plan(kLevel, kOrder);
+    constexpr bool scaleInputs = kScaled && plan.scale == ScalePoint::Inputs;
+    const ScaleAt<V> atInputs{scaleInputs, simd::set1<V>(scale)};
+    const ScaleAt<V> atOutputs{kScaled && plan.scale == ScalePoint::Outputs, simd::set1<V>(scale)};
+    if constexpr (kOrder == 0)
+    {
+        simd::storeTwo(dst, atOutputs(atInputs(Pairs2{simd::loadTwo(src)})).v);
+        return;
+    }
+    else
+    {
+        constexpr int kRegisters = (1 << kOrder) / 2;
+        Pairs2 x[kRegisters], y[kRegisters];
+#if DSP_LEVEL >= 2
+        if constexpr (kOrder == 2)
+        {
+            simd::F16 all = simd::loadPartial<simd::F16>(src, 8);
+            if constexpr (scaleInputs) all = simd::mul(all, simd::set1<simd::F16>(scale));
+            x[0] = {simd::lowHalf(simd::lowHalf(all))};
+            x[1] = {simd::highHalf(simd::lowHalf(all))};
+        }
+        else
+#endif
+            for (int i = 0; i < kRegisters; ++i)
+                x[i] = atInputs(Pairs2{simd::loadu<V>(src + 4 * i)});
+
+        if constexpr (kOrder == 1)
+            // (x0 + x1, x0 - x1)
+            y[0] =
+                firstValues(x[0], x[0]) + Pairs2{simd::negLanes<0xC>(secondValues(x[0], x[0]).v)};
+        else if constexpr (kOrder == 2)
+            butterfly4Packed<kSigma>(x[0], x[1], y[0], y[1]);
+        else
+        {
+            static_assert(plan.first == Stage::EightDirect, "order 3 is the direct 8-point form");
+            butterfly8Packed<kSigma>(x, y);
+        }
+
+        for (int i = 0; i < kRegisters; ++i) y[i] = atOutputs(y[i]);
+#if DSP_LEVEL >= 2
+        if constexpr (kOrder == 2)
+            simd::storeu(dst, simd::combine(y[0].v, y[1].v));
+        else
+#endif
+            for (int i = 0; i < kRegisters; ++i) simd::storeu(dst + 4 * i, y[i].v);
+    }
+}
+
+// ---- orders 4 to 6 on rows of real and of imaginary parts ---------------------------------------
 // Vectors of W lanes hold W values of neighbouring j (first stage) or k (second stage) as a row of
-// real parts and a row of imaginary parts: W = 4 for orders 4 and 5, 8 for orders 6 and 7.
+// real parts and a row of imaginary parts: W = 4 for orders 4 and 5, 8 for order 6.
 #if DSP_LEVEL >= 1
 template <int n> using LaneVector = std::conditional_t<(n >= 64), simd::F8, simd::F4>;
 #else
@@ -242,11 +363,11 @@ inline Cx<V> twiddleLanes(Cx<V> z, int k, int j0)
     return twiddle<kForm>(z, kappa, tau);
 }
 
-// The kernel of 2^kOrder points (4 to 7) at level kLevel: N = P Q, first-stage butterflies over
-// inputs Q apart on vectors of W neighbouring j, the twiddles on whole vectors (lanes with
-// j k = 0 multiply by 1 + 0 i), W x W transposes, then second-stage butterflies on vectors of W
-// neighbouring k, each result being W neighbouring outputs. All inputs are read before the first
-// write, so the destination may be the source.
+// The kernel of 2^kOrder points (4 to 6; 4 at levels 2 and 3) at level kLevel: N = P Q, first-stage
+// butterflies over inputs Q apart on vectors of W neighbouring j, the twiddles on whole vectors
+// (lanes with j k = 0 multiply by 1 + 0 i), W x W transposes, then second-stage butterflies on
+// vectors of W neighbouring k, each result being W neighbouring outputs. All inputs are read before
+// the first write, so the destination may be the source.
 template <int kLevel, int kOrder, int kSigma, bool kScaled, bool kAligned = false>
 void pow2VectorKernel(const float* src, float* dst, float scale)
 {
@@ -257,6 +378,7 @@ void pow2VectorKernel(const float* src, float* dst, float scale)
     constexpr int P = stagePoints(plan.first);
     constexpr int Q = n / P;
     constexpr int QB = Q / w, PB = P / w; // vectors per row of j, of k
+    static_assert(plan.second != Stage::SplitFour, "the split order 5 runs pow2PairsKernel");
     const V s = simd::set1<V>(scale);
     const ScaleAt<V> atInputs{kScaled && plan.scale == ScalePoint::Inputs, s};
     const ScaleAt<V> atOutputs{kScaled && plan.scale == ScalePoint::Outputs, s};
@@ -271,40 +393,7 @@ void pow2VectorKernel(const float* src, float* dst, float scale)
             a[l] = atInputs(loadLanes<V, kAligned>(src + 2 * (jb * w + Q * l)));
         stageButterfly<plan.first, kSigma>(a, y, ScaleAt<V>{false, s});
         for (int k = 0; k < P; ++k)
-            z[k][jb] = k == 0 || plan.second == Stage::SplitFour
-                           ? y[k]
-                           : twiddleLanes<n, P, Q, kSigma, plan.form>(y[k], k, jb * w);
-    }
-
-    if constexpr (plan.second == Stage::SplitFour)
-    {
-        // Order 5 at levels 2 and 3 (W = 4, P = 4, Q = 8): for each k the upper four j turned by
-        // w_32^(4k), then the sums u and differences v of j and j + 4, their twiddles w_32^(jk)
-        // and w_32^(j(k + 4)), and 4-point butterflies over j giving X[k + 8m] and X[k + 4 + 8m].
-        Cx<V> u[4], v[4];
-        for (int k = 0; k < 4; ++k)
-        {
-            Cx<V> upper = z[k][1];
-            if (k == 2)
-                upper = timesI<kSigma>(upper);
-            else if (k != 0)
-                upper =
-                    twiddle<plan.form>(upper, simd::set1<V>(kUnitCircle<32>.cos[4 * k]),
-                                       simd::set1<V>(signed_<kSigma>(kUnitCircle<32>.sin[4 * k])));
-            u[k] = twiddleLanes<32, 8, 4, kSigma, plan.form>(z[k][0] + upper, k, 0);
-            v[k] = twiddleLanes<32, 8, 4, kSigma, plan.form>(z[k][0] - upper, k + 4, 0);
-        }
-        transposeValues(u);
-        transposeValues(v);
-        Cx<V> fu[4], fv[4];
-        butterfly4<kSigma>(u, fu);
-        butterfly4<kSigma>(v, fv);
-        for (int m = 0; m < 4; ++m)
-        {
-            storeLanes<V, kAligned>(dst + 2 * (8 * m), atOutputs(fu[m]));
-            storeLanes<V, kAligned>(dst + 2 * (8 * m + 4), atOutputs(fv[m]));
-        }
-        return;
+            z[k][jb] = k == 0 ? y[k] : twiddleLanes<n, P, Q, kSigma, plan.form>(y[k], k, jb * w);
     }
 
     // t[j][kb]: Z_k(j) for the k of block kb, by W x W transposes.
@@ -329,6 +418,137 @@ void pow2VectorKernel(const float* src, float* dst, float scale)
         for (int kb = 0; kb < PB; ++kb)
             storeLanes<V, kAligned>(dst + 2 * (P * m + kb * w), atOutputs(outputs[kb][m]));
 }
+
+#if DSP_LEVEL >= 2
+// ---- orders 5 to 7 at levels 2 and 3: eight values a register -----------------------------------
+// Each 512-bit register holds eight consecutive complex values interleaved, as they lie in memory,
+// so loads and stores need no permutation and the 128 values of order 7 fit in 16 registers.
+using Pairs8 = Pairs<simd::F16>;
+
+// Twiddle vectors in interleaved form: (kappa, kappa) and (-tau, tau) per lane, tau = kSigma sin,
+// by [row][lane]. Lane j of row k turns by w_n^(jk); with kSplit (order 5) lanes 4 to 7 hold the
+// differences of j = 0 .. 3, turned by w_n^(j(k + 4)).
+template <int n, int kRows, int kSigma, bool kSplit> struct PairTwiddles
+{
+    float kappa[kRows][16];
+    float tau[kRows][16];
+};
+template <int n, int kRows, int kSigma, bool kSplit>
+constexpr PairTwiddles<n, kRows, kSigma, kSplit> pairTwiddles()
+{
+    PairTwiddles<n, kRows, kSigma, kSplit> t{};
+    for (int k = 0; k < kRows; ++k)
+        for (int lane = 0; lane < 8; ++lane)
+        {
+            const int e = kSplit && lane >= 4 ? (lane - 4) * (k + 4) : lane * k;
+            const float sin = kUnitCircle<n>.sin[e % n];
+            const float tau = kSigma > 0 ? sin : -sin;
+            t.kappa[k][2 * lane] = t.kappa[k][2 * lane + 1] = kUnitCircle<n>.cos[e % n];
+            t.tau[k][2 * lane] = -tau;
+            t.tau[k][2 * lane + 1] = tau;
+        }
+    return t;
+}
+template <int n, int kRows, int kSigma, bool kSplit>
+constexpr PairTwiddles<n, kRows, kSigma, kSplit>
+    kPairTwiddles = pairTwiddles<n, kRows, kSigma, kSplit>();
+
+template <int n, int kRows, int kSigma, bool kSplit, TwiddleForm kForm>
+inline Pairs8 twiddleRow(Pairs8 z, int k)
+{
+    constexpr const PairTwiddles<n, kRows, kSigma, kSplit>& t =
+        kPairTwiddles<n, kRows, kSigma, kSplit>;
+    return twiddle<kForm>(z, simd::loadu<simd::F16>(t.kappa[k]), simd::loadu<simd::F16>(t.tau[k]));
+}
+
+// The 8 x 8 transpose of the complex values of r[0 .. 7]: the 128-bit blocks (two values each) of
+// the even and of the odd rows as 4 x 4 matrices, then the values of row pairs unpacked.
+inline void transposePairs8(Pairs8* r)
+{
+    simd::D8 d[8];
+    for (int i = 0; i < 8; ++i) d[i] = simd::asDouble(r[i].v);
+    simd::transposeBlocks(d[0], d[2], d[4], d[6]);
+    simd::transposeBlocks(d[1], d[3], d[5], d[7]);
+    for (int i = 0; i < 8; i += 2)
+    {
+        r[i] = {simd::asFloat(simd::unpackLo(d[i], d[i + 1]))};
+        r[i + 1] = {simd::asFloat(simd::unpackHi(d[i], d[i + 1]))};
+    }
+}
+
+// The transpose of the complex values of r[0 .. 3] within each 256-bit half.
+inline void transposePairs4InHalves(Pairs8* r)
+{
+    simd::D8 d[4];
+    for (int i = 0; i < 4; ++i) d[i] = simd::asDouble(r[i].v);
+    simd::transpose4(d[0], d[1], d[2], d[3]);
+    for (int i = 0; i < 4; ++i) r[i] = {simd::asFloat(d[i])};
+}
+
+// The kernel of 2^kOrder points (5 to 7) at level kLevel (2 or 3), the same operations as
+// pow2VectorKernel in registers of eight values: first-stage butterflies over whole registers
+// (lane j), twiddles, 8 x 8 transposes (order 5: the radix-2 step on register halves and 4 x 4
+// transposes), second-stage butterflies whose registers are eight consecutive outputs.
+template <int kLevel, int kOrder, int kSigma, bool kScaled>
+void pow2PairsKernel(const float* src, float* dst, float scale)
+{
+    using V = simd::F16;
+    constexpr int n = 1 << kOrder;
+    constexpr Pow2Plan plan = pow2Plan(kLevel, kOrder);
+    constexpr int P = stagePoints(plan.first);
+    constexpr int Q = n / P;
+    static_assert(Q == 8, "the first stage runs on eight neighbouring j");
+    const V s = simd::set1<V>(scale);
+    const ScaleAt<V> atInputs{kScaled && plan.scale == ScalePoint::Inputs, s};
+    const ScaleAt<V> atOutputs{kScaled && plan.scale == ScalePoint::Outputs, s};
+
+    Pairs8 y[P];
+    {
+        Pairs8 a[P];
+        for (int l = 0; l < P; ++l) a[l] = atInputs(Pairs8{simd::loadu<V>(src + 2 * Q * l)});
+        stageButterfly<plan.first, kSigma>(a, y, ScaleAt<V>{false, s});
+    }
+
+    if constexpr (plan.second == Stage::SplitFour)
+    {
+        // Each register k becomes (u_k | v_k): the lower four j plus and minus the upper four
+        // turned by w_32^(4k), then u_k turned by w_32^(jk) and v_k by w_32^(j(k + 4)).
+        Pairs8 w[4];
+        for (int k = 0; k < 4; ++k)
+        {
+            const V lower = simd::shuffleBlocks<_MM_SHUFFLE(1, 0, 1, 0)>(y[k].v, y[k].v);
+            Pairs8 upper{simd::shuffleBlocks<_MM_SHUFFLE(3, 2, 3, 2)>(y[k].v, y[k].v)};
+            if (k == 2)
+                upper = timesI<kSigma>(upper);
+            else if (k != 0)
+            {
+                const float tau = signed_<kSigma>(kUnitCircle<32>.sin[4 * k]);
+                upper = twiddle<plan.form>(upper, simd::set1<V>(kUnitCircle<32>.cos[4 * k]),
+                                           simd::negLanes<0x5555>(simd::set1<V>(tau)));
+            }
+            w[k] = twiddleRow<32, 4, kSigma, true, plan.form>(
+                Pairs8{add(lower, simd::negLanes<0xFF00>(upper.v))}, k);
+        }
+        transposePairs4InHalves(w);
+        Pairs8 out[4];
+        butterfly4<kSigma>(w, out);
+        for (int m = 0; m < 4; ++m) simd::storeu(dst + 16 * m, atOutputs(out[m]).v);
+        return;
+    }
+
+    for (int k = 1; k < P; ++k) y[k] = twiddleRow<n, P, kSigma, false, plan.form>(y[k], k);
+    // Blocks of eight k: after the transpose, register j holds Z_k(j) for the eight k.
+    for (int kb = 0; kb < P / 8; ++kb)
+    {
+        Pairs8* block = y + 8 * kb;
+        transposePairs8(block);
+        Pairs8 out[8];
+        stageButterfly<plan.second, kSigma>(block, out, ScaleAt<V>{false, s});
+        // X[8 kb + P m .. + 7]
+        for (int m = 0; m < 8; ++m) simd::storeu(dst + 2 * (P * m + 8 * kb), atOutputs(out[m]).v);
+    }
+}
+#endif
 
 // The level-0 kernels of orders 4 and 5 take a second copy with 16-byte aligned accesses when both
 // buffers allow it; both copies compute the same values.
@@ -361,10 +581,14 @@ template <int kOrder, int kSigma, bool kScaled> constexpr DspFftKernel pow2Entry
                        : &orders01::DSP_ORDER01(DspFftOrder1);
     else if constexpr (DSP_LEVEL == 0 && kOrder >= 4)
         return &pow2KernelAligning<DSP_LEVEL, kOrder, kSigma, kScaled>;
+#if DSP_LEVEL >= 2
+    else if constexpr (kOrder >= 5)
+        return &pow2PairsKernel<DSP_LEVEL, kOrder, kSigma, kScaled>;
+#endif
     else if constexpr (kOrder >= 4)
         return &pow2VectorKernel<DSP_LEVEL, kOrder, kSigma, kScaled>;
     else
-        return &pow2Kernel<DSP_LEVEL, kOrder, kSigma, kScaled>;
+        return &pow2PackedKernel<DSP_LEVEL, kOrder, kSigma, kScaled>;
 }
 #undef DSP_ORDER01
 } // namespace dsp::DSP_LEVEL_NS::fft

@@ -9,19 +9,19 @@ namespace dsp::DSP_LEVEL_NS
 // Orders 0 and 1 serve both directions; levels 2 and 3 use level 1's.
 void DSP_LEVEL_FN(DspFftOrder0Scaled)(const float* src, float* dst, float scale)
 {
-    fft::pow2Kernel<DSP_LEVEL, 0, 1, true>(src, dst, scale);
+    fft::pow2PackedKernel<DSP_LEVEL, 0, 1, true>(src, dst, scale);
 }
 void DSP_LEVEL_FN(DspFftOrder0)(const float* src, float* dst, float scale)
 {
-    fft::pow2Kernel<DSP_LEVEL, 0, 1, false>(src, dst, scale);
+    fft::pow2PackedKernel<DSP_LEVEL, 0, 1, false>(src, dst, scale);
 }
 void DSP_LEVEL_FN(DspFftOrder1Scaled)(const float* src, float* dst, float scale)
 {
-    fft::pow2Kernel<DSP_LEVEL, 1, 1, true>(src, dst, scale);
+    fft::pow2PackedKernel<DSP_LEVEL, 1, 1, true>(src, dst, scale);
 }
 void DSP_LEVEL_FN(DspFftOrder1)(const float* src, float* dst, float scale)
 {
-    fft::pow2Kernel<DSP_LEVEL, 1, 1, false>(src, dst, scale);
+    fft::pow2PackedKernel<DSP_LEVEL, 1, 1, false>(src, dst, scale);
 }
 #endif
 

@@ -12,7 +12,7 @@ namespace
 // Orders 0 and 1 are the same kernels in both directions.
 template <int kOrder, int kSigma, bool kScaled> constexpr DspFftKernel realEntry()
 {
-    return &fft::realKernel < kOrder, kOrder <= 1 ? -1 : kSigma, kScaled > ;
+    return &fft::realVectorKernel < kOrder, kOrder <= 1 ? -1 : kSigma, kScaled > ;
 }
 } // namespace
 

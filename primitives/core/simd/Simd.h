@@ -163,6 +163,13 @@ DSP_SIMD_256(inline float firstLane(F8 v) { return _mm256_cvtss_f32(v); }
 DSP_SIMD_512(inline float firstLane(F16 v) { return _mm512_cvtss_f32(v); }
              inline double firstLane(D8 v) { return _mm512_cvtsd_f64(v); })
 
+// Two floats (one complex value) at any address: into lanes 0, 1 with lanes 2, 3 zero, or into
+// lanes 2, 3 of v; lanes 0, 1 or 2, 3 stored.
+inline F4 loadTwo(const float* p) { return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))); }
+inline F4 loadTwoHigh(F4 v, const float* p) { return _mm_loadh_pi(v, reinterpret_cast<const __m64*>(p)); }
+inline void storeTwo(float* p, F4 v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_castps_si128(v)); }
+inline void storeTwoHigh(float* p, F4 v) { _mm_storeh_pi(reinterpret_cast<__m64*>(p), v); }
+
 // ---- element-wise arithmetic and bit operations -------------------------------------------------
 
 // name(a, b) at every float and double width, from the instruction family op.
@@ -483,6 +490,14 @@ template <int kFromB, class V> inline V blend(V a, V b)
         DSP_SIMD_FAMILY(V, blend, a, b, kFromB)
 }
 
+// The sign of lane i flipped where bit i of kNegate is set (bits above the lane count ignored):
+// an exact negation of chosen lanes, such as one part of interleaved complex values.
+template <int kNegate, class V> inline V negLanes(V a)
+{
+    constexpr int kMask = kNegate & static_cast<int>((1ull << kLanes<V>) - 1);
+    return bitXor(a, blend<kMask>(zero<V>(), set1<V>(Scalar<V>(-0.0))));
+}
+
 // A bit per lane, lane 0 in bit 0.
 inline uint32_t maskBits(F4 m) { return static_cast<uint32_t>(_mm_movemask_ps(m)); }
 inline uint32_t maskBits(D2 m) { return static_cast<uint32_t>(_mm_movemask_pd(m)); }
@@ -689,7 +704,7 @@ template <class V> inline void deinterleave4(V x0, V x1, V x2, V x3, V& a, V& b,
 }
 
 // The 4x4 transpose of rows r0 .. r3: float rows are transposed within each 128-bit lane (every
-// lane holds its own 4x4 block); D4 rows as a whole.
+// lane holds its own 4x4 block); D4 rows as a whole, D8 rows within each 256-bit half.
 template <class V> inline void transpose4(V& r0, V& r1, V& r2, V& r3)
 {
     if constexpr (kIsFloat<V>)
@@ -701,9 +716,23 @@ template <class V> inline void transpose4(V& r0, V& r1, V& r2, V& r3)
         r2 = asFloat(unpackLo(t2, t3));
         r3 = asFloat(unpackHi(t2, t3));
     }
+#if DSP_LEVEL >= 2
+    else if constexpr (kBits<V> == 512)
+    {
+        const V t0 = unpackLo(r0, r1), t1 = unpackHi(r0, r1);
+        const V t2 = unpackLo(r2, r3), t3 = unpackHi(r2, r3);
+        // Lanes 0, 1 (4, 5) of the first row and lanes 0, 1 (4, 5) of the second; then 2, 3 (6, 7).
+        const I16 low = _mm512_setr_epi64(0, 1, 8, 9, 4, 5, 12, 13);
+        const I16 high = _mm512_setr_epi64(2, 3, 10, 11, 6, 7, 14, 15);
+        r0 = _mm512_permutex2var_pd(t0, low, t2);
+        r1 = _mm512_permutex2var_pd(t1, low, t3);
+        r2 = _mm512_permutex2var_pd(t0, high, t2);
+        r3 = _mm512_permutex2var_pd(t1, high, t3);
+    }
+#endif
     else
     {
-        static_assert(kBits<V> == 256, "a 4x4 transpose of doubles takes D4 rows");
+        static_assert(kBits<V> == 256, "a 4x4 transpose of doubles takes D4 or D8 rows");
         DSP_SIMD_256(const V t0 = unpackLo(r0, r1), t1 = unpackHi(r0, r1);
         const V t2 = unpackLo(r2, r3), t3 = unpackHi(r2, r3);
         r0 = pickHalves<0x20>(t0, t2);

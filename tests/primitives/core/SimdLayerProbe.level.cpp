@@ -58,6 +58,27 @@ bool runFloatOnly(SimdOp op, const Scalar<V>* a, const Scalar<V>* b, Scalar<V>* 
     case SimdOp::ToIntAndBack:
         for (int v = 0; v < 4; ++v) storeu(out + v * W, toFloat(toInt(loadu<V>(a + v * W))));
         return true;
+    case SimdOp::LoadTwo:
+        if constexpr (W == 4)
+        {
+            for (int v = 0; v < 4; ++v)
+                storeu(out + v * W, loadTwoHigh(loadTwo(a + v * W), b + v * W));
+            return true;
+        }
+        return false;
+    case SimdOp::StoreTwo:
+        if constexpr (W == 4)
+        {
+            for (int v = 0; v < 4; ++v)
+            {
+                float* row = out + v * W;
+                storeu(row, zero<V>());
+                storeTwo(row + 2, loadu<V>(a + v * W));
+                storeTwoHigh(row, loadu<V>(b + v * W));
+            }
+            return true;
+        }
+        return false;
     default:
         return false;
     }
@@ -236,6 +257,9 @@ bool run(SimdOp op, const Scalar<V>* a, const Scalar<V>* b, const Scalar<V>* c, 
     case SimdOp::Blend:
         each([](V p, V q, V) { return blend<static_cast<int>(0x6666 & ((1u << W) - 1))>(p, q); });
         break;
+    case SimdOp::NegLanes:
+        each([](V p, V, V) { return negLanes<0x6666>(p); });
+        break;
     case SimdOp::ReduceAdd:
         lane0([](V p, V) { return reduceAdd(p); });
         break;
@@ -257,7 +281,7 @@ bool run(SimdOp op, const Scalar<V>* a, const Scalar<V>* b, const Scalar<V>* c, 
         deinterleave4(x[0], x[1], x[2], x[3], r[0], r[1], r[2], r[3]);
         break;
     case SimdOp::Transpose4:
-        if constexpr (kIsFloat<V> || kBits<V> == 256)
+        if constexpr (kIsFloat<V> || kBits<V> >= 256)
         {
             for (int v = 0; v < 4; ++v) r[v] = x[v];
             transpose4(r[0], r[1], r[2], r[3]);

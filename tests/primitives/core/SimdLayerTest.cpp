@@ -98,7 +98,7 @@ template <class T> bool available(SimdOp op, int level, int width)
     switch (op)
     {
     case SimdOp::Transpose4:
-        return kFloat || width == 4;
+        return kFloat || width >= 4;
     case SimdOp::TransposeBlocks:
         return bits > 128;
     case SimdOp::Reverse:
@@ -113,6 +113,9 @@ template <class T> bool available(SimdOp op, int level, int width)
     case SimdOp::CmpGtI:
     case SimdOp::ToIntAndBack:
         return kFloat;
+    case SimdOp::LoadTwo:
+    case SimdOp::StoreTwo:
+        return kFloat && width == 4;
     default:
         return true;
     }
@@ -340,6 +343,9 @@ std::vector<T> model(SimdOp op, int W, const std::vector<T>& a, const std::vecto
     case SimdOp::Blend:
         lanewise([](T x, T y, T, int j) { return (0x6666 >> j) & 1 ? y : x; });
         break;
+    case SimdOp::NegLanes:
+        lanewise([](T x, T, T, int j) { return (0x6666 >> j) & 1 ? -x : x; });
+        break;
     case SimdOp::ReduceAdd:
     case SimdOp::ReduceMax:
         lane0(
@@ -378,12 +384,10 @@ std::vector<T> model(SimdOp op, int W, const std::vector<T>& a, const std::vecto
             for (int k = 0; k < W; ++k) out[s * W + k] = a[4 * k + s];
         break;
     case SimdOp::Transpose4:
-        if (sizeof(T) == 4)
-            for (int q = 0; q < W / 4; ++q)
-                for (int r = 0; r < 4; ++r)
-                    for (int k = 0; k < 4; ++k) out[r * W + 4 * q + k] = a[k * W + 4 * q + r];
-        else
-            blockTranspose(4, 1);
+        // Every group of four lanes its own 4x4 block.
+        for (int q = 0; q < W / 4; ++q)
+            for (int r = 0; r < 4; ++r)
+                for (int k = 0; k < 4; ++k) out[r * W + 4 * q + k] = a[k * W + 4 * q + r];
         break;
     case SimdOp::TransposeBlocks:
         blockTranspose(W == block * 2 ? 2 : 4, block);
@@ -428,6 +432,15 @@ std::vector<T> model(SimdOp op, int W, const std::vector<T>& a, const std::vecto
         break;
     case SimdOp::ToIntAndBack:
         lanewise([](T x, T, T, int) { return T(static_cast<int32_t>(std::nearbyint(x))); });
+        break;
+    case SimdOp::LoadTwo:
+        for (int v = 0; v < 4; ++v)
+            for (int j = 0; j < 4; ++j) out[v * W + j] = j < 2 ? a[v * W + j] : b[v * W + j - 2];
+        break;
+    case SimdOp::StoreTwo:
+        for (int v = 0; v < 4; ++v)
+            for (int j = 0; j < 4; ++j)
+                out[v * W + j] = j < 2 ? b[v * W + j + 2] : a[v * W + j - 2];
         break;
     }
     return out;

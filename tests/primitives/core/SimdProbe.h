@@ -58,6 +58,8 @@ enum class SimdOp
     MaskBits,
     // blend<0b...0110>(a[v], b[v]): lanes 1, 2 (mod 4) from b
     Blend,
+    // negLanes<0b...0110>(a[v]): lanes 1, 2 (mod 4) negated
+    NegLanes,
     // lane 0 of out[v] = reduceAdd / reduceMax(a[v]), the other lanes 0
     ReduceAdd,
     ReduceMax,
@@ -67,7 +69,8 @@ enum class SimdOp
     // interleave4(a[0] .. a[3]) to out[0] .. out[3], and the inverse
     Interleave4,
     Deinterleave4,
-    // transpose4(a[0] .. a[3]) (floats in 128-bit lanes; doubles of width 4 only)
+    // transpose4(a[0] .. a[3]) (floats in 128-bit lanes; doubles of width 4, and 8 in 256-bit
+    // halves)
     Transpose4,
     // transposeBlocks of (a[0], a[1]) and (a[2], a[3]) at 256 bits, of a[0] .. a[3] at 512 bits
     TransposeBlocks,
@@ -85,6 +88,10 @@ enum class SimdOp
     ShiftRight,
     // lane 0 of out[v] = maskBits(cmpGtI(bits a[v], bits b[v])); toInt(a[v]) converted back
     CmpGtI,
+    // F4 only: loadTwoHigh(loadTwo(a[v]), b[v]) = (a0, a1, b0, b1); storeTwo and storeTwoHigh of
+    // a[v] and b[v] into (b2, b3, a0, a1)
+    LoadTwo,
+    StoreTwo,
     ToIntAndBack,
 };
 } // namespace dsp::test
