@@ -15,7 +15,7 @@ using ffttest::Kind;
 using ffttest::Record;
 
 // The largest orders the level-0 record is built for.
-constexpr int kMaxComplexOrder = 5;
+constexpr int kMaxComplexOrder = 17;
 constexpr int kMaxRealOrder = 4;
 
 class FftTransform : public ::testing::Test
@@ -271,13 +271,15 @@ void checkBlocksAtEveryMisalignment(Kind kind, int order)
 
 TEST_F(FftTransform, BlocksOfTheReportedSizeAtEveryMisalignment)
 {
-    for (int order : {5}) checkBlocksAtEveryMisalignment(Kind::Complex, order);
+    // One order per path: kernel, medium, medium with a built sine table, the largest.
+    for (int order : {5, 6, 11, 17}) checkBlocksAtEveryMisalignment(Kind::Complex, order);
+    // Real kernel, half-length kernel with split and merge, half-length medium transform.
     for (int order : {4}) checkBlocksAtEveryMisalignment(Kind::Real, order);
 }
 
 TEST_F(FftTransform, SmallOrdersTakeANullWorkBuffer)
 {
-    for (int order = 0; order <= kMaxComplexOrder; ++order)
+    for (int order = 0; order <= 5; ++order)
     {
         Record r(Kind::Complex, order, 2);
         EXPECT_EQ(r.sizes.work, 0);
@@ -285,7 +287,7 @@ TEST_F(FftTransform, SmallOrdersTakeANullWorkBuffer)
         EXPECT_EQ(DspFftForwardComplex(data.data(), data.data(), r.record, nullptr), DspOk);
         EXPECT_EQ(data[0], static_cast<float>(1 << order));
     }
-    for (int order = 0; order <= kMaxRealOrder; ++order)
+    for (int order = 0; order <= 4; ++order)
     {
         Record r(Kind::Real, order, 2);
         EXPECT_EQ(r.sizes.work, 0);
