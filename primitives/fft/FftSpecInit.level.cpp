@@ -129,8 +129,17 @@ DspStatus DSP_LEVEL_FN(DspFftInitReal)(DspFftSpec** ppSpec, int32_t order, int32
     if (record->header.id == 0) return DspErrFftFlag;
     if (order <= kFftMaxRealKernelOrder) return publish(ppSpec, record);
 
-    (void)initBuffer;
-    return DspErrFftOrder;
+    // The sine table of the full real length: the split and merge twiddles need its resolution.
+    const SineTable sine = sineTableFor(order, initBuffer);
+    if (!sine.table) return DspErrNullPointer;
+    // Orders 5 and 6 run their half-length transform in a straight-line kernel, without tables.
+    uint8_t* split = order <= kFftMaxKernelOrder + 1 ? reinterpret_cast<uint8_t*>(record) + 192
+                                                     : buildMediumTables(record, order - 1, sine);
+    void* merge = DSP_LEVEL_FN(DspFftMakeRealHalfTwiddles)(order, sine.table, sine.order, split);
+    DSP_LEVEL_FN(DspFftMakeRealTwiddles)(order, sine.table, sine.order, merge);
+    record->splitTable = reinterpret_cast<const float*>(split);
+    record->mergeTable = static_cast<const float*>(merge);
+    return publish(ppSpec, record);
 }
 } // namespace dsp::DSP_LEVEL_NS
 #endif

@@ -108,10 +108,43 @@ template <int kSigma> DspStatus realTransform(float* data, const DspFftSpec* spe
     const auto& kernels =
         kSigma == kForward ? DspFftRealFwdKernels_Sse42 : DspFftRealInvKernels_Sse42;
     const int32_t n = 1 << order;
-    if (kSigma == kInverse && order > 0) data[1] = data[n];
-    kernels[scaled ? kRealScaledRow : kRealRow][order](data, data, head.scale);
-    if (kSigma == kForward) pairedToConjSym(data, order);
+    if (order <= kFftMaxRealKernelOrder)
+    {
+        if (kSigma == kInverse && order > 0) data[1] = data[n];
+        kernels[scaled ? kRealScaledRow : kRealRow][order](data, data, head.scale);
+        if (kSigma == kForward) pairedToConjSym(data, order);
+        return DspOk;
+    }
 
+    // The N floats read as N/2 complex values, transformed by the complex transform of half the
+    // length, which also applies the scale.
+    const auto halfTransform = [&]
+    {
+        if (order - 1 <= kFftMaxKernelOrder)
+            kernels[scaled ? kComplexScaledRow : kComplexRow][order - 1](data, data, head.scale);
+        else
+            mediumTransform<kSigma>(*record, order - 1, data, data, work);
+    };
+    const int64_t m = n / 2;
+    if (kSigma == kForward)
+    {
+        halfTransform();
+        // X[0] and X[N/2] from Z[0], then the other bins from the pairs (Z[k], Z[M - k]).
+        const float a = data[0], b = data[1];
+        data[0] = a + b;
+        data[1] = a - b;
+        DSP_LEVEL_FN(DspFftRealForwardSplit)(data, m, record->splitTable);
+        pairedToConjSym(data, order);
+    }
+    else
+    {
+        // Z[0] from X[0] and X[N/2]; the imaginary parts in floats 1 and N + 1 are never read.
+        const float r0 = data[0], rN = data[n];
+        data[0] = rN + r0;
+        data[1] = r0 - rN;
+        DSP_LEVEL_FN(DspFftRealInverseMerge)(data, data, m, record->mergeTable);
+        halfTransform();
+    }
     return DspOk;
 }
 } // namespace

@@ -149,7 +149,7 @@ namespace
 {
 TEST_F(FftInit, OrdersWithABuiltSineTableNeedTheInitialisationBuffer)
 {
-    for (Kind kind : {Kind::Complex})
+    for (Kind kind : {Kind::Complex, Kind::Real})
         for (int order : {11, 14})
         {
             SCOPED_TRACE(::testing::Message() << ffttest::kindName(kind) << " order " << order);
@@ -176,10 +176,10 @@ TEST_F(FftInit, TablesSitWhereTheTransformsLookForThem)
         bool realSplit; // split and merge tables present
     };
     const LayoutCase cases[] = {
-        {Kind::Complex, 5, false, false},
-        {Kind::Complex, 6, true, false},
-        {Kind::Complex, 12, true, false},
-        {Kind::Real, 4, false, false},
+        {Kind::Complex, 5, false, false}, {Kind::Complex, 6, true, false},
+        {Kind::Complex, 12, true, false}, {Kind::Real, 4, false, false},
+        {Kind::Real, 5, false, true},     {Kind::Real, 6, false, true},
+        {Kind::Real, 7, true, true},      {Kind::Real, 12, true, true},
     };
     for (const LayoutCase& c : cases)
     {
