@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "dsp/Dsp.h"
@@ -137,12 +138,26 @@ void fftw(benchmark::State& state, Transform transform)
 constexpr int kFirstOrder = 5;
 constexpr int kLastOrder = 17;
 
-#define VBENCH_FFT_PAIR(transform)                                                                 \
-    BENCHMARK_CAPTURE(ours, transform, transform)->DenseRange(kFirstOrder, kLastOrder);            \
-    BENCHMARK_CAPTURE(fftw, transform, transform)->DenseRange(kFirstOrder, kLastOrder)
-
-VBENCH_FFT_PAIR(kComplexForward);
-VBENCH_FFT_PAIR(kComplexInverse);
-VBENCH_FFT_PAIR(kRealForward);
-VBENCH_FFT_PAIR(kRealInverse);
+// Each of our rows directly followed by FFTW's of the same transform and order, so that the two
+// figures of a ratio are measured side by side.
+const bool kRegistered = []
+{
+    const struct
+    {
+        Transform transform;
+        const char* name;
+    } transforms[] = {{kComplexForward, "ComplexForward"},
+                      {kComplexInverse, "ComplexInverse"},
+                      {kRealForward, "RealForward"},
+                      {kRealInverse, "RealInverse"}};
+    for (const auto& t : transforms)
+        for (int order = kFirstOrder; order <= kLastOrder; ++order)
+        {
+            benchmark::RegisterBenchmark((std::string("Ours/") + t.name).c_str(), ours, t.transform)
+                ->Arg(order);
+            benchmark::RegisterBenchmark((std::string("Fftw/") + t.name).c_str(), fftw, t.transform)
+                ->Arg(order);
+        }
+    return true;
+}();
 } // namespace
