@@ -138,48 +138,58 @@ inline void firstButterfly(Cx<V> a, Cx<V> b, Cx<V> c, Cx<V> d, Cx<V> (&y)[4])
     y[3] = minusTurn<kSigma>(t, v);
 }
 
+// The radix butterflies read slot s through in(s) and twiddle row j through w(j), and hand each
+// output to put(s, value). Every input is read before the first output is handed on, so the outputs
+// may overwrite the inputs' memory.
+
 // Radix 4: slots 0 .. 3 hold Y0, Y2, Y1, Y3 and leave in natural order.
-template <int kSigma, bool kFused, class V>
-inline void radix4(Cx<V> (&x)[4], const Cx<V> (&w)[3])
+template <int kSigma, bool kFused, class V, class In, class Tw, class Put>
+inline void radix4(In in, Tw w, Put put)
 {
-    const Cx<V> t1 = twiddled<kSigma, kFused>(x[2], w[0]);
-    const Cx<V> t2 = twiddled<kSigma, kFused>(x[1], w[1]);
-    const Cx<V> t3 = twiddled<kSigma, kFused>(x[3], w[2]);
-    const Cx<V> e = x[0] + t2, f = x[0] - t2, g = t1 + t3, h = t1 - t3;
-    x[0] = e + g;
-    x[2] = e - g;
-    x[1] = plusTurn<kSigma>(f, h);
-    x[3] = minusTurn<kSigma>(f, h);
+    const Cx<V> t1 = twiddled<kSigma, kFused>(in(2), w(1));
+    const Cx<V> t3 = twiddled<kSigma, kFused>(in(3), w(3));
+    const Cx<V> t2 = twiddled<kSigma, kFused>(in(1), w(2));
+    const Cx<V> y0 = in(0);
+    const Cx<V> e = y0 + t2, f = y0 - t2, g = t1 + t3, h = t1 - t3;
+    put(0, e + g);
+    put(2, e - g);
+    put(1, plusTurn<kSigma>(f, h));
+    put(3, minusTurn<kSigma>(f, h));
 }
 
 // Radix 8 in three radix-2 layers: slots 0 .. 7 hold Y0, Y4, Y2, Y6, Y1, Y5, Y3, Y7 and leave in
-// natural order. The eighth-turn rotations are (re +- im) times +-kEighthTurn.
-template <int kSigma, bool kFused, class V>
-inline void radix8(Cx<V> (&x)[8], const Cx<V> (&w)[7])
+// natural order. The eighth-turn rotations are (re +- im) times +-kEighthTurn. The odd
+// sub-transforms are reduced first, so that fewer values are live at once.
+template <int kSigma, bool kFused, class V, class In, class Tw, class Put>
+inline void radix8(In in, Tw w, Put put)
 {
-    const Cx<V> t1 = twiddled<kSigma, kFused>(x[4], w[0]);
-    const Cx<V> t2 = twiddled<kSigma, kFused>(x[2], w[1]);
-    const Cx<V> t3 = twiddled<kSigma, kFused>(x[6], w[2]);
-    const Cx<V> t4 = twiddled<kSigma, kFused>(x[1], w[3]);
-    const Cx<V> t5 = twiddled<kSigma, kFused>(x[5], w[4]);
-    const Cx<V> t6 = twiddled<kSigma, kFused>(x[3], w[5]);
-    const Cx<V> t7 = twiddled<kSigma, kFused>(x[7], w[6]);
-    const Cx<V> a = t2 + t6, b = t2 - t6, c = t1 + t5, d = t1 - t5;
-    const Cx<V> p = t3 + t7, q = t3 - t7, e = x[0] + t4, f = x[0] - t4;
-    const Cx<V> g = e + a, h = e - a, s = c + p, u = c - p;
+    const Cx<V> t1 = twiddled<kSigma, kFused>(in(4), w(1));
+    const Cx<V> t5 = twiddled<kSigma, kFused>(in(5), w(5));
+    const Cx<V> c = t1 + t5, d = t1 - t5;
+    const Cx<V> t3 = twiddled<kSigma, kFused>(in(6), w(3));
+    const Cx<V> t7 = twiddled<kSigma, kFused>(in(7), w(7));
+    const Cx<V> p = t3 + t7, q = t3 - t7;
+    const Cx<V> s = c + p, u = c - p;
     const Cx<V> dd = plusTurn<kSigma>(d, q), ee = minusTurn<kSigma>(d, q);
     const V k = simd::set1<V>(kEighthTurn);
     const Cx<V> wd = scaled(plusTurn<kSigma>(dd, dd), k);
     const Cx<V> we = scaled(minusTurn<kSigma>(ee, ee), simd::neg(k));
+    const Cx<V> t2 = twiddled<kSigma, kFused>(in(2), w(2));
+    const Cx<V> t6 = twiddled<kSigma, kFused>(in(3), w(6));
+    const Cx<V> a = t2 + t6, b = t2 - t6;
+    const Cx<V> t4 = twiddled<kSigma, kFused>(in(1), w(4));
+    const Cx<V> y0 = in(0);
+    const Cx<V> e = y0 + t4, f = y0 - t4;
+    const Cx<V> g = e + a, h = e - a;
+    put(0, g + s);
+    put(4, g - s);
+    put(2, plusTurn<kSigma>(h, u));
+    put(6, minusTurn<kSigma>(h, u));
     const Cx<V> fb1 = plusTurn<kSigma>(f, b), fb3 = minusTurn<kSigma>(f, b);
-    x[0] = g + s;
-    x[4] = g - s;
-    x[2] = plusTurn<kSigma>(h, u);
-    x[6] = minusTurn<kSigma>(h, u);
-    x[1] = fb1 + wd;
-    x[5] = fb1 - wd;
-    x[3] = fb3 + we;
-    x[7] = fb3 - we;
+    put(1, fb1 + wd);
+    put(5, fb1 - wd);
+    put(3, fb3 + we);
+    put(7, fb3 - we);
 }
 
 // ---- first pass: bit-reversal gather and radix 4 ------------------------------------------------
@@ -265,33 +275,28 @@ template <int kRadix, int kSigma, bool kFused, class V, class Out>
 inline const float* twiddlePass(float* work, int64_t n, int64_t sub, const float* tw, Out out)
 {
     constexpr int kGroupFloats = 2 * kW<V> * (kRadix - 1);
-    auto step = [&](int64_t first, const Cx<V>(&w)[kRadix - 1]) {
-        Cx<V> x[kRadix];
-        for (int s = 0; s < kRadix; ++s) x[s] = loadRows<V>(work + 2 * (first + s * sub));
+    auto step = [&](int64_t first, auto w) {
+        auto in = [&](int s) { return loadRows<V>(work + 2 * (first + s * sub)); };
+        auto put = [&](int s, Cx<V> x) { out.put(work, first + s * sub, x); };
         if constexpr (kRadix == 4)
-            radix4<kSigma, kFused>(x, w);
+            radix4<kSigma, kFused, V>(in, w, put);
         else
-            radix8<kSigma, kFused>(x, w);
-        for (int s = 0; s < kRadix; ++s) out.put(work, first + s * sub, x[s]);
+            radix8<kSigma, kFused, V>(in, w, put);
     };
-    auto loadGroup = [](const float* t, Cx<V>(&w)[kRadix - 1]) {
-        for (int j = 1; j < kRadix; ++j) w[j - 1] = twiddleRow<V>(t, j);
-    };
-    Cx<V> w[kRadix - 1];
     if (sub == kW<V>)
     {
-        loadGroup(tw, w);
-        for (int64_t block = 0; block < n; block += kRadix * sub) step(block, w);
+        // One group for the whole pass: its rows stay loaded.
+        Cx<V> rows[kRadix - 1];
+        for (int j = 1; j < kRadix; ++j) rows[j - 1] = twiddleRow<V>(tw, j);
+        for (int64_t block = 0; block < n; block += kRadix * sub)
+            step(block, [&](int j) { return rows[j - 1]; });
         return tw + kGroupFloats;
     }
     for (int64_t block = 0; block < n; block += kRadix * sub)
     {
         const float* t = tw;
         for (int64_t k = 0; k < sub; k += kW<V>, t += kGroupFloats)
-        {
-            loadGroup(t, w);
-            step(block + k, w);
-        }
+            step(block + k, [t](int j) { return twiddleRow<V>(t, j); });
     }
     return tw + kGroupFloats * (sub / kW<V>);
 }
