@@ -36,7 +36,7 @@ template <class V> constexpr int kW = simd::kLanes<V>;
 // the eighth-turn rotations of this transform.
 constexpr float kEighthTurn = 0.70710683f;
 
-// ---- complex rows ---------------------------------------------------------------------------------
+// ---- complex rows -------------------------------------------------------------------------------
 
 template <class V> inline Cx<V> operator+(Cx<V> a, Cx<V> b)
 {
@@ -69,8 +69,7 @@ template <int kSigma, class V> inline Cx<V> minusTurn(Cx<V> a, Cx<V> b)
 template <int kSigma, bool kFused, class V> inline Cx<V> twiddled(Cx<V> x, Cx<V> w)
 {
 #if DSP_LEVEL >= 1
-    if constexpr (kFused)
-        return kSigma < 0 ? simd::cmulFused(x, w) : simd::cmulConjFused(x, w);
+    if constexpr (kFused) return kSigma < 0 ? simd::cmulFused(x, w) : simd::cmulConjFused(x, w);
 #endif
     static_assert(kFused == (DSP_LEVEL >= 1 && kFused), "fused twiddle products from level 1 on");
     return kSigma < 0 ? simd::cmul(x, w) : simd::cmulConj(x, w);
@@ -124,7 +123,7 @@ template <bool kAligned> struct InterleavedOut
     }
 };
 
-// ---- butterflies ----------------------------------------------------------------------------------
+// ---- butterflies --------------------------------------------------------------------------------
 
 // The first pass's 4-point transform of the points a, c, b, d (the gathered inputs with source
 // offsets 0, n/4, n/2, 3n/4 from the group's base): outputs of the group in natural order.
@@ -243,8 +242,7 @@ inline void firstPassSmall(const float* src, float* work, int64_t n, const int32
     {
         const float* p = src + 2 * int64_t{bitReverse[4 * m]};
         const int64_t g = 8 * m;
-        firstStep<kSigma, kAligned>(work, n, p, p + 2 * eighth,
-                                    {g, half + g, g + 4, half + g + 4});
+        firstStep<kSigma, kAligned>(work, n, p, p + 2 * eighth, {g, half + g, g + 4, half + g + 4});
     }
 }
 
@@ -259,14 +257,13 @@ inline void firstPassLarge(const float* src, float* work, int64_t n, const int32
     {
         const float* p = src + 4 * int64_t{bitReverse[8 * m]};
         const int64_t g = 8 * m;
-        firstStep<kSigma, true>(work, n, p, p + 4,
-                                {g, half + g, quarter + g, 3 * quarter + g});
+        firstStep<kSigma, true>(work, n, p, p + 4, {g, half + g, quarter + g, 3 * quarter + g});
         firstStep<kSigma, true>(work, n, p + 2 * eighth, p + 2 * eighth + 4,
                                 {g + 4, half + g + 4, quarter + g + 4, 3 * quarter + g + 4});
     }
 }
 
-// ---- passes ---------------------------------------------------------------------------------------
+// ---- passes -------------------------------------------------------------------------------------
 
 // One twiddle pass of radix R over the n work points: sub-transforms of length `sub` become
 // transforms of length R sub. Returns the twiddle groups of the next pass. The groups restart for
@@ -275,7 +272,8 @@ template <int kRadix, int kSigma, bool kFused, class V, class Out>
 inline const float* twiddlePass(float* work, int64_t n, int64_t sub, const float* tw, Out out)
 {
     constexpr int kGroupFloats = 2 * kW<V> * (kRadix - 1);
-    auto step = [&](int64_t first, auto w) {
+    auto step = [&](int64_t first, auto w)
+    {
         auto in = [&](int s) { return loadRows<V>(work + 2 * (first + s * sub)); };
         auto put = [&](int s, Cx<V> x) { out.put(work, first + s * sub, x); };
         if constexpr (kRadix == 4)

@@ -54,7 +54,8 @@ template <class V> inline V realMask()
 // The complex value at p in both halves.
 inline simd::F4 broadcastValue(const float* p)
 {
-    return simd::asFloat(simd::set1<simd::D2>(simd::loadElement(reinterpret_cast<const double*>(p))));
+    return simd::asFloat(
+        simd::set1<simd::D2>(simd::loadElement(reinterpret_cast<const double*>(p))));
 }
 
 template <bool kAligned, class V> inline V loadBack(const float* p)
@@ -151,10 +152,12 @@ inline void wholePass(const float* src, float* dst, int64_t m, const float* tabl
     using V = simd::F4;
     if (m < kBlockedHalfLength)
     {
-        runSteps<kPass, kAligned>(src, dst, m, 1, m / 8, [table](int64_t step, V& t0, V& t1) {
-            t0 = simd::load<V>(table + 8 * step);
-            t1 = simd::load<V>(table + 8 * step + 4);
-        });
+        runSteps<kPass, kAligned>(src, dst, m, 1, m / 8,
+                                  [table](int64_t step, V& t0, V& t1)
+                                  {
+                                      t0 = simd::load<V>(table + 8 * step);
+                                      t1 = simd::load<V>(table + 8 * step + 4);
+                                  });
         return;
     }
     constexpr Pass kBlockedPass = kPass == Pass::split ? Pass::splitBlocked : kPass;
@@ -164,7 +167,8 @@ inline void wholePass(const float* src, float* dst, int64_t m, const float* tabl
         const V coarse = broadcastValue(coarseTable + 2 * block);
         runSteps<kBlockedPass, kAligned>(
             src, dst, m, 1 + kFinePairs * block, kFinePairs / 4,
-            [table, coarse](int64_t step, V& t0, V& t1) {
+            [table, coarse](int64_t step, V& t0, V& t1)
+            {
                 t0 = simd::cmul(simd::load<V>(table + 8 * step), coarse);
                 t1 = simd::cmul(simd::load<V>(table + 8 * step + 4), coarse);
             });

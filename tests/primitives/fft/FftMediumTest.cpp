@@ -22,7 +22,7 @@ using ffttest::Level0Tables;
 using vtest::bitsOf;
 using vtest::GuardedBuffer;
 
-// ---- tables ---------------------------------------------------------------------------------------
+// ---- tables -------------------------------------------------------------------------------------
 
 TEST(Level0FftTables, StoredSineTableHoldsTheNearestFloats)
 {
@@ -101,11 +101,12 @@ TEST(Level0FftTables, BitReverseTablesReverseOrderMinusTwoBits)
 TEST(Level0FftTables, TwiddlesOfOrderSixBeginWithTheRadixFourGroupToSpanSixteen)
 {
     const Level0Tables tables(6);
-    const float expected[24] = {1,          0.9238795f, 0.70710677f,  0.38268343f, -0.0f,
-                                -0.38268343f, -0.70710677f, -0.9238795f, 1,           0.70710677f,
-                                0,          -0.70710677f, -0.0f,        -0.70710677f, -1,
-                                -0.70710677f, 1,           0.38268343f,  -0.70710677f, -0.9238795f,
-                                -0.0f,        -0.9238795f, -0.70710677f, 0.38268343f};
+    // clang-format off
+    const float expected[24] = {
+        1, 0.9238795f, 0.70710677f, 0.38268343f, -0.0f, -0.38268343f, -0.70710677f, -0.9238795f,
+        1, 0.70710677f, 0, -0.70710677f, -0.0f, -0.70710677f, -1, -0.70710677f,
+        1, 0.38268343f, -0.70710677f, -0.9238795f, -0.0f, -0.9238795f, -0.70710677f, 0.38268343f};
+    // clang-format on
     for (int i = 0; i < 24; ++i)
         EXPECT_EQ(bitsOf(tables.twiddles()[i]), bitsOf(expected[i])) << "float " << i;
 }
@@ -159,12 +160,13 @@ TEST(Level0FftTables, RadixTwiddleBuilderReturnsTheEndOfTheReservedSpace)
         EXPECT_TRUE(table.guardsIntact());
     }
     float untouched = 7.0f;
-    EXPECT_EQ(dsp::sse42::DspFftMakeRadixTwiddles_Sse42(3, dsp::DspFftSineTable1024, 10, &untouched),
-              &untouched);
+    EXPECT_EQ(
+        dsp::sse42::DspFftMakeRadixTwiddles_Sse42(3, dsp::DspFftSineTable1024, 10, &untouched),
+        &untouched);
     EXPECT_EQ(untouched, 7.0f);
 }
 
-// ---- transforms -----------------------------------------------------------------------------------
+// ---- transforms ---------------------------------------------------------------------------------
 
 // 2n floats, uniform in [-1, 1], one sequence per seed.
 std::vector<float> randomValues(int64_t n, unsigned seed)
@@ -196,7 +198,7 @@ struct MediumRun
     bool guardsIntact = true;
 };
 MediumRun runMedium(const Direction& d, const Level0Tables& tables, const std::vector<float>& in,
-              bool inPlace, std::size_t srcMisalign = 0, std::size_t dstMisalign = 0)
+                    bool inPlace, std::size_t srcMisalign = 0, std::size_t dstMisalign = 0)
 {
     const int64_t n = static_cast<int64_t>(in.size() / 2);
     GuardedBuffer<float> src(in.size(), srcMisalign), dst(in.size(), dstMisalign);
@@ -219,7 +221,8 @@ double worstError(const std::vector<float>& ours, const std::vector<std::complex
 {
     double worst = 0.0;
     for (std::size_t k = 0; k < ref.size(); ++k)
-        worst = std::max(worst, std::abs(std::complex<double>(ours[2 * k], ours[2 * k + 1]) - ref[k]));
+        worst =
+            std::max(worst, std::abs(std::complex<double>(ours[2 * k], ours[2 * k + 1]) - ref[k]));
     return worst / std::sqrt(static_cast<double>(ref.size()));
 }
 
@@ -270,9 +273,10 @@ TEST_P(MediumTransform, InPlaceAndMisalignedGiveTheSameBits)
         };
         // The small and the large gather walks (misaligned and aligned sources), the aligned and
         // unaligned final stores, the buffer or the destination as the work area.
-        for (const Placement p : {Placement{true, 0, 0}, Placement{true, 4, 0}, Placement{true, 8, 0},
-                                  Placement{false, 8, 0}, Placement{false, 0, 8},
-                                  Placement{false, 4, 12}, Placement{false, 12, 4}})
+        for (const Placement p :
+             {Placement{true, 0, 0}, Placement{true, 4, 0}, Placement{true, 8, 0},
+              Placement{false, 8, 0}, Placement{false, 0, 8}, Placement{false, 4, 12},
+              Placement{false, 12, 4}})
         {
             const MediumRun run = runMedium(d, tables, in, p.inPlace, p.src, p.dst);
             for (std::size_t i = 0; i < in.size(); ++i)
@@ -344,7 +348,6 @@ TEST_P(MediumTransform, InverseIsTheMirroredForward)
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, MediumTransform, ::testing::Range(3, 18),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return "Order" + std::to_string(info.param);
-                         });
+                         [](const ::testing::TestParamInfo<int>& info)
+                         { return "Order" + std::to_string(info.param); });
 } // namespace

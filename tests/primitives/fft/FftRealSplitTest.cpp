@@ -39,7 +39,7 @@ struct RealTables
           split(2 * entries), merge(2 * entries)
     {
         splitEnd = dsp::sse42::DspFftMakeRealHalfTwiddles_Sse42(order, sine.table(), sine.order(),
-                                                                 split.data());
+                                                                split.data());
         mergeEnd = dsp::sse42::DspFftMakeRealTwiddles_Sse42(order, sine.table(), sine.order(),
                                                             merge.data());
     }
@@ -123,7 +123,7 @@ TEST(RealSplitTables, BlockedTablesHoldFineAndCoarseTwiddles)
     EXPECT_TRUE(tables.split.guardsIntact() && tables.merge.guardsIntact());
 }
 
-// ---- passes ---------------------------------------------------------------------------------------
+// ---- passes -------------------------------------------------------------------------------------
 
 std::vector<float> randomReal(int64_t n, unsigned seed)
 {
@@ -172,7 +172,8 @@ enum class Which
 // One pass over a copy of `in` placed misalign bytes past a 64-byte boundary; the merge out of
 // place when asked, into a destination with the same misalignment.
 std::vector<float> runPass(Which which, const std::vector<float>& in, const float* table,
-                           std::size_t misalign = 0, bool outOfPlace = false, bool* guards = nullptr)
+                           std::size_t misalign = 0, bool outOfPlace = false,
+                           bool* guards = nullptr)
 {
     const int64_t m = static_cast<int64_t>(in.size() / 2);
     GuardedBuffer<float> src(in.size(), misalign), dst(in.size(), misalign);
@@ -198,8 +199,8 @@ double worstError(const std::vector<float>& ours, const Spectrum& ref, double fa
     const int64_t m = static_cast<int64_t>(ours.size() / 2);
     double worst = 0.0;
     for (int64_t k = 1; k < m; ++k)
-        worst = std::max(worst, std::abs(std::complex<double>(ours[2 * k], ours[2 * k + 1]) -
-                                         factor * ref[k]));
+        worst = std::max(
+            worst, std::abs(std::complex<double>(ours[2 * k], ours[2 * k + 1]) - factor * ref[k]));
     return worst / std::sqrt(2.0 * static_cast<double>(m));
 }
 
@@ -286,9 +287,8 @@ TEST_P(RealPasses, PlacementNeverChangesABit)
 // (the first blocked one).
 INSTANTIATE_TEST_SUITE_P(Orders, RealPasses,
                          ::testing::Values(5, 6, 7, 8, 9, 10, 11, 12, 13, 20, kFirstBlockedOrder),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return "Order" + std::to_string(info.param);
-                         });
+                         [](const ::testing::TestParamInfo<int>& info)
+                         { return "Order" + std::to_string(info.param); });
 
 TEST(RealPasses, NoPairsTouchNothing)
 {

@@ -133,8 +133,8 @@ inline std::vector<std::complex<double>> fftwRealDouble(const std::vector<float>
     const int n = static_cast<int>(in.size());
     std::vector<double> x(in.begin(), in.end());
     std::vector<std::complex<double>> y(n / 2 + 1);
-    fftw_plan plan = fftw_plan_dft_r2c_1d(n, x.data(), reinterpret_cast<fftw_complex*>(y.data()),
-                                          FFTW_ESTIMATE);
+    fftw_plan plan =
+        fftw_plan_dft_r2c_1d(n, x.data(), reinterpret_cast<fftw_complex*>(y.data()), FFTW_ESTIMATE);
     fftw_execute(plan);
     fftw_destroy_plan(plan);
     return y;
