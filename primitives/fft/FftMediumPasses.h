@@ -21,6 +21,7 @@
 #include <cstdint>
 
 #include "core/simd/Simd.h"
+#include "fft/FftMediumPlan.h"
 
 // Templates over the vector types drop their may-alias attribute, which matters only for pointers
 // to them; gcc warns about it.
@@ -299,24 +300,21 @@ inline const float* twiddlePass(float* work, int64_t n, int64_t sub, const float
     return tw + kGroupFloats * (sub / kW<V>);
 }
 
-// The passes after the first, by the plan of the order (log2 n): radix 4 until the bits left are a
-// multiple of 3, then radix 8; the last one writes the destination through `last`.
+// The passes after the first, by the plan of the order (log2 n); the last writes through `last`.
 template <int kSigma, bool kFused, class V, class Last>
 inline void laterPasses(float* work, int64_t n, int order, const float* tw, Last last)
 {
-    int64_t sub = 4;
-    for (int done = 2; done < order;)
+    const MediumPlan plan(order);
+    for (const MediumPass& pass : plan)
     {
-        const bool radix4 = (order - done) % 3 != 0;
-        done += radix4 ? 2 : 3;
-        const bool final = done == order;
-        if (radix4)
+        const int64_t sub = (int64_t{1} << pass.spanLog2) / pass.radix;
+        const bool final = &pass == plan.end() - 1;
+        if (pass.radix == 4)
             tw = final ? twiddlePass<4, kSigma, kFused, V>(work, n, sub, tw, last)
                        : twiddlePass<4, kSigma, kFused, V>(work, n, sub, tw, SplitOut{});
         else
             tw = final ? twiddlePass<8, kSigma, kFused, V>(work, n, sub, tw, last)
                        : twiddlePass<8, kSigma, kFused, V>(work, n, sub, tw, SplitOut{});
-        sub <<= radix4 ? 2 : 3;
     }
 }
 } // namespace dsp::DSP_LEVEL_NS::fft::medium

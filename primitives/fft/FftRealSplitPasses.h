@@ -81,7 +81,7 @@ enum class Pass
 };
 
 // One pair of vectors: a = front values (reversed), b = their back partners, t = the twiddle
-// entries of a's lanes. Returns the new front (still reversed) and back values.
+// entries of a's lanes. Leaves the new front values (still reversed) in a, the new back ones in b.
 template <Pass kPass, class V> inline void pairStep(V& a, V& b, V t)
 {
     const V conj = conjMask<V>();
