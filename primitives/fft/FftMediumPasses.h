@@ -21,6 +21,7 @@
 #include <cstdint>
 
 #include "core/simd/Simd.h"
+#include "fft/FftInterleavedSigns.h"
 #include "fft/FftMediumPlan.h"
 
 // Templates over the vector types drop their may-alias attribute, which matters only for pointers
@@ -126,18 +127,6 @@ template <bool kAligned> struct InterleavedOut
 
 // ---- butterflies --------------------------------------------------------------------------------
 
-// The first pass's 4-point transform of the points a, c, b, d (the gathered inputs with source
-// offsets 0, n/4, n/2, 3n/4 from the group's base): outputs of the group in natural order.
-template <int kSigma, class V>
-inline void firstButterfly(Cx<V> a, Cx<V> b, Cx<V> c, Cx<V> d, Cx<V> (&y)[4])
-{
-    const Cx<V> s = a + b, t = a - b, u = c + d, v = c - d;
-    y[0] = s + u;
-    y[1] = plusTurn<kSigma>(t, v);
-    y[2] = s - u;
-    y[3] = minusTurn<kSigma>(t, v);
-}
-
 // The radix butterflies read slot s through in(s) and twiddle row j through w(j), and hand each
 // output to put(s, value). Every input is read before the first output is handed on, so the outputs
 // may overwrite the inputs' memory.
@@ -192,11 +181,12 @@ inline void radix8(In in, Tw w, Put put)
     put(7, fb3 - we);
 }
 
-// ---- first pass: bit-reversal gather and radix 4 ------------------------------------------------
+// ---- first pass: bit-reversal gather and radix 4 ---------------------------------------------
 // Output group j (a multiple of 4) is the 4-point transform of the source points rev(j) + 0, n/4,
-// n/2, 3n/4 (rev over log2 n bits), written as one split block. Four groups run side by side, one
-// per lane; the gather reads 16-byte pairs of neighbouring points, and a 4x4 transpose turns the
-// lanes into blocks. These walks read pairs of points, so they are written for W = 4.
+// n/2, 3n/4 (rev over log2 n bits), written as one split block. The gather reads 16-byte pairs of
+// neighbouring points, whose groups lie n/2 apart (or, in the large walk, a quarter apart); the
+// butterflies run on the interleaved pairs, and one 4x4 transpose turns the four outputs of two
+// groups into their two blocks. These walks read pairs of points, so they are written for W = 4.
 
 template <bool kAligned> inline simd::F4 loadPair(const float* p)
 {
@@ -206,31 +196,26 @@ template <bool kAligned> inline simd::F4 loadPair(const float* p)
         return simd::loadu<simd::F4>(p);
 }
 
-// The points at p and q (two each) as rows: lanes p0, p1, q0, q1.
-template <bool kAligned> inline Cx<simd::F4> gatherRows(const float* p, const float* q)
-{
-    Cx<simd::F4> x;
-    simd::deinterleave(loadPair<kAligned>(p), loadPair<kAligned>(q), x.re, x.im);
-    return x;
-}
-
-// Butterflies of the four groups whose first gathered points are at 2 base[lane] floats of src
-// (offsets 0, n/4, n/2, 3n/4 added), each written to the block of its first output point.
+// The groups of the two points at p (gathered with offsets 0, n/4, n/2, 3n/4), whose outputs begin
+// at the points firstA and firstB.
 template <int kSigma, bool kAligned>
-inline void firstStep(float* work, int64_t n, const float* p, const float* q,
-                      const int64_t (&outPoint)[4])
+inline void firstPair(float* work, int64_t n, const float* p, int64_t firstA, int64_t firstB)
 {
-    using F4 = simd::F4;
+    using simd::add;
+    using simd::sub;
     const int64_t quarter = 2 * (n / 4); // in floats
-    const Cx<F4> a = gatherRows<kAligned>(p, q);
-    const Cx<F4> c = gatherRows<kAligned>(p + quarter, q + quarter);
-    const Cx<F4> b = gatherRows<kAligned>(p + 2 * quarter, q + 2 * quarter);
-    const Cx<F4> d = gatherRows<kAligned>(p + 3 * quarter, q + 3 * quarter);
-    Cx<F4> y[4];
-    firstButterfly<kSigma>(a, b, c, d, y);
-    simd::transpose4(y[0].re, y[1].re, y[2].re, y[3].re);
-    simd::transpose4(y[0].im, y[1].im, y[2].im, y[3].im);
-    for (int lane = 0; lane < 4; ++lane) storeRows(work + 2 * outPoint[lane], y[lane]);
+    const simd::F4 a = loadPair<kAligned>(p), c = loadPair<kAligned>(p + quarter);
+    const simd::F4 b = loadPair<kAligned>(p + 2 * quarter);
+    const simd::F4 d = loadPair<kAligned>(p + 3 * quarter);
+    const simd::F4 s = add(a, b), t = sub(a, b), u = add(c, d);
+    const simd::F4 turned = quarterTurn<kSigma>(sub(c, d));
+    simd::F4 y0 = add(s, u), y1 = add(t, turned), y2 = sub(s, u), y3 = sub(t, turned);
+    // Rows: real parts of the first group's outputs, their imaginary parts, then the second's.
+    simd::transpose4(y0, y1, y2, y3);
+    simd::store(work + 2 * firstA, y0);
+    simd::store(work + 2 * firstA + 4, y1);
+    simd::store(work + 2 * firstB, y2);
+    simd::store(work + 2 * firstB + 4, y3);
 }
 
 // Small walk (any n from 16, any source alignment): step m serves the groups 8m, n/2 + 8m, 8m + 4
@@ -243,7 +228,8 @@ inline void firstPassSmall(const float* src, float* work, int64_t n, const int32
     {
         const float* p = src + 2 * int64_t{bitReverse[4 * m]};
         const int64_t g = 8 * m;
-        firstStep<kSigma, kAligned>(work, n, p, p + 2 * eighth, {g, half + g, g + 4, half + g + 4});
+        firstPair<kSigma, kAligned>(work, n, p, g, half + g);
+        firstPair<kSigma, kAligned>(work, n, p + 2 * eighth, g + 4, half + g + 4);
     }
 }
 
@@ -258,9 +244,11 @@ inline void firstPassLarge(const float* src, float* work, int64_t n, const int32
     {
         const float* p = src + 4 * int64_t{bitReverse[8 * m]};
         const int64_t g = 8 * m;
-        firstStep<kSigma, true>(work, n, p, p + 4, {g, half + g, quarter + g, 3 * quarter + g});
-        firstStep<kSigma, true>(work, n, p + 2 * eighth, p + 2 * eighth + 4,
-                                {g + 4, half + g + 4, quarter + g + 4, 3 * quarter + g + 4});
+        firstPair<kSigma, true>(work, n, p, g, half + g);
+        firstPair<kSigma, true>(work, n, p + 4, quarter + g, 3 * quarter + g);
+        p += 2 * eighth;
+        firstPair<kSigma, true>(work, n, p, g + 4, half + g + 4);
+        firstPair<kSigma, true>(work, n, p + 4, quarter + g + 4, 3 * quarter + g + 4);
     }
 }
 

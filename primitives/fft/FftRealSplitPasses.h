@@ -23,6 +23,7 @@
 #include <cstdint>
 
 #include "core/simd/Simd.h"
+#include "fft/FftInterleavedSigns.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wignored-attributes"
@@ -37,18 +38,6 @@ constexpr int64_t kFinePairs = 1024;
 inline simd::F4 reverseValues(simd::F4 x)
 {
     return simd::asFloat(simd::swapPairs(simd::asDouble(x)));
-}
-
-// Sign masks of every imaginary part (the conjugate) and of every real part. A complex value is
-// 64 bits, and -0.0 as a double has only the imaginary part's sign bit set.
-template <class V> inline V conjMask()
-{
-    static_assert(simd::kLanes<V> == 4, "the steps are written for two complex values a vector");
-    return simd::asFloat(simd::set1<simd::D2>(-0.0));
-}
-template <class V> inline V realMask()
-{
-    return simd::swapPairs(conjMask<V>());
 }
 
 // The complex value at p in both halves.
@@ -84,7 +73,7 @@ enum class Pass
 // entries of a's lanes. Leaves the new front values (still reversed) in a, the new back ones in b.
 template <Pass kPass, class V> inline void pairStep(V& a, V& b, V t)
 {
-    const V conj = conjMask<V>();
+    const V conj = imaginarySigns();
     if constexpr (kPass == Pass::splitBlocked)
     {
         const V half = simd::set1<V>(0.5f);
@@ -111,7 +100,7 @@ template <Pass kPass, class V> inline void pairStep(V& a, V& b, V t)
     {
         // P = (s' Dr - c Di, s' Di + c Dr) with the entry (c, s'); G = A + conj B
         const V g = simd::add(a, bc);
-        const V p = simd::add(simd::mul(simd::dupOdd(t), d), simd::bitXor(swapped, realMask<V>()));
+        const V p = simd::add(simd::mul(simd::dupOdd(t), d), simd::bitXor(swapped, realSigns()));
         a = simd::add(g, p);
         b = simd::bitXor(simd::sub(g, p), conj);
     }
