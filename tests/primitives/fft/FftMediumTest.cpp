@@ -7,7 +7,6 @@
 #include <cmath>
 #include <complex>
 #include <cstring>
-#include <random>
 #include <vector>
 
 #include "fft/FftMedium.h"
@@ -168,16 +167,6 @@ TEST(Level0FftTables, RadixTwiddleBuilderReturnsTheEndOfTheReservedSpace)
 
 // ---- transforms ---------------------------------------------------------------------------------
 
-// 2n floats, uniform in [-1, 1], one sequence per seed.
-std::vector<float> randomValues(int64_t n, unsigned seed)
-{
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
-    std::vector<float> v(2 * n);
-    for (float& x : v) x = dist(rng);
-    return v;
-}
-
 using Medium = void (*)(const float*, float*, int64_t, const float*, const int32_t*, float*);
 struct Direction
 {
@@ -241,7 +230,7 @@ TEST_P(MediumTransform, MatchesTheDefinition)
     const int order = GetParam();
     const int64_t n = int64_t{1} << order;
     const Level0Tables tables(order);
-    const std::vector<float> in = randomValues(n, 100 + order);
+    const std::vector<float> in = ffttest::randomFloats(2 * n, 100 + order);
     for (const Direction& d : kDirections)
     {
         // The naive DFT up to 2^12 points, FFTW (double) above.
@@ -262,7 +251,7 @@ TEST_P(MediumTransform, InPlaceAndMisalignedGiveTheSameBits)
     const int order = GetParam();
     const int64_t n = int64_t{1} << order;
     const Level0Tables tables(order);
-    const std::vector<float> in = randomValues(n, 200 + order);
+    const std::vector<float> in = ffttest::randomFloats(2 * n, 200 + order);
     for (const Direction& d : kDirections)
     {
         const MediumRun reference = runMedium(d, tables, in, false);
@@ -320,7 +309,7 @@ TEST_P(MediumTransform, ForwardThenInverseReturnsNTimesTheInput)
     const int order = GetParam();
     const int64_t n = int64_t{1} << order;
     const Level0Tables tables(order);
-    const std::vector<float> in = randomValues(n, 300 + order);
+    const std::vector<float> in = ffttest::randomFloats(2 * n, 300 + order);
     const MediumRun spectrum = runMedium(kDirections[0], tables, in, false);
     const MediumRun back = runMedium(kDirections[1], tables, spectrum.out, true);
     double worst = 0.0;
@@ -336,7 +325,7 @@ TEST_P(MediumTransform, InverseIsTheMirroredForward)
     const int order = GetParam();
     const int64_t n = int64_t{1} << order;
     const Level0Tables tables(order);
-    std::vector<float> in = randomValues(n, 400 + order), mirrored = in;
+    std::vector<float> in = ffttest::randomFloats(2 * n, 400 + order), mirrored = in;
     for (std::size_t i = 1; i < in.size(); i += 2) mirrored[i] = -in[i];
     const MediumRun forward = runMedium(kDirections[0], tables, mirrored, false);
     const MediumRun inverse = runMedium(kDirections[1], tables, in, false);

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <complex>
 #include <cstring>
-#include <random>
 #include <vector>
 
 #include "fft/FftMedium.h"
@@ -125,15 +124,6 @@ TEST(RealSplitTables, BlockedTablesHoldFineAndCoarseTwiddles)
 
 // ---- passes -------------------------------------------------------------------------------------
 
-std::vector<float> randomReal(int64_t n, unsigned seed)
-{
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
-    std::vector<float> v(n);
-    for (float& x : v) x = dist(rng);
-    return v;
-}
-
 // The half-length spectrum Z of x read as complex values, and the real spectrum X (bins 0 .. N/2).
 Spectrum halfSpectrum(const std::vector<float>& x)
 {
@@ -213,7 +203,7 @@ TEST_P(RealPasses, SplitGivesTheRealSpectrum)
     const int order = GetParam();
     const int64_t n = int64_t{1} << order, m = n / 2;
     const RealTables tables(order);
-    const std::vector<float> x = randomReal(n, 10 + order);
+    const std::vector<float> x = ffttest::randomFloats(n, 10 + order);
     const std::vector<float> z = asFloats(halfSpectrum(x), m, false);
     bool guards = false;
     const std::vector<float> out = runPass(Which::split, z, tables.split.data(), 0, false, &guards);
@@ -235,7 +225,7 @@ TEST_P(RealPasses, MergeGivesTwiceTheHalfLengthSpectrum)
     const int order = GetParam();
     const int64_t n = int64_t{1} << order, m = n / 2;
     const RealTables tables(order);
-    const std::vector<float> x = randomReal(n, 20 + order);
+    const std::vector<float> x = ffttest::randomFloats(n, 20 + order);
     const std::vector<float> spectrum = asFloats(realSpectrum(x), m, true);
     bool guards = false;
     const std::vector<float> out =
@@ -256,7 +246,7 @@ TEST_P(RealPasses, PlacementNeverChangesABit)
     const int order = GetParam();
     const int64_t n = int64_t{1} << order;
     const RealTables tables(order);
-    const std::vector<float> values = randomReal(n, 30 + order);
+    const std::vector<float> values = ffttest::randomFloats(n, 30 + order);
     for (Which which : {Which::split, Which::merge})
     {
         const float* table = which == Which::split ? tables.split.data() : tables.merge.data();
