@@ -215,7 +215,8 @@ double worstError(const std::vector<float>& ours, const std::vector<std::complex
     return worst / std::sqrt(static_cast<double>(ref.size()));
 }
 
-// The error bound: a few units of single precision per pass.
+// The error bound, relative to sqrt(n): 2^-23 per doubling of the length (the errors measured stay
+// below half of it).
 double tolerance(int order)
 {
     return 1.2e-7 * order;
