@@ -6,7 +6,6 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <complex>
-#include <random>
 #include <vector>
 
 #include "BenchFftw.h"
