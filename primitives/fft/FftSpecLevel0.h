@@ -1,6 +1,6 @@
 // The FFT spec record of code level 0 and the level-0 routines that size, build and run it.
 //
-// A record is a 144-byte head at the first 64-byte boundary of the caller's specification memory,
+// A record is a 144-byte head at the first 64-byte boundary of the caller's spec memory,
 // followed by its tables. Complex transforms of orders 0 to 5 and real ones of orders 0 to 4 need
 // no table; a real transform of order 5 and above runs the complex transform of half its length
 // (order - 1) between a split pass and a merge pass, so its record holds the half-length complex
@@ -54,7 +54,7 @@ constexpr int32_t kFftStoredSineOrder = 10;
 namespace sse42
 {
 // Byte counts of the large-order plan of a complex transform of order 18 to 28: the tables it
-// places in the specification memory, the initialisation buffer (always 0) and the work buffer.
+// places in the spec memory, the initialisation buffer (always 0) and the work buffer.
 void DspFftGetLargeOrderSizes_Sse42(int32_t order, int32_t* specBytes, int32_t* initBytes,
                                     int32_t* workBytes);
 // The counts of one level of that plan and, recursively, of the levels inside it.
