@@ -33,6 +33,7 @@ programs=(
     tests/test_primitives_fft
     tests/test_primitives_extra
     tests/test_primitives_dft
+    tests/test_primitives_fft_api
 )
 
 # Cases whose outcome depends on what the emulator does not reproduce, excluded by name.

@@ -8,6 +8,8 @@
     &sse42::name##_Sse42, &avx2::name##_Avx2, &avx512::name##_Avx512, &apx::name##_Apx
 #define DSP_SLOTS_Shared01(name)                                                                   \
     &sse42::name##_Sse42, &sse42::name##_Sse42, &avx512::name##_Avx512, &apx::name##_Apx
+#define DSP_SLOTS_Level0(name)                                                                     \
+    &sse42::name##_Sse42, &sse42::name##_Sse42, &sse42::name##_Sse42, &sse42::name##_Sse42
 #define DSP_SLOTS_Single(name)                                                                     \
     &name##_AllLevels, &name##_AllLevels, &name##_AllLevels, &name##_AllLevels
 

@@ -7,6 +7,7 @@
 // The body of one level, by how the row shares its bodies: PerLevel declares it at every level,
 // Shared01 at every level but 1 (which runs the level-0 body), Single at none (its one body is
 // declared below).
+// Level0 declares it at level 0 alone.
 #define DSP_DECLARE_BODY(name, ret, params, suffix) ret name##suffix DSP_OP_PARAMS(params);
 #define DSP_DECLARE_BODY_PerLevel(name, ret, params, suffix, level)                               \
     DSP_DECLARE_BODY(name, ret, params, suffix)
@@ -17,10 +18,17 @@
 #define DSP_DECLARE_BODY_Shared01_2 DSP_DECLARE_BODY
 #define DSP_DECLARE_BODY_Shared01_3 DSP_DECLARE_BODY
 #define DSP_DECLARE_BODY_Single(name, ret, params, suffix, level)
+#define DSP_DECLARE_BODY_Level0(name, ret, params, suffix, level)                                 \
+    DSP_DECLARE_BODY_Level0_##level(name, ret, params, suffix)
+#define DSP_DECLARE_BODY_Level0_0 DSP_DECLARE_BODY
+#define DSP_DECLARE_BODY_Level0_1(name, ret, params, suffix)
+#define DSP_DECLARE_BODY_Level0_2(name, ret, params, suffix)
+#define DSP_DECLARE_BODY_Level0_3(name, ret, params, suffix)
 
 #define DSP_DECLARE_SINGLE_Single(name, ret, params) ret name##_AllLevels DSP_OP_PARAMS(params);
 #define DSP_DECLARE_SINGLE_PerLevel(name, ret, params)
 #define DSP_DECLARE_SINGLE_Shared01(name, ret, params)
+#define DSP_DECLARE_SINGLE_Level0(name, ret, params)
 
 #define DSP_ROW(row, name, entry, ret, params, bodies)                                            \
     namespace dsp::sse42                                                                          \

@@ -1,0 +1,321 @@
+// The passes of the medium complex transform, written once over the vector type V (W = its lane
+// count), the direction kSigma (+1 inverse, -1 forward) and the rounding of the twiddle product
+// (kFused: one rounding per multiply-add, from level 1 on; separate roundings otherwise).
+// Per-level header: include core/DspLevel.h first.
+//
+// Between the first and the last pass the points live in the split-block layout of width W: block c
+// holds the real parts of points W c .. W c + W - 1, then their imaginary parts, in the same bytes
+// as the interleaved form of those points. Every pass works on W values of k at once, real and
+// imaginary rows apart, so no butterfly shuffles.
+//
+// Radix passes find the sub-transforms of each block in bit-reversed slot order and write their
+// outputs in natural order; the first pass creates that order by gathering its inputs through the
+// bit-reverse table. Twiddle groups hold W values of k: for j = 1 .. radix - 1, a row of cosines
+// and a row of negated sines of 2 pi j k / span (the forward values; the inverse uses conjugates).
+#pragma once
+
+#ifndef DSP_LEVEL_NS
+#error "FftMediumPasses.h belongs to per-level sources; include core/DspLevel.h first"
+#endif
+
+#include <cstdint>
+
+#include "core/simd/Simd.h"
+
+// Templates over the vector types drop their may-alias attribute, which matters only for pointers
+// to them; gcc warns about it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wignored-attributes"
+
+namespace dsp::DSP_LEVEL_NS::fft::medium
+{
+template <class V> using Cx = simd::SplitComplex<V>;
+template <class V> constexpr int kW = simd::kLanes<V>;
+
+// 1/sqrt(2) one unit in the last place above the nearest float (bits 0x3F3504F4): the constant of
+// the eighth-turn rotations of this transform.
+constexpr float kEighthTurn = 0.70710683f;
+
+// ---- complex rows ---------------------------------------------------------------------------------
+
+template <class V> inline Cx<V> operator+(Cx<V> a, Cx<V> b)
+{
+    return {simd::add(a.re, b.re), simd::add(a.im, b.im)};
+}
+template <class V> inline Cx<V> operator-(Cx<V> a, Cx<V> b)
+{
+    return {simd::sub(a.re, b.re), simd::sub(a.im, b.im)};
+}
+template <class V> inline Cx<V> scaled(Cx<V> a, V c)
+{
+    return {simd::mul(a.re, c), simd::mul(a.im, c)};
+}
+
+// a + r(b) and a - r(b), where r is the quarter turn of the direction (-i forward, +i inverse),
+// written as additions of the swapped parts so that no negation is rounded in.
+template <int kSigma, class V> inline Cx<V> plusTurn(Cx<V> a, Cx<V> b)
+{
+    if constexpr (kSigma < 0)
+        return {simd::add(a.re, b.im), simd::sub(a.im, b.re)};
+    else
+        return {simd::sub(a.re, b.im), simd::add(a.im, b.re)};
+}
+template <int kSigma, class V> inline Cx<V> minusTurn(Cx<V> a, Cx<V> b)
+{
+    return plusTurn<-kSigma>(a, b);
+}
+
+// x W^(jk) forward, x conj(W^(jk)) inverse.
+template <int kSigma, bool kFused, class V> inline Cx<V> twiddled(Cx<V> x, Cx<V> w)
+{
+#if DSP_LEVEL >= 1
+    if constexpr (kFused)
+        return kSigma < 0 ? simd::cmulFused(x, w) : simd::cmulConjFused(x, w);
+#endif
+    static_assert(kFused == (DSP_LEVEL >= 1 && kFused), "fused twiddle products from level 1 on");
+    return kSigma < 0 ? simd::cmul(x, w) : simd::cmulConj(x, w);
+}
+
+// Split-block rows at p (aligned): W real parts, then W imaginary parts.
+template <class V> inline Cx<V> loadRows(const float* p)
+{
+    return {simd::load<V>(p), simd::load<V>(p + kW<V>)};
+}
+template <class V> inline void storeRows(float* p, Cx<V> x)
+{
+    simd::store(p, x.re);
+    simd::store(p + kW<V>, x.im);
+}
+
+// Twiddle row j (1 .. radix - 1) of the group at t.
+template <class V> inline Cx<V> twiddleRow(const float* t, int j)
+{
+    return loadRows<V>(t + 2 * kW<V> * (j - 1));
+}
+
+// Where a pass puts its outputs: back into the split-block rows it read (every pass but the last),
+// or as interleaved pairs into the destination (the last pass; the destination may be the work
+// area itself, since a step reads all its rows before it writes).
+struct SplitOut
+{
+    template <class V> void put(float* work, int64_t point, Cx<V> x) const
+    {
+        storeRows(work + 2 * point, x);
+    }
+};
+template <bool kAligned> struct InterleavedOut
+{
+    float* dst;
+    template <class V> void put(float*, int64_t point, Cx<V> x) const
+    {
+        V lo, hi;
+        simd::interleave(x.re, x.im, lo, hi);
+        float* p = dst + 2 * point;
+        if constexpr (kAligned)
+        {
+            simd::store(p, lo);
+            simd::store(p + kW<V>, hi);
+        }
+        else
+        {
+            simd::storeu(p, lo);
+            simd::storeu(p + kW<V>, hi);
+        }
+    }
+};
+
+// ---- butterflies ----------------------------------------------------------------------------------
+
+// The first pass's 4-point transform of the points a, c, b, d (the gathered inputs with source
+// offsets 0, n/4, n/2, 3n/4 from the group's base): outputs of the group in natural order.
+template <int kSigma, class V>
+inline void firstButterfly(Cx<V> a, Cx<V> b, Cx<V> c, Cx<V> d, Cx<V> (&y)[4])
+{
+    const Cx<V> s = a + b, t = a - b, u = c + d, v = c - d;
+    y[0] = s + u;
+    y[1] = plusTurn<kSigma>(t, v);
+    y[2] = s - u;
+    y[3] = minusTurn<kSigma>(t, v);
+}
+
+// Radix 4: slots 0 .. 3 hold Y0, Y2, Y1, Y3 and leave in natural order.
+template <int kSigma, bool kFused, class V>
+inline void radix4(Cx<V> (&x)[4], const Cx<V> (&w)[3])
+{
+    const Cx<V> t1 = twiddled<kSigma, kFused>(x[2], w[0]);
+    const Cx<V> t2 = twiddled<kSigma, kFused>(x[1], w[1]);
+    const Cx<V> t3 = twiddled<kSigma, kFused>(x[3], w[2]);
+    const Cx<V> e = x[0] + t2, f = x[0] - t2, g = t1 + t3, h = t1 - t3;
+    x[0] = e + g;
+    x[2] = e - g;
+    x[1] = plusTurn<kSigma>(f, h);
+    x[3] = minusTurn<kSigma>(f, h);
+}
+
+// Radix 8 in three radix-2 layers: slots 0 .. 7 hold Y0, Y4, Y2, Y6, Y1, Y5, Y3, Y7 and leave in
+// natural order. The eighth-turn rotations are (re +- im) times +-kEighthTurn.
+template <int kSigma, bool kFused, class V>
+inline void radix8(Cx<V> (&x)[8], const Cx<V> (&w)[7])
+{
+    const Cx<V> t1 = twiddled<kSigma, kFused>(x[4], w[0]);
+    const Cx<V> t2 = twiddled<kSigma, kFused>(x[2], w[1]);
+    const Cx<V> t3 = twiddled<kSigma, kFused>(x[6], w[2]);
+    const Cx<V> t4 = twiddled<kSigma, kFused>(x[1], w[3]);
+    const Cx<V> t5 = twiddled<kSigma, kFused>(x[5], w[4]);
+    const Cx<V> t6 = twiddled<kSigma, kFused>(x[3], w[5]);
+    const Cx<V> t7 = twiddled<kSigma, kFused>(x[7], w[6]);
+    const Cx<V> a = t2 + t6, b = t2 - t6, c = t1 + t5, d = t1 - t5;
+    const Cx<V> p = t3 + t7, q = t3 - t7, e = x[0] + t4, f = x[0] - t4;
+    const Cx<V> g = e + a, h = e - a, s = c + p, u = c - p;
+    const Cx<V> dd = plusTurn<kSigma>(d, q), ee = minusTurn<kSigma>(d, q);
+    const V k = simd::set1<V>(kEighthTurn);
+    const Cx<V> wd = scaled(plusTurn<kSigma>(dd, dd), k);
+    const Cx<V> we = scaled(minusTurn<kSigma>(ee, ee), simd::neg(k));
+    const Cx<V> fb1 = plusTurn<kSigma>(f, b), fb3 = minusTurn<kSigma>(f, b);
+    x[0] = g + s;
+    x[4] = g - s;
+    x[2] = plusTurn<kSigma>(h, u);
+    x[6] = minusTurn<kSigma>(h, u);
+    x[1] = fb1 + wd;
+    x[5] = fb1 - wd;
+    x[3] = fb3 + we;
+    x[7] = fb3 - we;
+}
+
+// ---- first pass: bit-reversal gather and radix 4 ------------------------------------------------
+// Output group j (a multiple of 4) is the 4-point transform of the source points rev(j) + 0, n/4,
+// n/2, 3n/4 (rev over log2 n bits), written as one split block. Four groups run side by side, one
+// per lane; the gather reads 16-byte pairs of neighbouring points, and a 4x4 transpose turns the
+// lanes into blocks. These walks read pairs of points, so they are written for W = 4.
+
+template <bool kAligned> inline simd::F4 loadPair(const float* p)
+{
+    if constexpr (kAligned)
+        return simd::load<simd::F4>(p);
+    else
+        return simd::loadu<simd::F4>(p);
+}
+
+// The points at p and q (two each) as rows: lanes p0, p1, q0, q1.
+template <bool kAligned> inline Cx<simd::F4> gatherRows(const float* p, const float* q)
+{
+    Cx<simd::F4> x;
+    simd::deinterleave(loadPair<kAligned>(p), loadPair<kAligned>(q), x.re, x.im);
+    return x;
+}
+
+// Butterflies of the four groups whose first gathered points are at 2 base[lane] floats of src
+// (offsets 0, n/4, n/2, 3n/4 added), each written to the block of its first output point.
+template <int kSigma, bool kAligned>
+inline void firstStep(float* work, int64_t n, const float* p, const float* q,
+                      const int64_t (&outPoint)[4])
+{
+    using F4 = simd::F4;
+    const int64_t quarter = 2 * (n / 4); // in floats
+    const Cx<F4> a = gatherRows<kAligned>(p, q);
+    const Cx<F4> c = gatherRows<kAligned>(p + quarter, q + quarter);
+    const Cx<F4> b = gatherRows<kAligned>(p + 2 * quarter, q + 2 * quarter);
+    const Cx<F4> d = gatherRows<kAligned>(p + 3 * quarter, q + 3 * quarter);
+    Cx<F4> y[4];
+    firstButterfly<kSigma>(a, b, c, d, y);
+    simd::transpose4(y[0].re, y[1].re, y[2].re, y[3].re);
+    simd::transpose4(y[0].im, y[1].im, y[2].im, y[3].im);
+    for (int lane = 0; lane < 4; ++lane) storeRows(work + 2 * outPoint[lane], y[lane]);
+}
+
+// Small walk (any n from 16, any source alignment): step m serves the groups 8m, n/2 + 8m, 8m + 4
+// and n/2 + 8m + 4, whose bases r, r + 1, r + n/8, r + n/8 + 1 (r = T[4m]) are two pairs.
+template <int kSigma, bool kAligned>
+inline void firstPassSmall(const float* src, float* work, int64_t n, const int32_t* bitReverse)
+{
+    const int64_t eighth = n / 8, half = n / 2;
+    for (int64_t m = 0; m < n / 16; ++m)
+    {
+        const float* p = src + 2 * int64_t{bitReverse[4 * m]};
+        const int64_t g = 8 * m;
+        firstStep<kSigma, kAligned>(work, n, p, p + 2 * eighth,
+                                    {g, half + g, g + 4, half + g + 4});
+    }
+}
+
+// Large walk (n >= 1024, 16-byte-aligned source): step m serves the groups 8m and 8m + 4 of each
+// quarter, whose bases r + 0, 2, 1, 3 and r + n/8 + 0, 2, 1, 3 (r = 2 T[8m]) are whole 32-byte
+// runs of the source.
+template <int kSigma>
+inline void firstPassLarge(const float* src, float* work, int64_t n, const int32_t* bitReverse)
+{
+    const int64_t eighth = n / 8, quarter = n / 4, half = n / 2;
+    for (int64_t m = 0; m < n / 32; ++m)
+    {
+        const float* p = src + 4 * int64_t{bitReverse[8 * m]};
+        const int64_t g = 8 * m;
+        firstStep<kSigma, true>(work, n, p, p + 4,
+                                {g, half + g, quarter + g, 3 * quarter + g});
+        firstStep<kSigma, true>(work, n, p + 2 * eighth, p + 2 * eighth + 4,
+                                {g + 4, half + g + 4, quarter + g + 4, 3 * quarter + g + 4});
+    }
+}
+
+// ---- passes ---------------------------------------------------------------------------------------
+
+// One twiddle pass of radix R over the n work points: sub-transforms of length `sub` become
+// transforms of length R sub. Returns the twiddle groups of the next pass. The groups restart for
+// every block; where a block has a single group (sub = W) its rows are loaded once for the pass.
+template <int kRadix, int kSigma, bool kFused, class V, class Out>
+inline const float* twiddlePass(float* work, int64_t n, int64_t sub, const float* tw, Out out)
+{
+    constexpr int kGroupFloats = 2 * kW<V> * (kRadix - 1);
+    auto step = [&](int64_t first, const Cx<V>(&w)[kRadix - 1]) {
+        Cx<V> x[kRadix];
+        for (int s = 0; s < kRadix; ++s) x[s] = loadRows<V>(work + 2 * (first + s * sub));
+        if constexpr (kRadix == 4)
+            radix4<kSigma, kFused>(x, w);
+        else
+            radix8<kSigma, kFused>(x, w);
+        for (int s = 0; s < kRadix; ++s) out.put(work, first + s * sub, x[s]);
+    };
+    auto loadGroup = [](const float* t, Cx<V>(&w)[kRadix - 1]) {
+        for (int j = 1; j < kRadix; ++j) w[j - 1] = twiddleRow<V>(t, j);
+    };
+    Cx<V> w[kRadix - 1];
+    if (sub == kW<V>)
+    {
+        loadGroup(tw, w);
+        for (int64_t block = 0; block < n; block += kRadix * sub) step(block, w);
+        return tw + kGroupFloats;
+    }
+    for (int64_t block = 0; block < n; block += kRadix * sub)
+    {
+        const float* t = tw;
+        for (int64_t k = 0; k < sub; k += kW<V>, t += kGroupFloats)
+        {
+            loadGroup(t, w);
+            step(block + k, w);
+        }
+    }
+    return tw + kGroupFloats * (sub / kW<V>);
+}
+
+// The passes after the first, by the plan of the order (log2 n): radix 4 until the bits left are a
+// multiple of 3, then radix 8; the last one writes the destination through `last`.
+template <int kSigma, bool kFused, class V, class Last>
+inline void laterPasses(float* work, int64_t n, int order, const float* tw, Last last)
+{
+    int64_t sub = 4;
+    for (int done = 2; done < order;)
+    {
+        const bool radix4 = (order - done) % 3 != 0;
+        done += radix4 ? 2 : 3;
+        const bool final = done == order;
+        if (radix4)
+            tw = final ? twiddlePass<4, kSigma, kFused, V>(work, n, sub, tw, last)
+                       : twiddlePass<4, kSigma, kFused, V>(work, n, sub, tw, SplitOut{});
+        else
+            tw = final ? twiddlePass<8, kSigma, kFused, V>(work, n, sub, tw, last)
+                       : twiddlePass<8, kSigma, kFused, V>(work, n, sub, tw, SplitOut{});
+        sub <<= radix4 ? 2 : 3;
+    }
+}
+} // namespace dsp::DSP_LEVEL_NS::fft::medium
+
+#pragma GCC diagnostic pop

@@ -1,0 +1,57 @@
+// The pass plan of the SSE4.2 level's medium transform, shared by its twiddle builder and its
+// passes, and the 64-byte step of the table builders. Per-level header: include core/DspLevel.h
+// first.
+//
+// The first pass leaves transforms of 4 points. While the bits still to combine are not a multiple
+// of 3 the next pass is radix 4; after that every pass is radix 8. The last pass writes the output.
+#pragma once
+
+#ifndef DSP_LEVEL_NS
+#error "FftMediumPlan.h belongs to per-level sources; include core/DspLevel.h first"
+#endif
+
+#include <cstdint>
+
+namespace dsp::DSP_LEVEL_NS::fft
+{
+// One pass after the first: it combines `radix` sub-transforms into transforms of 2^spanLog2.
+struct MediumPass
+{
+    int radix;
+    int spanLog2;
+};
+
+class MediumPlan
+{
+public:
+    explicit MediumPlan(int order)
+    {
+        for (int done = 2; done < order;)
+        {
+            const int radixLog2 = (order - done) % 3 != 0 ? 2 : 3;
+            done += radixLog2;
+            passes_[count_++] = {1 << radixLog2, done};
+        }
+    }
+    const MediumPass* begin() const { return passes_; }
+    const MediumPass* end() const { return passes_ + count_; }
+    int size() const { return count_; }
+
+private:
+    MediumPass passes_[16] = {};
+    int count_ = 0;
+};
+
+// Floats of the twiddle groups of one pass: span / radix values of k in groups of four, each with
+// a row of cosines and a row of negated sines for j = 1 .. radix - 1.
+inline int64_t twiddleFloats(const MediumPass& pass)
+{
+    return ((int64_t{1} << pass.spanLog2) / pass.radix / 4) * (pass.radix - 1) * 8;
+}
+
+// The first 64-byte boundary at or after p.
+inline void* nextBoundary(void* p)
+{
+    return reinterpret_cast<void*>((reinterpret_cast<uintptr_t>(p) + 63) & ~uintptr_t{63});
+}
+} // namespace dsp::DSP_LEVEL_NS::fft

@@ -1,0 +1,27 @@
+// Reaching the level-0 FFT record inside caller memory. Per-level header (level 0): include
+// core/DspLevel.h first.
+#pragma once
+
+#include <cstdint>
+
+#include "dsp/Dsp.h"
+#include "fft/FftSpecLevel0.h"
+
+namespace dsp::DSP_LEVEL_NS
+{
+// The first 64-byte boundary at or after p: where every caller block is used from.
+template <typename T> inline T* alignUp64(T* p)
+{
+    const auto address = reinterpret_cast<uintptr_t>(p);
+    return reinterpret_cast<T*>((address + 63) & ~uintptr_t{63});
+}
+
+inline DspFftSpecLevel0* level0Record(DspFftSpec* spec)
+{
+    return reinterpret_cast<DspFftSpecLevel0*>(spec);
+}
+inline const DspFftSpecLevel0* level0Record(const DspFftSpec* spec)
+{
+    return reinterpret_cast<const DspFftSpecLevel0*>(spec);
+}
+} // namespace dsp::DSP_LEVEL_NS

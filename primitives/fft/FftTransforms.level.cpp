@@ -1,0 +1,116 @@
+// The level-0 FFT transforms: straight-line kernels for the smallest orders, the medium transform
+// above them; a real transform of order 5 and above runs the complex transform of half its
+// length with a split pass after it (forward) or a merge pass before it (inverse).
+#include "core/DspLevel.h"
+
+#if DSP_LEVEL == 0
+#include "fft/FftKernelTables.h"
+#include "fft/FftSpecLevel0Access.h"
+
+namespace dsp::DSP_LEVEL_NS
+{
+namespace
+{
+constexpr int kForward = -1;
+constexpr int kInverse = 1;
+// Rows of the real kernel tables: real kernels scaled and not, then the complex ones.
+constexpr int kRealScaledRow = 0;
+constexpr int kRealRow = 1;
+constexpr int kComplexScaledRow = 2;
+constexpr int kComplexRow = 3;
+
+// The checks every transform makes after the spec's own: its buffers, then a work buffer when
+// the record needs one. Returns the record, or null with the status set.
+const DspFftSpecLevel0* checkSpec(const DspFftSpec* spec, int32_t id, DspStatus& status)
+{
+    const DspFftSpecLevel0* record = level0Record(spec);
+    status = !record ? DspErrNullPointer : record->header.id != id ? DspErrBadContext : DspOk;
+    return status == DspOk ? record : nullptr;
+}
+
+DspStatus checkWork(const DspFftSpecLevel0& record, const uint8_t* work)
+{
+    return record.header.workSize > 0 && !work ? DspErrNullPointer : DspOk;
+}
+
+template <int kSigma> bool scaledIn(const DspFftSpecHeader& head)
+{
+    return (kSigma == kForward ? head.forwardScaled : head.inverseScaled) != 0;
+}
+
+template <int kSigma>
+DspStatus complexTransform(const float* src, float* dst, const DspFftSpec* spec, uint8_t* work)
+{
+    DspStatus status;
+    const DspFftSpecLevel0* record = checkSpec(spec, kFftSpecComplexId, status);
+    if (!record) return status;
+    if (!src || !dst) return DspErrNullPointer;
+    if ((status = checkWork(*record, work)) != DspOk) return status;
+
+    const DspFftSpecHeader& head = record->header;
+    const bool scaled = scaledIn<kSigma>(head);
+    const auto& kernels =
+        kSigma == kForward ? DspFftPow2FwdKernels_Sse42 : DspFftPow2InvKernels_Sse42;
+    kernels[scaled ? 0 : 1][head.orderOrLength](src, dst, head.scale);
+    return DspOk;
+}
+
+// The real kernels leave X[N/2] in float 1 (the paired layout); the record's layout keeps it in
+// float N with zero imaginary parts at floats 1 and N + 1.
+void pairedToConjSym(float* data, int32_t order)
+{
+    const int32_t n = 1 << order;
+    if (order > 0)
+    {
+        data[n] = data[1];
+        data[n + 1] = 0.0f;
+    }
+    data[1] = 0.0f;
+}
+
+template <int kSigma> DspStatus realTransform(float* data, const DspFftSpec* spec, uint8_t* work)
+{
+    DspStatus status;
+    const DspFftSpecLevel0* record = checkSpec(spec, kFftSpecRealId, status);
+    if (!record) return status;
+    if (!data) return DspErrNullPointer;
+    if ((status = checkWork(*record, work)) != DspOk) return status;
+
+    const DspFftSpecHeader& head = record->header;
+    const int32_t order = head.orderOrLength;
+    const bool scaled = scaledIn<kSigma>(head);
+    const auto& kernels =
+        kSigma == kForward ? DspFftRealFwdKernels_Sse42 : DspFftRealInvKernels_Sse42;
+    const int32_t n = 1 << order;
+    if (kSigma == kInverse && order > 0) data[1] = data[n];
+    kernels[scaled ? kRealScaledRow : kRealRow][order](data, data, head.scale);
+    if (kSigma == kForward) pairedToConjSym(data, order);
+    return DspOk;
+}
+} // namespace
+
+DspStatus DSP_LEVEL_FN(DspFftForwardComplex)(const float* src, float* dst, const DspFftSpec* spec,
+                                             uint8_t* work)
+{
+    return complexTransform<kForward>(src, dst, spec, work);
+}
+
+DspStatus DSP_LEVEL_FN(DspFftInverseComplex)(const float* src, float* dst, const DspFftSpec* spec,
+                                             uint8_t* work)
+{
+    return complexTransform<kInverse>(src, dst, spec, work);
+}
+
+DspStatus DSP_LEVEL_FN(DspFftForwardRealConjSymInPlace)(float* srcDst, const DspFftSpec* spec,
+                                                        uint8_t* work)
+{
+    return realTransform<kForward>(srcDst, spec, work);
+}
+
+DspStatus DSP_LEVEL_FN(DspFftInverseRealConjSymInPlace)(float* srcDst, const DspFftSpec* spec,
+                                                        uint8_t* work)
+{
+    return realTransform<kInverse>(srcDst, spec, work);
+}
+} // namespace dsp::DSP_LEVEL_NS
+#endif

@@ -1,0 +1,112 @@
+// What the tests of the SSE4.2 level's own FFT share: its tables built for one order, the sines and
+// cosines of whole fractions of a turn in extended precision, the pass plan, and FFTW in double
+// precision as the second oracle.
+#pragma once
+
+#include <fftw3.h>
+
+#include <cmath>
+#include <complex>
+#include <cstdint>
+#include <vector>
+
+#include "fft/FftMedium.h"
+#include "support/GuardedBuffer.h"
+
+namespace ffttest
+{
+// sin and cos of 2 pi u / n in extended precision; the quarter turns exactly.
+inline long double exactSin(int64_t u, int64_t n)
+{
+    u %= n;
+    if (4 * u % n == 0) return (4 * u / n) == 1 ? 1.0L : (4 * u / n) == 3 ? -1.0L : 0.0L;
+    const long double pi = 3.141592653589793238462643383279502884L;
+    return std::sin(2.0L * pi * static_cast<long double>(u) / static_cast<long double>(n));
+}
+inline long double exactCos(int64_t u, int64_t n)
+{
+    return exactSin(u + n / 4, n);
+}
+// The floats nearest to them.
+inline float nearestSin(int64_t u, int64_t n)
+{
+    return static_cast<float>(exactSin(u, n));
+}
+inline float nearestCos(int64_t u, int64_t n)
+{
+    return static_cast<float>(exactCos(u, n));
+}
+
+// The first 64-byte boundary at or after p.
+inline void* boundaryAfter(const void* p)
+{
+    return reinterpret_cast<void*>((reinterpret_cast<uintptr_t>(p) + 63) & ~uintptr_t{63});
+}
+
+// The passes after the first of the medium transform of 2^order points: radix 4 while the bits
+// left are not a multiple of 3, then radix 8.
+struct PlanPass
+{
+    int radix;
+    int64_t span;
+};
+inline std::vector<PlanPass> passPlan(int order)
+{
+    std::vector<PlanPass> plan;
+    for (int done = 2; done < order;)
+    {
+        const int bits = (order - done) % 3 != 0 ? 2 : 3;
+        done += bits;
+        plan.push_back({1 << bits, int64_t{1} << done});
+    }
+    return plan;
+}
+
+// The sine table (the stored one up to order 10), bit-reverse table and radix twiddles of one
+// order, each in a guarded block.
+class Level0Tables
+{
+public:
+    explicit Level0Tables(int order)
+        : sine_(order > 10 ? (int64_t{1} << order) / 4 + 1 : 1),
+          bitReverse_((order >= 2 ? (int64_t{1} << (order - 2)) : 0) + 1),
+          twiddles_(int64_t{2} << order)
+    {
+        const float* sine = dsp::DspFftSineTable1024;
+        int sineOrder = 10;
+        if (order > 10)
+        {
+            dsp::sse42::DspFftMakeSineTable_Sse42(order, sine_.data());
+            sine = sine_.data();
+            sineOrder = order;
+        }
+        dsp::sse42::DspFftMakeBitReverseTable_Sse42(order, bitReverse_.data());
+        dsp::sse42::DspFftMakeRadixTwiddles_Sse42(order, sine, sineOrder, twiddles_.data());
+    }
+    const float* twiddles() const { return twiddles_.data(); }
+    const int32_t* bitReverse() const { return bitReverse_.data(); }
+    bool guardsIntact() const
+    {
+        return sine_.guardsIntact() && bitReverse_.guardsIntact() && twiddles_.guardsIntact();
+    }
+
+private:
+    vtest::GuardedBuffer<float> sine_;
+    vtest::GuardedBuffer<int32_t> bitReverse_;
+    vtest::GuardedBuffer<float> twiddles_;
+};
+
+// The DFT with exponent sign sigma of n interleaved complex values, by FFTW in double precision.
+inline std::vector<std::complex<double>> fftwDouble(const std::vector<float>& in, int sigma)
+{
+    const int n = static_cast<int>(in.size() / 2);
+    std::vector<std::complex<double>> x(n), y(n);
+    for (int i = 0; i < n; ++i) x[i] = {in[2 * i], in[2 * i + 1]};
+    fftw_plan plan = fftw_plan_dft_1d(n, reinterpret_cast<fftw_complex*>(x.data()),
+                                      reinterpret_cast<fftw_complex*>(y.data()),
+                                      sigma < 0 ? FFTW_FORWARD : FFTW_BACKWARD, FFTW_ESTIMATE);
+    fftw_execute(plan);
+    fftw_destroy_plan(plan);
+    return y;
+}
+} // namespace ffttest

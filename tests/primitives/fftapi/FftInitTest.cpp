@@ -1,0 +1,146 @@
+// The level-0 initialisations: the head they write, the order of their checks and what each
+// failure leaves behind.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "FftApiSupport.h"
+#include "fft/FftSpecLevel0.h"
+#include "support/RunnableLevels.h"
+
+namespace
+{
+using ffttest::Block;
+using ffttest::Kind;
+using ffttest::Record;
+
+class FftInit : public ::testing::Test
+{
+    vtest::ScopedCodeLevel level_{0};
+};
+
+const dsp::DspFftSpecLevel0& head(const DspFftSpec* spec)
+{
+    return *reinterpret_cast<const dsp::DspFftSpecLevel0*>(spec);
+}
+
+TEST_F(FftInit, HeadCarriesTheFlagsScaleAndHint)
+{
+    struct FlagCase
+    {
+        int flag, forwardScaled, inverseScaled;
+    };
+    const FlagCase flags[] = {{1, 1, 0}, {2, 0, 1}, {4, 1, 1}, {8, 0, 0}};
+    for (Kind kind : {Kind::Complex, Kind::Real})
+        for (int order : {0, 2, 3, 4})
+            for (const FlagCase& f : flags)
+            {
+                SCOPED_TRACE(::testing::Message() << ffttest::kindName(kind) << " order " << order
+                                                  << " flag " << f.flag);
+                Block memory(208, 17);
+                std::memset(memory.data(), 0xCD, 208);
+                DspFftSpec* spec = nullptr;
+                ASSERT_EQ(
+                    ffttest::initRecord(kind, &spec, order, f.flag, memory.data(), nullptr, -42),
+                    DspOk);
+                // The record starts at the memory's first 64-byte boundary.
+                EXPECT_EQ(reinterpret_cast<uintptr_t>(spec) % 64, 0u);
+                EXPECT_LT(reinterpret_cast<uint8_t*>(spec) - memory.data(), 64);
+                const auto& h = head(spec);
+                EXPECT_EQ(h.header.id, kind == Kind::Complex ? 5 : 7);
+                EXPECT_EQ(h.header.orderOrLength, order);
+                EXPECT_EQ(h.header.forwardScaled, f.forwardScaled);
+                EXPECT_EQ(h.header.inverseScaled, f.inverseScaled);
+                EXPECT_EQ(h.header.hint, -42);
+                EXPECT_EQ(h.header.workSize, 0);
+                EXPECT_EQ(h.reserved0, 0);
+                EXPECT_EQ(h.bitReverse, nullptr);
+                EXPECT_EQ(h.twiddles, nullptr);
+                const float n = static_cast<float>(1 << order);
+                const float want = f.flag == 8   ? 0.0f
+                                   : f.flag == 4 ? static_cast<float>(1.0 / std::sqrt(double(n)))
+                                                 : 1.0f / n;
+                EXPECT_EQ(h.header.scale, want);
+            }
+}
+
+TEST_F(FftInit, ChecksComeInOrderAndWriteNothing)
+{
+    Block memory(4096, 3);
+    for (Kind kind : {Kind::Complex, Kind::Real})
+    {
+        SCOPED_TRACE(ffttest::kindName(kind));
+        const int tooLarge = kind == Kind::Complex ? 29 : 30;
+        std::memset(memory.data(), 0xCD, 4096);
+        DspFftSpec* const untouched = reinterpret_cast<DspFftSpec*>(uintptr_t{0x1234});
+        DspFftSpec* spec = untouched;
+        // The spec out first, then the order, then the memory.
+        EXPECT_EQ(ffttest::initRecord(kind, nullptr, tooLarge, 3, nullptr, nullptr),
+                  DspErrNullPointer);
+        EXPECT_EQ(ffttest::initRecord(kind, &spec, tooLarge, 3, nullptr, nullptr), DspErrFftOrder);
+        EXPECT_EQ(ffttest::initRecord(kind, &spec, -1, 2, memory.data(), nullptr), DspErrFftOrder);
+        EXPECT_EQ(ffttest::initRecord(kind, &spec, 4, 3, nullptr, nullptr), DspErrNullPointer);
+        EXPECT_EQ(spec, untouched);
+        for (int i = 0; i < 4096; ++i) ASSERT_EQ(memory.data()[i], 0xCD) << i;
+    }
+}
+
+TEST_F(FftInit, LargeOrdersAreNotBuiltYetAndWriteNothing)
+{
+    // Orders whose large-order plan this level does not build: refused after the argument checks,
+    // so the framework takes its own transform.
+    Block memory(4096, 0), init(4096, 0);
+    for (Kind kind : {Kind::Complex, Kind::Real})
+    {
+        const int first = kind == Kind::Complex ? 18 : 19;
+        const int last = kind == Kind::Complex ? 28 : 29;
+        for (int order = first; order <= last; ++order)
+            for (int flag : ffttest::kFlags)
+            {
+                SCOPED_TRACE(::testing::Message()
+                             << ffttest::kindName(kind) << " order " << order << " flag " << flag);
+                std::memset(memory.data(), 0xCD, 4096);
+                DspFftSpec* spec = nullptr;
+                EXPECT_EQ(ffttest::initRecord(kind, &spec, order, flag, memory.data(), init.data()),
+                          DspErrFftOrder);
+                EXPECT_EQ(spec, nullptr);
+                for (int i = 0; i < 4096; ++i) ASSERT_EQ(memory.data()[i], 0xCD) << i;
+            }
+    }
+}
+
+TEST_F(FftInit, BadFlagLeavesARecordEveryTransformRefuses)
+{
+    for (Kind kind : {Kind::Complex, Kind::Real})
+        for (int order : {0, 3, 5, 7, 11})
+            for (int flag : {0, 3, -1, 16})
+            {
+                SCOPED_TRACE(::testing::Message()
+                             << ffttest::kindName(kind) << " order " << order << " flag " << flag);
+                Block memory(1 << 16, 5), init(1 << 14, 5), work(1 << 16, 0);
+                DspFftSpec* spec = nullptr;
+                EXPECT_EQ(
+                    ffttest::initRecord(kind, &spec, order, flag, memory.data(), init.data(), 9),
+                    DspErrFftFlag);
+                EXPECT_EQ(spec, nullptr);
+                // The zeroed head keeps identifier 0, the order and the hint.
+                auto* record = reinterpret_cast<DspFftSpec*>(memory.data() + 59);
+                EXPECT_EQ(head(record).header.id, 0);
+                EXPECT_EQ(head(record).header.orderOrLength, order);
+                EXPECT_EQ(head(record).header.hint, 9);
+                std::vector<float> data(2 * (1 << order) + 2, 1.0f), before = data;
+                std::vector<float> out(data.size(), 2.0f);
+                EXPECT_EQ(DspFftForwardComplex(data.data(), out.data(), record, work.data()),
+                          DspErrBadContext);
+                EXPECT_EQ(DspFftInverseComplex(data.data(), out.data(), record, work.data()),
+                          DspErrBadContext);
+                EXPECT_EQ(DspFftForwardRealConjSymInPlace(data.data(), record, work.data()),
+                          DspErrBadContext);
+                EXPECT_EQ(DspFftInverseRealConjSymInPlace(data.data(), record, work.data()),
+                          DspErrBadContext);
+                EXPECT_EQ(data, before);
+                EXPECT_EQ(out, std::vector<float>(data.size(), 2.0f));
+            }
+}
+} // namespace
