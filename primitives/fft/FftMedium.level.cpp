@@ -33,7 +33,8 @@ template <int kSigma> Cx<F4> fourPoints(const float* re, const float* im, int fi
     // Bins 1 and 3: t + r(v) and t - r(v), r the quarter turn of the direction.
     const float r1 = kSigma < 0 ? tr + vi : tr - vi, i1 = kSigma < 0 ? ti - vr : ti + vr;
     const float r3 = kSigma < 0 ? tr - vi : tr + vi, i3 = kSigma < 0 ? ti + vr : ti - vr;
-    return {_mm_setr_ps(sr + ur, r1, sr - ur, r3), _mm_setr_ps(si + ui, i1, si - ui, i3)};
+    const float binRe[4] = {sr + ur, r1, sr - ur, r3}, binIm[4] = {si + ui, i1, si - ui, i3};
+    return {simd::loadu<F4>(binRe), simd::loadu<F4>(binIm)};
 }
 
 // Eight points straight through: the 4-point transforms of the even and the odd points, the odd
@@ -48,7 +49,8 @@ template <int kSigma> void eightPoints(const float* src, float* dst)
     }
     const Cx<F4> e = fourPoints<kSigma>(re, im, 0), o = fourPoints<kSigma>(re, im, 1);
     constexpr float c = fft::medium::kEighthTurn;
-    const Cx<F4> w = {_mm_setr_ps(1.0f, c, 0.0f, -c), _mm_setr_ps(0.0f, -c, -1.0f, -c)};
+    const float wr[4] = {1.0f, c, 0.0f, -c}, wi[4] = {0.0f, -c, -1.0f, -c};
+    const Cx<F4> w = {simd::loadu<F4>(wr), simd::loadu<F4>(wi)};
     const Cx<F4> t = fft::medium::twiddled<kSigma, false>(o, w);
     F4 x0, x1, x2, x3;
     simd::interleave(simd::add(e.re, t.re), simd::add(e.im, t.im), x0, x1);

@@ -5,6 +5,7 @@
 #if DSP_LEVEL == 0
 #include "core/ZeroBytes.h"
 #include "fft/FftLargeOrderSplit.h"
+#include "fft/FftMedium.h"
 #include "fft/FftSpecLevel0Access.h"
 #include "fft/SquareRoot.h"
 
@@ -69,6 +70,37 @@ DspStatus publish(DspFftSpec** ppSpec, DspFftSpecLevel0* record)
     *ppSpec = reinterpret_cast<DspFftSpec*>(record);
     return DspOk;
 }
+
+// The quarter-wave sine table every other table is copied from: the stored one of sine order 10
+// up to order 10, above that one of the transform's own order, built in the initialisation
+// buffer (null when that buffer is missing).
+struct SineTable
+{
+    const float* table;
+    int32_t order;
+};
+
+SineTable sineTableFor(int32_t order, uint8_t* initBuffer)
+{
+    if (order <= kFftStoredSineOrder) return {DspFftSineTable1024, kFftStoredSineOrder};
+    if (!initBuffer) return {nullptr, order};
+    auto* table = reinterpret_cast<float*>(alignUp64(initBuffer));
+    DSP_LEVEL_FN(DspFftMakeSineTable)(order, table);
+    return {table, order};
+}
+
+// The bit-reverse table right behind the head and the radix twiddles after it, for the medium
+// transform of order n; returns the boundary after the twiddles.
+uint8_t* buildMediumTables(DspFftSpecLevel0* record, int32_t n, const SineTable& sine)
+{
+    void* bitReverse = reinterpret_cast<uint8_t*>(record) + sizeof(DspFftSpecLevel0);
+    void* twiddles = DSP_LEVEL_FN(DspFftMakeBitReverseTable)(n, bitReverse);
+    record->bitReverse = static_cast<const int32_t*>(bitReverse);
+    record->twiddles = static_cast<const float*>(twiddles);
+    record->header.workSize = static_cast<int32_t>(int64_t{8} << n);
+    return static_cast<uint8_t*>(
+        DSP_LEVEL_FN(DspFftMakeRadixTwiddles)(n, sine.table, sine.order, twiddles));
+}
 } // namespace
 
 DspStatus DSP_LEVEL_FN(DspFftInitComplex)(DspFftSpec** ppSpec, int32_t order, int32_t flag,
@@ -80,8 +112,11 @@ DspStatus DSP_LEVEL_FN(DspFftInitComplex)(DspFftSpec** ppSpec, int32_t order, in
     DspFftSpecLevel0* record = startRecord(specMemory, kFftSpecComplexId, order, flag, hint);
     if (record->header.id == 0) return DspErrFftFlag;
     if (order <= kFftMaxKernelOrder) return publish(ppSpec, record);
-    (void)initBuffer;
-    return DspErrFftOrder;
+
+    const SineTable sine = sineTableFor(order, initBuffer);
+    if (!sine.table) return DspErrNullPointer;
+    buildMediumTables(record, order, sine);
+    return publish(ppSpec, record);
 }
 
 DspStatus DSP_LEVEL_FN(DspFftInitReal)(DspFftSpec** ppSpec, int32_t order, int32_t flag,
@@ -93,8 +128,18 @@ DspStatus DSP_LEVEL_FN(DspFftInitReal)(DspFftSpec** ppSpec, int32_t order, int32
     DspFftSpecLevel0* record = startRecord(specMemory, kFftSpecRealId, order, flag, hint);
     if (record->header.id == 0) return DspErrFftFlag;
     if (order <= kFftMaxRealKernelOrder) return publish(ppSpec, record);
-    (void)initBuffer;
-    return DspErrFftOrder;
+
+    // The sine table of the full real length: the split and merge twiddles need its resolution.
+    const SineTable sine = sineTableFor(order, initBuffer);
+    if (!sine.table) return DspErrNullPointer;
+    // Orders 5 and 6 run their half-length transform in a straight-line kernel, without tables.
+    uint8_t* split = order <= kFftMaxKernelOrder + 1 ? reinterpret_cast<uint8_t*>(record) + 192
+                                                     : buildMediumTables(record, order - 1, sine);
+    void* merge = DSP_LEVEL_FN(DspFftMakeRealHalfTwiddles)(order, sine.table, sine.order, split);
+    DSP_LEVEL_FN(DspFftMakeRealTwiddles)(order, sine.table, sine.order, merge);
+    record->splitTable = reinterpret_cast<const float*>(split);
+    record->mergeTable = static_cast<const float*>(merge);
+    return publish(ppSpec, record);
 }
 } // namespace dsp::DSP_LEVEL_NS
 #endif

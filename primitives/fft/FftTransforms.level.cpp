@@ -5,6 +5,7 @@
 
 #if DSP_LEVEL == 0
 #include "fft/FftKernelTables.h"
+#include "fft/FftMedium.h"
 #include "fft/FftSpecLevel0Access.h"
 
 namespace dsp::DSP_LEVEL_NS
@@ -38,6 +39,26 @@ template <int kSigma> bool scaledIn(const DspFftSpecHeader& head)
     return (kSigma == kForward ? head.forwardScaled : head.inverseScaled) != 0;
 }
 
+// The work buffer from its first boundary on, or none when the record needs none.
+float* alignedWork(const DspFftSpecLevel0& record, uint8_t* work)
+{
+    return record.header.workSize > 0 ? reinterpret_cast<float*>(alignUp64(work)) : nullptr;
+}
+
+// The medium transform of 2^order complex values from src to dst (possibly the same), then the
+// scale over the result when the direction applies one.
+template <int kSigma>
+void mediumTransform(const DspFftSpecLevel0& record, int32_t order, const float* src, float* dst,
+                     uint8_t* work)
+{
+    const int64_t n = int64_t{1} << order;
+    const auto transform =
+        kSigma == kForward ? DSP_LEVEL_FN(DspFftForwardMedium) : DSP_LEVEL_FN(DspFftInverseMedium);
+    transform(src, dst, n, record.twiddles, record.bitReverse, alignedWork(record, work));
+    if (scaledIn<kSigma>(record.header))
+        DSP_LEVEL_FN(DspMulScalarInPlace)(record.header.scale, dst, static_cast<int32_t>(2 * n));
+}
+
 template <int kSigma>
 DspStatus complexTransform(const float* src, float* dst, const DspFftSpec* spec, uint8_t* work)
 {
@@ -48,15 +69,20 @@ DspStatus complexTransform(const float* src, float* dst, const DspFftSpec* spec,
     if ((status = checkWork(*record, work)) != DspOk) return status;
 
     const DspFftSpecHeader& head = record->header;
-    const bool scaled = scaledIn<kSigma>(head);
+    const int32_t order = head.orderOrLength;
+    if (order > kFftMaxKernelOrder)
+    {
+        mediumTransform<kSigma>(*record, order, src, dst, work);
+        return DspOk;
+    }
     const auto& kernels =
         kSigma == kForward ? DspFftPow2FwdKernels_Sse42 : DspFftPow2InvKernels_Sse42;
-    kernels[scaled ? 0 : 1][head.orderOrLength](src, dst, head.scale);
+    kernels[scaledIn<kSigma>(head) ? 0 : 1][order](src, dst, head.scale);
     return DspOk;
 }
 
-// The real kernels leave X[N/2] in float 1 (the paired layout); the record's layout keeps it in
-// float N with zero imaginary parts at floats 1 and N + 1.
+// The real kernels and the split pass leave X[N/2] in float 1 (the paired layout); the record's
+// layout keeps it in float N, with zero imaginary parts at floats 1 and N + 1.
 void pairedToConjSym(float* data, int32_t order)
 {
     const int32_t n = 1 << order;
@@ -82,9 +108,43 @@ template <int kSigma> DspStatus realTransform(float* data, const DspFftSpec* spe
     const auto& kernels =
         kSigma == kForward ? DspFftRealFwdKernels_Sse42 : DspFftRealInvKernels_Sse42;
     const int32_t n = 1 << order;
-    if (kSigma == kInverse && order > 0) data[1] = data[n];
-    kernels[scaled ? kRealScaledRow : kRealRow][order](data, data, head.scale);
-    if (kSigma == kForward) pairedToConjSym(data, order);
+    if (order <= kFftMaxRealKernelOrder)
+    {
+        if (kSigma == kInverse && order > 0) data[1] = data[n];
+        kernels[scaled ? kRealScaledRow : kRealRow][order](data, data, head.scale);
+        if (kSigma == kForward) pairedToConjSym(data, order);
+        return DspOk;
+    }
+
+    // The N floats read as N/2 complex values, transformed by the complex transform of half the
+    // length, which also applies the scale.
+    const auto halfTransform = [&]
+    {
+        if (order - 1 <= kFftMaxKernelOrder)
+            kernels[scaled ? kComplexScaledRow : kComplexRow][order - 1](data, data, head.scale);
+        else
+            mediumTransform<kSigma>(*record, order - 1, data, data, work);
+    };
+    const int64_t m = n / 2;
+    if (kSigma == kForward)
+    {
+        halfTransform();
+        // X[0] and X[N/2] from Z[0], then the other bins from the pairs (Z[k], Z[M - k]).
+        const float a = data[0], b = data[1];
+        data[0] = a + b;
+        data[1] = a - b;
+        DSP_LEVEL_FN(DspFftRealForwardSplit)(data, m, record->splitTable);
+        pairedToConjSym(data, order);
+    }
+    else
+    {
+        // Z[0] from X[0] and X[N/2]; the imaginary parts in floats 1 and N + 1 are never read.
+        const float r0 = data[0], rN = data[n];
+        data[0] = rN + r0;
+        data[1] = r0 - rN;
+        DSP_LEVEL_FN(DspFftRealInverseMerge)(data, data, m, record->mergeTable);
+        halfTransform();
+    }
     return DspOk;
 }
 } // namespace

@@ -62,26 +62,43 @@ inline std::vector<PlanPass> passPlan(int order)
     return plan;
 }
 
-// The sine table (the stored one up to order 10), bit-reverse table and radix twiddles of one
-// order, each in a guarded block.
+// The quarter-wave sine table that the tables of one order read: the stored one up to order 10,
+// else one built for the order.
+class SineTableFor
+{
+public:
+    explicit SineTableFor(int order)
+        // (The mask keeps the shift in range where the compiler cannot see that it is.)
+        : built_(order > 10 ? (std::size_t{1} << (order & 31)) / 4 + 1 : 1)
+    {
+        if (order > 10)
+        {
+            dsp::sse42::DspFftMakeSineTable_Sse42(order, built_.data());
+            table_ = built_.data();
+            order_ = order;
+        }
+    }
+    const float* table() const { return table_; }
+    int order() const { return order_; }
+    bool guardsIntact() const { return built_.guardsIntact(); }
+
+private:
+    vtest::GuardedBuffer<float> built_;
+    const float* table_ = dsp::DspFftSineTable1024;
+    int order_ = 10;
+};
+
+// The sine table, bit-reverse table and radix twiddles of one order, each in a guarded block.
 class Level0Tables
 {
 public:
     explicit Level0Tables(int order)
-        : sine_(order > 10 ? (int64_t{1} << order) / 4 + 1 : 1),
-          bitReverse_((order >= 2 ? (int64_t{1} << (order - 2)) : 0) + 1),
+        : sine_(order), bitReverse_((order >= 2 ? (int64_t{1} << (order - 2)) : 0) + 1),
           twiddles_(int64_t{2} << order)
     {
-        const float* sine = dsp::DspFftSineTable1024;
-        int sineOrder = 10;
-        if (order > 10)
-        {
-            dsp::sse42::DspFftMakeSineTable_Sse42(order, sine_.data());
-            sine = sine_.data();
-            sineOrder = order;
-        }
         dsp::sse42::DspFftMakeBitReverseTable_Sse42(order, bitReverse_.data());
-        dsp::sse42::DspFftMakeRadixTwiddles_Sse42(order, sine, sineOrder, twiddles_.data());
+        dsp::sse42::DspFftMakeRadixTwiddles_Sse42(order, sine_.table(), sine_.order(),
+                                                  twiddles_.data());
     }
     const float* twiddles() const { return twiddles_.data(); }
     const int32_t* bitReverse() const { return bitReverse_.data(); }
@@ -91,7 +108,7 @@ public:
     }
 
 private:
-    vtest::GuardedBuffer<float> sine_;
+    SineTableFor sine_;
     vtest::GuardedBuffer<int32_t> bitReverse_;
     vtest::GuardedBuffer<float> twiddles_;
 };
@@ -105,6 +122,19 @@ inline std::vector<std::complex<double>> fftwDouble(const std::vector<float>& in
     fftw_plan plan = fftw_plan_dft_1d(n, reinterpret_cast<fftw_complex*>(x.data()),
                                       reinterpret_cast<fftw_complex*>(y.data()),
                                       sigma < 0 ? FFTW_FORWARD : FFTW_BACKWARD, FFTW_ESTIMATE);
+    fftw_execute(plan);
+    fftw_destroy_plan(plan);
+    return y;
+}
+
+// Bins 0 .. N/2 of the forward DFT of N real values, by FFTW in double precision.
+inline std::vector<std::complex<double>> fftwRealDouble(const std::vector<float>& in)
+{
+    const int n = static_cast<int>(in.size());
+    std::vector<double> x(in.begin(), in.end());
+    std::vector<std::complex<double>> y(n / 2 + 1);
+    fftw_plan plan = fftw_plan_dft_r2c_1d(n, x.data(), reinterpret_cast<fftw_complex*>(y.data()),
+                                          FFTW_ESTIMATE);
     fftw_execute(plan);
     fftw_destroy_plan(plan);
     return y;

@@ -144,3 +144,77 @@ TEST_F(FftInit, BadFlagLeavesARecordEveryTransformRefuses)
             }
 }
 } // namespace
+
+namespace
+{
+TEST_F(FftInit, OrdersWithABuiltSineTableNeedTheInitialisationBuffer)
+{
+    for (Kind kind : {Kind::Complex, Kind::Real})
+        for (int order : {11, 14})
+        {
+            SCOPED_TRACE(::testing::Message() << ffttest::kindName(kind) << " order " << order);
+            ffttest::Sizes sizes;
+            ASSERT_EQ(ffttest::querySizes(kind, order, 4, sizes), DspOk);
+            ASSERT_GT(sizes.init, 0);
+            Block memory(sizes.spec, 0);
+            DspFftSpec* spec = nullptr;
+            EXPECT_EQ(ffttest::initRecord(kind, &spec, order, 4, memory.data(), nullptr),
+                      DspErrNullPointer);
+            EXPECT_EQ(spec, nullptr);
+            // Orders below use the stored table and need none.
+            EXPECT_EQ(ffttest::initRecord(kind, &spec, 10, 4, memory.data(), nullptr), DspOk);
+        }
+}
+
+TEST_F(FftInit, TablesSitWhereTheTransformsLookForThem)
+{
+    struct LayoutCase
+    {
+        Kind kind;
+        int order;
+        bool medium;    // bit-reverse and twiddle tables present
+        bool realSplit; // split and merge tables present
+    };
+    const LayoutCase cases[] = {
+        {Kind::Complex, 5, false, false}, {Kind::Complex, 6, true, false},
+        {Kind::Complex, 12, true, false}, {Kind::Real, 4, false, false},
+        {Kind::Real, 5, false, true},     {Kind::Real, 6, false, true},
+        {Kind::Real, 7, true, true},      {Kind::Real, 12, true, true},
+    };
+    for (const LayoutCase& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << ffttest::kindName(c.kind) << " order " << c.order);
+        Record r(c.kind, c.order, 2, 9);
+        ASSERT_EQ(r.status, DspOk);
+        const auto& h = head(r.record);
+        const auto* base = reinterpret_cast<const uint8_t*>(r.record);
+        const int halfOrder = c.kind == Kind::Real ? c.order - 1 : c.order;
+        EXPECT_EQ(h.bitReverse != nullptr, c.medium);
+        EXPECT_EQ(h.twiddles != nullptr, c.medium);
+        EXPECT_EQ(h.splitTable != nullptr, c.realSplit);
+        EXPECT_EQ(h.mergeTable != nullptr, c.realSplit);
+        if (c.medium)
+        {
+            // The bit-reverse table right behind the head, for the (half-length) complex order.
+            EXPECT_EQ(reinterpret_cast<const uint8_t*>(h.bitReverse), base + 144);
+            EXPECT_EQ(h.bitReverse[1], 2 << (halfOrder - 3));
+            EXPECT_EQ(h.bitReverse[1 << (halfOrder - 2)], 0);
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(h.twiddles) % 64, 0u);
+            EXPECT_EQ(h.header.workSize, 8 << halfOrder);
+        }
+        else
+        {
+            EXPECT_EQ(h.header.workSize, 0);
+        }
+        if (c.realSplit && !c.medium)
+        {
+            EXPECT_EQ(reinterpret_cast<const uint8_t*>(h.splitTable), base + 192);
+        }
+        if (c.realSplit)
+        {
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(h.splitTable) % 64, 0u);
+            EXPECT_GT(h.mergeTable, h.splitTable);
+        }
+    }
+}
+} // namespace

@@ -15,8 +15,8 @@ using ffttest::Kind;
 using ffttest::Record;
 
 // The largest orders the level-0 record is built for.
-constexpr int kMaxComplexOrder = 5;
-constexpr int kMaxRealOrder = 4;
+constexpr int kMaxComplexOrder = 17;
+constexpr int kMaxRealOrder = 18;
 
 class FftTransform : public ::testing::Test
 {
@@ -271,13 +271,15 @@ void checkBlocksAtEveryMisalignment(Kind kind, int order)
 
 TEST_F(FftTransform, BlocksOfTheReportedSizeAtEveryMisalignment)
 {
-    for (int order : {5}) checkBlocksAtEveryMisalignment(Kind::Complex, order);
-    for (int order : {4}) checkBlocksAtEveryMisalignment(Kind::Real, order);
+    // One order per path: kernel, medium, medium with a built sine table, the largest.
+    for (int order : {5, 6, 11, 17}) checkBlocksAtEveryMisalignment(Kind::Complex, order);
+    // Real kernel, half-length kernel with split and merge, half-length medium transform.
+    for (int order : {4, 5, 7, 11, 18}) checkBlocksAtEveryMisalignment(Kind::Real, order);
 }
 
 TEST_F(FftTransform, SmallOrdersTakeANullWorkBuffer)
 {
-    for (int order = 0; order <= kMaxComplexOrder; ++order)
+    for (int order = 0; order <= 5; ++order)
     {
         Record r(Kind::Complex, order, 2);
         EXPECT_EQ(r.sizes.work, 0);
@@ -285,13 +287,51 @@ TEST_F(FftTransform, SmallOrdersTakeANullWorkBuffer)
         EXPECT_EQ(DspFftForwardComplex(data.data(), data.data(), r.record, nullptr), DspOk);
         EXPECT_EQ(data[0], static_cast<float>(1 << order));
     }
-    for (int order = 0; order <= kMaxRealOrder; ++order)
+    for (int order = 0; order <= 6; ++order)
     {
         Record r(Kind::Real, order, 2);
         EXPECT_EQ(r.sizes.work, 0);
         std::vector<float> data((1 << order) + 2, 1.0f);
         EXPECT_EQ(DspFftForwardRealConjSymInPlace(data.data(), r.record, nullptr), DspOk);
         EXPECT_EQ(data[0], static_cast<float>(1 << order));
+    }
+}
+} // namespace
+
+namespace
+{
+TEST_F(FftTransform, MediumOrdersRefuseANullWorkBufferAndWriteNothing)
+{
+    Record complexRecord(Kind::Complex, 6, 2), realRecord(Kind::Real, 7, 2);
+    ASSERT_EQ(complexRecord.status, DspOk);
+    ASSERT_EQ(realRecord.status, DspOk);
+    const auto x = ffttest::randomFloats(130, 600);
+    for (int sigma : {ffttest::kForward, ffttest::kInverse})
+    {
+        std::vector<float> dst(128, 2.0f), data(x);
+        EXPECT_EQ(complexTransform(sigma, x.data(), dst.data(), complexRecord.record, nullptr),
+                  DspErrNullPointer);
+        EXPECT_EQ(realTransform(sigma, data.data(), realRecord.record, nullptr), DspErrNullPointer);
+        EXPECT_EQ(dst, std::vector<float>(128, 2.0f));
+        EXPECT_EQ(data, x);
+    }
+}
+
+TEST_F(FftTransform, RealTransformsOfTheSameOrderAgreeAcrossFlagsUpToTheScale)
+{
+    // Flag 8 against flag 1 at real orders 5 and 6 (complex kernels with split) and 7 (medium):
+    // the scale is applied once, before the split, so the spectra differ by the factor alone.
+    for (int order : {5, 6, 7})
+    {
+        SCOPED_TRACE(::testing::Message() << "order " << order);
+        Record plain(Kind::Real, order, 8), scaled(Kind::Real, order, 1);
+        const int n = 1 << order;
+        auto a = ffttest::randomFloats(n + 2, 700 + order), b = a;
+        ASSERT_EQ(DspFftForwardRealConjSymInPlace(a.data(), plain.record, plain.work.data()),
+                  DspOk);
+        ASSERT_EQ(DspFftForwardRealConjSymInPlace(b.data(), scaled.record, scaled.work.data()),
+                  DspOk);
+        for (int i = 0; i < n + 2; ++i) EXPECT_NEAR(b[i] * n, a[i], 1e-5 * n) << i;
     }
 }
 } // namespace
