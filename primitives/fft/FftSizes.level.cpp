@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "fft/FftLargeOrderSplit.h"
-#include "fft/FftSpecLevel0.h"
+#include "fft/FftSpecLevel0Access.h"
 
 namespace dsp::DSP_LEVEL_NS
 {
@@ -37,18 +37,13 @@ constexpr int64_t sineTableBytes(int32_t order)
     return roundDown64((int64_t{1} << order) + 67) + kAlignSlack;
 }
 
-bool isValidFlag(int32_t flag)
-{
-    return flag == 1 || flag == 2 || flag == 4 || flag == 8;
-}
-
 // The checks both queries make, in their order; the order limit of the kind comes last.
 DspStatus checkQuery(int32_t order, int32_t flag, const int32_t* specBytes,
                      const int32_t* initBytes, const int32_t* workBytes, uint32_t maxOrder)
 {
     if (static_cast<uint32_t>(order) > 30) return DspErrFftOrder;
     if (!specBytes || !initBytes || !workBytes) return DspErrNullPointer;
-    if (!isValidFlag(flag)) return DspErrFftFlag;
+    if (!isValidFftFlag(flag)) return DspErrFftFlag;
     if (static_cast<uint32_t>(order) > maxOrder) return DspErrFftOrder;
     return DspOk;
 }

@@ -13,10 +13,8 @@ namespace dsp::DSP_LEVEL_NS
 {
 namespace
 {
-bool isValidFlag(int32_t flag)
-{
-    return flag == 1 || flag == 2 || flag == 4 || flag == 8;
-}
+// Records without medium tables keep their split table on the first line after the head's.
+constexpr int kSplitTableOffset = 192;
 
 // Zeroes the head at the memory's first boundary and writes identifier, order, hint and the
 // flag's scale. A flag outside 1, 2, 4 and 8 leaves identifier 0, so no transform takes the record.
@@ -28,7 +26,6 @@ DspFftSpecLevel0* startRecord(uint8_t* specMemory, int32_t id, int32_t order, in
     DspFftSpecHeader& head = record->header;
     head.orderOrLength = order;
     head.hint = hint;
-    record->reserved0 = 0;
     const int64_t points = int64_t{1} << order;
     switch (flag)
     {
@@ -61,7 +58,7 @@ DspStatus checkInit(DspFftSpec** ppSpec, int32_t order, int32_t flag, const uint
     if (!specMemory) return DspErrNullPointer;
     // The large-order plan is not built at this level yet: no record of those orders exists, so
     // a caller with a fallback takes it.
-    if (isValidFlag(flag) && order >= firstLargeOrder) return DspErrFftOrder;
+    if (isValidFftFlag(flag) && order >= firstLargeOrder) return DspErrFftOrder;
     return DspOk;
 }
 
@@ -133,8 +130,9 @@ DspStatus DSP_LEVEL_FN(DspFftInitReal)(DspFftSpec** ppSpec, int32_t order, int32
     const SineTable sine = sineTableFor(order, initBuffer);
     if (!sine.table) return DspErrNullPointer;
     // Orders 5 and 6 run their half-length transform in a straight-line kernel, without tables.
-    uint8_t* split = order <= kFftMaxKernelOrder + 1 ? reinterpret_cast<uint8_t*>(record) + 192
-                                                     : buildMediumTables(record, order - 1, sine);
+    uint8_t* split = order <= kFftMaxKernelOrder + 1
+                         ? reinterpret_cast<uint8_t*>(record) + kSplitTableOffset
+                         : buildMediumTables(record, order - 1, sine);
     void* merge = DSP_LEVEL_FN(DspFftMakeRealHalfTwiddles)(order, sine.table, sine.order, split);
     DSP_LEVEL_FN(DspFftMakeRealTwiddles)(order, sine.table, sine.order, merge);
     record->splitTable = reinterpret_cast<const float*>(split);

@@ -16,6 +16,13 @@ template <typename T> inline T* alignUp64(T* p)
     return reinterpret_cast<T*>((address + 63) & ~uintptr_t{63});
 }
 
+// The four flags: 1 scales the forward transform by 1/N, 2 the inverse, 4 both by 1/sqrt(N), 8
+// neither.
+inline bool isValidFftFlag(int32_t flag)
+{
+    return flag == 1 || flag == 2 || flag == 4 || flag == 8;
+}
+
 inline DspFftSpecLevel0* level0Record(DspFftSpec* spec)
 {
     return reinterpret_cast<DspFftSpecLevel0*>(spec);

@@ -14,14 +14,17 @@ namespace
 {
 constexpr int kForward = -1;
 constexpr int kInverse = 1;
+// Rows of the complex kernel tables: scaled, then not.
+constexpr int kScaledRow = 0;
+constexpr int kUnscaledRow = 1;
 // Rows of the real kernel tables: real kernels scaled and not, then the complex ones.
 constexpr int kRealScaledRow = 0;
 constexpr int kRealRow = 1;
 constexpr int kComplexScaledRow = 2;
 constexpr int kComplexRow = 3;
 
-// The checks every transform makes after the spec's own: its buffers, then a work buffer when
-// the record needs one. Returns the record, or null with the status set.
+// The record when the spec is one of the expected kind; else null, with the refusal in status:
+// a null spec first, then a wrong identifier.
 const DspFftSpecLevel0* checkSpec(const DspFftSpec* spec, int32_t id, DspStatus& status)
 {
     const DspFftSpecLevel0* record = level0Record(spec);
@@ -29,6 +32,7 @@ const DspFftSpecLevel0* checkSpec(const DspFftSpec* spec, int32_t id, DspStatus&
     return status == DspOk ? record : nullptr;
 }
 
+// The last check, after the buffers': a work buffer when the record needs one.
 DspStatus checkWork(const DspFftSpecLevel0& record, const uint8_t* work)
 {
     return record.header.workSize > 0 && !work ? DspErrNullPointer : DspOk;
@@ -77,7 +81,7 @@ DspStatus complexTransform(const float* src, float* dst, const DspFftSpec* spec,
     }
     const auto& kernels =
         kSigma == kForward ? DspFftPow2FwdKernels_Sse42 : DspFftPow2InvKernels_Sse42;
-    kernels[scaledIn<kSigma>(head) ? 0 : 1][order](src, dst, head.scale);
+    kernels[scaledIn<kSigma>(head) ? kScaledRow : kUnscaledRow][order](src, dst, head.scale);
     return DspOk;
 }
 

@@ -22,6 +22,20 @@ inline float floatOf(uint32_t b)
     return x;
 }
 
+inline uint64_t bitsOf(double x)
+{
+    uint64_t b;
+    std::memcpy(&b, &x, sizeof b);
+    return b;
+}
+
+inline double doubleOf(uint64_t b)
+{
+    double x;
+    std::memcpy(&x, &b, sizeof x);
+    return x;
+}
+
 // Denormals-are-zero on for a scope, as on the audio thread; the caller's MXCSR comes back after.
 class ScopedDenormalsAreZero
 {

@@ -3,7 +3,6 @@
 // (the naive double DFT and FFTW in double precision).
 #pragma once
 
-#include <fftw3.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "dsp/Dsp.h"
+#include "primitives/fft/FftTestTables.h"
 #include "support/NaiveDft.h"
 
 namespace ffttest
@@ -99,6 +99,17 @@ struct Record
     }
 };
 
+// Runs body(order, flag) for every order from 0 to maxOrder and every flag, traced.
+template <typename Body> void forEachOrderAndFlag(int maxOrder, Body body)
+{
+    for (int order = 0; order <= maxOrder; ++order)
+        for (int flag : kFlags)
+        {
+            SCOPED_TRACE(::testing::Message() << "order " << order << " flag " << flag);
+            body(order, flag);
+        }
+}
+
 // Uniform values in [-1, 1), the same for a given seed.
 inline std::vector<float> randomFloats(size_t count, unsigned seed)
 {
@@ -116,13 +127,7 @@ inline std::vector<std::complex<double>> referenceDft(const float* x, int order,
 {
     const int n = 1 << order;
     if (order <= kNaiveMaxOrder) return vtest::naiveDft(x, n, sigma, scale);
-    std::vector<std::complex<double>> in(n), out(n);
-    for (int j = 0; j < n; ++j) in[j] = {x[2 * j], x[2 * j + 1]};
-    fftw_plan plan = fftw_plan_dft_1d(n, reinterpret_cast<fftw_complex*>(in.data()),
-                                      reinterpret_cast<fftw_complex*>(out.data()),
-                                      sigma < 0 ? FFTW_FORWARD : FFTW_BACKWARD, FFTW_ESTIMATE);
-    fftw_execute(plan);
-    fftw_destroy_plan(plan);
+    auto out = fftwDouble(std::vector<float>(x, x + 2 * n), sigma);
     for (auto& v : out) v *= scale;
     return out;
 }

@@ -33,13 +33,15 @@ TEST_F(FftInit, HeadCarriesTheFlagsScaleAndHint)
     };
     const FlagCase flags[] = {{1, 1, 0}, {2, 0, 1}, {4, 1, 1}, {8, 0, 0}};
     for (Kind kind : {Kind::Complex, Kind::Real})
-        for (int order : {0, 2, 3, 4})
+        for (int order : {0, 2, 3, 4, 5})
             for (const FlagCase& f : flags)
             {
                 SCOPED_TRACE(::testing::Message() << ffttest::kindName(kind) << " order " << order
                                                   << " flag " << f.flag);
-                Block memory(208, 17);
-                std::memset(memory.data(), 0xCD, 208);
+                ffttest::Sizes sizes;
+                ASSERT_EQ(ffttest::querySizes(kind, order, f.flag, sizes), DspOk);
+                Block memory(sizes.spec, 17);
+                std::memset(memory.data(), 0xCD, sizes.spec);
                 DspFftSpec* spec = nullptr;
                 ASSERT_EQ(
                     ffttest::initRecord(kind, &spec, order, f.flag, memory.data(), nullptr, -42),

@@ -38,16 +38,17 @@ DspStatus realTransform(int sigma, float* data, const DspFftSpec* spec, uint8_t*
 
 TEST_F(FftTransform, ComplexMatchesTheOracleAtEveryOrderAndFlag)
 {
-    for (int order = 0; order <= kMaxComplexOrder; ++order)
-        for (int flag : ffttest::kFlags)
+    ffttest::forEachOrderAndFlag(
+        kMaxComplexOrder,
+        [](int order, int flag)
+        {
+            Record r(Kind::Complex, order, flag);
+            ASSERT_EQ(r.status, DspOk);
+            const int n = 1 << order;
+            const auto x = ffttest::randomFloats(2 * n, 100 + order);
             for (int sigma : {ffttest::kForward, ffttest::kInverse})
             {
-                SCOPED_TRACE(::testing::Message()
-                             << "order " << order << " flag " << flag << " sigma " << sigma);
-                Record r(Kind::Complex, order, flag);
-                ASSERT_EQ(r.status, DspOk);
-                const int n = 1 << order;
-                const auto x = ffttest::randomFloats(2 * n, 100 + order);
+                SCOPED_TRACE(::testing::Message() << "sigma " << sigma);
                 std::vector<float> out(2 * n), inPlace = x;
                 ASSERT_EQ(complexTransform(sigma, x.data(), out.data(), r.record, r.work.data()),
                           DspOk);
@@ -60,14 +61,15 @@ TEST_F(FftTransform, ComplexMatchesTheOracleAtEveryOrderAndFlag)
                 EXPECT_EQ(std::memcmp(out.data(), inPlace.data(), out.size() * 4), 0)
                     << "in place differs from out of place";
             }
+        });
 }
 
 TEST_F(FftTransform, RealMatchesTheOracleInTheConjugateSymmetricLayout)
 {
-    for (int order = 0; order <= kMaxRealOrder; ++order)
-        for (int flag : ffttest::kFlags)
+    ffttest::forEachOrderAndFlag(
+        kMaxRealOrder,
+        [](int order, int flag)
         {
-            SCOPED_TRACE(::testing::Message() << "order " << order << " flag " << flag);
             Record r(Kind::Real, order, flag);
             ASSERT_EQ(r.status, DspOk);
             const int n = 1 << order;
@@ -81,20 +83,20 @@ TEST_F(FftTransform, RealMatchesTheOracleInTheConjugateSymmetricLayout)
             auto want = ffttest::referenceDft(asComplex.data(), order, ffttest::kForward,
                                               ffttest::flagScale(flag, ffttest::kForward, order));
             want.resize(n / 2 + 1);
-            // Floats 1 and N + 1 hold the zero imaginary parts of X[0] and X[N/2]; a single
-            // point's spectrum is two floats, X[0] and 0.
+            // Floats 1 and N + 1 hold the zero imaginary parts of X[0] and X[N/2]; a single point's
+            // spectrum is two floats, X[0] and 0.
             EXPECT_EQ(data[1], 0.0f);
             EXPECT_EQ(data[n + 1], n > 1 ? 0.0f : 7.0f);
             EXPECT_LE(ffttest::relativeError(data.data(), want), ffttest::tolerance(order));
-        }
+        });
 }
 
 TEST_F(FftTransform, RealInverseMatchesTheOracleAndReadsNoImaginaryEnds)
 {
-    for (int order = 0; order <= kMaxRealOrder; ++order)
-        for (int flag : ffttest::kFlags)
+    ffttest::forEachOrderAndFlag(
+        kMaxRealOrder,
+        [](int order, int flag)
         {
-            SCOPED_TRACE(::testing::Message() << "order " << order << " flag " << flag);
             Record r(Kind::Real, order, flag);
             ASSERT_EQ(r.status, DspOk);
             const int n = 1 << order;
@@ -127,19 +129,19 @@ TEST_F(FftTransform, RealInverseMatchesTheOracleAndReadsNoImaginaryEnds)
                 EXPECT_EQ(data[n], tailN);
             }
             EXPECT_EQ(data[n + 1], tailN1);
-        }
+        });
 }
 
 TEST_F(FftTransform, RoundTripsReturnTheInputTimesTheFlagsFactor)
 {
     for (Kind kind : {Kind::Complex, Kind::Real})
     {
+        SCOPED_TRACE(ffttest::kindName(kind));
         const int maxOrder = kind == Kind::Complex ? kMaxComplexOrder : kMaxRealOrder;
-        for (int order = 0; order <= maxOrder; ++order)
-            for (int flag : ffttest::kFlags)
+        ffttest::forEachOrderAndFlag(
+            maxOrder,
+            [kind](int order, int flag)
             {
-                SCOPED_TRACE(::testing::Message()
-                             << ffttest::kindName(kind) << " order " << order << " flag " << flag);
                 Record r(kind, order, flag);
                 ASSERT_EQ(r.status, DspOk);
                 const int n = 1 << order;
@@ -149,26 +151,28 @@ TEST_F(FftTransform, RoundTripsReturnTheInputTimesTheFlagsFactor)
                 data.resize(values + 2, 0.0f);
                 if (kind == Kind::Complex)
                 {
-                    ASSERT_EQ(
-                        DspFftForwardComplex(data.data(), data.data(), r.record, r.work.data()),
-                        DspOk);
-                    ASSERT_EQ(
-                        DspFftInverseComplex(data.data(), data.data(), r.record, r.work.data()),
-                        DspOk);
+                    ASSERT_EQ(complexTransform(ffttest::kForward, data.data(), data.data(),
+                                               r.record, r.work.data()),
+                              DspOk);
+                    ASSERT_EQ(complexTransform(ffttest::kInverse, data.data(), data.data(),
+                                               r.record, r.work.data()),
+                              DspOk);
                 }
                 else
                 {
-                    ASSERT_EQ(DspFftForwardRealConjSymInPlace(data.data(), r.record, r.work.data()),
-                              DspOk);
-                    ASSERT_EQ(DspFftInverseRealConjSymInPlace(data.data(), r.record, r.work.data()),
-                              DspOk);
+                    ASSERT_EQ(
+                        realTransform(ffttest::kForward, data.data(), r.record, r.work.data()),
+                        DspOk);
+                    ASSERT_EQ(
+                        realTransform(ffttest::kInverse, data.data(), r.record, r.work.data()),
+                        DspOk);
                 }
                 const double factor = flag == 8 ? n : 1.0;
                 double worst = 0.0;
                 for (int i = 0; i < values; ++i)
                     worst = std::max(worst, std::abs(data[i] - factor * x[i]) / factor);
                 EXPECT_LE(worst, ffttest::tolerance(order) * 2);
-            }
+            });
     }
 }
 

@@ -4,29 +4,18 @@
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
 #include "support/CodeLevels.h"
+#include "support/FloatBits.h"
 
 DSP_LEVEL_IMPORT(DspSqrt, double(double x));
 DSP_LEVEL_IMPORT(DspSqrtKernel, double(double x));
 
 namespace
 {
-uint64_t bitsOf(double x)
-{
-    uint64_t b;
-    std::memcpy(&b, &x, sizeof b);
-    return b;
-}
-
-double doubleOf(uint64_t b)
-{
-    double x;
-    std::memcpy(&x, &b, sizeof x);
-    return x;
-}
+using vtest::bitsOf;
+using vtest::doubleOf;
 
 VTEST_LEVEL_COPY_SUITE(SquareRoot, DspSqrt);
 
