@@ -2,6 +2,7 @@
 // for, its transforms agree with JUCE's own fallback engine, orders beyond the library's records
 // still transform correctly (on the fallback), and juce::dsp::Convolution on it convolves.
 #include "fftengine/FrameworkFftEngine.h"
+#include "core/DspTestSeams.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -9,11 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <complex>
 #include <cstring>
 #include <memory>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace
@@ -194,6 +197,61 @@ TEST(FrameworkFftEngine, OrderZeroRealForwardStaysInsideJucesBuffer)
     EXPECT_EQ(buffer.data[0], 0.75f);
     EXPECT_EQ(buffer.data[1], 0.0f);
     EXPECT_TRUE(buffer.guardsIntact());
+}
+
+// The library's heap on the thread that builds the FFTs: the allocation numbered
+// `failingAllocation` (from 1) fails, and `liveBlocks` counts the others until they are freed.
+std::atomic<std::thread::id> countedThread{};
+std::atomic<int> attempts{0}, liveBlocks{0}, failingAllocation{0};
+void* countingMalloc(std::size_t size)
+{
+    if (std::this_thread::get_id() != countedThread.load()) return std::malloc(size);
+    if (++attempts == failingAllocation.load()) return nullptr;
+    ++liveBlocks;
+    return std::malloc(size);
+}
+void countingFree(void* block)
+{
+    if (std::this_thread::get_id() == countedThread.load()) --liveBlocks;
+    std::free(block);
+}
+
+// An engine that cannot allocate one of its blocks frees the others and declines, so the order
+// runs on JUCE's fallback; one that can holds four blocks (a record and a work buffer for each
+// kind, the initialisation buffers freed at once) until the FFT object goes.
+TEST(FrameworkFftEngine, DeclinesAndFreesItsBlocksWhenAnAllocationFails)
+{
+    // Six blocks at this order: for each kind a specification, an initialisation and a work buffer.
+    constexpr int order = 11;
+    constexpr int kBlocks = 6;
+    const auto input = noise(2 << order, 11u);
+    std::vector<Complex> expected(1 << order);
+    makeFft(order, true)
+        ->perform(reinterpret_cast<const Complex*>(input.data()), expected.data(), false);
+
+    countedThread = std::this_thread::get_id();
+    dsp::test::setAllocator(countingMalloc, countingFree);
+    for (int failing = 1; failing <= kBlocks + 1; ++failing)
+    {
+        SCOPED_TRACE(failing);
+        attempts = 0;
+        liveBlocks = 0;
+        failingAllocation = failing;
+        const int before = fftengine::transformsBuilt();
+        const bool built = failing > kBlocks;
+        {
+            juce::dsp::FFT fft(order);
+            EXPECT_EQ(fftengine::transformsBuilt(), before + (built ? 1 : 0));
+            EXPECT_EQ(liveBlocks, built ? 4 : 0);
+            std::vector<Complex> actual(1 << order);
+            fft.perform(reinterpret_cast<const Complex*>(input.data()), actual.data(), false);
+            EXPECT_LE(relativeError(reinterpret_cast<const float*>(actual.data()),
+                                    reinterpret_cast<const float*>(expected.data()), 2 << order),
+                      kTolerance);
+        }
+        EXPECT_EQ(liveBlocks, 0);
+    }
+    dsp::test::setAllocator(nullptr, nullptr);
 }
 
 // Order 18 has no library record, so JUCE's fallback takes it; checked against FFTW in double
