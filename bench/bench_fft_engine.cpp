@@ -48,8 +48,9 @@ void fftTransform(benchmark::State& state, int order, Transform transform, bool 
     const std::size_t n = std::size_t{1} << order;
     const auto fft = makeFft(order, onFallback);
 
-    // The real transforms work in place, so each call starts again from the same input: a
-    // transform's own output would grow or shrink from call to call.
+    // The real transforms work in place, so each call starts again from the same input (a
+    // transform's own output would grow or shrink from call to call); both engines' figures
+    // include that copy.
     const std::vector<float> signal = randomSignal(2 * n, 5);
     std::vector<float> data(signal);
     std::vector<juce::dsp::Complex<float>> out(n);

@@ -3,6 +3,7 @@
 // still transform correctly (on the fallback), and juce::dsp::Convolution on it convolves.
 #include "fftengine/FrameworkFftEngine.h"
 #include "core/DspTestSeams.h"
+#include "support/AllocationCounter.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -218,8 +219,9 @@ void countingFree(void* block)
 
 // An engine that cannot allocate one of its blocks frees the others and declines, so the order
 // runs on JUCE's fallback; one that can holds four blocks (a record and a work buffer for each
-// kind, the initialisation buffers freed at once) until the FFT object goes.
-TEST(FrameworkFftEngine, DeclinesAndFreesItsBlocksWhenAnAllocationFails)
+// kind, the initialisation buffers freed at once) until the FFT object goes, and allocates nothing
+// in its transforms.
+TEST(FrameworkFftEngine, AllocatesOnlyWhenBuiltAndDeclinesWhenAnAllocationFails)
 {
     // Six blocks at this order: for each kind a specification, an initialisation and a work buffer.
     constexpr int order = 11;
@@ -244,7 +246,18 @@ TEST(FrameworkFftEngine, DeclinesAndFreesItsBlocksWhenAnAllocationFails)
             EXPECT_EQ(fftengine::transformsBuilt(), before + (built ? 1 : 0));
             EXPECT_EQ(liveBlocks, built ? 4 : 0);
             std::vector<Complex> actual(1 << order);
-            fft.perform(reinterpret_cast<const Complex*>(input.data()), actual.data(), false);
+            std::vector<float> real(input);
+            const int attemptsBefore = attempts;
+            {
+                // The transforms allocate nothing (on either engine at this order): they run on
+                // the audio thread.
+                const vtest::ScopedAllocationCounter counter;
+                fft.perform(reinterpret_cast<const Complex*>(input.data()), actual.data(), false);
+                fft.performRealOnlyForwardTransform(real.data());
+                fft.performRealOnlyInverseTransform(real.data());
+                EXPECT_EQ(counter.allocations(), 0u);
+            }
+            EXPECT_EQ(attempts, attemptsBefore);
             EXPECT_LE(relativeError(reinterpret_cast<const float*>(actual.data()),
                                     reinterpret_cast<const float*>(expected.data()), 2 << order),
                       kTolerance);
