@@ -4,12 +4,12 @@
 // same placement and layout: r2c and c2r in place on N + 2 floats) in the same run. Figures are
 // ns per transform; compare each row with the FFTW row of the same transform and order.
 #include <benchmark/benchmark.h>
-#include <fftw3.h>
 
 #include <cstdint>
-#include <random>
+#include <string>
 #include <vector>
 
+#include "BenchFftw.h"
 #include "dsp/Dsp.h"
 #include "support/RunnableLevels.h"
 
@@ -26,15 +26,6 @@ enum Transform
 bool isComplex(int transform)
 {
     return transform <= kComplexInverse;
-}
-
-std::vector<float> randomSignal(int64_t floats)
-{
-    std::mt19937 rng(5);
-    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
-    std::vector<float> v(floats);
-    for (float& x : v) x = dist(rng);
-    return v;
 }
 
 // A block from the library's 64-byte-aligned allocator (null for 0 bytes).
@@ -72,7 +63,7 @@ void ours(benchmark::State& state, Transform transform)
     Block src(static_cast<int32_t>(4 * floats)), dst(static_cast<int32_t>(4 * floats));
     auto* in = reinterpret_cast<float*>(src.data);
     auto* out = reinterpret_cast<float*>(dst.data);
-    const std::vector<float> signal = randomSignal(floats);
+    const std::vector<float> signal = vbench::randomSignal(floats);
     std::copy(signal.begin(), signal.end(), in);
     for (auto _ : state)
     {
@@ -100,29 +91,21 @@ void fftw(benchmark::State& state, Transform transform)
 {
     const int order = static_cast<int>(state.range(0));
     const int n = 1 << order;
-    const bool complex = isComplex(transform);
-    const int64_t floats = complex ? 2 * n : n + 2;
-    float* in = fftwf_alloc_real(floats);
-    float* out = fftwf_alloc_real(floats);
-    auto* inComplex = reinterpret_cast<fftwf_complex*>(in);
-    fftwf_plan plan = nullptr;
-    switch (transform)
+    if (isComplex(transform))
     {
-    case kComplexForward:
-    case kComplexInverse:
-        plan = fftwf_plan_dft_1d(n, inComplex, reinterpret_cast<fftwf_complex*>(out),
-                                 transform == kComplexForward ? FFTW_FORWARD : FFTW_BACKWARD,
-                                 FFTW_MEASURE);
-        break;
-    case kRealForward:
-        plan = fftwf_plan_dft_r2c_1d(n, in, inComplex, FFTW_MEASURE);
-        break;
-    case kRealInverse:
-        plan = fftwf_plan_dft_c2r_1d(n, inComplex, in, FFTW_MEASURE);
-        break;
+        vbench::runFftwComplex(state, order,
+                               transform == kComplexForward ? FFTW_FORWARD : FFTW_BACKWARD);
+        state.SetItemsProcessed(state.iterations() * n);
+        return;
     }
-    const std::vector<float> signal = randomSignal(floats);
-    std::copy(signal.begin(), signal.end(), in);
+    // Real transforms in place on N + 2 floats, the layout of ours.
+    float* data = fftwf_alloc_real(n + 2);
+    auto* spectrum = reinterpret_cast<fftwf_complex*>(data);
+    const fftwf_plan plan = transform == kRealForward
+                                ? fftwf_plan_dft_r2c_1d(n, data, spectrum, FFTW_MEASURE)
+                                : fftwf_plan_dft_c2r_1d(n, spectrum, data, FFTW_MEASURE);
+    const std::vector<float> signal = vbench::randomSignal(n + 2);
+    std::copy(signal.begin(), signal.end(), data);
     for (auto _ : state)
     {
         fftwf_execute(plan);
@@ -130,19 +113,32 @@ void fftw(benchmark::State& state, Transform transform)
     }
     state.SetItemsProcessed(state.iterations() * n);
     fftwf_destroy_plan(plan);
-    fftwf_free(in);
-    fftwf_free(out);
+    fftwf_free(data);
 }
 
 constexpr int kFirstOrder = 5;
 constexpr int kLastOrder = 17;
 
-#define VBENCH_FFT_PAIR(transform)                                                                 \
-    BENCHMARK_CAPTURE(ours, transform, transform)->DenseRange(kFirstOrder, kLastOrder);            \
-    BENCHMARK_CAPTURE(fftw, transform, transform)->DenseRange(kFirstOrder, kLastOrder)
-
-VBENCH_FFT_PAIR(kComplexForward);
-VBENCH_FFT_PAIR(kComplexInverse);
-VBENCH_FFT_PAIR(kRealForward);
-VBENCH_FFT_PAIR(kRealInverse);
+// Each of our rows directly followed by FFTW's of the same transform and order, so that the two
+// figures of a ratio are measured side by side.
+const bool kRegistered = []
+{
+    const struct
+    {
+        Transform transform;
+        const char* name;
+    } transforms[] = {{kComplexForward, "ComplexForward"},
+                      {kComplexInverse, "ComplexInverse"},
+                      {kRealForward, "RealForward"},
+                      {kRealInverse, "RealInverse"}};
+    for (const auto& t : transforms)
+        for (int order = kFirstOrder; order <= kLastOrder; ++order)
+        {
+            benchmark::RegisterBenchmark((std::string("Ours/") + t.name).c_str(), ours, t.transform)
+                ->Arg(order);
+            benchmark::RegisterBenchmark((std::string("Fftw/") + t.name).c_str(), fftw, t.transform)
+                ->Arg(order);
+        }
+    return true;
+}();
 } // namespace

@@ -6,9 +6,9 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <complex>
-#include <random>
 #include <vector>
 
+#include "BenchFftw.h"
 #include "fft/FftKernelTables.h"
 #include "fftengine/FrameworkFftEngine.h"
 #include "support/RunnableLevels.h"
@@ -32,15 +32,6 @@ dsp::DspFftKernel forwardKernel(int level, int order)
     }
 }
 
-std::vector<float> randomSignal(int floats)
-{
-    std::mt19937 rng(5);
-    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
-    std::vector<float> v(floats);
-    for (float& x : v) x = dist(rng);
-    return v;
-}
-
 void ours(benchmark::State& state)
 {
     const int level = static_cast<int>(state.range(0)), order = static_cast<int>(state.range(1));
@@ -51,7 +42,7 @@ void ours(benchmark::State& state)
     }
     const dsp::DspFftKernel kernel = forwardKernel(level, order);
     alignas(64) float src[256], dst[256];
-    const std::vector<float> signal = randomSignal(2 << order);
+    const std::vector<float> signal = vbench::randomSignal(2 << order);
     std::copy(signal.begin(), signal.end(), src);
     for (auto _ : state)
     {
@@ -63,21 +54,7 @@ void ours(benchmark::State& state)
 
 void fftw(benchmark::State& state)
 {
-    const int n = 1 << state.range(0);
-    fftwf_complex* in = fftwf_alloc_complex(n);
-    fftwf_complex* out = fftwf_alloc_complex(n);
-    const fftwf_plan plan = fftwf_plan_dft_1d(n, in, out, FFTW_FORWARD, FFTW_MEASURE);
-    const std::vector<float> signal = randomSignal(2 * n);
-    std::copy(signal.begin(), signal.end(), &in[0][0]);
-    for (auto _ : state)
-    {
-        fftwf_execute(plan);
-        benchmark::DoNotOptimize(out);
-        benchmark::ClobberMemory();
-    }
-    fftwf_destroy_plan(plan);
-    fftwf_free(in);
-    fftwf_free(out);
+    vbench::runFftwComplex(state, static_cast<int>(state.range(0)), FFTW_FORWARD);
 }
 
 void juceFft(benchmark::State& state)
@@ -87,7 +64,7 @@ void juceFft(benchmark::State& state)
     const fftengine::ScopedFallback fallback;
     juce::dsp::FFT fft(order);
     std::vector<juce::dsp::Complex<float>> in(n), out(n);
-    const std::vector<float> signal = randomSignal(2 * n);
+    const std::vector<float> signal = vbench::randomSignal(2 * n);
     for (int i = 0; i < n; ++i) in[i] = {signal[2 * i], signal[2 * i + 1]};
     for (auto _ : state)
     {

@@ -5,23 +5,14 @@
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
+#include "BenchFftw.h"
 #include "fft/FftMedium.h"
 
 namespace
 {
-std::vector<float> randomSignal(int64_t floats)
-{
-    std::mt19937 rng(5);
-    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
-    std::vector<float> v(floats);
-    for (float& x : v) x = dist(rng);
-    return v;
-}
-
 // A 64-byte-aligned float block from FFTW's allocator.
 struct Block
 {
@@ -49,7 +40,7 @@ void ours(benchmark::State& state)
     }
     dsp::sse42::DspFftMakeBitReverseTable_Sse42(order, bitReverse.data);
     dsp::sse42::DspFftMakeRadixTwiddles_Sse42(order, sineTable, sineOrder, twiddles.data);
-    const std::vector<float> signal = randomSignal(2 * n);
+    const std::vector<float> signal = vbench::randomSignal(2 * n);
     std::copy(signal.begin(), signal.end(), src.data);
     const auto transform =
         inverse ? dsp::sse42::DspFftInverseMedium_Sse42 : dsp::sse42::DspFftForwardMedium_Sse42;
@@ -65,23 +56,8 @@ void ours(benchmark::State& state)
 
 void fftw(benchmark::State& state)
 {
-    const int64_t n = int64_t{1} << state.range(0);
-    const bool inverse = state.range(1) != 0;
-    fftwf_complex* in = fftwf_alloc_complex(n);
-    fftwf_complex* out = fftwf_alloc_complex(n);
-    const fftwf_plan plan = fftwf_plan_dft_1d(static_cast<int>(n), in, out,
-                                              inverse ? FFTW_BACKWARD : FFTW_FORWARD, FFTW_MEASURE);
-    const std::vector<float> signal = randomSignal(2 * n);
-    std::copy(signal.begin(), signal.end(), &in[0][0]);
-    for (auto _ : state)
-    {
-        fftwf_execute(plan);
-        benchmark::DoNotOptimize(out);
-        benchmark::ClobberMemory();
-    }
-    fftwf_destroy_plan(plan);
-    fftwf_free(in);
-    fftwf_free(out);
+    vbench::runFftwComplex(state, static_cast<int>(state.range(0)),
+                           state.range(1) != 0 ? FFTW_BACKWARD : FFTW_FORWARD);
 }
 
 void registerAll()

@@ -1,5 +1,5 @@
-// The SSE4.2 level's own FFT: its tables and their builders, the medium complex transforms of 2^3 to
-// 2^17 points, and the split and merge passes that turn a real transform into a half-length
+// The SSE4.2 level's own FFT: its tables and their builders, the medium complex transforms of 2^3
+// to 2^17 points, and the split and merge passes that turn a real transform into a half-length
 // complex one. Inner routines: they check nothing and report nothing; the FFT entry points have
 // validated everything before they call.
 //
@@ -28,8 +28,9 @@ void* DspFftMakeSineTable_Sse42(int32_t order, void* table);
 void* DspFftMakeBitReverseTable_Sse42(int32_t order, void* table);
 
 // The twiddle groups of every pass after the first of the medium transform of 2^order points,
-// copied from the quarter-wave sine table of order sineOrder (>= order); returns table + 8 * 2^order
-// bytes raised to a boundary. Orders up to 3 write nothing and return the pointer unchanged.
+// copied from the quarter-wave sine table of order sineOrder (>= order); returns table + 8 *
+// 2^order bytes raised to a boundary. Orders up to 3 write nothing and return the pointer
+// unchanged.
 void* DspFftMakeRadixTwiddles_Sse42(int32_t order, const float* sineTable, int32_t sineOrder,
                                     void* table);
 

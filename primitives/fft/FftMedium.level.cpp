@@ -78,10 +78,10 @@ void mediumTransform(const float* src, float* dst, int64_t n, const float* twidd
         fft::medium::firstPassSmall<kSigma, true>(src, work, n, bitReverse);
     if (dstAligned)
         fft::medium::laterPasses<kSigma, false, F4>(work, n, order, twiddles,
-                                                   fft::medium::InterleavedOut<true>{dst});
+                                                    fft::medium::InterleavedOut<true>{dst});
     else
         fft::medium::laterPasses<kSigma, false, F4>(work, n, order, twiddles,
-                                                   fft::medium::InterleavedOut<false>{dst});
+                                                    fft::medium::InterleavedOut<false>{dst});
 }
 } // namespace
 

@@ -21,6 +21,8 @@
 #include <cstdint>
 
 #include "core/simd/Simd.h"
+#include "fft/FftInterleavedSigns.h"
+#include "fft/FftMediumPlan.h"
 
 // Templates over the vector types drop their may-alias attribute, which matters only for pointers
 // to them; gcc warns about it.
@@ -36,7 +38,7 @@ template <class V> constexpr int kW = simd::kLanes<V>;
 // the eighth-turn rotations of this transform.
 constexpr float kEighthTurn = 0.70710683f;
 
-// ---- complex rows ---------------------------------------------------------------------------------
+// ---- complex rows -------------------------------------------------------------------------------
 
 template <class V> inline Cx<V> operator+(Cx<V> a, Cx<V> b)
 {
@@ -69,8 +71,7 @@ template <int kSigma, class V> inline Cx<V> minusTurn(Cx<V> a, Cx<V> b)
 template <int kSigma, bool kFused, class V> inline Cx<V> twiddled(Cx<V> x, Cx<V> w)
 {
 #if DSP_LEVEL >= 1
-    if constexpr (kFused)
-        return kSigma < 0 ? simd::cmulFused(x, w) : simd::cmulConjFused(x, w);
+    if constexpr (kFused) return kSigma < 0 ? simd::cmulFused(x, w) : simd::cmulConjFused(x, w);
 #endif
     static_assert(kFused == (DSP_LEVEL >= 1 && kFused), "fused twiddle products from level 1 on");
     return kSigma < 0 ? simd::cmul(x, w) : simd::cmulConj(x, w);
@@ -124,69 +125,68 @@ template <bool kAligned> struct InterleavedOut
     }
 };
 
-// ---- butterflies ----------------------------------------------------------------------------------
+// ---- butterflies --------------------------------------------------------------------------------
 
-// The first pass's 4-point transform of the points a, c, b, d (the gathered inputs with source
-// offsets 0, n/4, n/2, 3n/4 from the group's base): outputs of the group in natural order.
-template <int kSigma, class V>
-inline void firstButterfly(Cx<V> a, Cx<V> b, Cx<V> c, Cx<V> d, Cx<V> (&y)[4])
-{
-    const Cx<V> s = a + b, t = a - b, u = c + d, v = c - d;
-    y[0] = s + u;
-    y[1] = plusTurn<kSigma>(t, v);
-    y[2] = s - u;
-    y[3] = minusTurn<kSigma>(t, v);
-}
+// The radix butterflies read slot s through in(s) and twiddle row j through w(j), and hand each
+// output to put(s, value). Every input is read before the first output is handed on, so the outputs
+// may overwrite the inputs' memory.
 
 // Radix 4: slots 0 .. 3 hold Y0, Y2, Y1, Y3 and leave in natural order.
-template <int kSigma, bool kFused, class V>
-inline void radix4(Cx<V> (&x)[4], const Cx<V> (&w)[3])
+template <int kSigma, bool kFused, class V, class In, class Tw, class Put>
+inline void radix4(In in, Tw w, Put put)
 {
-    const Cx<V> t1 = twiddled<kSigma, kFused>(x[2], w[0]);
-    const Cx<V> t2 = twiddled<kSigma, kFused>(x[1], w[1]);
-    const Cx<V> t3 = twiddled<kSigma, kFused>(x[3], w[2]);
-    const Cx<V> e = x[0] + t2, f = x[0] - t2, g = t1 + t3, h = t1 - t3;
-    x[0] = e + g;
-    x[2] = e - g;
-    x[1] = plusTurn<kSigma>(f, h);
-    x[3] = minusTurn<kSigma>(f, h);
+    const Cx<V> t1 = twiddled<kSigma, kFused>(in(2), w(1));
+    const Cx<V> t3 = twiddled<kSigma, kFused>(in(3), w(3));
+    const Cx<V> t2 = twiddled<kSigma, kFused>(in(1), w(2));
+    const Cx<V> y0 = in(0);
+    const Cx<V> e = y0 + t2, f = y0 - t2, g = t1 + t3, h = t1 - t3;
+    put(0, e + g);
+    put(2, e - g);
+    put(1, plusTurn<kSigma>(f, h));
+    put(3, minusTurn<kSigma>(f, h));
 }
 
 // Radix 8 in three radix-2 layers: slots 0 .. 7 hold Y0, Y4, Y2, Y6, Y1, Y5, Y3, Y7 and leave in
-// natural order. The eighth-turn rotations are (re +- im) times +-kEighthTurn.
-template <int kSigma, bool kFused, class V>
-inline void radix8(Cx<V> (&x)[8], const Cx<V> (&w)[7])
+// natural order. The eighth-turn rotations are (re +- im) times +-kEighthTurn. The odd
+// sub-transforms are reduced first, so that fewer values are live at once.
+template <int kSigma, bool kFused, class V, class In, class Tw, class Put>
+inline void radix8(In in, Tw w, Put put)
 {
-    const Cx<V> t1 = twiddled<kSigma, kFused>(x[4], w[0]);
-    const Cx<V> t2 = twiddled<kSigma, kFused>(x[2], w[1]);
-    const Cx<V> t3 = twiddled<kSigma, kFused>(x[6], w[2]);
-    const Cx<V> t4 = twiddled<kSigma, kFused>(x[1], w[3]);
-    const Cx<V> t5 = twiddled<kSigma, kFused>(x[5], w[4]);
-    const Cx<V> t6 = twiddled<kSigma, kFused>(x[3], w[5]);
-    const Cx<V> t7 = twiddled<kSigma, kFused>(x[7], w[6]);
-    const Cx<V> a = t2 + t6, b = t2 - t6, c = t1 + t5, d = t1 - t5;
-    const Cx<V> p = t3 + t7, q = t3 - t7, e = x[0] + t4, f = x[0] - t4;
-    const Cx<V> g = e + a, h = e - a, s = c + p, u = c - p;
+    const Cx<V> t1 = twiddled<kSigma, kFused>(in(4), w(1));
+    const Cx<V> t5 = twiddled<kSigma, kFused>(in(5), w(5));
+    const Cx<V> c = t1 + t5, d = t1 - t5;
+    const Cx<V> t3 = twiddled<kSigma, kFused>(in(6), w(3));
+    const Cx<V> t7 = twiddled<kSigma, kFused>(in(7), w(7));
+    const Cx<V> p = t3 + t7, q = t3 - t7;
+    const Cx<V> s = c + p, u = c - p;
     const Cx<V> dd = plusTurn<kSigma>(d, q), ee = minusTurn<kSigma>(d, q);
     const V k = simd::set1<V>(kEighthTurn);
     const Cx<V> wd = scaled(plusTurn<kSigma>(dd, dd), k);
     const Cx<V> we = scaled(minusTurn<kSigma>(ee, ee), simd::neg(k));
+    const Cx<V> t2 = twiddled<kSigma, kFused>(in(2), w(2));
+    const Cx<V> t6 = twiddled<kSigma, kFused>(in(3), w(6));
+    const Cx<V> a = t2 + t6, b = t2 - t6;
+    const Cx<V> t4 = twiddled<kSigma, kFused>(in(1), w(4));
+    const Cx<V> y0 = in(0);
+    const Cx<V> e = y0 + t4, f = y0 - t4;
+    const Cx<V> g = e + a, h = e - a;
+    put(0, g + s);
+    put(4, g - s);
+    put(2, plusTurn<kSigma>(h, u));
+    put(6, minusTurn<kSigma>(h, u));
     const Cx<V> fb1 = plusTurn<kSigma>(f, b), fb3 = minusTurn<kSigma>(f, b);
-    x[0] = g + s;
-    x[4] = g - s;
-    x[2] = plusTurn<kSigma>(h, u);
-    x[6] = minusTurn<kSigma>(h, u);
-    x[1] = fb1 + wd;
-    x[5] = fb1 - wd;
-    x[3] = fb3 + we;
-    x[7] = fb3 - we;
+    put(1, fb1 + wd);
+    put(5, fb1 - wd);
+    put(3, fb3 + we);
+    put(7, fb3 - we);
 }
 
-// ---- first pass: bit-reversal gather and radix 4 ------------------------------------------------
+// ---- first pass: bit-reversal gather and radix 4 ---------------------------------------------
 // Output group j (a multiple of 4) is the 4-point transform of the source points rev(j) + 0, n/4,
-// n/2, 3n/4 (rev over log2 n bits), written as one split block. Four groups run side by side, one
-// per lane; the gather reads 16-byte pairs of neighbouring points, and a 4x4 transpose turns the
-// lanes into blocks. These walks read pairs of points, so they are written for W = 4.
+// n/2, 3n/4 (rev over log2 n bits), written as one split block. The gather reads 16-byte pairs of
+// neighbouring points, whose groups lie n/2 apart (or, in the large walk, a quarter apart); the
+// butterflies run on the interleaved pairs, and one 4x4 transpose turns the four outputs of two
+// groups into their two blocks. These walks read pairs of points, so they are written for W = 4.
 
 template <bool kAligned> inline simd::F4 loadPair(const float* p)
 {
@@ -196,31 +196,26 @@ template <bool kAligned> inline simd::F4 loadPair(const float* p)
         return simd::loadu<simd::F4>(p);
 }
 
-// The points at p and q (two each) as rows: lanes p0, p1, q0, q1.
-template <bool kAligned> inline Cx<simd::F4> gatherRows(const float* p, const float* q)
-{
-    Cx<simd::F4> x;
-    simd::deinterleave(loadPair<kAligned>(p), loadPair<kAligned>(q), x.re, x.im);
-    return x;
-}
-
-// Butterflies of the four groups whose first gathered points are at 2 base[lane] floats of src
-// (offsets 0, n/4, n/2, 3n/4 added), each written to the block of its first output point.
+// The groups of the two points at p (gathered with offsets 0, n/4, n/2, 3n/4), whose outputs begin
+// at the points firstA and firstB.
 template <int kSigma, bool kAligned>
-inline void firstStep(float* work, int64_t n, const float* p, const float* q,
-                      const int64_t (&outPoint)[4])
+inline void firstPair(float* work, int64_t n, const float* p, int64_t firstA, int64_t firstB)
 {
-    using F4 = simd::F4;
+    using simd::add;
+    using simd::sub;
     const int64_t quarter = 2 * (n / 4); // in floats
-    const Cx<F4> a = gatherRows<kAligned>(p, q);
-    const Cx<F4> c = gatherRows<kAligned>(p + quarter, q + quarter);
-    const Cx<F4> b = gatherRows<kAligned>(p + 2 * quarter, q + 2 * quarter);
-    const Cx<F4> d = gatherRows<kAligned>(p + 3 * quarter, q + 3 * quarter);
-    Cx<F4> y[4];
-    firstButterfly<kSigma>(a, b, c, d, y);
-    simd::transpose4(y[0].re, y[1].re, y[2].re, y[3].re);
-    simd::transpose4(y[0].im, y[1].im, y[2].im, y[3].im);
-    for (int lane = 0; lane < 4; ++lane) storeRows(work + 2 * outPoint[lane], y[lane]);
+    const simd::F4 a = loadPair<kAligned>(p), c = loadPair<kAligned>(p + quarter);
+    const simd::F4 b = loadPair<kAligned>(p + 2 * quarter);
+    const simd::F4 d = loadPair<kAligned>(p + 3 * quarter);
+    const simd::F4 s = add(a, b), t = sub(a, b), u = add(c, d);
+    const simd::F4 turned = quarterTurn<kSigma>(sub(c, d));
+    simd::F4 y0 = add(s, u), y1 = add(t, turned), y2 = sub(s, u), y3 = sub(t, turned);
+    // Rows: real parts of the first group's outputs, their imaginary parts, then the second's.
+    simd::transpose4(y0, y1, y2, y3);
+    simd::store(work + 2 * firstA, y0);
+    simd::store(work + 2 * firstA + 4, y1);
+    simd::store(work + 2 * firstB, y2);
+    simd::store(work + 2 * firstB + 4, y3);
 }
 
 // Small walk (any n from 16, any source alignment): step m serves the groups 8m, n/2 + 8m, 8m + 4
@@ -233,8 +228,8 @@ inline void firstPassSmall(const float* src, float* work, int64_t n, const int32
     {
         const float* p = src + 2 * int64_t{bitReverse[4 * m]};
         const int64_t g = 8 * m;
-        firstStep<kSigma, kAligned>(work, n, p, p + 2 * eighth,
-                                    {g, half + g, g + 4, half + g + 4});
+        firstPair<kSigma, kAligned>(work, n, p, g, half + g);
+        firstPair<kSigma, kAligned>(work, n, p + 2 * eighth, g + 4, half + g + 4);
     }
 }
 
@@ -249,14 +244,15 @@ inline void firstPassLarge(const float* src, float* work, int64_t n, const int32
     {
         const float* p = src + 4 * int64_t{bitReverse[8 * m]};
         const int64_t g = 8 * m;
-        firstStep<kSigma, true>(work, n, p, p + 4,
-                                {g, half + g, quarter + g, 3 * quarter + g});
-        firstStep<kSigma, true>(work, n, p + 2 * eighth, p + 2 * eighth + 4,
-                                {g + 4, half + g + 4, quarter + g + 4, 3 * quarter + g + 4});
+        firstPair<kSigma, true>(work, n, p, g, half + g);
+        firstPair<kSigma, true>(work, n, p + 4, quarter + g, 3 * quarter + g);
+        p += 2 * eighth;
+        firstPair<kSigma, true>(work, n, p, g + 4, half + g + 4);
+        firstPair<kSigma, true>(work, n, p + 4, quarter + g + 4, 3 * quarter + g + 4);
     }
 }
 
-// ---- passes ---------------------------------------------------------------------------------------
+// ---- passes -------------------------------------------------------------------------------------
 
 // One twiddle pass of radix R over the n work points: sub-transforms of length `sub` become
 // transforms of length R sub. Returns the twiddle groups of the next pass. The groups restart for
@@ -265,55 +261,48 @@ template <int kRadix, int kSigma, bool kFused, class V, class Out>
 inline const float* twiddlePass(float* work, int64_t n, int64_t sub, const float* tw, Out out)
 {
     constexpr int kGroupFloats = 2 * kW<V> * (kRadix - 1);
-    auto step = [&](int64_t first, const Cx<V>(&w)[kRadix - 1]) {
-        Cx<V> x[kRadix];
-        for (int s = 0; s < kRadix; ++s) x[s] = loadRows<V>(work + 2 * (first + s * sub));
+    auto step = [&](int64_t first, auto w)
+    {
+        auto in = [&](int s) { return loadRows<V>(work + 2 * (first + s * sub)); };
+        auto put = [&](int s, Cx<V> x) { out.put(work, first + s * sub, x); };
         if constexpr (kRadix == 4)
-            radix4<kSigma, kFused>(x, w);
+            radix4<kSigma, kFused, V>(in, w, put);
         else
-            radix8<kSigma, kFused>(x, w);
-        for (int s = 0; s < kRadix; ++s) out.put(work, first + s * sub, x[s]);
+            radix8<kSigma, kFused, V>(in, w, put);
     };
-    auto loadGroup = [](const float* t, Cx<V>(&w)[kRadix - 1]) {
-        for (int j = 1; j < kRadix; ++j) w[j - 1] = twiddleRow<V>(t, j);
-    };
-    Cx<V> w[kRadix - 1];
     if (sub == kW<V>)
     {
-        loadGroup(tw, w);
-        for (int64_t block = 0; block < n; block += kRadix * sub) step(block, w);
+        // One group for the whole pass: its rows stay loaded.
+        Cx<V> rows[kRadix - 1];
+        for (int j = 1; j < kRadix; ++j) rows[j - 1] = twiddleRow<V>(tw, j);
+        for (int64_t block = 0; block < n; block += kRadix * sub)
+            step(block, [&](int j) { return rows[j - 1]; });
         return tw + kGroupFloats;
     }
     for (int64_t block = 0; block < n; block += kRadix * sub)
     {
         const float* t = tw;
         for (int64_t k = 0; k < sub; k += kW<V>, t += kGroupFloats)
-        {
-            loadGroup(t, w);
-            step(block + k, w);
-        }
+            step(block + k, [t](int j) { return twiddleRow<V>(t, j); });
     }
     return tw + kGroupFloats * (sub / kW<V>);
 }
 
-// The passes after the first, by the plan of the order (log2 n): radix 4 until the bits left are a
-// multiple of 3, then radix 8; the last one writes the destination through `last`.
+// The passes after the first, by the plan of the order (log2 n); the last writes through `last`.
 template <int kSigma, bool kFused, class V, class Last>
 inline void laterPasses(float* work, int64_t n, int order, const float* tw, Last last)
 {
-    int64_t sub = 4;
-    for (int done = 2; done < order;)
+    const MediumPlan plan(order);
+    for (const MediumPass& pass : plan)
     {
-        const bool radix4 = (order - done) % 3 != 0;
-        done += radix4 ? 2 : 3;
-        const bool final = done == order;
-        if (radix4)
+        const int64_t sub = (int64_t{1} << pass.spanLog2) / pass.radix;
+        const bool final = &pass == plan.end() - 1;
+        if (pass.radix == 4)
             tw = final ? twiddlePass<4, kSigma, kFused, V>(work, n, sub, tw, last)
                        : twiddlePass<4, kSigma, kFused, V>(work, n, sub, tw, SplitOut{});
         else
             tw = final ? twiddlePass<8, kSigma, kFused, V>(work, n, sub, tw, last)
                        : twiddlePass<8, kSigma, kFused, V>(work, n, sub, tw, SplitOut{});
-        sub <<= radix4 ? 2 : 3;
     }
 }
 } // namespace dsp::DSP_LEVEL_NS::fft::medium

@@ -42,13 +42,6 @@ private:
     int count_ = 0;
 };
 
-// Floats of the twiddle groups of one pass: span / radix values of k in groups of four, each with
-// a row of cosines and a row of negated sines for j = 1 .. radix - 1.
-inline int64_t twiddleFloats(const MediumPass& pass)
-{
-    return ((int64_t{1} << pass.spanLog2) / pass.radix / 4) * (pass.radix - 1) * 8;
-}
-
 // The first 64-byte boundary at or after p.
 inline void* nextBoundary(void* p)
 {

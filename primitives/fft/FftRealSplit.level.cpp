@@ -66,7 +66,8 @@ SineReader reader(int32_t order, const float* sineTable, int32_t sineOrder)
 template <fft::realsplit::Pass kPass>
 void runPass(const float* src, float* dst, int64_t m, const float* table)
 {
-    const bool aligned = ((reinterpret_cast<uintptr_t>(src) | reinterpret_cast<uintptr_t>(dst)) & 15) == 0;
+    const bool aligned =
+        ((reinterpret_cast<uintptr_t>(src) | reinterpret_cast<uintptr_t>(dst)) & 15) == 0;
     if (aligned)
         fft::realsplit::wholePass<kPass, true>(src, dst, m, table);
     else

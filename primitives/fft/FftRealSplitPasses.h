@@ -23,6 +23,7 @@
 #include <cstdint>
 
 #include "core/simd/Simd.h"
+#include "fft/FftInterleavedSigns.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wignored-attributes"
@@ -39,22 +40,11 @@ inline simd::F4 reverseValues(simd::F4 x)
     return simd::asFloat(simd::swapPairs(simd::asDouble(x)));
 }
 
-// Sign masks of every imaginary part (the conjugate) and of every real part. A complex value is
-// 64 bits, and -0.0 as a double has only the imaginary part's sign bit set.
-template <class V> inline V conjMask()
-{
-    static_assert(simd::kLanes<V> == 4, "the steps are written for two complex values a vector");
-    return simd::asFloat(simd::set1<simd::D2>(-0.0));
-}
-template <class V> inline V realMask()
-{
-    return simd::swapPairs(conjMask<V>());
-}
-
 // The complex value at p in both halves.
 inline simd::F4 broadcastValue(const float* p)
 {
-    return simd::asFloat(simd::set1<simd::D2>(simd::loadElement(reinterpret_cast<const double*>(p))));
+    return simd::asFloat(
+        simd::set1<simd::D2>(simd::loadElement(reinterpret_cast<const double*>(p))));
 }
 
 template <bool kAligned, class V> inline V loadBack(const float* p)
@@ -80,10 +70,10 @@ enum class Pass
 };
 
 // One pair of vectors: a = front values (reversed), b = their back partners, t = the twiddle
-// entries of a's lanes. Returns the new front (still reversed) and back values.
+// entries of a's lanes. Leaves the new front values (still reversed) in a, the new back ones in b.
 template <Pass kPass, class V> inline void pairStep(V& a, V& b, V t)
 {
-    const V conj = conjMask<V>();
+    const V conj = imaginarySigns();
     if constexpr (kPass == Pass::splitBlocked)
     {
         const V half = simd::set1<V>(0.5f);
@@ -110,7 +100,7 @@ template <Pass kPass, class V> inline void pairStep(V& a, V& b, V t)
     {
         // P = (s' Dr - c Di, s' Di + c Dr) with the entry (c, s'); G = A + conj B
         const V g = simd::add(a, bc);
-        const V p = simd::add(simd::mul(simd::dupOdd(t), d), simd::bitXor(swapped, realMask<V>()));
+        const V p = simd::add(simd::mul(simd::dupOdd(t), d), simd::bitXor(swapped, realSigns()));
         a = simd::add(g, p);
         b = simd::bitXor(simd::sub(g, p), conj);
     }
@@ -151,10 +141,12 @@ inline void wholePass(const float* src, float* dst, int64_t m, const float* tabl
     using V = simd::F4;
     if (m < kBlockedHalfLength)
     {
-        runSteps<kPass, kAligned>(src, dst, m, 1, m / 8, [table](int64_t step, V& t0, V& t1) {
-            t0 = simd::load<V>(table + 8 * step);
-            t1 = simd::load<V>(table + 8 * step + 4);
-        });
+        runSteps<kPass, kAligned>(src, dst, m, 1, m / 8,
+                                  [table](int64_t step, V& t0, V& t1)
+                                  {
+                                      t0 = simd::load<V>(table + 8 * step);
+                                      t1 = simd::load<V>(table + 8 * step + 4);
+                                  });
         return;
     }
     constexpr Pass kBlockedPass = kPass == Pass::split ? Pass::splitBlocked : kPass;
@@ -164,7 +156,8 @@ inline void wholePass(const float* src, float* dst, int64_t m, const float* tabl
         const V coarse = broadcastValue(coarseTable + 2 * block);
         runSteps<kBlockedPass, kAligned>(
             src, dst, m, 1 + kFinePairs * block, kFinePairs / 4,
-            [table, coarse](int64_t step, V& t0, V& t1) {
+            [table, coarse](int64_t step, V& t0, V& t1)
+            {
                 t0 = simd::cmul(simd::load<V>(table + 8 * step), coarse);
                 t1 = simd::cmul(simd::load<V>(table + 8 * step + 4), coarse);
             });

@@ -41,7 +41,7 @@ constexpr int64_t sineTableBytes(int32_t order)
 DspStatus checkQuery(int32_t order, int32_t flag, const int32_t* specBytes,
                      const int32_t* initBytes, const int32_t* workBytes, uint32_t maxOrder)
 {
-    if (static_cast<uint32_t>(order) > 30) return DspErrFftOrder;
+    if (static_cast<uint32_t>(order) > 30) return DspErrFftOrder; // beyond any kind, first
     if (!specBytes || !initBytes || !workBytes) return DspErrNullPointer;
     if (!isValidFftFlag(flag)) return DspErrFftFlag;
     if (static_cast<uint32_t>(order) > maxOrder) return DspErrFftOrder;

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <complex>
 #include <cstring>
-#include <random>
 #include <vector>
 
 #include "fft/FftMedium.h"
@@ -22,7 +21,7 @@ using ffttest::Level0Tables;
 using vtest::bitsOf;
 using vtest::GuardedBuffer;
 
-// ---- tables ---------------------------------------------------------------------------------------
+// ---- tables -------------------------------------------------------------------------------------
 
 TEST(Level0FftTables, StoredSineTableHoldsTheNearestFloats)
 {
@@ -101,11 +100,12 @@ TEST(Level0FftTables, BitReverseTablesReverseOrderMinusTwoBits)
 TEST(Level0FftTables, TwiddlesOfOrderSixBeginWithTheRadixFourGroupToSpanSixteen)
 {
     const Level0Tables tables(6);
-    const float expected[24] = {1,          0.9238795f, 0.70710677f,  0.38268343f, -0.0f,
-                                -0.38268343f, -0.70710677f, -0.9238795f, 1,           0.70710677f,
-                                0,          -0.70710677f, -0.0f,        -0.70710677f, -1,
-                                -0.70710677f, 1,           0.38268343f,  -0.70710677f, -0.9238795f,
-                                -0.0f,        -0.9238795f, -0.70710677f, 0.38268343f};
+    // clang-format off
+    const float expected[24] = {
+        1, 0.9238795f, 0.70710677f, 0.38268343f, -0.0f, -0.38268343f, -0.70710677f, -0.9238795f,
+        1, 0.70710677f, 0, -0.70710677f, -0.0f, -0.70710677f, -1, -0.70710677f,
+        1, 0.38268343f, -0.70710677f, -0.9238795f, -0.0f, -0.9238795f, -0.70710677f, 0.38268343f};
+    // clang-format on
     for (int i = 0; i < 24; ++i)
         EXPECT_EQ(bitsOf(tables.twiddles()[i]), bitsOf(expected[i])) << "float " << i;
 }
@@ -159,22 +159,13 @@ TEST(Level0FftTables, RadixTwiddleBuilderReturnsTheEndOfTheReservedSpace)
         EXPECT_TRUE(table.guardsIntact());
     }
     float untouched = 7.0f;
-    EXPECT_EQ(dsp::sse42::DspFftMakeRadixTwiddles_Sse42(3, dsp::DspFftSineTable1024, 10, &untouched),
-              &untouched);
+    EXPECT_EQ(
+        dsp::sse42::DspFftMakeRadixTwiddles_Sse42(3, dsp::DspFftSineTable1024, 10, &untouched),
+        &untouched);
     EXPECT_EQ(untouched, 7.0f);
 }
 
-// ---- transforms -----------------------------------------------------------------------------------
-
-// 2n floats, uniform in [-1, 1], one sequence per seed.
-std::vector<float> randomValues(int64_t n, unsigned seed)
-{
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
-    std::vector<float> v(2 * n);
-    for (float& x : v) x = dist(rng);
-    return v;
-}
+// ---- transforms ---------------------------------------------------------------------------------
 
 using Medium = void (*)(const float*, float*, int64_t, const float*, const int32_t*, float*);
 struct Direction
@@ -196,7 +187,7 @@ struct MediumRun
     bool guardsIntact = true;
 };
 MediumRun runMedium(const Direction& d, const Level0Tables& tables, const std::vector<float>& in,
-              bool inPlace, std::size_t srcMisalign = 0, std::size_t dstMisalign = 0)
+                    bool inPlace, std::size_t srcMisalign = 0, std::size_t dstMisalign = 0)
 {
     const int64_t n = static_cast<int64_t>(in.size() / 2);
     GuardedBuffer<float> src(in.size(), srcMisalign), dst(in.size(), dstMisalign);
@@ -219,11 +210,13 @@ double worstError(const std::vector<float>& ours, const std::vector<std::complex
 {
     double worst = 0.0;
     for (std::size_t k = 0; k < ref.size(); ++k)
-        worst = std::max(worst, std::abs(std::complex<double>(ours[2 * k], ours[2 * k + 1]) - ref[k]));
+        worst =
+            std::max(worst, std::abs(std::complex<double>(ours[2 * k], ours[2 * k + 1]) - ref[k]));
     return worst / std::sqrt(static_cast<double>(ref.size()));
 }
 
-// The error bound: a few units of single precision per pass.
+// The error bound, relative to sqrt(n): 2^-23 per doubling of the length (the errors measured stay
+// below half of it).
 double tolerance(int order)
 {
     return 1.2e-7 * order;
@@ -238,7 +231,7 @@ TEST_P(MediumTransform, MatchesTheDefinition)
     const int order = GetParam();
     const int64_t n = int64_t{1} << order;
     const Level0Tables tables(order);
-    const std::vector<float> in = randomValues(n, 100 + order);
+    const std::vector<float> in = ffttest::randomFloats(2 * n, 100 + order);
     for (const Direction& d : kDirections)
     {
         // The naive DFT up to 2^12 points, FFTW (double) above.
@@ -259,7 +252,7 @@ TEST_P(MediumTransform, InPlaceAndMisalignedGiveTheSameBits)
     const int order = GetParam();
     const int64_t n = int64_t{1} << order;
     const Level0Tables tables(order);
-    const std::vector<float> in = randomValues(n, 200 + order);
+    const std::vector<float> in = ffttest::randomFloats(2 * n, 200 + order);
     for (const Direction& d : kDirections)
     {
         const MediumRun reference = runMedium(d, tables, in, false);
@@ -270,9 +263,10 @@ TEST_P(MediumTransform, InPlaceAndMisalignedGiveTheSameBits)
         };
         // The small and the large gather walks (misaligned and aligned sources), the aligned and
         // unaligned final stores, the buffer or the destination as the work area.
-        for (const Placement p : {Placement{true, 0, 0}, Placement{true, 4, 0}, Placement{true, 8, 0},
-                                  Placement{false, 8, 0}, Placement{false, 0, 8},
-                                  Placement{false, 4, 12}, Placement{false, 12, 4}})
+        for (const Placement p :
+             {Placement{true, 0, 0}, Placement{true, 4, 0}, Placement{true, 8, 0},
+              Placement{false, 8, 0}, Placement{false, 0, 8}, Placement{false, 4, 12},
+              Placement{false, 12, 4}})
         {
             const MediumRun run = runMedium(d, tables, in, p.inPlace, p.src, p.dst);
             for (std::size_t i = 0; i < in.size(); ++i)
@@ -316,7 +310,7 @@ TEST_P(MediumTransform, ForwardThenInverseReturnsNTimesTheInput)
     const int order = GetParam();
     const int64_t n = int64_t{1} << order;
     const Level0Tables tables(order);
-    const std::vector<float> in = randomValues(n, 300 + order);
+    const std::vector<float> in = ffttest::randomFloats(2 * n, 300 + order);
     const MediumRun spectrum = runMedium(kDirections[0], tables, in, false);
     const MediumRun back = runMedium(kDirections[1], tables, spectrum.out, true);
     double worst = 0.0;
@@ -332,7 +326,7 @@ TEST_P(MediumTransform, InverseIsTheMirroredForward)
     const int order = GetParam();
     const int64_t n = int64_t{1} << order;
     const Level0Tables tables(order);
-    std::vector<float> in = randomValues(n, 400 + order), mirrored = in;
+    std::vector<float> in = ffttest::randomFloats(2 * n, 400 + order), mirrored = in;
     for (std::size_t i = 1; i < in.size(); i += 2) mirrored[i] = -in[i];
     const MediumRun forward = runMedium(kDirections[0], tables, mirrored, false);
     const MediumRun inverse = runMedium(kDirections[1], tables, in, false);
@@ -344,7 +338,6 @@ TEST_P(MediumTransform, InverseIsTheMirroredForward)
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, MediumTransform, ::testing::Range(3, 18),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return "Order" + std::to_string(info.param);
-                         });
+                         [](const ::testing::TestParamInfo<int>& info)
+                         { return "Order" + std::to_string(info.param); });
 } // namespace

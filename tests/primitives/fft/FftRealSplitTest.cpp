@@ -7,7 +7,6 @@
 #include <cmath>
 #include <complex>
 #include <cstring>
-#include <random>
 #include <vector>
 
 #include "fft/FftMedium.h"
@@ -39,7 +38,7 @@ struct RealTables
           split(2 * entries), merge(2 * entries)
     {
         splitEnd = dsp::sse42::DspFftMakeRealHalfTwiddles_Sse42(order, sine.table(), sine.order(),
-                                                                 split.data());
+                                                                split.data());
         mergeEnd = dsp::sse42::DspFftMakeRealTwiddles_Sse42(order, sine.table(), sine.order(),
                                                             merge.data());
     }
@@ -123,16 +122,7 @@ TEST(RealSplitTables, BlockedTablesHoldFineAndCoarseTwiddles)
     EXPECT_TRUE(tables.split.guardsIntact() && tables.merge.guardsIntact());
 }
 
-// ---- passes ---------------------------------------------------------------------------------------
-
-std::vector<float> randomReal(int64_t n, unsigned seed)
-{
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
-    std::vector<float> v(n);
-    for (float& x : v) x = dist(rng);
-    return v;
-}
+// ---- passes -------------------------------------------------------------------------------------
 
 // The half-length spectrum Z of x read as complex values, and the real spectrum X (bins 0 .. N/2).
 Spectrum halfSpectrum(const std::vector<float>& x)
@@ -172,7 +162,8 @@ enum class Which
 // One pass over a copy of `in` placed misalign bytes past a 64-byte boundary; the merge out of
 // place when asked, into a destination with the same misalignment.
 std::vector<float> runPass(Which which, const std::vector<float>& in, const float* table,
-                           std::size_t misalign = 0, bool outOfPlace = false, bool* guards = nullptr)
+                           std::size_t misalign = 0, bool outOfPlace = false,
+                           bool* guards = nullptr)
 {
     const int64_t m = static_cast<int64_t>(in.size() / 2);
     GuardedBuffer<float> src(in.size(), misalign), dst(in.size(), misalign);
@@ -198,8 +189,8 @@ double worstError(const std::vector<float>& ours, const Spectrum& ref, double fa
     const int64_t m = static_cast<int64_t>(ours.size() / 2);
     double worst = 0.0;
     for (int64_t k = 1; k < m; ++k)
-        worst = std::max(worst, std::abs(std::complex<double>(ours[2 * k], ours[2 * k + 1]) -
-                                         factor * ref[k]));
+        worst = std::max(
+            worst, std::abs(std::complex<double>(ours[2 * k], ours[2 * k + 1]) - factor * ref[k]));
     return worst / std::sqrt(2.0 * static_cast<double>(m));
 }
 
@@ -212,7 +203,7 @@ TEST_P(RealPasses, SplitGivesTheRealSpectrum)
     const int order = GetParam();
     const int64_t n = int64_t{1} << order, m = n / 2;
     const RealTables tables(order);
-    const std::vector<float> x = randomReal(n, 10 + order);
+    const std::vector<float> x = ffttest::randomFloats(n, 10 + order);
     const std::vector<float> z = asFloats(halfSpectrum(x), m, false);
     bool guards = false;
     const std::vector<float> out = runPass(Which::split, z, tables.split.data(), 0, false, &guards);
@@ -234,7 +225,7 @@ TEST_P(RealPasses, MergeGivesTwiceTheHalfLengthSpectrum)
     const int order = GetParam();
     const int64_t n = int64_t{1} << order, m = n / 2;
     const RealTables tables(order);
-    const std::vector<float> x = randomReal(n, 20 + order);
+    const std::vector<float> x = ffttest::randomFloats(n, 20 + order);
     const std::vector<float> spectrum = asFloats(realSpectrum(x), m, true);
     bool guards = false;
     const std::vector<float> out =
@@ -255,7 +246,7 @@ TEST_P(RealPasses, PlacementNeverChangesABit)
     const int order = GetParam();
     const int64_t n = int64_t{1} << order;
     const RealTables tables(order);
-    const std::vector<float> values = randomReal(n, 30 + order);
+    const std::vector<float> values = ffttest::randomFloats(n, 30 + order);
     for (Which which : {Which::split, Which::merge})
     {
         const float* table = which == Which::split ? tables.split.data() : tables.merge.data();
@@ -286,9 +277,8 @@ TEST_P(RealPasses, PlacementNeverChangesABit)
 // (the first blocked one).
 INSTANTIATE_TEST_SUITE_P(Orders, RealPasses,
                          ::testing::Values(5, 6, 7, 8, 9, 10, 11, 12, 13, 20, kFirstBlockedOrder),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return "Order" + std::to_string(info.param);
-                         });
+                         [](const ::testing::TestParamInfo<int>& info)
+                         { return "Order" + std::to_string(info.param); });
 
 TEST(RealPasses, NoPairsTouchNothing)
 {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "fft/FftMedium.h"
@@ -15,6 +16,16 @@
 
 namespace ffttest
 {
+// count floats, uniform in [-1, 1], one sequence per seed.
+inline std::vector<float> randomFloats(int64_t count, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
+    std::vector<float> v(count);
+    for (float& x : v) x = dist(rng);
+    return v;
+}
+
 // sin and cos of 2 pi u / n in extended precision; the quarter turns exactly.
 inline long double exactSin(int64_t u, int64_t n)
 {
@@ -133,8 +144,8 @@ inline std::vector<std::complex<double>> fftwRealDouble(const std::vector<float>
     const int n = static_cast<int>(in.size());
     std::vector<double> x(in.begin(), in.end());
     std::vector<std::complex<double>> y(n / 2 + 1);
-    fftw_plan plan = fftw_plan_dft_r2c_1d(n, x.data(), reinterpret_cast<fftw_complex*>(y.data()),
-                                          FFTW_ESTIMATE);
+    fftw_plan plan =
+        fftw_plan_dft_r2c_1d(n, x.data(), reinterpret_cast<fftw_complex*>(y.data()), FFTW_ESTIMATE);
     fftw_execute(plan);
     fftw_destroy_plan(plan);
     return y;

@@ -9,7 +9,6 @@
 #include <cmath>
 #include <complex>
 #include <cstdint>
-#include <random>
 #include <vector>
 
 #include "dsp/Dsp.h"
@@ -108,16 +107,6 @@ template <typename Body> void forEachOrderAndFlag(int maxOrder, Body body)
             SCOPED_TRACE(::testing::Message() << "order " << order << " flag " << flag);
             body(order, flag);
         }
-}
-
-// Uniform values in [-1, 1), the same for a given seed.
-inline std::vector<float> randomFloats(size_t count, unsigned seed)
-{
-    std::mt19937 engine(seed);
-    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
-    std::vector<float> v(count);
-    for (float& x : v) x = dist(engine);
-    return v;
 }
 
 // The DFT of N complex values (interleaved floats) in double precision, by definition for small

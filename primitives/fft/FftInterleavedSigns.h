@@ -1,0 +1,36 @@
+// Sign masks of interleaved complex values (real part, imaginary part in neighbouring lanes), and
+// the quarter turn built from them. Per-level header: include core/DspLevel.h first.
+#pragma once
+
+#ifndef DSP_LEVEL_NS
+#error "FftInterleavedSigns.h belongs to per-level sources; include core/DspLevel.h first"
+#endif
+
+#include "core/simd/Simd.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wignored-attributes"
+
+namespace dsp::DSP_LEVEL_NS::fft
+{
+// The sign bit of every imaginary part: xor gives the conjugate. A complex value is 64 bits, and
+// -0.0 as a double has only the imaginary part's sign bit set.
+inline simd::F4 imaginarySigns()
+{
+    return simd::asFloat(simd::set1<simd::D2>(-0.0));
+}
+// The sign bit of every real part.
+inline simd::F4 realSigns()
+{
+    return simd::swapPairs(imaginarySigns());
+}
+
+// v times the quarter turn of the direction: -i v = (im, -re) forward (kSigma -1), i v = (-im, re)
+// inverse. Only signs change, so a + turn(v) rounds as a + (v.im, -v.re) written out would.
+template <int kSigma> inline simd::F4 quarterTurn(simd::F4 v)
+{
+    return simd::bitXor(simd::swapPairs(v), kSigma < 0 ? imaginarySigns() : realSigns());
+}
+} // namespace dsp::DSP_LEVEL_NS::fft
+
+#pragma GCC diagnostic pop
