@@ -8,10 +8,10 @@
 
 #include <cmath>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "BenchFftw.h"
 #include "fftengine/FrameworkFftEngine.h"
 
 namespace
@@ -25,15 +25,6 @@ enum class Transform
 };
 constexpr const char* kTransformNames[] = {"ComplexForward", "ComplexInverse", "RealForward",
                                            "RealInverse"};
-
-std::vector<float> randomSignal(std::size_t floats, unsigned seed)
-{
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
-    std::vector<float> v(floats);
-    for (float& x : v) x = dist(rng);
-    return v;
-}
 
 // An FFT on our engine or, with onFallback, on JUCE's.
 std::unique_ptr<juce::dsp::FFT> makeFft(int order, bool onFallback)
@@ -51,7 +42,7 @@ void fftTransform(benchmark::State& state, int order, Transform transform, bool 
     // The real transforms work in place, so each call starts again from the same input (a
     // transform's own output would grow or shrink from call to call); both engines' figures
     // include that copy.
-    const std::vector<float> signal = randomSignal(2 * n, 5);
+    const std::vector<float> signal = vbench::randomSignal(static_cast<int64_t>(2 * n));
     std::vector<float> data(signal);
     std::vector<juce::dsp::Complex<float>> out(n);
     const auto* in = reinterpret_cast<const juce::dsp::Complex<float>*>(signal.data());
@@ -88,7 +79,7 @@ void convolution(benchmark::State& state, bool onFallback)
     constexpr int kBlock = 512;
     const juce::ScopedNoDenormals noDenormals;
 
-    std::vector<float> response = randomSignal(static_cast<std::size_t>(kRate), 7);
+    std::vector<float> response = vbench::randomSignal(static_cast<int64_t>(kRate));
     for (std::size_t i = 0; i < response.size(); ++i)
         response[i] *= std::exp(-8.0f * static_cast<float>(i) / static_cast<float>(kRate));
     juce::AudioBuffer<float> responseBuffer(1, static_cast<int>(response.size()));
@@ -107,7 +98,7 @@ void convolution(benchmark::State& state, bool onFallback)
     }
 
     juce::AudioBuffer<float> block(2, kBlock);
-    const std::vector<float> noise = randomSignal(2 * kBlock, 3);
+    const std::vector<float> noise = vbench::randomSignal(2 * kBlock);
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < kBlock; ++i)
             block.setSample(c, i, 0.1f * noise[static_cast<std::size_t>(c * kBlock + i)]);
