@@ -1,7 +1,7 @@
 // The impulse-response cabinet on a stereo pair of 512-sample blocks at 48 kHz with a one-second
 // response, both buttons on, beside a bare juce::dsp::Convolution pair given the same response and
-// beside the same cabinet on JUCE's own FFT engine, in the same run. The figure is microseconds per stereo block. Denormals are flushed, as on the
-// plug-in's audio thread.
+// beside the same cabinet on JUCE's own FFT engine, in the same run. The figure is microseconds per
+// stereo block. Denormals are flushed, as on the plug-in's audio thread.
 #include "fftengine/FrameworkFftEngine.h"
 #include "models/IRCabProcessor.h"
 
