@@ -47,8 +47,8 @@ constexpr int32_t kFftMaxRealOrder = 29;
 constexpr int32_t kFftMaxKernelOrder = 5;
 constexpr int32_t kFftMaxRealKernelOrder = 4;
 constexpr int32_t kFftMaxMediumOrder = 17;
-// Orders above this build their sine table in the initialisation buffer; below, the stored
-// table of sine order 10 is subsampled.
+// Orders up to this subsample the stored sine table of this order; larger ones build a table of
+// their own in the initialisation buffer.
 constexpr int32_t kFftStoredSineOrder = 10;
 
 namespace sse42

@@ -23,10 +23,6 @@ inline bool isValidFftFlag(int32_t flag)
     return flag == 1 || flag == 2 || flag == 4 || flag == 8;
 }
 
-inline DspFftSpecLevel0* level0Record(DspFftSpec* spec)
-{
-    return reinterpret_cast<DspFftSpecLevel0*>(spec);
-}
 inline const DspFftSpecLevel0* level0Record(const DspFftSpec* spec)
 {
     return reinterpret_cast<const DspFftSpecLevel0*>(spec);
