@@ -1,7 +1,8 @@
 // The impulse-response cabinet on a stereo pair of 512-sample blocks at 48 kHz with a one-second
-// response, both buttons on, beside a bare juce::dsp::Convolution pair given the same response, in
-// the same run. The figure is microseconds per stereo block. Denormals are flushed, as on the
-// plug-in's audio thread.
+// response, both buttons on, beside a bare juce::dsp::Convolution pair given the same response and
+// beside the same cabinet on JUCE's own FFT engine, in the same run. The figure is microseconds per
+// stereo block. Denormals are flushed, as on the plug-in's audio thread.
+#include "fftengine/FrameworkFftEngine.h"
 #include "models/IRCabProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -97,6 +98,15 @@ void BM_Cabinet(benchmark::State& state)
                [&] { return cabs[1].playingResponseLength() == kRate; });
 }
 BENCHMARK(BM_Cabinet)->Unit(benchmark::kMicrosecond);
+
+// The same cabinet with its convolution's transforms on JUCE's own FFT engine: the engine declines
+// until the response has been loaded and the timing is done.
+void BM_CabinetOnFallbackFft(benchmark::State& state)
+{
+    const fftengine::ScopedFallback fallback;
+    BM_Cabinet(state);
+}
+BENCHMARK(BM_CabinetOnFallbackFft)->Unit(benchmark::kMicrosecond);
 
 // Anchor: the framework's convolution alone, the same response, one per channel.
 void BM_BareConvolutionAnchor(benchmark::State& state)

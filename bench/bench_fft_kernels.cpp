@@ -10,6 +10,7 @@
 
 #include "BenchFftw.h"
 #include "fft/FftKernelTables.h"
+#include "fftengine/FrameworkFftEngine.h"
 #include "support/RunnableLevels.h"
 
 namespace
@@ -59,6 +60,8 @@ void fftw(benchmark::State& state)
 void juceFft(benchmark::State& state)
 {
     const int order = static_cast<int>(state.range(0)), n = 1 << order;
+    // JUCE's own engine, not ours, which would otherwise take the order.
+    const fftengine::ScopedFallback fallback;
     juce::dsp::FFT fft(order);
     std::vector<juce::dsp::Complex<float>> in(n), out(n);
     const std::vector<float> signal = vbench::randomSignal(2 * n);

@@ -34,6 +34,7 @@ programs=(
     tests/test_primitives_extra
     tests/test_primitives_dft
     tests/test_primitives_fft_api
+    tests/fftengine/test_fft_engine
 )
 
 # Cases whose outcome depends on what the emulator does not reproduce, excluded by name.

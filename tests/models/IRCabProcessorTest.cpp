@@ -271,10 +271,13 @@ TEST_F(IRCab, LongBlocksWhileANewResponseFadesIn)
     }
 }
 
+// Library allocations on the thread that runs process. The convolution's loader thread allocates
+// through the library too, for the FFTs of the response it prepares, and may.
 std::atomic<int> libraryAllocations{0};
+std::atomic<std::thread::id> processThread{};
 void* countingMalloc(std::size_t size)
 {
-    libraryAllocations.fetch_add(1);
+    if (std::this_thread::get_id() == processThread.load()) libraryAllocations.fetch_add(1);
     return std::malloc(size);
 }
 
@@ -284,6 +287,7 @@ TEST_F(IRCab, ProcessAllocatesNothingAfterPrepare)
 {
     accept();
     libraryAllocations = 0;
+    processThread = std::this_thread::get_id();
     dsp::test::setAllocator(countingMalloc, std::free);
     {
         vtest::ScopedAllocationCounter counter;
