@@ -19,6 +19,7 @@
 #include <random>
 #include <thread>
 #include <vector>
+#include "support/RandomSignal.h"
 
 namespace
 {
@@ -41,11 +42,7 @@ std::unique_ptr<juce::dsp::FFT> makeFft(int order, bool onFallback)
 
 std::vector<float> noise(std::size_t count, unsigned seed)
 {
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
-    std::vector<float> out(count);
-    for (float& x : out) x = dist(rng);
-    return out;
+    return vtest::uniformNoise<float>(count, seed);
 }
 
 // Largest |a[i] - b[i]| over the first `count` floats, relative to the RMS of b there.

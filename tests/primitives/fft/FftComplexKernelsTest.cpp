@@ -14,6 +14,7 @@
 #include "support/GuardedBuffer.h"
 #include "support/NaiveDft.h"
 #include "support/RunnableLevels.h"
+#include "support/RandomSignal.h"
 
 namespace
 {
@@ -23,11 +24,7 @@ using vtest::bitsOf;
 // 2n floats, uniform in [-1, 1], one sequence per seed.
 std::vector<float> randomValues(int n, unsigned seed)
 {
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
-    std::vector<float> v(2 * n);
-    for (float& x : v) x = dist(rng);
-    return v;
+    return vtest::uniformNoise<float>(2 * static_cast<std::size_t>(n), seed);
 }
 
 std::vector<float> conjugated(std::vector<float> v)

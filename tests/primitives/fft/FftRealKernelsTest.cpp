@@ -12,6 +12,7 @@
 #include "support/FloatBits.h"
 #include "support/GuardedBuffer.h"
 #include "support/NaiveDft.h"
+#include "support/RandomSignal.h"
 
 namespace
 {
@@ -22,11 +23,7 @@ using vtest::bitsOf;
 
 std::vector<float> randomReals(int n, unsigned seed)
 {
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
-    std::vector<float> v(n);
-    for (float& x : v) x = dist(rng);
-    return v;
+    return vtest::uniformNoise<float>(static_cast<std::size_t>(n), seed);
 }
 
 std::vector<float> run(DspFftKernel kernel, std::vector<float> in, float scale)

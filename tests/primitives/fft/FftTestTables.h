@@ -13,17 +13,14 @@
 
 #include "fft/FftMedium.h"
 #include "support/GuardedBuffer.h"
+#include "support/RandomSignal.h"
 
 namespace ffttest
 {
 // count floats, uniform in [-1, 1], one sequence per seed.
 inline std::vector<float> randomFloats(int64_t count, unsigned seed)
 {
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
-    std::vector<float> v(count);
-    for (float& x : v) x = dist(rng);
-    return v;
+    return vtest::uniformNoise<float>(static_cast<std::size_t>(count), seed);
 }
 
 // sin and cos of 2 pi u / n in extended precision; the quarter turns exactly.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "IirTestSupport.h"
+#include "support/RandomSignal.h"
 
 namespace iirtest
 {
@@ -43,11 +44,7 @@ inline DirectDesign wellConditionedDirect(int order)
 
 inline std::vector<double> noiseDouble(size_t n, unsigned seed)
 {
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<double> dist(-1.0, 1.0);
-    std::vector<double> x(n);
-    for (double& v : x) v = dist(rng);
-    return x;
+    return vtest::uniformNoise<double>(n, seed);
 }
 
 inline uint64_t bitsOfDouble(double x)

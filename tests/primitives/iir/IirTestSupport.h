@@ -14,6 +14,7 @@
 #include "dsp/Dsp.h"
 #include "iir/IirState.h"
 #include "support/GuardedBuffer.h"
+#include "support/RandomSignal.h"
 
 namespace iirtest
 {
@@ -225,11 +226,7 @@ inline std::vector<long double> naiveCascade(const std::vector<Section>& section
 
 inline std::vector<float> noise(size_t n, unsigned seed)
 {
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
-    std::vector<float> x(n);
-    for (float& v : x) v = dist(rng);
-    return x;
+    return vtest::uniformNoise<float>(n, seed);
 }
 
 // Each output within one float ulp of the reference, plus 1e-9 of the reference's peak for the
