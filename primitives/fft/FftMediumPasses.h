@@ -105,11 +105,15 @@ struct SplitOut
         storeRows(work + 2 * point, x);
     }
 };
-template <bool kAligned> struct InterleavedOut
+// kScaled: each value is multiplied by `scale` as it is written, which gives the bits of a
+// multiplication after the transform without a pass of its own.
+template <bool kAligned, bool kScaled = false> struct InterleavedOut
 {
     float* dst;
+    float scale = 1.0f;
     template <class V> void put(float*, int64_t point, Cx<V> x) const
     {
+        if constexpr (kScaled) x = scaled(x, simd::set1<V>(scale));
         V lo, hi;
         simd::interleave(x.re, x.im, lo, hi);
         float* p = dst + 2 * point;
@@ -281,16 +285,16 @@ inline const float* twiddlePass(float* work, int64_t n, int64_t sub, const float
         Cx<V> rows[kRadix - 1];
         for (int j = 1; j < kRadix; ++j) rows[j - 1] = twiddleRow<V>(tw, j);
         for (int64_t block = 0; block < n; block += kRadix * sub)
-            passStep<kRadix, kSigma, kFused, V>(work, block, sub,
-                                                [&](int j) { return rows[j - 1]; }, out);
+            passStep<kRadix, kSigma, kFused, V>(
+                work, block, sub, [&](int j) { return rows[j - 1]; }, out);
         return tw + kGroupFloats;
     }
     for (int64_t block = 0; block < n; block += kRadix * sub)
     {
         const float* t = tw;
         for (int64_t k = 0; k < sub; k += kW<V>, t += kGroupFloats)
-            passStep<kRadix, kSigma, kFused, V>(work, block + k, sub,
-                                                [t](int j) { return twiddleRow<V>(t, j); }, out);
+            passStep<kRadix, kSigma, kFused, V>(
+                work, block + k, sub, [t](int j) { return twiddleRow<V>(t, j); }, out);
     }
     return tw + kGroupFloats * (sub / kW<V>);
 }
