@@ -289,12 +289,17 @@ inline const float* twiddlePass(float* work, int64_t n, int64_t sub, const float
                 work, block, sub, [&](int j) { return rows[j - 1]; }, out);
         return tw + kGroupFloats;
     }
+    // Radix 4 takes two groups per step (sub is a multiple of 2W here): half the loop overhead,
+    // and two independent butterflies for the scheduler to interleave.
+    constexpr int kGroupsPerStep = kRadix == 4 ? 2 : 1;
     for (int64_t block = 0; block < n; block += kRadix * sub)
     {
         const float* t = tw;
-        for (int64_t k = 0; k < sub; k += kW<V>, t += kGroupFloats)
-            passStep<kRadix, kSigma, kFused, V>(
-                work, block + k, sub, [t](int j) { return twiddleRow<V>(t, j); }, out);
+        for (int64_t k = 0; k < sub; k += kGroupsPerStep * kW<V>)
+            for (int g = 0; g < kGroupsPerStep; ++g, t += kGroupFloats)
+                passStep<kRadix, kSigma, kFused, V>(
+                    work, block + k + g * kW<V>, sub, [t](int j) { return twiddleRow<V>(t, j); },
+                    out);
     }
     return tw + kGroupFloats * (sub / kW<V>);
 }
