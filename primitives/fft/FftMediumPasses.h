@@ -311,7 +311,7 @@ inline void laterPasses(float* work, int64_t n, int order, const float* tw, Last
     const MediumPlan plan(order);
     for (const MediumPass& pass : plan)
     {
-        const int64_t sub = (int64_t{1} << pass.spanLog2) / pass.radix;
+        const int64_t sub = int64_t{1} << (pass.spanLog2 - (pass.radix == 4 ? 2 : 3));
         const bool final = &pass == plan.end() - 1;
         if (pass.radix == 4)
             tw = final ? twiddlePass<4, kSigma, kFused, V>(work, n, sub, tw, last)
