@@ -44,6 +44,12 @@ void DspFftForwardMedium_Sse42(const float* src, float* dst, int64_t n, const fl
                                const int32_t* bitReverse, float* buffer);
 void DspFftInverseMedium_Sse42(const float* src, float* dst, int64_t n, const float* twiddles,
                                const int32_t* bitReverse, float* buffer);
+// Their scaled twins: every result value multiplied by scale as it is written, bit for bit the
+// unscaled result times scale, without a separate pass over the destination.
+void DspFftForwardMediumScaled_Sse42(const float* src, float* dst, int64_t n, const float* twiddles,
+                                     const int32_t* bitReverse, float* buffer, float scale);
+void DspFftInverseMediumScaled_Sse42(const float* src, float* dst, int64_t n, const float* twiddles,
+                                     const int32_t* bitReverse, float* buffer, float scale);
 
 // ---- real split and merge -----------------------------------------------------------------------
 

@@ -15,6 +15,8 @@ namespace dsp::DSP_LEVEL_NS
 namespace
 {
 using fft::medium::Cx;
+using fft::medium::operator+;
+using fft::medium::operator-;
 using simd::F4;
 
 bool aligned16(const void* p)
@@ -38,8 +40,9 @@ template <int kSigma> Cx<F4> fourPoints(const float* re, const float* im, int fi
 }
 
 // Eight points straight through: the 4-point transforms of the even and the odd points, the odd
-// ones rotated by W8^k, then X[k] and X[k + 4] as sum and difference. Reads before it writes.
-template <int kSigma> void eightPoints(const float* src, float* dst)
+// ones rotated by W8^k, then X[k] and X[k + 4] as sum and difference, times the scale when kScaled.
+// Reads before it writes.
+template <int kSigma, bool kScaled> void eightPoints(const float* src, float* dst, float scale)
 {
     float re[8], im[8];
     for (int i = 0; i < 8; ++i)
@@ -52,20 +55,26 @@ template <int kSigma> void eightPoints(const float* src, float* dst)
     const float wr[4] = {1.0f, c, 0.0f, -c}, wi[4] = {0.0f, -c, -1.0f, -c};
     const Cx<F4> w = {simd::loadu<F4>(wr), simd::loadu<F4>(wi)};
     const Cx<F4> t = fft::medium::twiddled<kSigma, false>(o, w);
+    Cx<F4> low = e + t, high = e - t;
+    if constexpr (kScaled)
+    {
+        low = fft::medium::scaled(low, simd::set1<F4>(scale));
+        high = fft::medium::scaled(high, simd::set1<F4>(scale));
+    }
     F4 x0, x1, x2, x3;
-    simd::interleave(simd::add(e.re, t.re), simd::add(e.im, t.im), x0, x1);
-    simd::interleave(simd::sub(e.re, t.re), simd::sub(e.im, t.im), x2, x3);
+    simd::interleave(low.re, low.im, x0, x1);
+    simd::interleave(high.re, high.im, x2, x3);
     simd::storeu(dst, x0);
     simd::storeu(dst + 4, x1);
     simd::storeu(dst + 8, x2);
     simd::storeu(dst + 12, x3);
 }
 
-template <int kSigma>
+template <int kSigma, bool kScaled>
 void mediumTransform(const float* src, float* dst, int64_t n, const float* twiddles,
-                     const int32_t* bitReverse, float* buffer)
+                     const int32_t* bitReverse, float* buffer, float scale)
 {
-    if (n == 8) return eightPoints<kSigma>(src, dst);
+    if (n == 8) return eightPoints<kSigma, kScaled>(src, dst, scale);
     const int order = __builtin_ctzll(static_cast<unsigned long long>(n));
     const bool dstAligned = aligned16(dst);
     // Out of place into an aligned destination, the destination itself holds the work.
@@ -77,24 +86,36 @@ void mediumTransform(const float* src, float* dst, int64_t n, const float* twidd
     else
         fft::medium::firstPassSmall<kSigma, true>(src, work, n, bitReverse);
     if (dstAligned)
-        fft::medium::laterPasses<kSigma, false, F4>(work, n, order, twiddles,
-                                                    fft::medium::InterleavedOut<true>{dst});
+        fft::medium::laterPasses<kSigma, false, F4>(
+            work, n, order, twiddles, fft::medium::InterleavedOut<true, kScaled>{dst, scale});
     else
-        fft::medium::laterPasses<kSigma, false, F4>(work, n, order, twiddles,
-                                                    fft::medium::InterleavedOut<false>{dst});
+        fft::medium::laterPasses<kSigma, false, F4>(
+            work, n, order, twiddles, fft::medium::InterleavedOut<false, kScaled>{dst, scale});
 }
 } // namespace
 
 void DspFftForwardMedium_Sse42(const float* src, float* dst, int64_t n, const float* twiddles,
                                const int32_t* bitReverse, float* buffer)
 {
-    mediumTransform<-1>(src, dst, n, twiddles, bitReverse, buffer);
+    mediumTransform<-1, false>(src, dst, n, twiddles, bitReverse, buffer, 1.0f);
 }
 
 void DspFftInverseMedium_Sse42(const float* src, float* dst, int64_t n, const float* twiddles,
                                const int32_t* bitReverse, float* buffer)
 {
-    mediumTransform<1>(src, dst, n, twiddles, bitReverse, buffer);
+    mediumTransform<1, false>(src, dst, n, twiddles, bitReverse, buffer, 1.0f);
+}
+
+void DspFftForwardMediumScaled_Sse42(const float* src, float* dst, int64_t n, const float* twiddles,
+                                     const int32_t* bitReverse, float* buffer, float scale)
+{
+    mediumTransform<-1, true>(src, dst, n, twiddles, bitReverse, buffer, scale);
+}
+
+void DspFftInverseMediumScaled_Sse42(const float* src, float* dst, int64_t n, const float* twiddles,
+                                     const int32_t* bitReverse, float* buffer, float scale)
+{
+    mediumTransform<1, true>(src, dst, n, twiddles, bitReverse, buffer, scale);
 }
 } // namespace dsp::DSP_LEVEL_NS
 #endif

@@ -21,6 +21,7 @@
 #include <cstdint>
 
 #include "core/simd/Simd.h"
+#include "fft/FftButterflies.h"
 #include "fft/FftInterleavedSigns.h"
 #include "fft/FftMediumPlan.h"
 
@@ -104,11 +105,15 @@ struct SplitOut
         storeRows(work + 2 * point, x);
     }
 };
-template <bool kAligned> struct InterleavedOut
+// kScaled: each value is multiplied by `scale` as it is written, which gives the bits of a
+// multiplication after the transform without a pass of its own.
+template <bool kAligned, bool kScaled = false> struct InterleavedOut
 {
     float* dst;
+    float scale = 1.0f;
     template <class V> void put(float*, int64_t point, Cx<V> x) const
     {
+        if constexpr (kScaled) x = scaled(x, simd::set1<V>(scale));
         V lo, hi;
         simd::interleave(x.re, x.im, lo, hi);
         float* p = dst + 2 * point;
@@ -133,7 +138,7 @@ template <bool kAligned> struct InterleavedOut
 
 // Radix 4: slots 0 .. 3 hold Y0, Y2, Y1, Y3 and leave in natural order.
 template <int kSigma, bool kFused, class V, class In, class Tw, class Put>
-inline void radix4(In in, Tw w, Put put)
+DSP_FFT_INLINE void radix4(In in, Tw w, Put put)
 {
     const Cx<V> t1 = twiddled<kSigma, kFused>(in(2), w(1));
     const Cx<V> t3 = twiddled<kSigma, kFused>(in(3), w(3));
@@ -150,7 +155,7 @@ inline void radix4(In in, Tw w, Put put)
 // natural order. The eighth-turn rotations are (re +- im) times +-kEighthTurn. The odd
 // sub-transforms are reduced first, so that fewer values are live at once.
 template <int kSigma, bool kFused, class V, class In, class Tw, class Put>
-inline void radix8(In in, Tw w, Put put)
+DSP_FFT_INLINE void radix8(In in, Tw w, Put put)
 {
     const Cx<V> t1 = twiddled<kSigma, kFused>(in(4), w(1));
     const Cx<V> t5 = twiddled<kSigma, kFused>(in(5), w(5));
@@ -254,6 +259,19 @@ inline void firstPassLarge(const float* src, float* work, int64_t n, const int32
 
 // ---- passes -------------------------------------------------------------------------------------
 
+// One step of a radix-R pass: the butterflies of W values of k, whose slot s starts at the work
+// point first + s sub. Expanded into its pass, so that the loop keeps its pointers in registers.
+template <int kRadix, int kSigma, bool kFused, class V, class Tw, class Out>
+DSP_FFT_INLINE void passStep(float* work, int64_t first, int64_t sub, Tw w, const Out& out)
+{
+    auto in = [=](int s) { return loadRows<V>(work + 2 * (first + s * sub)); };
+    auto put = [=, &out](int s, Cx<V> x) { out.put(work, first + s * sub, x); };
+    if constexpr (kRadix == 4)
+        radix4<kSigma, kFused, V>(in, w, put);
+    else
+        radix8<kSigma, kFused, V>(in, w, put);
+}
+
 // One twiddle pass of radix R over the n work points: sub-transforms of length `sub` become
 // transforms of length R sub. Returns the twiddle groups of the next pass. The groups restart for
 // every block; where a block has a single group (sub = W) its rows are loaded once for the pass.
@@ -261,29 +279,27 @@ template <int kRadix, int kSigma, bool kFused, class V, class Out>
 inline const float* twiddlePass(float* work, int64_t n, int64_t sub, const float* tw, Out out)
 {
     constexpr int kGroupFloats = 2 * kW<V> * (kRadix - 1);
-    auto step = [&](int64_t first, auto w)
-    {
-        auto in = [&](int s) { return loadRows<V>(work + 2 * (first + s * sub)); };
-        auto put = [&](int s, Cx<V> x) { out.put(work, first + s * sub, x); };
-        if constexpr (kRadix == 4)
-            radix4<kSigma, kFused, V>(in, w, put);
-        else
-            radix8<kSigma, kFused, V>(in, w, put);
-    };
     if (sub == kW<V>)
     {
         // One group for the whole pass: its rows stay loaded.
         Cx<V> rows[kRadix - 1];
         for (int j = 1; j < kRadix; ++j) rows[j - 1] = twiddleRow<V>(tw, j);
         for (int64_t block = 0; block < n; block += kRadix * sub)
-            step(block, [&](int j) { return rows[j - 1]; });
+            passStep<kRadix, kSigma, kFused, V>(
+                work, block, sub, [&](int j) { return rows[j - 1]; }, out);
         return tw + kGroupFloats;
     }
+    // Radix 4 takes two groups per step (sub is a multiple of 2W here): half the loop overhead,
+    // and two independent butterflies for the scheduler to interleave.
+    constexpr int kGroupsPerStep = kRadix == 4 ? 2 : 1;
     for (int64_t block = 0; block < n; block += kRadix * sub)
     {
         const float* t = tw;
-        for (int64_t k = 0; k < sub; k += kW<V>, t += kGroupFloats)
-            step(block + k, [t](int j) { return twiddleRow<V>(t, j); });
+        for (int64_t k = 0; k < sub; k += kGroupsPerStep * kW<V>)
+            for (int g = 0; g < kGroupsPerStep; ++g, t += kGroupFloats)
+                passStep<kRadix, kSigma, kFused, V>(
+                    work, block + k + g * kW<V>, sub, [t](int j) { return twiddleRow<V>(t, j); },
+                    out);
     }
     return tw + kGroupFloats * (sub / kW<V>);
 }
@@ -295,7 +311,7 @@ inline void laterPasses(float* work, int64_t n, int order, const float* tw, Last
     const MediumPlan plan(order);
     for (const MediumPass& pass : plan)
     {
-        const int64_t sub = (int64_t{1} << pass.spanLog2) / pass.radix;
+        const int64_t sub = int64_t{1} << (pass.spanLog2 - (pass.radix == 4 ? 2 : 3));
         const bool final = &pass == plan.end() - 1;
         if (pass.radix == 4)
             tw = final ? twiddlePass<4, kSigma, kFused, V>(work, n, sub, tw, last)

@@ -38,7 +38,9 @@ public:
     int size() const { return count_; }
 
 private:
-    MediumPass passes_[16] = {};
+    // Only the first count_ entries are ever read; left unset, since zeroing them costs a small
+    // transform a noticeable share of its time.
+    MediumPass passes_[16];
     int count_ = 0;
 };
 

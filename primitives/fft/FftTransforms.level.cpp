@@ -49,18 +49,28 @@ float* alignedWork(const DspFftSpecLevel0& record, uint8_t* work)
     return record.header.workSize > 0 ? reinterpret_cast<float*>(alignUp64(work)) : nullptr;
 }
 
-// The medium transform of 2^order complex values from src to dst (possibly the same), then the
-// scale over the result when the direction applies one.
+// The medium transform of 2^order complex values from src to dst (possibly the same), times the
+// scale when the direction applies one: the scaled twin multiplies each value as it writes it,
+// which gives the bits of a multiplication after the transform (the scale of a record is finite,
+// nonzero and not 1 at these orders).
 template <int kSigma>
 void mediumTransform(const DspFftSpecLevel0& record, int32_t order, const float* src, float* dst,
                      uint8_t* work)
 {
     const int64_t n = int64_t{1} << order;
-    const auto transform =
-        kSigma == kForward ? DSP_LEVEL_FN(DspFftForwardMedium) : DSP_LEVEL_FN(DspFftInverseMedium);
-    transform(src, dst, n, record.twiddles, record.bitReverse, alignedWork(record, work));
+    float* buffer = alignedWork(record, work);
     if (scaledIn<kSigma>(record.header))
-        DSP_LEVEL_FN(DspMulScalarInPlace)(record.header.scale, dst, static_cast<int32_t>(2 * n));
+    {
+        const auto transform = kSigma == kForward ? DSP_LEVEL_FN(DspFftForwardMediumScaled)
+                                                  : DSP_LEVEL_FN(DspFftInverseMediumScaled);
+        transform(src, dst, n, record.twiddles, record.bitReverse, buffer, record.header.scale);
+    }
+    else
+    {
+        const auto transform = kSigma == kForward ? DSP_LEVEL_FN(DspFftForwardMedium)
+                                                  : DSP_LEVEL_FN(DspFftInverseMedium);
+        transform(src, dst, n, record.twiddles, record.bitReverse, buffer);
+    }
 }
 
 template <int kSigma>

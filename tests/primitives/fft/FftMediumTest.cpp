@@ -337,6 +337,43 @@ TEST_P(MediumTransform, InverseIsTheMirroredForward)
     }
 }
 
+// The scaled twins give the unscaled result times the scale, bit for bit, in every placement; the
+// scales are those of the records (1/n, 1/sqrt(n)) and one whose products are rarely exact.
+TEST_P(MediumTransform, ScaledTwinsGiveTheUnscaledResultTimesTheScale)
+{
+    using Scaled =
+        void (*)(const float*, float*, int64_t, const float*, const int32_t*, float*, float);
+    const Scaled twins[] = {dsp::sse42::DspFftForwardMediumScaled_Sse42,
+                            dsp::sse42::DspFftInverseMediumScaled_Sse42};
+    const int order = GetParam();
+    const int64_t n = int64_t{1} << order;
+    const Level0Tables tables(order);
+    const std::vector<float> in = ffttest::randomFloats(2 * n, 500 + order);
+    const float scales[] = {1.0f / static_cast<float>(n),
+                            static_cast<float>(1.0 / std::sqrt(static_cast<double>(n))), 0.3f};
+    for (int direction = 0; direction < 2; ++direction)
+    {
+        const Direction& d = kDirections[direction];
+        const MediumRun unscaled = runMedium(d, tables, in, false);
+        for (const float scale : scales)
+            for (const bool inPlace : {false, true})
+                for (const std::size_t misalign : {std::size_t{0}, std::size_t{8}})
+                {
+                    GuardedBuffer<float> src(in.size(), misalign), dst(in.size(), misalign);
+                    GuardedBuffer<float> buffer(2 * n);
+                    std::memcpy(src.data(), in.data(), in.size() * sizeof(float));
+                    float* out = inPlace ? src.data() : dst.data();
+                    twins[direction](src.data(), out, n, tables.twiddles(), tables.bitReverse(),
+                                     buffer.data(), scale);
+                    for (std::size_t i = 0; i < in.size(); ++i)
+                        ASSERT_EQ(bitsOf(out[i]), bitsOf(unscaled.out[i] * scale))
+                            << d.name << ", order " << order << ", scale " << scale << ", in place "
+                            << inPlace << ", +" << misalign << ", float " << i;
+                    EXPECT_TRUE(src.guardsIntact() && dst.guardsIntact() && buffer.guardsIntact());
+                }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Orders, MediumTransform, ::testing::Range(3, 18),
                          [](const ::testing::TestParamInfo<int>& info)
                          { return "Order" + std::to_string(info.param); });
