@@ -3,7 +3,7 @@
 #include "ScrambledText.h"
 #include "platform/FileCopy.h"
 #include "platform/FileKind.h"
-#include "platform/SpecialFolders.h"
+#include "platform/UserFolders.h"
 
 #include <mutex>
 #include <optional>

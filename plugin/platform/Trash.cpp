@@ -1,7 +1,7 @@
 #include "Trash.h"
 
 #include "FileKind.h"
-#include "SpecialFolders.h"
+#include "UserFolders.h"
 
 #include <cerrno>
 #include <ctime>

@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "dft/DftSpecRecords.h"
+#include "dft/DftTransformRecords.h"
 #include "dsp/DspStatus.h"
 
 namespace dsp
@@ -52,8 +52,8 @@ struct DspDftArena
 
 struct DspDftAllocContext
 {
-    DspDftArena* specArena; // descriptor, lists, fast record, inner spec records
-    DspDftArena* initArena; // tables built at commit outside the spec record
+    DspDftArena* specArena; // descriptor, lists, fast record, inner transform records
+    DspDftArena* initArena; // tables built at commit outside the transform record
     DspDftArena* workArena; // counts work-buffer bytes; never carved
     int32_t mode;           // kDftSizeQuery or kDftBuild
 };
@@ -171,17 +171,17 @@ static_assert(sizeof(DspDftMethodTable) == 21 * sizeof(void*));
 
 // ---- the inner routines a committer builds on --------------------------------------------------
 
-// Compute entry of an inner spec record: (source, destination, spec record, work buffer).
+// Compute entry of an inner transform record: (source, destination, transform record, work buffer).
 using DspFftInnerFn = DspStatus (*)(const float* src, float* dst, const DspFftSpecInner* spec,
                                     uint8_t* work);
 using DspFftRealInnerFn = DspStatus (*)(const float* src, float* dst,
                                         const DspFftSpecRealInner* spec, uint8_t* work);
 using DspDftMixedFn = DspStatus (*)(const float* src, float* dst, const DspDftSpecMixed* spec,
                                     uint8_t* work);
-// Size query: (order or length, flag, hint, spec record, initialisation and work byte counts).
+// Size query: (order or length, flag, hint, transform record, initialisation and work byte counts).
 using DspDftGetSizeFn = DspStatus (*)(int32_t orderOrLength, int32_t flag, int32_t hint,
                                       int32_t* specBytes, int32_t* initBytes, int32_t* workBytes);
-// Power-of-two initialisations align the memory themselves and write the spec record pointer.
+// Power-of-two initialisations align the memory themselves and write the transform record pointer.
 using DspFftInitInnerFn = DspStatus (*)(DspFftSpecInner** spec, int32_t order, int32_t flag,
                                         int32_t hint, uint8_t* memory, uint8_t* initBuffer);
 using DspFftInitRealInnerFn = DspStatus (*)(DspFftSpecRealInner** spec, int32_t order, int32_t flag,

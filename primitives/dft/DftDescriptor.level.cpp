@@ -48,7 +48,7 @@ DspStatus initMixedPending(int32_t, int32_t, int32_t, DspDftSpecMixed*, uint8_t*
 {
     return DspErrSize;
 }
-// No spec record of these kinds can be built yet, so no entry can meet one.
+// No transform record of these kinds can be built yet, so no entry can meet one.
 template <typename Spec> DspStatus computePending(const float*, float*, const Spec*, uint8_t*)
 {
     return DspErrBadContext;
@@ -461,7 +461,7 @@ Request requestOf(const DspDftDescriptor* d)
     return q;
 }
 
-// The size query of a committer: its record, then the inner spec record's three byte counts,
+// The size query of a committer: its record, then the inner transform record's three byte counts,
 // rounded up to 64. Hint 0 whatever the descriptor holds.
 int32_t countCommit(const DspDftAllocContext& alloc, const Request& q, uintptr_t recordBytes,
                     DspDftGetSizeFn pow2Size, DspDftGetSizeFn mixedSize)
@@ -572,7 +572,7 @@ int32_t DSP_LEVEL_FN(DspDftReleaseReal)(const DspDftCandidate* self, DspDftDescr
     return releaseCommit<true>(self, d);
 }
 
-// Every complex length: powers of two through the inner power-of-two spec record, the others
+// Every complex length: powers of two through the inner power-of-two transform record, the others
 // through the mixed-radix one. Never declines; hint 0 whatever the descriptor holds.
 int32_t DSP_LEVEL_FN(DspDftCommitComplex)(const DspDftCandidate*, DspDftDescriptor* d)
 {
@@ -613,7 +613,7 @@ int32_t DSP_LEVEL_FN(DspDftCommitComplex)(const DspDftCandidate*, DspDftDescript
 
 // ---- real committer ----------------------------------------------------------------------------
 
-// Every real length: powers of two through the inner real spec record, the others through the
+// Every real length: powers of two through the inner real transform record, the others through the
 // real mixed-radix one. Never declines.
 int32_t DSP_LEVEL_FN(DspDftCommitReal)(const DspDftCandidate*, DspDftDescriptor* d)
 {

@@ -1,4 +1,4 @@
-// Byte counts of the level-0 FFT spec records: the complex and real size queries and the sizes
+// Byte counts of the level-0 FFT transform records: the complex and real size queries and the sizes
 // of the large-order plan.
 #include "core/DspLevel.h"
 
@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "fft/FftLargeOrderSplit.h"
-#include "fft/FftSpecLevel0Access.h"
+#include "fft/FftRecordLevel0Access.h"
 
 namespace dsp::DSP_LEVEL_NS
 {

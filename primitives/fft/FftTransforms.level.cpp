@@ -6,7 +6,7 @@
 #if DSP_LEVEL == 0
 #include "fft/FftKernelTables.h"
 #include "fft/FftMedium.h"
-#include "fft/FftSpecLevel0Access.h"
+#include "fft/FftRecordLevel0Access.h"
 
 namespace dsp::DSP_LEVEL_NS
 {
@@ -23,17 +23,17 @@ constexpr int kRealRow = 1;
 constexpr int kComplexScaledRow = 2;
 constexpr int kComplexRow = 3;
 
-// The record when the spec is one of the expected kind; else null, with the refusal in status:
-// a null spec first, then a wrong identifier.
-const DspFftSpecLevel0* checkSpec(const DspFftSpec* spec, int32_t id, DspStatus& status)
+// The record when it is of the expected kind; else null, with the refusal in status:
+// a null record first, then a wrong identifier.
+const DspFftLevel0Record* checkRecord(const DspFftSpec* spec, int32_t id, DspStatus& status)
 {
-    const DspFftSpecLevel0* record = level0Record(spec);
+    const DspFftLevel0Record* record = level0Record(spec);
     status = !record ? DspErrNullPointer : record->header.id != id ? DspErrBadContext : DspOk;
     return status == DspOk ? record : nullptr;
 }
 
 // The last check, after the buffers': a work buffer when the record needs one.
-DspStatus checkWork(const DspFftSpecLevel0& record, const uint8_t* work)
+DspStatus checkWork(const DspFftLevel0Record& record, const uint8_t* work)
 {
     return record.header.workSize > 0 && !work ? DspErrNullPointer : DspOk;
 }
@@ -44,7 +44,7 @@ template <int kSigma> bool scaledIn(const DspFftSpecHeader& head)
 }
 
 // The work buffer from its first boundary on, or none when the record needs none.
-float* alignedWork(const DspFftSpecLevel0& record, uint8_t* work)
+float* alignedWork(const DspFftLevel0Record& record, uint8_t* work)
 {
     return record.header.workSize > 0 ? reinterpret_cast<float*>(alignUp64(work)) : nullptr;
 }
@@ -54,7 +54,7 @@ float* alignedWork(const DspFftSpecLevel0& record, uint8_t* work)
 // which gives the bits of a multiplication after the transform (the scale of a record is finite,
 // nonzero and not 1 at these orders).
 template <int kSigma>
-void mediumTransform(const DspFftSpecLevel0& record, int32_t order, const float* src, float* dst,
+void mediumTransform(const DspFftLevel0Record& record, int32_t order, const float* src, float* dst,
                      uint8_t* work)
 {
     const int64_t n = int64_t{1} << order;
@@ -77,7 +77,7 @@ template <int kSigma>
 DspStatus complexTransform(const float* src, float* dst, const DspFftSpec* spec, uint8_t* work)
 {
     DspStatus status;
-    const DspFftSpecLevel0* record = checkSpec(spec, kFftSpecComplexId, status);
+    const DspFftLevel0Record* record = checkRecord(spec, kFftSpecComplexId, status);
     if (!record) return status;
     if (!src || !dst) return DspErrNullPointer;
     if ((status = checkWork(*record, work)) != DspOk) return status;
@@ -111,7 +111,7 @@ void pairedToConjSym(float* data, int32_t order)
 template <int kSigma> DspStatus realTransform(float* data, const DspFftSpec* spec, uint8_t* work)
 {
     DspStatus status;
-    const DspFftSpecLevel0* record = checkSpec(spec, kFftSpecRealId, status);
+    const DspFftLevel0Record* record = checkRecord(spec, kFftSpecRealId, status);
     if (!record) return status;
     if (!data) return DspErrNullPointer;
     if ((status = checkWork(*record, work)) != DspOk) return status;

@@ -1,4 +1,4 @@
-// The double-precision square root that the spec initialisations of every level take 1/sqrt(N)
+// The double-precision square root that the record initialisations of every level take 1/sqrt(N)
 // from. Per-level header: include core/DspLevel.h first.
 #pragma once
 

@@ -2,7 +2,7 @@
 #include "editor/PluginEditor.h"
 #include "editor/PresetsPanel.h"
 #include "plugin/PelmorAudioProcessor.h"
-#include "plugin/platform/SpecialFolders.h"
+#include "plugin/platform/UserFolders.h"
 #include "tests/plugin/TemporaryHome.h"
 #include "tests/support/VirtualDisplay.h"
 

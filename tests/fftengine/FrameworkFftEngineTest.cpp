@@ -4,6 +4,7 @@
 #include "fftengine/FrameworkFftEngine.h"
 #include "core/DspTestSeams.h"
 #include "support/AllocationCounter.h"
+#include "support/RandomSignal.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -19,7 +20,6 @@
 #include <random>
 #include <thread>
 #include <vector>
-#include "support/RandomSignal.h"
 
 namespace
 {
@@ -220,7 +220,8 @@ void countingFree(void* block)
 // in its transforms.
 TEST(FrameworkFftEngine, AllocatesOnlyWhenBuiltAndDeclinesWhenAnAllocationFails)
 {
-    // Six blocks at this order: for each kind a specification, an initialisation and a work buffer.
+    // Six blocks at this order: for each kind the record memory, an initialisation buffer and a
+    // work buffer.
     constexpr int order = 11;
     constexpr int kBlocks = 6;
     const auto input = noise(2 << order, 11u);

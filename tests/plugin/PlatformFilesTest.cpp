@@ -1,8 +1,8 @@
 #include "TemporaryHome.h"
 #include "plugin/platform/FileCopy.h"
 #include "plugin/platform/FileKind.h"
-#include "plugin/platform/SpecialFolders.h"
 #include "plugin/platform/Trash.h"
+#include "plugin/platform/UserFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +74,7 @@ TEST(PlatformFileCopy, CopiesRegularFilesReplacingTheTargetAndNothingElse)
     EXPECT_EQ(dir.findChildFiles(juce::File::findFiles, false, "*.part-*").size(), 0);
 }
 
-TEST(PlatformSpecialFolders, FollowTheXdgVariablesAndTheUserDirsFile)
+TEST(PlatformUserFolders, FollowTheXdgVariablesAndTheUserDirsFile)
 {
     vtest::TemporaryHome home;
     const juce::String h = pathOf(home.home());
@@ -104,7 +104,7 @@ TEST(PlatformSpecialFolders, FollowTheXdgVariablesAndTheUserDirsFile)
     EXPECT_EQ(platform::documentsFolder(), "");
 }
 
-TEST(PlatformSpecialFolders, FindTheModuleThisCodeRunsIn)
+TEST(PlatformUserFolders, FindTheModuleThisCodeRunsIn)
 {
     EXPECT_EQ(platform::loadedModuleFile(),
               juce::File::getSpecialLocation(juce::File::currentExecutableFile).getLinkedTarget());

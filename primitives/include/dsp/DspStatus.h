@@ -24,7 +24,7 @@ enum DspStatusCode : int32_t
     DspErrNoWorkBuffer = -9,        // an inner transform needs a work buffer and got none
     DspErrZeroLeadingTap = -10,     // a0, or b0 of a biquad section, is zero
     DspErrZeroDivisor = -10,        // a divisor that must not be zero is zero
-    DspErrBadContext = -13,         // a filter state or FFT spec record has the wrong identifier
+    DspErrBadContext = -13,         // a filter state or FFT record has the wrong identifier
     DspErrFftOrder = -17,           // FFT order out of range
     DspErrFftFlag = -18,            // FFT flag not one of 1, 2, 4, 8
     DspErrNegativeLevel = -20,      // a clipping level is negative

@@ -364,7 +364,7 @@ TEST_P(DftCommit, BuildOnAnUnbackedArenaAnswersOneAndWritesNothing)
     }
 }
 
-// Until the inner spec records land, each level's own routines refuse every length.
+// Until the inner transform records land, each level's own routines refuse every length.
 TEST_P(DftCommit, PendingInnerRoutinesRefuseWithSeven)
 {
     for (int32_t domain : {kDftComplex, kDftReal})

@@ -13,7 +13,7 @@
 
 namespace vtest
 {
-// The three arenas and the context of one creation, over a 64-byte aligned spec record buffer
+// The three arenas and the context of one creation, over a 64-byte aligned transform record buffer
 // of Bytes bytes and an initialisation buffer of 4096 (build), or counting only (size query).
 template <std::size_t Bytes = 8192> struct DftArenas
 {

@@ -13,8 +13,8 @@
 #include "support/FloatBits.h"
 #include "support/GuardedBuffer.h"
 #include "support/NaiveDft.h"
-#include "support/RunnableLevels.h"
 #include "support/RandomSignal.h"
+#include "support/RunnableLevels.h"
 
 namespace
 {

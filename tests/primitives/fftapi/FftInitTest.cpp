@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "FftApiSupport.h"
-#include "fft/FftSpecLevel0.h"
+#include "fft/FftRecordLevel0.h"
 #include "support/RunnableLevels.h"
 
 namespace
@@ -20,9 +20,9 @@ class FftInit : public ::testing::Test
     vtest::ScopedCodeLevel level_{0};
 };
 
-const dsp::DspFftSpecLevel0& head(const DspFftSpec* spec)
+const dsp::DspFftLevel0Record& head(const DspFftSpec* spec)
 {
-    return *reinterpret_cast<const dsp::DspFftSpecLevel0*>(spec);
+    return *reinterpret_cast<const dsp::DspFftLevel0Record*>(spec);
 }
 
 TEST_F(FftInit, HeadCarriesTheFlagsScaleAndHint)
@@ -77,7 +77,7 @@ TEST_F(FftInit, ChecksComeInOrderAndWriteNothing)
         std::memset(memory.data(), 0xCD, 4096);
         DspFftSpec* const untouched = reinterpret_cast<DspFftSpec*>(uintptr_t{0x1234});
         DspFftSpec* spec = untouched;
-        // The spec out first, then the order, then the memory.
+        // The record out-pointer first, then the order, then the memory.
         EXPECT_EQ(ffttest::initRecord(kind, nullptr, tooLarge, 3, nullptr, nullptr),
                   DspErrNullPointer);
         EXPECT_EQ(ffttest::initRecord(kind, &spec, tooLarge, 3, nullptr, nullptr), DspErrFftOrder);

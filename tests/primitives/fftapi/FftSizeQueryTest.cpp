@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "FftApiSupport.h"
-#include "fft/FftSpecLevel0.h"
+#include "fft/FftRecordLevel0.h"
 #include "support/RunnableLevels.h"
 
 namespace

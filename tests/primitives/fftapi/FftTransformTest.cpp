@@ -206,7 +206,7 @@ TEST_F(FftTransform, ChecksComeInOrderAndWriteNothing)
     const auto dstBefore = dst, dataBefore = data;
     for (int sigma : {ffttest::kForward, ffttest::kInverse})
     {
-        // A null spec first, whatever else is null.
+        // A null record first, whatever else is null.
         EXPECT_EQ(complexTransform(sigma, nullptr, nullptr, nullptr, nullptr), DspErrNullPointer);
         EXPECT_EQ(realTransform(sigma, nullptr, nullptr, nullptr), DspErrNullPointer);
         // The identifier before the buffers: a record of the other kind.

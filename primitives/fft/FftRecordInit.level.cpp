@@ -1,4 +1,4 @@
-// Building the level-0 FFT spec records: the head with the flag's scale, then the tables the
+// Building the level-0 FFT transform records: the head with the flag's scale, then the tables the
 // record's order needs.
 #include "core/DspLevel.h"
 
@@ -6,7 +6,7 @@
 #include "core/ZeroBytes.h"
 #include "fft/FftLargeOrderSplit.h"
 #include "fft/FftMedium.h"
-#include "fft/FftSpecLevel0Access.h"
+#include "fft/FftRecordLevel0Access.h"
 #include "fft/SquareRoot.h"
 
 namespace dsp::DSP_LEVEL_NS
@@ -18,11 +18,11 @@ constexpr int kSplitTableOffset = 192;
 
 // Zeroes the head at the memory's first boundary and writes identifier, order, hint and the
 // flag's scale. A flag outside 1, 2, 4 and 8 leaves identifier 0, so no transform takes the record.
-DspFftSpecLevel0* startRecord(uint8_t* specMemory, int32_t id, int32_t order, int32_t flag,
-                              int32_t hint)
+DspFftLevel0Record* startRecord(uint8_t* specMemory, int32_t id, int32_t order, int32_t flag,
+                                int32_t hint)
 {
-    auto* record = reinterpret_cast<DspFftSpecLevel0*>(alignUp64(specMemory));
-    DSP_LEVEL_FN(DspZeroBytes)(record, sizeof(DspFftSpecLevel0));
+    auto* record = reinterpret_cast<DspFftLevel0Record*>(alignUp64(specMemory));
+    DSP_LEVEL_FN(DspZeroBytes)(record, sizeof(DspFftLevel0Record));
     DspFftSpecHeader& head = record->header;
     head.orderOrLength = order;
     head.hint = hint;
@@ -62,7 +62,7 @@ DspStatus checkInit(DspFftSpec** ppSpec, int32_t order, int32_t flag, const uint
     return DspOk;
 }
 
-DspStatus publish(DspFftSpec** ppSpec, DspFftSpecLevel0* record)
+DspStatus publish(DspFftSpec** ppSpec, DspFftLevel0Record* record)
 {
     *ppSpec = reinterpret_cast<DspFftSpec*>(record);
     return DspOk;
@@ -88,9 +88,9 @@ SineTable sineTableFor(int32_t order, uint8_t* initBuffer)
 
 // The bit-reverse table right behind the head and the radix twiddles after it, for the medium
 // transform of order n; returns the boundary after the twiddles.
-uint8_t* buildMediumTables(DspFftSpecLevel0* record, int32_t n, const SineTable& sine)
+uint8_t* buildMediumTables(DspFftLevel0Record* record, int32_t n, const SineTable& sine)
 {
-    void* bitReverse = reinterpret_cast<uint8_t*>(record) + sizeof(DspFftSpecLevel0);
+    void* bitReverse = reinterpret_cast<uint8_t*>(record) + sizeof(DspFftLevel0Record);
     void* twiddles = DSP_LEVEL_FN(DspFftMakeBitReverseTable)(n, bitReverse);
     record->bitReverse = static_cast<const int32_t*>(bitReverse);
     record->twiddles = static_cast<const float*>(twiddles);
@@ -106,7 +106,7 @@ DspStatus DSP_LEVEL_FN(DspFftInitComplex)(DspFftSpec** ppSpec, int32_t order, in
     const DspStatus status =
         checkInit(ppSpec, order, flag, specMemory, kFftMaxComplexOrder, kFftLargeMinOrder);
     if (status != DspOk) return status;
-    DspFftSpecLevel0* record = startRecord(specMemory, kFftSpecComplexId, order, flag, hint);
+    DspFftLevel0Record* record = startRecord(specMemory, kFftSpecComplexId, order, flag, hint);
     if (record->header.id == 0) return DspErrFftFlag;
     if (order <= kFftMaxKernelOrder) return publish(ppSpec, record);
 
@@ -122,7 +122,7 @@ DspStatus DSP_LEVEL_FN(DspFftInitReal)(DspFftSpec** ppSpec, int32_t order, int32
     const DspStatus status =
         checkInit(ppSpec, order, flag, specMemory, kFftMaxRealOrder, kFftLargeMinOrder + 1);
     if (status != DspOk) return status;
-    DspFftSpecLevel0* record = startRecord(specMemory, kFftSpecRealId, order, flag, hint);
+    DspFftLevel0Record* record = startRecord(specMemory, kFftSpecRealId, order, flag, hint);
     if (record->header.id == 0) return DspErrFftFlag;
     if (order <= kFftMaxRealKernelOrder) return publish(ppSpec, record);
 

@@ -1,6 +1,6 @@
-// The FFT spec record of code level 0 and the level-0 routines that size, build and run it.
+// The FFT transform record of code level 0 and the level-0 routines that size, build and run it.
 //
-// A record is a 144-byte head at the first 64-byte boundary of the caller's spec memory,
+// A record is a 144-byte head at the first 64-byte boundary of the caller's record memory,
 // followed by its tables. Complex transforms of orders 0 to 5 and real ones of orders 0 to 4 need
 // no table; a real transform of order 5 and above runs the complex transform of half its length
 // (order - 1) between a split pass and a merge pass, so its record holds the half-length complex
@@ -11,12 +11,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "dft/DftSpecRecords.h"
+#include "dft/DftTransformRecords.h"
 #include "dsp/DspStatus.h"
 
 namespace dsp
 {
-struct DspFftSpecLevel0
+struct DspFftLevel0Record
 {
     DspFftSpecHeader header; // the real length's scale and work size for a real record
     int32_t reserved0;
@@ -30,12 +30,12 @@ struct DspFftSpecLevel0
     const void* combinationTwiddles[2]; // per depth of the large-order plan
     const void* reserved4;
 };
-static_assert(sizeof(DspFftSpecLevel0) == 144);
-static_assert(offsetof(DspFftSpecLevel0, bitReverse) == 48);
-static_assert(offsetof(DspFftSpecLevel0, splitTable) == 80);
-static_assert(offsetof(DspFftSpecLevel0, combinationTwiddles) == 120);
+static_assert(sizeof(DspFftLevel0Record) == 144);
+static_assert(offsetof(DspFftLevel0Record, bitReverse) == 48);
+static_assert(offsetof(DspFftLevel0Record, splitTable) == 80);
+static_assert(offsetof(DspFftLevel0Record, combinationTwiddles) == 120);
 
-// Identifiers of the public spec records, at every level.
+// Identifiers of the public transform records, at every level.
 constexpr int32_t kFftSpecComplexId = 5;
 constexpr int32_t kFftSpecRealId = 7;
 
@@ -54,7 +54,7 @@ constexpr int32_t kFftStoredSineOrder = 10;
 namespace sse42
 {
 // Byte counts of the large-order plan of a complex transform of order 18 to 28: the tables it
-// places in the spec memory, the initialisation buffer (always 0) and the work buffer.
+// places in the record memory, the initialisation buffer (always 0) and the work buffer.
 void DspFftGetLargeOrderSizes_Sse42(int32_t order, int32_t* specBytes, int32_t* initBytes,
                                     int32_t* workBytes);
 // The counts of one level of that plan and, recursively, of the levels inside it.

@@ -1,12 +1,12 @@
-// The header records of every FFT and DFT spec record the transform engine builds. Only the
-// layout lives here; each spec record's own initialisation fills it.
+// The header records of every FFT and DFT transform record the transform engine builds. Only the
+// layout lives here; each transform record's own initialisation fills it.
 //
-// Every spec record begins with the same seven fields (DspFftSpecHeader), so an entry can test
+// Every transform record begins with the same seven fields (DspFftSpecHeader), so an entry can test
 // the identifier and the work size of whatever it is handed:
 //    4 DspFftSpecInner      complex power of two
-//    5 public complex FFT spec record
+//    5 public complex FFT transform record
 //    6 DspFftSpecRealInner  real power of two
-//    7 public real FFT spec record
+//    7 public real FFT transform record
 //   13 DspDftSpecMixed      complex mixed radix
 //   15 DspDftSpecMixed      real mixed radix (the same record, another identifier)
 #pragma once
@@ -16,11 +16,11 @@
 
 namespace dsp
 {
-// The seven leading fields of every spec record.
+// The seven leading fields of every transform record.
 struct DspFftSpecHeader
 {
     int32_t id;
-    int32_t orderOrLength; // log2 N for power-of-two spec records, N for mixed-radix ones
+    int32_t orderOrLength; // log2 N for power-of-two transform records, N for mixed-radix ones
     int32_t forwardScaled; // 1: the forward result is multiplied by scale
     int32_t inverseScaled; // 1: the inverse result is multiplied by scale
     float scale;           // 1/N or 1/sqrt(N); 0 when neither direction scales
@@ -29,8 +29,8 @@ struct DspFftSpecHeader
 };
 static_assert(sizeof(DspFftSpecHeader) == 28);
 
-// Head of the complex power-of-two spec record (id 4): 144 bytes, its tables follow in the same
-// block, each on a 64-byte boundary.
+// Head of the complex power-of-two transform record (id 4): 144 bytes, its tables follow in the
+// same block, each on a 64-byte boundary.
 struct DspFftSpecInner
 {
     DspFftSpecHeader header;
@@ -40,7 +40,7 @@ struct DspFftSpecInner
     const void* twiddles;     // radix twiddle tables, orders above the kernel limit up to 18
     const void* rootTwiddles; // root table of the large-order plan below order 19
     const void* reserved2;
-    const void* realSplit[2]; // unused here; the real spec record's split tables
+    const void* realSplit[2]; // unused here; the real transform record's split tables
     const void* reserved3[3];
     const void* levelTwiddles[3]; // column twiddles of the large-order plan, per recursion depth
 };
@@ -49,7 +49,7 @@ static_assert(offsetof(DspFftSpecInner, bitReverse) == 48);
 static_assert(offsetof(DspFftSpecInner, realSplit) == 80);
 static_assert(offsetof(DspFftSpecInner, levelTwiddles) == 120);
 
-// Head of the real power-of-two spec record (id 6): the complex header, with the split and
+// Head of the real power-of-two transform record (id 6): the complex header, with the split and
 // merge tables of the real pass in the two places the complex one leaves free.
 struct DspFftSpecRealInner
 {
@@ -90,20 +90,20 @@ static_assert(sizeof(DspDftMixedStage) == 32);
 
 constexpr int kDspDftMixedStages = 20;
 
-// Head of every mixed-radix spec record (id 13 complex, id 15 real): 776 bytes, cleared before
+// Head of every mixed-radix transform record (id 13 complex, id 15 real): 776 bytes, cleared before
 // a path writes it, tables following in the same block on 64-byte boundaries.
 struct DspDftSpecMixed
 {
     DspFftSpecHeader header; // orderOrLength holds N
     int32_t isPowerOfTwo;
-    int32_t oddRealPlan; // real spec record, odd length with a plan
+    int32_t oddRealPlan; // real transform record, odd length with a plan
     int32_t bluesteinLength;
     const void* directTable;
-    const void* forwardSplitTable; // real spec record only
-    const void* inverseSplitTable; // real spec record only
+    const void* forwardSplitTable; // real transform record only
+    const void* inverseSplitTable; // real transform record only
     const void* chirp;
     const void* chirpSpectrum;
-    const void* inner; // power of two: the inner complex (id 13) or real (id 15) spec record
+    const void* inner; // power of two: the inner complex (id 13) or real (id 15) transform record
     const DspDftSpecMixed* bluesteinSpec;
     int32_t hasPlan;
     int32_t lastStage;

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "dsp/Dsp.h"
-#include "fft/FftSpecLevel0.h"
+#include "fft/FftRecordLevel0.h"
 
 namespace dsp::DSP_LEVEL_NS
 {
@@ -23,8 +23,8 @@ inline bool isValidFftFlag(int32_t flag)
     return flag == 1 || flag == 2 || flag == 4 || flag == 8;
 }
 
-inline const DspFftSpecLevel0* level0Record(const DspFftSpec* spec)
+inline const DspFftLevel0Record* level0Record(const DspFftSpec* spec)
 {
-    return reinterpret_cast<const DspFftSpecLevel0*>(spec);
+    return reinterpret_cast<const DspFftLevel0Record*>(spec);
 }
 } // namespace dsp::DSP_LEVEL_NS
