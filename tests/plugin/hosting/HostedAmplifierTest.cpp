@@ -1,5 +1,5 @@
 // The amplifier models as a host hears them: each channel's default model turns noise into finite
-// output that is audibly not the input.
+// output that is audibly not the input, and comes back to its normal tone after an overload.
 #include "HostedBundle.h"
 #include "tests/support/OverloadRecovery.h"
 
