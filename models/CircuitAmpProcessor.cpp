@@ -3,7 +3,18 @@
 #include "models/CircuitFrame.h"
 #include "models/ModelSteps.h"
 
+#include "dsp/Dsp.h"
+
 #include <algorithm>
+
+namespace
+{
+// The largest input sample a circuit model takes. Every model's input network is a coupling
+// filter whose slow pole keeps a tail in proportion to the input: after a sample of 1e30 that tail
+// holds the first valve stage on its rail for seconds, where the stage has long been driven as far
+// as it goes by a sample of this size. A full-scale sample at the largest input gain is 3.
+constexpr float kInputLimit = 1000.0f;
+} // namespace
 
 CircuitAmpProcessor::CircuitAmpProcessor()
 {
@@ -65,5 +76,6 @@ void CircuitAmpProcessor::process(float* samples, double sampleRate, int numSamp
         restartAfterRedesign(knobValues);
     }
 
+    DspClipSymmetricInPlace(samples, n, kInputLimit);
     processBlock(samples, n, f, bigN, rate, x, knobValues, work);
 }

@@ -6,7 +6,6 @@
 
 #include "dsp/Dsp.h"
 
-
 namespace
 {
 // Valve stages V1 to V3 in signal order, then the push-pull halves: V4 on the signal and V5 on
@@ -17,6 +16,15 @@ constexpr TubeConstants v2{-1.424112f, 0.011617f, 1.018676f, -18.75889f, 0.30239
 constexpr TubeConstants v3{0.128085f, -0.071956f, -0.532154f, -6.158541f, 0.3309047f, 1.54558f};
 constexpr TubeConstants v4{0.1236393f, -0.33369f, -0.3006323f, -4.098952f, 0.4324837f, 1.126488f};
 constexpr TubeConstants v5{0.1385152f, -0.332994f, -0.3502589f, -4.009726f, 0.4789634f, 1.176185f};
+
+// V1 and V2 lie on the rising branch of their curve (K1 < 0 < K2): past the span a plate can
+// swing, K1 e^(K2 x) / K5 grows on without bound, to -1e31 at the exponent clamp. The coupling
+// filter after V2 holds such a charge in its 2.2 Hz pole for seconds, and in the pole just inside
+// z = -1 that the bilinear transform makes of its terahertz one for minutes (a Nyquist-frequency
+// ring that keeps V3 on its rails). Their outputs stay within this span, which signals of the
+// working range (a model input up to 30) never come near: those keep V1 above -0.3 and V2 above
+// -0.2.
+constexpr float kPlateSwing = 100.0f;
 
 constexpr float kOutputStageGain = 0.82f;
 constexpr float kModelGain = 3.0f;
@@ -76,6 +84,7 @@ void TovelProcessor::processBlock(float* samples, int n, int f, int bigN, double
 
     const auto tube = [&](const TubeConstants& k) { applyTubeStage(x, work[2], work[3], bigN, k); };
     tube(v1);
+    DspClipSymmetricInPlace(x, bigN, kPlateSwing);
     stageFilter1->processInPlace(x, bigN);
 
     // The tone stack comes before the volume control.
@@ -93,6 +102,7 @@ void TovelProcessor::processBlock(float* samples, int n, int f, int bigN, double
     stageFilter3->processInPlace(x, bigN);
     stageFilter4->processInPlace(x, bigN);
     tube(v2);
+    DspClipSymmetricInPlace(x, bigN, kPlateSwing);
     stageFilter5->processInPlace(x, bigN);
     tube(v3);
     stageFilter6->processInPlace(x, bigN);

@@ -1,12 +1,14 @@
 // The amplifier models as a host hears them: each channel's default model turns noise into finite
-// output that is audibly not the input.
+// output that is audibly not the input, and comes back to its normal tone after an overload.
 #include "HostedBundle.h"
+#include "tests/support/OverloadRecovery.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <ostream>
+#include <vector>
 
 namespace
 {
@@ -66,4 +68,43 @@ INSTANTIATE_TEST_SUITE_P(Channels, HostedAmplifier,
                          ::testing::Values(ChannelCase{"Tovel", 0.0f}, ChannelCase{"Brakk", 0.5f},
                                            ChannelCase{"Murgo", 1.0f}),
                          [](const auto& info) { return std::string(info.param.model); });
+// Channel A's model (Tovel) through the bundle, cabinet stages off, both audio channels fed the
+// test tone, the second instance with one sample of 1e30 laid over it: a second after that sample
+// the tone's harmonics are those of the instance that never had it.
+std::vector<float> renderHosted(const vtest::RecoveryTimeline& timeline)
+{
+    constexpr int n = 512;
+    auto instance = vtest::instantiateBundle(vtest::kRecoveryRate, n);
+    if (instance == nullptr) return {};
+    for (const char* name : {"A-CabButton1", "A-CabButton2"})
+        if (auto* button = vtest::parameterNamed(*instance, name))
+            button->setValueNotifyingHost(0.0f);
+    instance->prepareToPlay(vtest::kRecoveryRate, n);
+
+    std::vector<float> signal = timeline.input();
+    juce::MidiBuffer midi;
+    for (size_t start = 0; start < signal.size(); start += n)
+    {
+        const int length = static_cast<int>(std::min<size_t>(n, signal.size() - start));
+        juce::AudioBuffer<float> block(2, length);
+        for (int ch = 0; ch < 2; ++ch) block.copyFrom(ch, 0, signal.data() + start, length);
+        instance->processBlock(block, midi);
+        std::copy_n(block.getReadPointer(0), length, signal.data() + start);
+    }
+    instance->releaseResources();
+    return signal;
+}
+
+TEST(HostedOverload, ToneRecoversASecondAfterASampleOf1e30)
+{
+    const vtest::RecoveryTimeline overloaded(vtest::OverloadKind::sample, 1e30f);
+    const vtest::RecoveryTimeline untouched(vtest::OverloadKind::none, 0.0f);
+    const std::vector<float> heard = renderHosted(overloaded);
+    const std::vector<float> fresh = renderHosted(untouched);
+    ASSERT_FALSE(heard.empty());
+    ASSERT_FALSE(fresh.empty());
+    for (float y : heard) ASSERT_TRUE(std::isfinite(y));
+    vtest::expectHarmonicsMatch(vtest::toneHarmonics(heard.data() + overloaded.windowStart()),
+                                vtest::toneHarmonics(fresh.data() + untouched.windowStart()));
+}
 } // namespace
