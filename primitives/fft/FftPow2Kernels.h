@@ -17,20 +17,12 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "core/DspLevelWarnings.h"
 #include "core/simd/Simd.h"
 #include "fft/FftButterflies.h"
 #include "fft/FftKernelTables.h"
 
-// Templates over the vector types drop their may-alias attribute, which matters only for pointers
-// to them; gcc warns about it.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wignored-attributes"
-#if DSP_LEVEL >= 2
-// gcc 12's AVX-512 shuffles pass a deliberately undefined vector as the merge source of their
-// unmasked forms and warn about it where they are inlined.
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
+DSP_LEVEL_WARNINGS_BEGIN
 
 namespace dsp::DSP_LEVEL_NS::fft
 {
@@ -211,7 +203,7 @@ template <int kSigma> DSP_FFT_INLINE void butterfly8Packed(const Pairs2* a, Pair
     // value's real part negated, times h.
     const Pairs2 z{simd::negLanes<0x8>(rm.v)};
     const Pairs2 turned{simd::mul(simd::negLanes<0x4>((z + timesI<kSigma>(z)).v),
-                                  simd::set1<simd::F4>(kHalfSqrt2))};
+                                  simd::set1<simd::F4>(kHalfSqrt2Nearest))};
     const Pairs2 odd13 = pq + turned, odd57 = pq - turned;
     y[0] = firstValues(even01, odd13);
     y[1] = secondValues(even01, odd13);
@@ -282,32 +274,6 @@ template <int n> using LaneVector = std::conditional_t<(n >= 64), simd::F8, simd
 #else
 template <int n> using LaneVector = simd::F4;
 #endif
-
-template <class V, bool kAligned> inline Cx<V> loadLanes(const float* p)
-{
-    constexpr int w = simd::kLanes<V>;
-    const V x0 = kAligned ? simd::load<V>(p) : simd::loadu<V>(p);
-    const V x1 = kAligned ? simd::load<V>(p + w) : simd::loadu<V>(p + w);
-    Cx<V> z;
-    simd::deinterleave(x0, x1, z.re, z.im);
-    return z;
-}
-template <class V, bool kAligned> inline void storeLanes(float* p, Cx<V> z)
-{
-    constexpr int w = simd::kLanes<V>;
-    V lo, hi;
-    simd::interleave(z.re, z.im, lo, hi);
-    if constexpr (kAligned)
-    {
-        simd::store(p, lo);
-        simd::store(p + w, hi);
-    }
-    else
-    {
-        simd::storeu(p, lo);
-        simd::storeu(p + w, hi);
-    }
-}
 
 // The W x W transpose of rows r[0 .. W-1].
 template <class V> inline void transposeRows(V* r)
@@ -390,7 +356,7 @@ void pow2VectorKernel(const float* src, float* dst, float scale)
     {
         Cx<V> a[P], y[P];
         for (int l = 0; l < P; ++l)
-            a[l] = atInputs(loadLanes<V, kAligned>(src + 2 * (jb * w + Q * l)));
+            a[l] = atInputs(simd::loadInterleaved<kAligned, V>(src + 2 * (jb * w + Q * l)));
         stageButterfly<plan.first, kSigma>(a, y, ScaleAt<V>{false, s});
         for (int k = 0; k < P; ++k)
             z[k][jb] = k == 0 ? y[k] : twiddleLanes<n, P, Q, kSigma, plan.form>(y[k], k, jb * w);
@@ -416,7 +382,7 @@ void pow2VectorKernel(const float* src, float* dst, float scale)
     // X[k + P m] for the W neighbouring k of block kb.
     for (int m = 0; m < Q; ++m)
         for (int kb = 0; kb < PB; ++kb)
-            storeLanes<V, kAligned>(dst + 2 * (P * m + kb * w), atOutputs(outputs[kb][m]));
+            simd::storeInterleaved<kAligned>(dst + 2 * (P * m + kb * w), atOutputs(outputs[kb][m]));
 }
 
 #if DSP_LEVEL >= 2
@@ -593,4 +559,4 @@ template <int kOrder, int kSigma, bool kScaled> constexpr DspFftKernel pow2Entry
 #undef DSP_ORDER01
 } // namespace dsp::DSP_LEVEL_NS::fft
 
-#pragma GCC diagnostic pop
+DSP_LEVEL_WARNINGS_END
