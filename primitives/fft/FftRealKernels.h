@@ -12,7 +12,9 @@
 #pragma once
 
 #include "core/DspLevelWarnings.h"
-#include "fft/FftPow2Kernels.h"
+#include "fft/FftButterflies.h"
+#include "fft/FftPackedButterflies.h"
+#include "fft/FftValueLayouts.h"
 
 DSP_LEVEL_WARNINGS_BEGIN
 
