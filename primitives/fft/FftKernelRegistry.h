@@ -33,6 +33,20 @@ constexpr Family familyOf(Kind kind)
 }
 // clang-format on
 
+// The kinds, and the most entries any family has at any level.
+constexpr int kKindCount = 3;
+constexpr int mostEntries()
+{
+    int most = 0;
+    for (int k = 0; k < kKindCount; ++k)
+        for (int level = 0; level < 4; ++level)
+        {
+            const int entries = familyOf(static_cast<Kind>(k)).entries[level];
+            most = entries > most ? entries : most;
+        }
+    return most;
+}
+
 constexpr bool isPowerOfTwo(int n)
 {
     return n > 0 && (n & (n - 1)) == 0;
