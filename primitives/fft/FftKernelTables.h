@@ -31,7 +31,7 @@ enum DspFftKernelRow
     kDspRowFwd = 3,
 };
 
-// The tables of the registry: kTableName (in fftkernels) describes each, name is its array.
+// The tables of the registry: fftkernels::kTable<name> describes each, <name> is its array.
 template <int kRows, int kWidth> using DspFftKernelArray = const DspFftKernel[kRows][kWidth];
 #define DSP_FFT_DECLARE_TABLE(level, name, width, rowSet)                                          \
     namespace fftkernels                                                                           \
@@ -45,20 +45,17 @@ template <int kRows, int kWidth> using DspFftKernelArray = const DspFftKernel[kR
 DSP_FFT_KERNEL_TABLES(DSP_FFT_DECLARE_TABLE)
 #undef DSP_FFT_DECLARE_TABLE
 
-namespace sse42
-{
-// Orders 0 and 1 of level 0 (one direction-free kernel each).
-void DspFftOrder0Scaled_Sse42(const float* src, float* dst, float scale);
-void DspFftOrder0_Sse42(const float* src, float* dst, float scale);
-void DspFftOrder1Scaled_Sse42(const float* src, float* dst, float scale);
-void DspFftOrder1_Sse42(const float* src, float* dst, float scale);
-} // namespace sse42
-namespace avx2
-{
-// Orders 0 and 1 of levels 1 to 3 (one direction-free kernel each).
-void DspFftOrder0Scaled_Avx2(const float* src, float* dst, float scale);
-void DspFftOrder0_Avx2(const float* src, float* dst, float scale);
-void DspFftOrder1Scaled_Avx2(const float* src, float* dst, float scale);
-void DspFftOrder1_Avx2(const float* src, float* dst, float scale);
-} // namespace avx2
+// The named kernels of orders 0 and 1 (one direction-free kernel each) of level 0 and of level 1,
+// which levels 2 and 3 share.
+#define DSP_FFT_DECLARE_ORDERS_0_1(level, suffix)                                                  \
+    namespace level                                                                                \
+    {                                                                                              \
+    void DspFftOrder0Scaled##suffix(const float* src, float* dst, float scale);                    \
+    void DspFftOrder0##suffix(const float* src, float* dst, float scale);                          \
+    void DspFftOrder1Scaled##suffix(const float* src, float* dst, float scale);                    \
+    void DspFftOrder1##suffix(const float* src, float* dst, float scale);                          \
+    }
+DSP_FFT_DECLARE_ORDERS_0_1(sse42, _Sse42)
+DSP_FFT_DECLARE_ORDERS_0_1(avx2, _Avx2)
+#undef DSP_FFT_DECLARE_ORDERS_0_1
 } // namespace dsp
