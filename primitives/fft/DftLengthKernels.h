@@ -18,7 +18,6 @@
 #include "core/DspLevelWarnings.h"
 #include "fft/FftButterflies.h"
 #include "fft/FftPackedButterflies.h"
-#include "fft/FftPow2Kernels.h"
 #include "fft/FftValueLayouts.h"
 
 DSP_LEVEL_WARNINGS_BEGIN
@@ -334,16 +333,6 @@ void lengthPairsKernel(const float* src, float* dst, float scale)
         primeFactor2Pairs<n / 2, kSigma>(src, y, atG);
     for (int i = 0; i < n; ++i) y[i] = atOutputs(y[i]);
     storeInGroups<n>(y, dst);
-}
-
-// The table entry of length n, direction and scaling at this level: lengths 1, 2, 4, 8 and 16 are
-// the power-of-two kernels of orders 0 to 4.
-template <int n, int kSigma, bool kScaled> constexpr DspFftKernel lengthEntry()
-{
-    if constexpr ((n & (n - 1)) == 0)
-        return pow2Entry<__builtin_ctz(n), kSigma, kScaled>();
-    else
-        return &lengthPairsKernel<n, kSigma, kScaled>;
 }
 } // namespace dsp::DSP_LEVEL_NS::fft
 

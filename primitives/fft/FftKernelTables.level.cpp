@@ -51,8 +51,11 @@ template <Kind kKind, int kEntry, int kSigma, bool kScaled> constexpr DspFftKern
     else if constexpr (kKind == Kind::ComplexPow2)
         return fft::pow2Entry<kEntry, sigma, kScaled>();
 #if DSP_LEVEL >= 1
+    // Lengths 1, 2, 4, 8 and 16 are the power-of-two kernels of orders 0 to 4.
+    else if constexpr (kKind == Kind::ComplexLength && fftkernels::isPowerOfTwo(kEntry + 1))
+        return fft::pow2Entry<fftkernels::log2Of(kEntry + 1), sigma, kScaled>();
     else if constexpr (kKind == Kind::ComplexLength)
-        return fft::lengthEntry<kEntry + 1, sigma, kScaled>();
+        return &fft::lengthPairsKernel<kEntry + 1, sigma, kScaled>;
 #else
     else if constexpr (kKind == Kind::Real)
         return &fft::realVectorKernel<kEntry, sigma, kScaled>;
