@@ -2,8 +2,9 @@
 // compute, which entries each level has, how its registers hold the values) and every table of
 // kernels (its name, level, width and rows). The tables' declarations (fft/FftKernelTables.h),
 // their contents (fft/FftKernelTables.level.cpp), the scalar twins and the cases of the tests all
-// come from here, so a new family is a Kind, a line in familyOf and its body, and a new table
-// is one line of DSP_FFT_KERNEL_TABLES.
+// come from here: a new family is a Kind with its line in kFamilies (and its layout in layoutOf)
+// plus its body, reached from kernelOf in fft/FftKernelTables.level.cpp; a new table is one line
+// of DSP_FFT_KERNEL_TABLES.
 #pragma once
 
 namespace dsp::fftkernels
@@ -17,24 +18,34 @@ enum class Kind
 
 struct Family
 {
+    Kind kind;
     const char* name; // as the tests name it
     int entries[4];   // entries 0 .. entries - 1 at levels 0 to 3 (0: none)
 };
 
+// One line a family, in the order of Kind.
 // clang-format off
-constexpr Family familyOf(Kind kind)
-{
-    switch (kind)
-    {
-    case Kind::ComplexPow2:   return {"Pow2",   {6, 7, 8, 8}};
-    case Kind::ComplexLength: return {"Length", {0, 16, 16, 16}};
-    default:                  return {"Real",   {6, 0, 0, 0}};
-    }
-}
+constexpr Family kFamilies[] = {
+    {Kind::ComplexPow2,   "Pow2",   {6, 7, 8, 8}},
+    {Kind::ComplexLength, "Length", {0, 16, 16, 16}},
+    {Kind::Real,          "Real",   {6, 0, 0, 0}},
+};
 // clang-format on
+constexpr int kKindCount = sizeof(kFamilies) / sizeof(kFamilies[0]);
+constexpr bool familiesInKindOrder()
+{
+    for (int k = 0; k < kKindCount; ++k)
+        if (static_cast<int>(kFamilies[k].kind) != k) return false;
+    return true;
+}
+static_assert(familiesInKindOrder(), "kFamilies lists the kinds in order");
 
-// The kinds, and the most entries any family has at any level.
-constexpr int kKindCount = 3;
+constexpr const Family& familyOf(Kind kind)
+{
+    return kFamilies[static_cast<int>(kind)];
+}
+
+// The most entries any family has at any level.
 constexpr int mostEntries()
 {
     int most = 0;
