@@ -5,31 +5,24 @@
 #include <fftw3.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
 #include <complex>
 #include <vector>
 
 #include "BenchFftw.h"
 #include "fft/FftKernelTables.h"
 #include "fftengine/FrameworkFftEngine.h"
+#include "primitives/fft/FftKernelCases.h"
 #include "support/RunnableLevels.h"
 
 namespace
 {
-constexpr int kLargestOrder[4] = {5, 6, 7, 7};
+using ffttest::Kind;
 
+// The forward unscaled kernel of an order at a level, from the kernel registry's tables.
 dsp::DspFftKernel forwardKernel(int level, int order)
 {
-    switch (level)
-    {
-    case 0:
-        return dsp::sse42::DspFftPow2FwdKernels_Sse42[1][order];
-    case 1:
-        return dsp::avx2::DspFftPow2Kernels_Avx2[dsp::kDspRowFwd][order];
-    case 2:
-        return dsp::avx512::DspFftPow2Kernels_Avx512[dsp::kDspRowFwd][order];
-    default:
-        return dsp::apx::DspFftPow2Kernels_Apx[dsp::kDspRowFwd][order];
-    }
+    return ffttest::kernelOf(Kind::ComplexPow2, level, order, -1, false);
 }
 
 void ours(benchmark::State& state)
@@ -76,10 +69,13 @@ void juceFft(benchmark::State& state)
 
 void registerAll()
 {
-    for (int order = 4; order <= 7; ++order)
+    int orders = 0; // beyond the largest order of any level
+    for (int level = 0; level < 4; ++level)
+        orders = std::max(orders, ffttest::entriesOf(Kind::ComplexPow2, level));
+    for (int order = 4; order < orders; ++order)
     {
         for (int level = 0; level < 4; ++level)
-            if (order <= kLargestOrder[level])
+            if (order < ffttest::entriesOf(Kind::ComplexPow2, level))
                 benchmark::RegisterBenchmark(("FftKernel/" +
                                               std::string(vtest::codeLevelName(level)) +
                                               "/order:" + std::to_string(order))

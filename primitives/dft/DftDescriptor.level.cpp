@@ -7,6 +7,7 @@
 // through.
 #include "core/DspLevel.h"
 
+#include "core/AlignUp.h"
 #include "core/DspLevelExport.h"
 #include "core/ZeroBytes.h"
 #include "dft/DftDescriptor.h"
@@ -86,7 +87,7 @@ const DspDftInnerEntries* innerEntries = &kInnerEntries;
 
 uintptr_t up64(int64_t bytes)
 {
-    return static_cast<uintptr_t>((bytes + 63) & ~int64_t{63});
+    return static_cast<uintptr_t>(alignUp(bytes));
 }
 
 // Carves n bytes: the block when the arena is backed, null when it only counts.
@@ -100,11 +101,6 @@ void* carve(DspDftArena* arena, uintptr_t n)
 uint8_t* initBufferOf(const DspDftAllocContext& alloc)
 {
     return alloc.initArena->base ? reinterpret_cast<uint8_t*>(alloc.initArena->cursor) : nullptr;
-}
-
-uint8_t* alignUp64(uint8_t* p)
-{
-    return reinterpret_cast<uint8_t*>(up64(static_cast<int64_t>(reinterpret_cast<uintptr_t>(p))));
 }
 
 DspDftDimension* dimsOf(DspDftDescriptor* d)
@@ -174,7 +170,7 @@ int32_t DSP_LEVEL_FN(DspDftArenaList)(DspDftDimensionList* list, int32_t count,
                                       DspDftAllocContext* alloc)
 {
     list->count = count;
-    const auto bytes = static_cast<uintptr_t>((24 * int64_t{count} + 63) & ~int64_t{63});
+    const auto bytes = up64(24 * int64_t{count});
     if (alloc->mode == kDftSizeQuery)
         alloc->specArena->cursor += bytes; // the caller preset the items
     else
@@ -600,7 +596,7 @@ int32_t DSP_LEVEL_FN(DspDftCommitComplex)(const DspDftCandidate*, DspDftDescript
     }
     else
     {
-        auto* spec = reinterpret_cast<DspDftSpecMixed*>(alignUp64(memory));
+        auto* spec = reinterpret_cast<DspDftSpecMixed*>(alignUp(memory));
         r->pow2Spec = nullptr;
         r->mixedSpec = spec;
         r->forwardPow2 = r->inversePow2 = nullptr;
@@ -643,7 +639,7 @@ int32_t DSP_LEVEL_FN(DspDftCommitReal)(const DspDftCandidate*, DspDftDescriptor*
     }
     else
     {
-        auto* spec = reinterpret_cast<DspDftSpecMixed*>(alignUp64(memory));
+        auto* spec = reinterpret_cast<DspDftSpecMixed*>(alignUp(memory));
         r->pow2Spec = nullptr;
         r->mixedSpec = spec;
         r->pow2 = {};

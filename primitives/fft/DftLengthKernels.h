@@ -15,13 +15,12 @@
 // operations one value at a time (lengthScalarKernel) give the same bits.
 #pragma once
 
+#include "core/DspLevelWarnings.h"
 #include "fft/FftButterflies.h"
-#include "fft/FftPow2Kernels.h"
+#include "fft/FftPackedButterflies.h"
+#include "fft/FftValueLayouts.h"
 
-// Templates over the vector types drop their may-alias attribute, which matters only for pointers
-// to them; gcc warns about it.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wignored-attributes"
+DSP_LEVEL_WARNINGS_BEGIN
 
 namespace dsp::DSP_LEVEL_NS::fft
 {
@@ -337,4 +336,4 @@ void lengthPairsKernel(const float* src, float* dst, float scale)
 }
 } // namespace dsp::DSP_LEVEL_NS::fft
 
-#pragma GCC diagnostic pop
+DSP_LEVEL_WARNINGS_END

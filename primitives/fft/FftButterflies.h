@@ -13,18 +13,11 @@
 
 #include <type_traits>
 
+#include "core/DspLevelWarnings.h"
 #include "core/simd/Simd.h"
+#include "fft/FftUnitCircle.h"
 
-// Templates over the vector types drop their may-alias attribute, which matters only for pointers
-// to them; gcc warns about it.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wignored-attributes"
-#if DSP_LEVEL >= 2
-// gcc 12's AVX-512 shuffles pass a deliberately undefined vector as the merge source of their
-// unmasked forms and warn about it where they are inlined.
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
+DSP_LEVEL_WARNINGS_BEGIN
 
 // The butterflies are expanded into their kernel: a call would pass every value through memory.
 #define DSP_FFT_INLINE inline __attribute__((always_inline))
@@ -60,46 +53,12 @@ inline float fmadd(float a, float b, float c)
     return __builtin_fmaf(a, b, c);
 }
 
-// ---- constants --------------------------------------------------------------------------------
-constexpr double kPi = 3.14159265358979323846;
-constexpr float kHalfSqrt2 = 0.70710677f; // cos(pi/4)
-
-// The single-precision values nearest to cos(2 pi e / n) and sin(2 pi e / n), e = 0 .. n - 1.
-template <int n> struct UnitCircle
-{
-    float cos[n];
-    float sin[n];
-};
-template <int n> constexpr UnitCircle<n> unitCircle()
-{
-    UnitCircle<n> t{};
-    for (int e = 0; e < n; ++e)
-    {
-        // Quarter turns exactly: cos(pi / 2) in double is not 0.
-        const int quarter = 4 * e % n == 0 ? 4 * e / n : -1;
-        t.cos[e] = quarter == 0   ? 1.0f
-                   : quarter == 2 ? -1.0f
-                   : quarter > 0  ? 0.0f
-                                  : static_cast<float>(__builtin_cos(2.0 * kPi * e / n));
-        t.sin[e] = quarter == 1   ? 1.0f
-                   : quarter == 3 ? -1.0f
-                   : quarter >= 0 ? 0.0f
-                                  : static_cast<float>(__builtin_sin(2.0 * kPi * e / n));
-    }
-    return t;
-}
-template <int n> constexpr UnitCircle<n> kUnitCircle = unitCircle<n>();
-
 // ---- complex values -----------------------------------------------------------------------------
 // Two layouts share the butterflies: Cx holds a real and an imaginary part in two lane types (one
-// value, or a row of real parts and a row of imaginary parts); Pairs holds values interleaved in
-// one vector, each lane pair (re, im) one value. Real is the lane type a value is scaled by.
-template <class T> struct Cx
-{
-    using Real = T;
-    T re;
-    T im;
-};
+// value, or a row of real parts and a row of imaginary parts: the SIMD layer's split form, which
+// its complex products and row loads take); Pairs holds values interleaved in one vector, each
+// lane pair (re, im) one value. Real is the lane type a value is scaled by.
+template <class T> using Cx = simd::SplitComplex<T>;
 
 template <class T> inline Cx<T> operator+(Cx<T> a, Cx<T> b)
 {
@@ -310,7 +269,7 @@ template <int kSigma, Odd8 kOdd, class C> DSP_FFT_INLINE void butterfly8(const C
     butterfly4<kSigma>(u, even);
     for (int j = 0; j < 4; ++j) y[2 * j] = even[j];
 
-    const T h = splat<T>(kHalfSqrt2);
+    const T h = splat<T>(kHalfSqrt2Nearest);
     if constexpr (kOdd == Odd8::Stage)
     {
         const C g1 = scaled(v[1], h), g3 = scaled(v[3], h);
@@ -367,7 +326,7 @@ template <int kSigma, class C> DSP_FFT_INLINE void butterfly16(const C* a, C* y)
     butterfly8<kSigma, Odd8::Stage>(s, even);
     for (int k = 0; k < 8; ++k) y[2 * k] = even[k];
 
-    const T h = splat<T>(kHalfSqrt2);
+    const T h = splat<T>(kHalfSqrt2Nearest);
     const T c8 = splat<T>(kUnitCircle<16>.cos[1]), s8 = splat<T>(kUnitCircle<16>.sin[1]);
     const C h2 = scaled(d[2], h), h6 = scaled(d[6], h);
     const C t1 = h2 - h6, t2 = h2 + h6;
@@ -388,4 +347,4 @@ template <int kSigma, class C> DSP_FFT_INLINE void butterfly16(const C* a, C* y)
 }
 } // namespace dsp::DSP_LEVEL_NS::fft
 
-#pragma GCC diagnostic pop
+DSP_LEVEL_WARNINGS_END

@@ -6,10 +6,10 @@
 #error "FftInterleavedSigns.h belongs to per-level sources; include core/DspLevel.h first"
 #endif
 
+#include "core/DspLevelWarnings.h"
 #include "core/simd/Simd.h"
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wignored-attributes"
+DSP_LEVEL_WARNINGS_BEGIN
 
 namespace dsp::DSP_LEVEL_NS::fft
 {
@@ -33,4 +33,4 @@ template <int kSigma> inline simd::F4 quarterTurn(simd::F4 v)
 }
 } // namespace dsp::DSP_LEVEL_NS::fft
 
-#pragma GCC diagnostic pop
+DSP_LEVEL_WARNINGS_END

@@ -4,19 +4,19 @@
 #include "core/DspLevel.h"
 
 #if DSP_LEVEL == 0
+#include "core/DspLevelWarnings.h"
 #include "fft/FftMedium.h"
 #include "fft/FftMediumPasses.h"
 
-// Templates over the vector types drop their may-alias attribute; gcc warns about it.
-#pragma GCC diagnostic ignored "-Wignored-attributes"
+DSP_LEVEL_WARNINGS_BEGIN
 
 namespace dsp::DSP_LEVEL_NS
 {
 namespace
 {
-using fft::medium::Cx;
-using fft::medium::operator+;
-using fft::medium::operator-;
+using fft::Cx;
+using fft::operator+;
+using fft::operator-;
 using simd::F4;
 
 bool aligned16(const void* p)
@@ -51,15 +51,15 @@ template <int kSigma, bool kScaled> void eightPoints(const float* src, float* ds
         im[i] = src[2 * i + 1];
     }
     const Cx<F4> e = fourPoints<kSigma>(re, im, 0), o = fourPoints<kSigma>(re, im, 1);
-    constexpr float c = fft::medium::kEighthTurn;
+    constexpr float c = fft::kHalfSqrt2UlpAbove;
     const float wr[4] = {1.0f, c, 0.0f, -c}, wi[4] = {0.0f, -c, -1.0f, -c};
     const Cx<F4> w = {simd::loadu<F4>(wr), simd::loadu<F4>(wi)};
     const Cx<F4> t = fft::medium::twiddled<kSigma, false>(o, w);
     Cx<F4> low = e + t, high = e - t;
     if constexpr (kScaled)
     {
-        low = fft::medium::scaled(low, simd::set1<F4>(scale));
-        high = fft::medium::scaled(high, simd::set1<F4>(scale));
+        low = fft::scaled(low, simd::set1<F4>(scale));
+        high = fft::scaled(high, simd::set1<F4>(scale));
     }
     F4 x0, x1, x2, x3;
     simd::interleave(low.re, low.im, x0, x1);
@@ -117,5 +117,6 @@ void DspFftInverseMediumScaled_Sse42(const float* src, float* dst, int64_t n, co
 {
     mediumTransform<1, true>(src, dst, n, twiddles, bitReverse, buffer, scale);
 }
+DSP_LEVEL_WARNINGS_END
 } // namespace dsp::DSP_LEVEL_NS
 #endif

@@ -20,39 +20,19 @@
 
 #include <cstdint>
 
+#include "core/DspLevelWarnings.h"
 #include "core/simd/Simd.h"
 #include "fft/FftButterflies.h"
 #include "fft/FftInterleavedSigns.h"
 #include "fft/FftMediumPlan.h"
 
-// Templates over the vector types drop their may-alias attribute, which matters only for pointers
-// to them; gcc warns about it.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wignored-attributes"
+DSP_LEVEL_WARNINGS_BEGIN
 
 namespace dsp::DSP_LEVEL_NS::fft::medium
 {
-template <class V> using Cx = simd::SplitComplex<V>;
 template <class V> constexpr int kW = simd::kLanes<V>;
 
-// 1/sqrt(2) one unit in the last place above the nearest float (bits 0x3F3504F4): the constant of
-// the eighth-turn rotations of this transform.
-constexpr float kEighthTurn = 0.70710683f;
-
 // ---- complex rows -------------------------------------------------------------------------------
-
-template <class V> inline Cx<V> operator+(Cx<V> a, Cx<V> b)
-{
-    return {simd::add(a.re, b.re), simd::add(a.im, b.im)};
-}
-template <class V> inline Cx<V> operator-(Cx<V> a, Cx<V> b)
-{
-    return {simd::sub(a.re, b.re), simd::sub(a.im, b.im)};
-}
-template <class V> inline Cx<V> scaled(Cx<V> a, V c)
-{
-    return {simd::mul(a.re, c), simd::mul(a.im, c)};
-}
 
 // a + r(b) and a - r(b), where r is the quarter turn of the direction (-i forward, +i inverse),
 // written as additions of the swapped parts so that no negation is rounded in.
@@ -78,21 +58,10 @@ template <int kSigma, bool kFused, class V> inline Cx<V> twiddled(Cx<V> x, Cx<V>
     return kSigma < 0 ? simd::cmul(x, w) : simd::cmulConj(x, w);
 }
 
-// Split-block rows at p (aligned): W real parts, then W imaginary parts.
-template <class V> inline Cx<V> loadRows(const float* p)
-{
-    return {simd::load<V>(p), simd::load<V>(p + kW<V>)};
-}
-template <class V> inline void storeRows(float* p, Cx<V> x)
-{
-    simd::store(p, x.re);
-    simd::store(p + kW<V>, x.im);
-}
-
 // Twiddle row j (1 .. radix - 1) of the group at t.
 template <class V> inline Cx<V> twiddleRow(const float* t, int j)
 {
-    return loadRows<V>(t + 2 * kW<V> * (j - 1));
+    return simd::loadSplitRows<true, V>(t + 2 * kW<V> * (j - 1));
 }
 
 // Where a pass puts its outputs: back into the split-block rows it read (every pass but the last),
@@ -102,7 +71,7 @@ struct SplitOut
 {
     template <class V> void put(float* work, int64_t point, Cx<V> x) const
     {
-        storeRows(work + 2 * point, x);
+        simd::storeSplitRows<true>(work + 2 * point, x);
     }
 };
 // kScaled: each value is multiplied by `scale` as it is written, which gives the bits of a
@@ -114,19 +83,7 @@ template <bool kAligned, bool kScaled = false> struct InterleavedOut
     template <class V> void put(float*, int64_t point, Cx<V> x) const
     {
         if constexpr (kScaled) x = scaled(x, simd::set1<V>(scale));
-        V lo, hi;
-        simd::interleave(x.re, x.im, lo, hi);
-        float* p = dst + 2 * point;
-        if constexpr (kAligned)
-        {
-            simd::store(p, lo);
-            simd::store(p + kW<V>, hi);
-        }
-        else
-        {
-            simd::storeu(p, lo);
-            simd::storeu(p + kW<V>, hi);
-        }
+        simd::storeInterleaved<kAligned>(dst + 2 * point, x);
     }
 };
 
@@ -152,7 +109,7 @@ DSP_FFT_INLINE void radix4(In in, Tw w, Put put)
 }
 
 // Radix 8 in three radix-2 layers: slots 0 .. 7 hold Y0, Y4, Y2, Y6, Y1, Y5, Y3, Y7 and leave in
-// natural order. The eighth-turn rotations are (re +- im) times +-kEighthTurn. The odd
+// natural order. The eighth-turn rotations are (re +- im) times +-kHalfSqrt2UlpAbove. The odd
 // sub-transforms are reduced first, so that fewer values are live at once.
 template <int kSigma, bool kFused, class V, class In, class Tw, class Put>
 DSP_FFT_INLINE void radix8(In in, Tw w, Put put)
@@ -165,7 +122,7 @@ DSP_FFT_INLINE void radix8(In in, Tw w, Put put)
     const Cx<V> p = t3 + t7, q = t3 - t7;
     const Cx<V> s = c + p, u = c - p;
     const Cx<V> dd = plusTurn<kSigma>(d, q), ee = minusTurn<kSigma>(d, q);
-    const V k = simd::set1<V>(kEighthTurn);
+    const V k = simd::set1<V>(kHalfSqrt2UlpAbove);
     const Cx<V> wd = scaled(plusTurn<kSigma>(dd, dd), k);
     const Cx<V> we = scaled(minusTurn<kSigma>(ee, ee), simd::neg(k));
     const Cx<V> t2 = twiddled<kSigma, kFused>(in(2), w(2));
@@ -193,14 +150,6 @@ DSP_FFT_INLINE void radix8(In in, Tw w, Put put)
 // butterflies run on the interleaved pairs, and one 4x4 transpose turns the four outputs of two
 // groups into their two blocks. These walks read pairs of points, so they are written for W = 4.
 
-template <bool kAligned> inline simd::F4 loadPair(const float* p)
-{
-    if constexpr (kAligned)
-        return simd::load<simd::F4>(p);
-    else
-        return simd::loadu<simd::F4>(p);
-}
-
 // The groups of the two points at p (gathered with offsets 0, n/4, n/2, 3n/4), whose outputs begin
 // at the points firstA and firstB.
 template <int kSigma, bool kAligned>
@@ -209,9 +158,10 @@ inline void firstPair(float* work, int64_t n, const float* p, int64_t firstA, in
     using simd::add;
     using simd::sub;
     const int64_t quarter = 2 * (n / 4); // in floats
-    const simd::F4 a = loadPair<kAligned>(p), c = loadPair<kAligned>(p + quarter);
-    const simd::F4 b = loadPair<kAligned>(p + 2 * quarter);
-    const simd::F4 d = loadPair<kAligned>(p + 3 * quarter);
+    const simd::F4 a = simd::loadRow<kAligned, simd::F4>(p),
+                   c = simd::loadRow<kAligned, simd::F4>(p + quarter);
+    const simd::F4 b = simd::loadRow<kAligned, simd::F4>(p + 2 * quarter);
+    const simd::F4 d = simd::loadRow<kAligned, simd::F4>(p + 3 * quarter);
     const simd::F4 s = add(a, b), t = sub(a, b), u = add(c, d);
     const simd::F4 turned = quarterTurn<kSigma>(sub(c, d));
     simd::F4 y0 = add(s, u), y1 = add(t, turned), y2 = sub(s, u), y3 = sub(t, turned);
@@ -264,7 +214,7 @@ inline void firstPassLarge(const float* src, float* work, int64_t n, const int32
 template <int kRadix, int kSigma, bool kFused, class V, class Tw, class Out>
 DSP_FFT_INLINE void passStep(float* work, int64_t first, int64_t sub, Tw w, const Out& out)
 {
-    auto in = [=](int s) { return loadRows<V>(work + 2 * (first + s * sub)); };
+    auto in = [=](int s) { return simd::loadSplitRows<true, V>(work + 2 * (first + s * sub)); };
     auto put = [=, &out](int s, Cx<V> x) { out.put(work, first + s * sub, x); };
     if constexpr (kRadix == 4)
         radix4<kSigma, kFused, V>(in, w, put);
@@ -323,4 +273,4 @@ inline void laterPasses(float* work, int64_t n, int order, const float* tw, Last
 }
 } // namespace dsp::DSP_LEVEL_NS::fft::medium
 
-#pragma GCC diagnostic pop
+DSP_LEVEL_WARNINGS_END

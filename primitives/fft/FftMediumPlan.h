@@ -1,6 +1,5 @@
 // The pass plan of the SSE4.2 level's medium transform, shared by its twiddle builder and its
-// passes, and the 64-byte step of the table builders. Per-level header: include core/DspLevel.h
-// first.
+// passes. Per-level header: include core/DspLevel.h first.
 //
 // The first pass leaves transforms of 4 points. While the bits still to combine are not a multiple
 // of 3 the next pass is radix 4; after that every pass is radix 8. The last pass writes the output.
@@ -43,10 +42,4 @@ private:
     MediumPass passes_[16];
     int count_ = 0;
 };
-
-// The first 64-byte boundary at or after p.
-inline void* nextBoundary(void* p)
-{
-    return reinterpret_cast<void*>((reinterpret_cast<uintptr_t>(p) + 63) & ~uintptr_t{63});
-}
 } // namespace dsp::DSP_LEVEL_NS::fft

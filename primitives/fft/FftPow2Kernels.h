@@ -17,121 +17,18 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "core/DspLevelWarnings.h"
 #include "core/simd/Simd.h"
 #include "fft/FftButterflies.h"
 #include "fft/FftKernelTables.h"
+#include "fft/FftPackedButterflies.h"
+#include "fft/FftPow2Plans.h"
+#include "fft/FftValueLayouts.h"
 
-// Templates over the vector types drop their may-alias attribute, which matters only for pointers
-// to them; gcc warns about it.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wignored-attributes"
-#if DSP_LEVEL >= 2
-// gcc 12's AVX-512 shuffles pass a deliberately undefined vector as the merge source of their
-// unmasked forms and warn about it where they are inlined.
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
+DSP_LEVEL_WARNINGS_BEGIN
 
 namespace dsp::DSP_LEVEL_NS::fft
 {
-// Where a scaled kernel multiplies by its scale.
-enum class ScalePoint
-{
-    Inputs,
-    Outputs,
-    SecondStageSums, // the first sums and differences of every second-stage 4-point butterfly
-};
-
-// The first-stage P-point butterfly and the second stage.
-enum class Stage
-{
-    Four,
-    EightDirect,
-    EightProductsFirst,
-    EightStage,
-    Sixteen,
-    SplitFour, // order 5 at levels 2 and 3: a radix-2 step, twiddles, then 4-point butterflies
-};
-
-struct Pow2Plan
-{
-    Stage first;
-    Stage second;
-    TwiddleForm form;
-    ScalePoint scale;
-};
-
-// Row = order, one table per level; level 3 runs level 2's operations.
-constexpr Pow2Plan kNoPlan{Stage::Four, Stage::Four, TwiddleForm::A, ScalePoint::Outputs};
-// clang-format off
-constexpr Pow2Plan kPow2Plans[3][8] = {
-    { // level 0
-        kNoPlan, kNoPlan,
-        {Stage::Four, Stage::Four, TwiddleForm::A, ScalePoint::Outputs},
-        {Stage::EightDirect, Stage::Four, TwiddleForm::A, ScalePoint::Outputs},
-        {Stage::Four, Stage::Four, TwiddleForm::A, ScalePoint::SecondStageSums},
-        {Stage::Four, Stage::EightStage, TwiddleForm::A, ScalePoint::Outputs},
-        kNoPlan, kNoPlan,
-    },
-    { // level 1
-        kNoPlan, kNoPlan,
-        {Stage::Four, Stage::Four, TwiddleForm::B, ScalePoint::Outputs},
-        {Stage::EightDirect, Stage::Four, TwiddleForm::B, ScalePoint::Outputs},
-        {Stage::Four, Stage::Four, TwiddleForm::B, ScalePoint::Outputs},
-        {Stage::Four, Stage::EightStage, TwiddleForm::B, ScalePoint::Inputs},
-        {Stage::EightStage, Stage::EightStage, TwiddleForm::B, ScalePoint::Inputs},
-        kNoPlan,
-    },
-    { // level 2
-        kNoPlan, kNoPlan,
-        {Stage::Four, Stage::Four, TwiddleForm::C, ScalePoint::Inputs},
-        {Stage::EightDirect, Stage::Four, TwiddleForm::C, ScalePoint::Outputs},
-        {Stage::Four, Stage::Four, TwiddleForm::B, ScalePoint::Outputs},
-        {Stage::Four, Stage::SplitFour, TwiddleForm::C, ScalePoint::Inputs},
-        {Stage::EightProductsFirst, Stage::EightProductsFirst, TwiddleForm::C, ScalePoint::Inputs},
-        {Stage::Sixteen, Stage::EightProductsFirst, TwiddleForm::C, ScalePoint::Inputs},
-    },
-};
-// clang-format on
-constexpr Pow2Plan pow2Plan(int level, int order)
-{
-    return kPow2Plans[level < 3 ? level : 2][order];
-}
-
-constexpr int stagePoints(Stage s)
-{
-    return s == Stage::Four || s == Stage::SplitFour ? 4 : s == Stage::Sixteen ? 16 : 8;
-}
-
-// One butterfly of kind kStage over a[0 .. P-1].
-template <Stage kStage, int kSigma, class C>
-DSP_FFT_INLINE void stageButterfly(const C* a, C* y, ScaleAt<RealOf<C>> atT)
-{
-    if constexpr (kStage == Stage::Four)
-        butterfly4<kSigma>(a, y, atT);
-    else if constexpr (kStage == Stage::EightDirect)
-        butterfly8<kSigma, Odd8::Direct>(a, y);
-    else if constexpr (kStage == Stage::EightProductsFirst)
-        butterfly8<kSigma, Odd8::ProductsFirst>(a, y);
-    else if constexpr (kStage == Stage::EightStage)
-        butterfly8<kSigma, Odd8::Stage>(a, y);
-    else
-        butterfly16<kSigma>(a, y);
-}
-
-template <int n, class T> inline void loadValues(const float* src, Cx<T>* x)
-{
-    for (int i = 0; i < n; ++i) x[i] = {T(src[2 * i]), T(src[2 * i + 1])};
-}
-template <int n, class T> inline void storeValues(const Cx<T>* x, float* dst)
-{
-    for (int i = 0; i < n; ++i)
-    {
-        dst[2 * i] = x[i].re;
-        dst[2 * i + 1] = x[i].im;
-    }
-}
-
 // The kernel of 2^kOrder points (0 to 3) at level kLevel on one value at a time: the operation
 // order that pow2PackedKernel keeps, for checking it. The values are all read before the first
 // write, so the destination may be the source.
@@ -168,57 +65,6 @@ void pow2ScalarKernel(const float* src, float* dst, float scale)
 }
 
 // ---- orders 0 to 3: two values a 128-bit register -----------------------------------------------
-using Pairs2 = Pairs<simd::F4>;
-
-// The first values of a and b, and the second values of a and b.
-inline Pairs2 firstValues(Pairs2 a, Pairs2 b)
-{
-    return {simd::asFloat(simd::unpackLo(simd::asDouble(a.v), simd::asDouble(b.v)))};
-}
-inline Pairs2 secondValues(Pairs2 a, Pairs2 b)
-{
-    return {simd::asFloat(simd::unpackHi(simd::asDouble(a.v), simd::asDouble(b.v)))};
-}
-
-// The value in the upper half, moved to the lower one.
-inline Pairs2 upperValue(Pairs2 z)
-{
-    return secondValues(z, z);
-}
-
-// The 4-point butterfly of (a0, a1) and (a2, a3), giving (y0, y1) and (y2, y3).
-template <int kSigma>
-DSP_FFT_INLINE void butterfly4Packed(Pairs2 a01, Pairs2 a23, Pairs2& y01, Pairs2& y23)
-{
-    const Pairs2 sums = a01 + a23, differences = a01 - a23; // (t0, t2), (t1, t3)
-    const Pairs2 e = firstValues(sums, differences);
-    const Pairs2 f = secondValues(sums, differences);
-    const Pairs2 g{simd::blend<0xC>(f.v, timesI<kSigma>(f).v)}; // (t2, kSigma i t3)
-    y01 = e + g;
-    y23 = e - g;
-}
-
-// The 8-point butterfly in the direct form of (a0, a1) .. (a6, a7), giving (y0, y1) .. (y6, y7).
-template <int kSigma> DSP_FFT_INLINE void butterfly8Packed(const Pairs2* a, Pairs2* y)
-{
-    Pairs2 even01, even23; // (y0, y2), (y4, y6): the 4-point butterfly of the u
-    butterfly4Packed<kSigma>(a[0] + a[2], a[1] + a[3], even01, even23);
-    const Pairs2 v01 = a[0] - a[2], v23 = a[1] - a[3];
-    const Pairs2 t = timesI<kSigma>(v23);
-    const Pairs2 pr = v01 + t, qm = v01 - t;
-    const Pairs2 pq = firstValues(pr, qm), rm = secondValues(pr, qm);
-    // (w_8 r, w_8^3 m) as butterfly8 forms them: z = (r, conj m), z + kSigma i z, the second
-    // value's real part negated, times h.
-    const Pairs2 z{simd::negLanes<0x8>(rm.v)};
-    const Pairs2 turned{simd::mul(simd::negLanes<0x4>((z + timesI<kSigma>(z)).v),
-                                  simd::set1<simd::F4>(kHalfSqrt2))};
-    const Pairs2 odd13 = pq + turned, odd57 = pq - turned;
-    y[0] = firstValues(even01, odd13);
-    y[1] = secondValues(even01, odd13);
-    y[2] = firstValues(even23, odd57);
-    y[3] = secondValues(even23, odd57);
-}
-
 // The kernel of 2^kOrder points (0 to 3) at level kLevel, two neighbouring values a register; at
 // levels 2 and 3 order 2 reads its eight floats with one masked 512-bit load. The values are all
 // read before the first write, so the destination may be the source.
@@ -283,58 +129,6 @@ template <int n> using LaneVector = std::conditional_t<(n >= 64), simd::F8, simd
 template <int n> using LaneVector = simd::F4;
 #endif
 
-template <class V, bool kAligned> inline Cx<V> loadLanes(const float* p)
-{
-    constexpr int w = simd::kLanes<V>;
-    const V x0 = kAligned ? simd::load<V>(p) : simd::loadu<V>(p);
-    const V x1 = kAligned ? simd::load<V>(p + w) : simd::loadu<V>(p + w);
-    Cx<V> z;
-    simd::deinterleave(x0, x1, z.re, z.im);
-    return z;
-}
-template <class V, bool kAligned> inline void storeLanes(float* p, Cx<V> z)
-{
-    constexpr int w = simd::kLanes<V>;
-    V lo, hi;
-    simd::interleave(z.re, z.im, lo, hi);
-    if constexpr (kAligned)
-    {
-        simd::store(p, lo);
-        simd::store(p + w, hi);
-    }
-    else
-    {
-        simd::storeu(p, lo);
-        simd::storeu(p + w, hi);
-    }
-}
-
-// The W x W transpose of rows r[0 .. W-1].
-template <class V> inline void transposeRows(V* r)
-{
-    simd::transpose4(r[0], r[1], r[2], r[3]);
-#if DSP_LEVEL >= 1
-    if constexpr (simd::kLanes<V> == 8)
-    {
-        simd::transpose4(r[4], r[5], r[6], r[7]);
-        for (int i = 0; i < 4; ++i) simd::transposeBlocks(r[i], r[i + 4]);
-    }
-#endif
-}
-template <class V> inline void transposeValues(Cx<V>* z)
-{
-    constexpr int w = simd::kLanes<V>;
-    V re[w], im[w];
-    for (int i = 0; i < w; ++i)
-    {
-        re[i] = z[i].re;
-        im[i] = z[i].im;
-    }
-    transposeRows(re);
-    transposeRows(im);
-    for (int i = 0; i < w; ++i) z[i] = {re[i], im[i]};
-}
-
 // cos and sin of 2 pi j k / n, by [k][j].
 template <int n, int P, int Q> struct TwiddleGrid
 {
@@ -390,7 +184,7 @@ void pow2VectorKernel(const float* src, float* dst, float scale)
     {
         Cx<V> a[P], y[P];
         for (int l = 0; l < P; ++l)
-            a[l] = atInputs(loadLanes<V, kAligned>(src + 2 * (jb * w + Q * l)));
+            a[l] = atInputs(simd::loadInterleaved<kAligned, V>(src + 2 * (jb * w + Q * l)));
         stageButterfly<plan.first, kSigma>(a, y, ScaleAt<V>{false, s});
         for (int k = 0; k < P; ++k)
             z[k][jb] = k == 0 ? y[k] : twiddleLanes<n, P, Q, kSigma, plan.form>(y[k], k, jb * w);
@@ -416,14 +210,11 @@ void pow2VectorKernel(const float* src, float* dst, float scale)
     // X[k + P m] for the W neighbouring k of block kb.
     for (int m = 0; m < Q; ++m)
         for (int kb = 0; kb < PB; ++kb)
-            storeLanes<V, kAligned>(dst + 2 * (P * m + kb * w), atOutputs(outputs[kb][m]));
+            simd::storeInterleaved<kAligned>(dst + 2 * (P * m + kb * w), atOutputs(outputs[kb][m]));
 }
 
 #if DSP_LEVEL >= 2
 // ---- orders 5 to 7 at levels 2 and 3: eight values a register -----------------------------------
-// Each 512-bit register holds eight consecutive complex values interleaved, as they lie in memory,
-// so loads and stores need no permutation and the 128 values of order 7 fit in 16 registers.
-using Pairs8 = Pairs<simd::F16>;
 
 // Twiddle vectors in interleaved form: (kappa, kappa) and (-tau, tau) per lane, tau = kSigma sin,
 // by [row][lane]. Lane j of row k turns by w_n^(jk); with kSplit (order 5) lanes 4 to 7 hold the
@@ -459,30 +250,6 @@ inline Pairs8 twiddleRow(Pairs8 z, int k)
     constexpr const PairTwiddles<n, kRows, kSigma, kSplit>& t =
         kPairTwiddles<n, kRows, kSigma, kSplit>;
     return twiddle<kForm>(z, simd::loadu<simd::F16>(t.kappa[k]), simd::loadu<simd::F16>(t.tau[k]));
-}
-
-// The 8 x 8 transpose of the complex values of r[0 .. 7]: the 128-bit blocks (two values each) of
-// the even and of the odd rows as 4 x 4 matrices, then the values of row pairs unpacked.
-inline void transposePairs8(Pairs8* r)
-{
-    simd::D8 d[8];
-    for (int i = 0; i < 8; ++i) d[i] = simd::asDouble(r[i].v);
-    simd::transposeBlocks(d[0], d[2], d[4], d[6]);
-    simd::transposeBlocks(d[1], d[3], d[5], d[7]);
-    for (int i = 0; i < 8; i += 2)
-    {
-        r[i] = {simd::asFloat(simd::unpackLo(d[i], d[i + 1]))};
-        r[i + 1] = {simd::asFloat(simd::unpackHi(d[i], d[i + 1]))};
-    }
-}
-
-// The transpose of the complex values of r[0 .. 3] within each 256-bit half.
-inline void transposePairs4InHalves(Pairs8* r)
-{
-    simd::D8 d[4];
-    for (int i = 0; i < 4; ++i) d[i] = simd::asDouble(r[i].v);
-    simd::transpose4(d[0], d[1], d[2], d[3]);
-    for (int i = 0; i < 4; ++i) r[i] = {simd::asFloat(d[i])};
 }
 
 // The kernel of 2^kOrder points (5 to 7) at level kLevel (2 or 3), the same operations as
@@ -593,4 +360,4 @@ template <int kOrder, int kSigma, bool kScaled> constexpr DspFftKernel pow2Entry
 #undef DSP_ORDER01
 } // namespace dsp::DSP_LEVEL_NS::fft
 
-#pragma GCC diagnostic pop
+DSP_LEVEL_WARNINGS_END

@@ -11,12 +11,12 @@
 // x[n + N/2] = E[n] - O[n], the odd coefficients doubled (and scaled) before their first sums.
 #pragma once
 
-#include "fft/FftPow2Kernels.h"
+#include "core/DspLevelWarnings.h"
+#include "fft/FftButterflies.h"
+#include "fft/FftPackedButterflies.h"
+#include "fft/FftValueLayouts.h"
 
-// Templates over the vector types drop their may-alias attribute, which matters only for pointers
-// to them; gcc warns about it.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wignored-attributes"
+DSP_LEVEL_WARNINGS_BEGIN
 
 namespace dsp::DSP_LEVEL_NS::fft
 {
@@ -27,7 +27,7 @@ template <int n, int kSigma> inline Cx<float> realTwiddle(Cx<float> z, int e)
     if (e == 0) return z;
     if (8 * e == n)
     {
-        const float h = kHalfSqrt2;
+        const float h = kHalfSqrt2Nearest;
         return {mul(h, sub(z.re, signed_<kSigma>(z.im))), mul(h, add(z.im, signed_<kSigma>(z.re)))};
     }
     return rotate<n, kSigma, TwiddleForm::A>(z, e);
@@ -232,7 +232,7 @@ template <int n> constexpr int realTwiddleKind(int e)
 template <int n, int kSigma> inline Pairs2 realTwiddleOfKind(Pairs2 z, int m, int kind)
 {
     if (kind == 0) return z;
-    if (kind == 1) return scaled(z + timesI<kSigma>(z), simd::set1<F4>(kHalfSqrt2));
+    if (kind == 1) return scaled(z + timesI<kSigma>(z), simd::set1<F4>(kHalfSqrt2Nearest));
     return twiddle<TwiddleForm::A>(z, simd::loadu<F4>(kRealTwiddles<n, kSigma>.kappa[m]),
                                    simd::loadu<F4>(kRealTwiddles<n, kSigma>.tau[m]));
 }
@@ -422,4 +422,4 @@ void realVectorKernel(const float* src, float* dst, float scale)
 }
 } // namespace dsp::DSP_LEVEL_NS::fft
 
-#pragma GCC diagnostic pop
+DSP_LEVEL_WARNINGS_END

@@ -3,12 +3,13 @@
 #include "core/DspLevel.h"
 
 #if DSP_LEVEL == 0
+#include "core/AlignUp.h"
+#include "core/DspLevelWarnings.h"
 #include "fft/FftMedium.h"
 #include "fft/FftMediumPlan.h"
 #include "fft/FftRealSplitPasses.h"
 
-// Templates over the vector types drop their may-alias attribute; gcc warns about it.
-#pragma GCC diagnostic ignored "-Wignored-attributes"
+DSP_LEVEL_WARNINGS_BEGIN
 
 namespace dsp::DSP_LEVEL_NS
 {
@@ -39,7 +40,7 @@ template <class Entry> void* writeTable(int32_t order, float* out, Entry entry)
     }
     else
         for (int64_t m = 0; m < quarter; ++m) entry.unblocked(swappedPair(m), out + 2 * m);
-    return fft::nextBoundary(out + 2 * count);
+    return alignUp(out + 2 * count);
 }
 
 // The sine of 2 pi j / N read from a quarter-wave table of a finer or equal order.
@@ -113,5 +114,6 @@ void DspFftRealInverseMerge_Sse42(const float* src, float* dst, int64_t m, const
     if (m <= 0) return;
     runPass<fft::realsplit::Pass::merge>(src, dst, m, mergeTable);
 }
+DSP_LEVEL_WARNINGS_END
 } // namespace dsp::DSP_LEVEL_NS
 #endif

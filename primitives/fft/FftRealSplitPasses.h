@@ -22,11 +22,11 @@
 
 #include <cstdint>
 
+#include "core/DspLevelWarnings.h"
 #include "core/simd/Simd.h"
 #include "fft/FftInterleavedSigns.h"
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wignored-attributes"
+DSP_LEVEL_WARNINGS_BEGIN
 
 namespace dsp::DSP_LEVEL_NS::fft::realsplit
 {
@@ -45,21 +45,6 @@ inline simd::F4 broadcastValue(const float* p)
 {
     return simd::asFloat(
         simd::set1<simd::D2>(simd::loadElement(reinterpret_cast<const double*>(p))));
-}
-
-template <bool kAligned, class V> inline V loadBack(const float* p)
-{
-    if constexpr (kAligned)
-        return simd::load<V>(p);
-    else
-        return simd::loadu<V>(p);
-}
-template <bool kAligned, class V> inline void storeBack(float* p, V x)
-{
-    if constexpr (kAligned)
-        simd::store(p, x);
-    else
-        simd::storeu(p, x);
 }
 
 enum class Pass
@@ -122,14 +107,14 @@ inline void runSteps(const float* src, float* dst, int64_t m, int64_t first, int
         // Front values k .. k + 3 (reversed pairs), back values m - k - 3 .. m - k.
         V a0 = reverseValues(simd::loadu<V>(src + 2 * k));
         V a1 = reverseValues(simd::loadu<V>(src + 2 * k + 4));
-        V b0 = loadBack<kAligned, V>(src + 2 * (m - k - 1));
-        V b1 = loadBack<kAligned, V>(src + 2 * (m - k - 3));
+        V b0 = simd::loadRow<kAligned, V>(src + 2 * (m - k - 1));
+        V b1 = simd::loadRow<kAligned, V>(src + 2 * (m - k - 3));
         pairStep<kPass>(a0, b0, t0);
         pairStep<kPass>(a1, b1, t1);
         simd::storeu(dst + 2 * k, reverseValues(a0));
         simd::storeu(dst + 2 * k + 4, reverseValues(a1));
-        storeBack<kAligned>(dst + 2 * (m - k - 1), b0);
-        storeBack<kAligned>(dst + 2 * (m - k - 3), b1);
+        simd::storeRow<kAligned>(dst + 2 * (m - k - 1), b0);
+        simd::storeRow<kAligned>(dst + 2 * (m - k - 3), b1);
     }
 }
 
@@ -165,4 +150,4 @@ inline void wholePass(const float* src, float* dst, int64_t m, const float* tabl
 }
 } // namespace dsp::DSP_LEVEL_NS::fft::realsplit
 
-#pragma GCC diagnostic pop
+DSP_LEVEL_WARNINGS_END

@@ -21,7 +21,7 @@ constexpr int kSplitTableOffset = 192;
 DspFftLevel0Record* startRecord(uint8_t* specMemory, int32_t id, int32_t order, int32_t flag,
                                 int32_t hint)
 {
-    auto* record = reinterpret_cast<DspFftLevel0Record*>(alignUp64(specMemory));
+    auto* record = reinterpret_cast<DspFftLevel0Record*>(alignUp(specMemory));
     DSP_LEVEL_FN(DspZeroBytes)(record, sizeof(DspFftLevel0Record));
     DspFftSpecHeader& head = record->header;
     head.orderOrLength = order;
@@ -81,7 +81,7 @@ SineTable sineTableFor(int32_t order, uint8_t* initBuffer)
 {
     if (order <= kFftStoredSineOrder) return {DspFftSineTable1024, kFftStoredSineOrder};
     if (!initBuffer) return {nullptr, order};
-    auto* table = reinterpret_cast<float*>(alignUp64(initBuffer));
+    auto* table = reinterpret_cast<float*>(alignUp(initBuffer));
     DSP_LEVEL_FN(DspFftMakeSineTable)(order, table);
     return {table, order};
 }

@@ -4,18 +4,12 @@
 
 #include <cstdint>
 
+#include "core/AlignUp.h"
 #include "dsp/Dsp.h"
 #include "fft/FftRecordLevel0.h"
 
 namespace dsp::DSP_LEVEL_NS
 {
-// The first 64-byte boundary at or after p: where every caller block is used from.
-template <typename T> inline T* alignUp64(T* p)
-{
-    const auto address = reinterpret_cast<uintptr_t>(p);
-    return reinterpret_cast<T*>((address + 63) & ~uintptr_t{63});
-}
-
 // The four flags: 1 scales the forward transform by 1/N, 2 the inverse, 4 both by 1/sqrt(N), 8
 // neither.
 inline bool isValidFftFlag(int32_t flag)

@@ -4,6 +4,7 @@
 #include "core/DspLevel.h"
 
 #if DSP_LEVEL == 0
+#include "core/AlignUp.h"
 #include "fft/FftMedium.h"
 #include "fft/FftMediumPlan.h"
 #include "vm/VecTrig.h"
@@ -40,7 +41,7 @@ void* DspFftMakeSineTable_Sse42(int32_t order, void* table)
         t[i] = static_cast<float>(static_cast<double>(quarter - i) * step);
     DspVecSin_Sse42(t, t, static_cast<int32_t>(eighth + 1));
     DspVecCos_Sse42(t + eighth + 1, t + eighth + 1, static_cast<int32_t>(eighth));
-    return fft::nextBoundary(t + quarter + 1);
+    return alignUp(t + quarter + 1);
 }
 
 void* DspFftMakeBitReverseTable_Sse42(int32_t order, void* table)
@@ -63,7 +64,7 @@ void* DspFftMakeBitReverseTable_Sse42(int32_t order, void* table)
         entries[i] = 2 * j;
     }
     entries[count] = 0;
-    return fft::nextBoundary(entries + count + 1);
+    return alignUp(entries + count + 1);
 }
 
 void* DspFftMakeRadixTwiddles_Sse42(int32_t order, const float* sineTable, int32_t sineOrder,
@@ -82,7 +83,7 @@ void* DspFftMakeRadixTwiddles_Sse42(int32_t order, const float* sineTable, int32
                 for (int lane = 0; lane < 4; ++lane)
                     unitPair(sineTable, q, j * (k0 + lane) * perTurn, out[lane], out[4 + lane]);
     }
-    return fft::nextBoundary(static_cast<char*>(table) + (int64_t{8} << order));
+    return alignUp(static_cast<char*>(table) + (int64_t{8} << order));
 }
 } // namespace dsp::DSP_LEVEL_NS
 #endif

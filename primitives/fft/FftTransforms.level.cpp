@@ -46,7 +46,7 @@ template <int kSigma> bool scaledIn(const DspFftSpecHeader& head)
 // The work buffer from its first boundary on, or none when the record needs none.
 float* alignedWork(const DspFftLevel0Record& record, uint8_t* work)
 {
-    return record.header.workSize > 0 ? reinterpret_cast<float*>(alignUp64(work)) : nullptr;
+    return record.header.workSize > 0 ? reinterpret_cast<float*>(alignUp(work)) : nullptr;
 }
 
 // The medium transform of 2^order complex values from src to dst (possibly the same), times the

@@ -22,18 +22,12 @@
 
 #include <immintrin.h>
 
+#include "core/DspLevelWarnings.h"
+
 #include <cstdint>
 #include <cstring>
 
-// gcc 12's AVX-512 intrinsics pass a deliberately undefined vector as the merge source of their
-// unmasked forms and then warn about it where they are inlined.
-// Templates over the vector types (Traits<__m128>) drop the types' may-alias attribute, which
-// matters only for pointers to them; gcc warns about it.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wignored-attributes"
-#if DSP_LEVEL >= 2
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
+DSP_LEVEL_WARNINGS_BEGIN
 
 // The text in parentheses only where the level has 256-bit / 512-bit vectors.
 #if DSP_LEVEL >= 1
@@ -308,6 +302,7 @@ template <class V> inline V cmulConjFused(V a, V b)
 // Split: a row of real parts and a row of imaginary parts, one number per lane.
 template <class V> struct SplitComplex
 {
+    using Real = V; // the lane type a value is scaled by
     V re;
     V im;
 };
@@ -703,6 +698,45 @@ template <class V> inline void deinterleave4(V x0, V x1, V x2, V x3, V& a, V& b,
     deinterleave(odd0, odd1, b, d);
 }
 
+// ---- value rows: aligned or at any address -----------------------------------------------------
+// kAligned: p is a multiple of the vector's size (the aligned instruction); otherwise any address.
+
+template <bool kAligned, class V> inline V loadRow(const Scalar<V>* p)
+{
+    if constexpr (kAligned) return load<V>(p);
+    else return loadu<V>(p);
+}
+template <bool kAligned, class V> inline void storeRow(Scalar<V>* p, V v)
+{
+    if constexpr (kAligned) store(p, v);
+    else storeu(p, v);
+}
+// W complex values in split rows at p: W real parts, then W imaginary parts.
+template <bool kAligned, class V> inline SplitComplex<V> loadSplitRows(const Scalar<V>* p)
+{
+    return {loadRow<kAligned, V>(p), loadRow<kAligned, V>(p + kLanes<V>)};
+}
+template <bool kAligned, class V> inline void storeSplitRows(Scalar<V>* p, SplitComplex<V> x)
+{
+    storeRow<kAligned>(p, x.re);
+    storeRow<kAligned>(p + kLanes<V>, x.im);
+}
+// W interleaved complex values at p (re, im, re, im, ...) as split rows, and back.
+template <bool kAligned, class V> inline SplitComplex<V> loadInterleaved(const Scalar<V>* p)
+{
+    const V x0 = loadRow<kAligned, V>(p), x1 = loadRow<kAligned, V>(p + kLanes<V>);
+    SplitComplex<V> z;
+    deinterleave(x0, x1, z.re, z.im);
+    return z;
+}
+template <bool kAligned, class V> inline void storeInterleaved(Scalar<V>* p, SplitComplex<V> z)
+{
+    V lo, hi;
+    interleave(z.re, z.im, lo, hi);
+    storeRow<kAligned>(p, lo);
+    storeRow<kAligned>(p + kLanes<V>, hi);
+}
+
 // The 4x4 transpose of rows r0 .. r3: float rows are transposed within each 128-bit lane (every
 // lane holds its own 4x4 block); D4 rows as a whole, D8 rows within each 256-bit half.
 template <class V> inline void transpose4(V& r0, V& r1, V& r2, V& r3)
@@ -793,4 +827,4 @@ DSP_SIMD_512(inline F16 permute(F16 a, I16 index) { return _mm512_permutexvar_ps
 #undef DSP_SIMD_256
 #undef DSP_SIMD_512
 
-#pragma GCC diagnostic pop
+DSP_LEVEL_WARNINGS_END

@@ -2,6 +2,7 @@
 // of a given width (see SimdProbe.h), false where the level has no such operation or width.
 #include "core/DspLevel.h"
 #include "core/DspLevelExport.h"
+#include "core/DspLevelWarnings.h"
 #include "core/simd/Simd.h"
 
 #include "primitives/core/SimdProbe.h"
@@ -9,7 +10,7 @@
 #include <cstring>
 #include <type_traits>
 
-#pragma GCC diagnostic ignored "-Wignored-attributes"
+DSP_LEVEL_WARNINGS_BEGIN
 
 namespace dsp::DSP_LEVEL_NS
 {
@@ -368,9 +369,41 @@ void simdLow2Copy(const float* src, float* dst, float* upper)
     storeLow2(dst, v);
     storeLow2(upper, _mm_movehl_ps(v, v));
 }
+
+// Value rows of the level's widest float vector (W lanes) from src to dst, at 64-byte boundaries
+// (aligned) or at any address: kind 0 one row (loadRow, storeRow); 1 split rows (W real parts,
+// then W imaginary parts) through loadSplitRows and storeSplitRows; 2 W interleaved values read
+// with loadInterleaved and written as split rows; 3 split rows written with storeInterleaved.
+template <bool kAligned> void rowCopy(int kind, const float* src, float* dst)
+{
+    using V = VecF;
+    switch (kind)
+    {
+    case 0:
+        storeRow<kAligned>(dst, loadRow<kAligned, V>(src));
+        break;
+    case 1:
+        storeSplitRows<kAligned>(dst, loadSplitRows<kAligned, V>(src));
+        break;
+    case 2:
+        storeSplitRows<kAligned>(dst, loadInterleaved<kAligned, V>(src));
+        break;
+    default:
+        storeInterleaved<kAligned>(dst, loadSplitRows<kAligned, V>(src));
+    }
+}
+void simdRowCopy(int kind, bool aligned, const float* src, float* dst)
+{
+    if (aligned)
+        rowCopy<true>(kind, src, dst);
+    else
+        rowCopy<false>(kind, src, dst);
+}
 } // namespace dsp::DSP_LEVEL_NS
 
 DSP_LEVEL_EXPORT_LOCAL(simdProbeFloat);
 DSP_LEVEL_EXPORT_LOCAL(simdProbeDouble);
 DSP_LEVEL_EXPORT_LOCAL(simdPartialCopy);
 DSP_LEVEL_EXPORT_LOCAL(simdLow2Copy);
+DSP_LEVEL_EXPORT_LOCAL(simdRowCopy);
+DSP_LEVEL_WARNINGS_END

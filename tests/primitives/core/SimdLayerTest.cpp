@@ -23,6 +23,8 @@ DSP_LEVEL_IMPORT(simdProbeDouble, bool(dsp::test::SimdOp op, int width, const do
 // Copies n floats (n < one vector) through a partial load and a partial store.
 DSP_LEVEL_IMPORT(simdPartialCopy, void(const float* src, float* dst, int n));
 DSP_LEVEL_IMPORT(simdLow2Copy, void(const float* src, float* dst, float* upper));
+// Value rows through the aligned and any-address row loads and stores (see the probe).
+DSP_LEVEL_IMPORT(simdRowCopy, void(int kind, bool aligned, const float* src, float* dst));
 
 namespace
 {
@@ -548,6 +550,38 @@ TEST_P(SimdLayer, LowPairLoadAndStoreMoveEightBytesAtAnyAddress)
         EXPECT_EQ(bitsOf(upper[0]) | bitsOf(upper[1]), 0u) << "offset " << offset;
         EXPECT_TRUE(src.guardsIntact() && dst.guardsIntact()) << "offset " << offset;
     }
+}
+
+TEST_P(SimdLayer, ValueRowsMoveTheirBitsAlignedAndAtAnyAddress)
+{
+    // One row (kind 0) or two (kinds 1 to 3) of the widest vector, copied, split from interleaved
+    // or interleaved from split; the aligned forms at 64-byte boundaries, the others at every
+    // float offset. A negative zero and a NaN payload pass bit for bit; no neighbour is touched.
+    const int w = floatsAt(level());
+    for (int kind = 0; kind < 4; ++kind)
+        for (size_t offset = 0; offset < 4; ++offset)
+            for (const bool aligned : {true, false})
+            {
+                if (aligned && offset != 0) continue;
+                const int n = kind == 0 ? w : 2 * w;
+                vtest::GuardedBuffer<float> src(n, 4 * offset),
+                    dst(n, aligned ? 0 : 4 * ((offset + 3) % 4));
+                for (int i = 0; i < n; ++i) src[i] = 1.0f + static_cast<float>(i);
+                src[1] = -0.0f;
+                src[n - 1] = fromBits<float>(0x7fc01234u);
+                DSP_LEVEL_COPY(simdRowCopy, level())(kind, aligned, src.data(), dst.data());
+                for (int i = 0; i < n; ++i)
+                {
+                    // Interleaved value k at 2k, 2k + 1; split at k, w + k.
+                    const int from = kind == 2   ? (i < w ? 2 * i : 2 * (i - w) + 1)
+                                     : kind == 3 ? (i % 2 == 0 ? i / 2 : w + i / 2)
+                                                 : i;
+                    EXPECT_EQ(bitsOf(dst[i]), bitsOf(src[from]))
+                        << "kind " << kind << " offset " << offset << " float " << i;
+                }
+                EXPECT_TRUE(src.guardsIntact() && dst.guardsIntact())
+                    << "kind " << kind << " offset " << offset;
+            }
 }
 
 VTEST_INSTANTIATE_FOR_CODE_LEVELS(SimdLayer);

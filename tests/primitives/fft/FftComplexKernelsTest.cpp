@@ -194,52 +194,82 @@ INSTANTIATE_TEST_SUITE_P(Tables, ForwardComplexKernel,
                          caseName);
 
 // ---- identities between tables and levels -------------------------------------------------------
+using dsp::fftkernels::codeLevelOf;
+using dsp::fftkernels::log2Of;
+using dsp::fftkernels::pointsOf;
+using ffttest::entriesOf;
+using ffttest::kernelOf;
+using ffttest::Kind;
 
+constexpr Kind kComplexKinds[] = {Kind::ComplexPow2, Kind::ComplexLength};
+
+// Every row of every table: the entries its level has are set, the others null, and a row that
+// another table holds too has the same kernels there.
+TEST(FftKernelTables, EveryRowHoldsItsFamilysEntriesAndNothingElse)
+{
+    for (const ffttest::KernelTable& t : ffttest::kernelTables())
+        for (int r = 0; r < t.table.rows.count; ++r)
+        {
+            const auto& row = t.row(r);
+            for (int entry = 0; entry < t.table.width; ++entry)
+            {
+                const std::string where = std::string(t.name) + " row " + std::to_string(r) +
+                                          " entry " + std::to_string(entry);
+                if (entry < entriesOf(row.kind, t.table.level))
+                    EXPECT_NE(t.at(r, entry), nullptr) << where;
+                else
+                    EXPECT_EQ(t.at(r, entry), nullptr) << where;
+                EXPECT_EQ(t.at(r, entry),
+                          kernelOf(row.kind, t.table.level, entry, row.sigma, row.scaled))
+                    << where;
+            }
+        }
+}
+
+// The transforms of one and two values serve both directions; levels 2 and 3 run level 1's.
 TEST(FftKernelTables, OrdersZeroAndOneServeBothDirections)
 {
-    for (int row = 0; row < 2; ++row)
-        for (int order = 0; order < 2; ++order)
-            EXPECT_EQ(dsp::sse42::DspFftPow2InvKernels_Sse42[row][order],
-                      dsp::sse42::DspFftPow2FwdKernels_Sse42[row][order]);
-    for (const auto& t : ffttest::fourRowTables())
-        for (int entry = 0; entry < 2; ++entry)
-        {
-            EXPECT_EQ(t.rows[0 * t.width + entry], t.rows[2 * t.width + entry])
-                << t.kind << " " << entry;
-            EXPECT_EQ(t.rows[1 * t.width + entry], t.rows[3 * t.width + entry])
-                << t.kind << " " << entry;
-            // Levels 2 and 3 run level 1's kernels of orders 0 and 1.
-            EXPECT_EQ(t.rows[entry], dsp::avx2::DspFftPow2Kernels_Avx2[0][entry]);
-            EXPECT_EQ(t.rows[t.width + entry], dsp::avx2::DspFftPow2Kernels_Avx2[1][entry]);
-        }
+    for (const Kind kind : kComplexKinds)
+        for (int level = 0; level < 4; ++level)
+            for (int entry = 0; entry < entriesOf(kind, level); ++entry)
+            {
+                if (pointsOf(kind, entry) > 2) continue;
+                const int own = codeLevelOf(kind, level, entry);
+                const int order = log2Of(pointsOf(kind, entry));
+                for (const bool scaled : {true, false})
+                {
+                    const std::string where = "level " + std::to_string(level) + ", " +
+                                              std::to_string(pointsOf(kind, entry)) + " values";
+                    EXPECT_EQ(kernelOf(kind, level, entry, 1, scaled),
+                              kernelOf(kind, level, entry, -1, scaled))
+                        << where;
+                    for (const int sigma : {1, -1})
+                        EXPECT_EQ(kernelOf(kind, level, entry, sigma, scaled),
+                                  kernelOf(Kind::ComplexPow2, own, order, sigma, scaled))
+                            << where;
+                }
+            }
 }
 
 TEST(FftKernelTables, LengthTablesHoldThePowerOfTwoKernels)
 {
-    const auto tables = ffttest::fourRowTables();
-    for (int level = 1; level <= 3; ++level)
-    {
-        const auto& pow2 = tables[level - 1];
-        const auto& lengths = tables[level + 2];
-        for (int row = 0; row < 4; ++row)
-            for (int order = 0; order <= 4; ++order)
-                EXPECT_EQ(lengths.rows[row * 16 + (1 << order) - 1], pow2.rows[row * 8 + order])
-                    << "level " << level << ", row " << row << ", order " << order;
-        for (int row = 0; row < 4; ++row)
-            for (int entry = 0; entry < 16; ++entry)
-                EXPECT_NE(lengths.rows[row * 16 + entry], nullptr);
-    }
-    for (int row = 0; row < 4; ++row) EXPECT_EQ(dsp::avx2::DspFftPow2Kernels_Avx2[row][7], nullptr);
+    for (int level = 0; level < 4; ++level)
+        for (int entry = 0; entry < entriesOf(Kind::ComplexLength, level); ++entry)
+        {
+            const int n = entry + 1;
+            if (!dsp::fftkernels::isPowerOfTwo(n)) continue;
+            for (const int sigma : {1, -1})
+                for (const bool scaled : {true, false})
+                    EXPECT_EQ(kernelOf(Kind::ComplexLength, level, entry, sigma, scaled),
+                              kernelOf(Kind::ComplexPow2, level, log2Of(n), sigma, scaled))
+                        << "level " << level << ", length " << n;
+        }
 }
 
-// The kernel of a table row (inverse scaled, inverse, forward scaled, forward) at a level; level 0
-// keeps one table per direction.
+// The kernel of a table row (inverse scaled, inverse, forward scaled, forward) at a level.
 dsp::DspFftKernel pow2Kernel(int level, int row, int order)
 {
-    if (level == 0)
-        return row < 2 ? dsp::sse42::DspFftPow2InvKernels_Sse42[row][order]
-                       : dsp::sse42::DspFftPow2FwdKernels_Sse42[row - 2][order];
-    return ffttest::fourRowTables()[level - 1].rows[row * 8 + order];
+    return kernelOf(Kind::ComplexPow2, level, order, row < 2 ? 1 : -1, row % 2 == 0);
 }
 
 bool bothRunnable(int a, int b)
@@ -262,7 +292,7 @@ void expectLevelsAgree(dsp::DspFftKernel a, dsp::DspFftKernel b, int n, bool sca
 // inputs), order 4 at levels 1 to 3, every order at levels 2 and 3.
 TEST(FftKernelLevels, AgreeWhereTheyRunTheSameOperations)
 {
-    for (int order = 0; order <= 7; ++order)
+    for (int order = 0; order < entriesOf(Kind::ComplexPow2, 3); ++order)
         for (int row = 0; row < 4; ++row)
             for (int a = 0; a < 4; ++a)
                 for (int b = a + 1; b < 4; ++b)
@@ -271,8 +301,9 @@ TEST(FftKernelLevels, AgreeWhereTheyRunTheSameOperations)
                     const bool same = (a == 2 && b == 3) ||
                                       (order <= 3 && !(order == 2 && scaled && b >= 2)) ||
                                       (order == 4 && a >= 1);
-                    const int top = a == 0 ? 5 : a == 1 ? 6 : 7;
-                    if (!same || order > top || !bothRunnable(a, b)) continue;
+                    const bool both = order < entriesOf(Kind::ComplexPow2, a) &&
+                                      order < entriesOf(Kind::ComplexPow2, b);
+                    if (!same || !both || !bothRunnable(a, b)) continue;
                     expectLevelsAgree(
                         pow2Kernel(a, row, order), pow2Kernel(b, row, order), 1 << order, scaled,
                         "order " + std::to_string(order) + ", row " + std::to_string(row) +
@@ -283,17 +314,21 @@ TEST(FftKernelLevels, AgreeWhereTheyRunTheSameOperations)
 // Length 4 is order 2, whose scaled kernels differ between level 1 and levels 2 and 3.
 TEST(FftKernelLevels, LengthKernelsAgreeAtLevelsOneToThree)
 {
-    const auto tables = ffttest::fourRowTables();
     for (int level = 2; level <= 3; ++level)
     {
         if (!bothRunnable(1, level)) GTEST_SKIP() << "this processor cannot run level " << level;
         for (int row = 0; row < 4; ++row)
-            for (int entry = 0; entry < 16; ++entry)
+            for (int entry = 0; entry < entriesOf(Kind::ComplexLength, level); ++entry)
                 if (!(entry == 3 && row % 2 == 0))
-                    expectLevelsAgree(
-                        tables[3].rows[row * 16 + entry], tables[level + 2].rows[row * 16 + entry],
-                        entry + 1, row % 2 == 0,
-                        "length " + std::to_string(entry + 1) + ", row " + std::to_string(row));
+                {
+                    const int sigma = row < 2 ? 1 : -1;
+                    const bool scaled = row % 2 == 0;
+                    expectLevelsAgree(kernelOf(Kind::ComplexLength, 1, entry, sigma, scaled),
+                                      kernelOf(Kind::ComplexLength, level, entry, sigma, scaled),
+                                      entry + 1, scaled,
+                                      "length " + std::to_string(entry + 1) + ", row " +
+                                          std::to_string(row));
+                }
     }
 }
 } // namespace

@@ -1,7 +1,9 @@
-// Every complex kernel of every table, as a list of cases the tests run table-driven.
+// Every kernel table of the registry, and every complex kernel of them as a list of cases the tests
+// run table-driven.
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fft/FftKernelTables.h"
@@ -9,6 +11,7 @@
 namespace ffttest
 {
 using dsp::DspFftKernel;
+using dsp::fftkernels::Kind;
 
 struct KernelCase
 {
@@ -28,62 +31,87 @@ inline const char* levelName(int level)
     return names[level];
 }
 
-// The four-row tables of levels 1 to 3: rows inverse scaled, inverse, forward scaled, forward.
-struct FourRowTable
+// A table of the registry: its description and its entries.
+struct KernelTable
 {
-    int level;
-    const char* kind;
-    const DspFftKernel* rows; // 4 rows of `width` entries
-    int width;
-    int entries; // the entries in use
-    bool pow2;   // entry j: 2^j values, else j + 1
+    const char* name;
+    dsp::fftkernels::Table table;
+    const DspFftKernel* entries; // rows of table.width entries
+    DspFftKernel at(int row, int entry) const { return entries[row * table.width + entry]; }
+    const dsp::fftkernels::Row& row(int r) const { return table.rows.row[r]; }
 };
 
-inline std::vector<FourRowTable> fourRowTables()
+inline std::vector<KernelTable> kernelTables()
 {
-    return {
-        {1, "Pow2", &dsp::avx2::DspFftPow2Kernels_Avx2[0][0], 8, 7, true},
-        {2, "Pow2", &dsp::avx512::DspFftPow2Kernels_Avx512[0][0], 8, 8, true},
-        {3, "Pow2", &dsp::apx::DspFftPow2Kernels_Apx[0][0], 8, 8, true},
-        {1, "Length", &dsp::avx2::DspDftLengthKernels_Avx2[0][0], 16, 16, false},
-        {2, "Length", &dsp::avx512::DspDftLengthKernels_Avx512[0][0], 16, 16, false},
-        {3, "Length", &dsp::apx::DspDftLengthKernels_Apx[0][0], 16, 16, false},
-    };
+#define DSP_FFT_LIST_TABLE(level, name, width, rowSet)                                             \
+    {#name, dsp::fftkernels::kTable##name, &dsp::DSP_FFT_LEVEL_NS(level)::name[0][0]},
+    return {DSP_FFT_KERNEL_TABLES(DSP_FFT_LIST_TABLE)};
+#undef DSP_FFT_LIST_TABLE
 }
 
+inline bool holds(const KernelTable& t, int r, Kind kind, int level, int sigma, bool scaled)
+{
+    return t.table.level == level && t.row(r).kind == kind && t.row(r).sigma == sigma &&
+           t.row(r).scaled == scaled;
+}
+
+// The first table and row that hold a family's kernels at a level, direction and scaling: its
+// index in kernelTables() and the row, or -1.
+inline std::pair<int, int> firstHolder(Kind kind, int level, int sigma, bool scaled)
+{
+    const std::vector<KernelTable> tables = kernelTables();
+    for (std::size_t i = 0; i < tables.size(); ++i)
+        for (int r = 0; r < tables[i].table.rows.count; ++r)
+            if (holds(tables[i], r, kind, level, sigma, scaled)) return {static_cast<int>(i), r};
+    return {-1, -1};
+}
+
+// The kernel of a family's entry at a level, direction and scaling; null where no table holds it.
+inline DspFftKernel kernelOf(Kind kind, int level, int entry, int sigma, bool scaled)
+{
+    const auto [table, row] = firstHolder(kind, level, sigma, scaled);
+    if (table < 0) return nullptr;
+    const KernelTable t = kernelTables()[table];
+    return entry < t.table.width ? t.at(row, entry) : nullptr;
+}
+
+// The entries of a family at a level: 0 .. entriesOf - 1.
+inline int entriesOf(Kind kind, int level)
+{
+    return dsp::fftkernels::familyOf(kind).entries[level];
+}
+
+// Every complex kernel once: a row that a later table repeats (the complex rows of the real
+// tables) is a case of the first table only.
 inline std::vector<KernelCase> complexKernelCases()
 {
     std::vector<KernelCase> cases;
-    const auto add = [&](int level, const char* kind, int n, int sigma, bool scaled,
-                         DspFftKernel kernel, DspFftKernel twin, DspFftKernel mirror)
+    const std::vector<KernelTable> tables = kernelTables();
+    for (std::size_t i = 0; i < tables.size(); ++i)
     {
-        const std::string variant =
-            std::string(sigma > 0 ? "Inv" : "Fwd") + (scaled ? "Scaled" : "");
-        cases.push_back(
-            {std::string(levelName(level)) + "_" + kind + "_" + variant + "_N" + std::to_string(n),
-             level, kernel, n, sigma, scaled, twin, mirror});
-    };
-    // Level 0: one table per direction, rows scaled and unscaled.
-    const auto& inv = dsp::sse42::DspFftPow2InvKernels_Sse42;
-    const auto& fwd = dsp::sse42::DspFftPow2FwdKernels_Sse42;
-    for (int order = 0; order <= 5; ++order)
-        for (int row = 0; row < 2; ++row)
+        const KernelTable& t = tables[i];
+        const int level = t.table.level;
+        for (int r = 0; r < t.table.rows.count; ++r)
         {
-            add(0, "Pow2", 1 << order, 1, row == 0, inv[row][order], inv[1][order],
-                fwd[row][order]);
-            add(0, "Pow2", 1 << order, -1, row == 0, fwd[row][order], fwd[1][order],
-                inv[row][order]);
-        }
-    for (const FourRowTable& t : fourRowTables())
-        for (int entry = 0; entry < t.entries; ++entry)
-            for (int row = 0; row < 4; ++row)
+            const dsp::fftkernels::Row row = t.row(r);
+            const std::pair<int, int> first = {static_cast<int>(i), r};
+            if (row.kind == Kind::Real ||
+                firstHolder(row.kind, level, row.sigma, row.scaled) != first)
+                continue;
+            for (int entry = 0; entry < entriesOf(row.kind, level); ++entry)
             {
-                const auto at = [&](int r) { return t.rows[r * t.width + entry]; };
-                const int sigma = row < 2 ? 1 : -1;
-                const bool scaled = row % 2 == 0;
-                add(t.level, t.kind, t.pow2 ? 1 << entry : entry + 1, sigma, scaled, at(row),
-                    at(row | 1), at(row ^ 2));
+                const int n = dsp::fftkernels::pointsOf(row.kind, entry);
+                const std::string variant =
+                    std::string(row.sigma > 0 ? "Inv" : "Fwd") + (row.scaled ? "Scaled" : "");
+                cases.push_back({std::string(levelName(level)) + "_" +
+                                     dsp::fftkernels::familyOf(row.kind).name + "_" + variant +
+                                     "_N" + std::to_string(n),
+                                 level, t.at(r, entry), n, row.sigma, row.scaled,
+                                 kernelOf(row.kind, level, entry, row.sigma, false),
+                                 kernelOf(row.kind, level, entry, -row.sigma, row.scaled)});
             }
+        }
+    }
     return cases;
 }
 } // namespace ffttest

@@ -21,6 +21,9 @@ using dsp::sse42::DspFftRealFwdKernels_Sse42;
 using dsp::sse42::DspFftRealInvKernels_Sse42;
 using vtest::bitsOf;
 
+// The real kernels' orders: 0 .. kRealOrders - 1.
+constexpr int kRealOrders = dsp::fftkernels::familyOf(dsp::fftkernels::Kind::Real).entries[0];
+
 std::vector<float> randomReals(int n, unsigned seed)
 {
     return vtest::uniformNoise<float>(static_cast<std::size_t>(n), seed);
@@ -78,7 +81,7 @@ struct RealCase
 std::vector<RealCase> realCases()
 {
     std::vector<RealCase> cases;
-    for (int order = 0; order <= 5; ++order)
+    for (int order = 0; order < kRealOrders; ++order)
         for (bool inverse : {false, true})
             for (bool scaled : {true, false}) cases.push_back({order, inverse, scaled});
     return cases;
@@ -144,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Orders, RealKernel, ::testing::ValuesIn(realCases()),
 
 TEST(RealKernels, ForwardWithScaleOneGivesTheUnscaledBits)
 {
-    for (int order = 0; order <= 5; ++order)
+    for (int order = 0; order < kRealOrders; ++order)
     {
         const std::vector<float> x = randomReals(1 << order, 3);
         const std::vector<float> a = run(DspFftRealFwdKernels_Sse42[0][order], x, 1.0f);
@@ -157,7 +160,7 @@ TEST(RealKernels, ForwardWithScaleOneGivesTheUnscaledBits)
 // Forward then inverse returns N x; with the inverse scale 1/N, x.
 TEST(RealKernels, InverseUndoesForward)
 {
-    for (int order = 0; order <= 5; ++order)
+    for (int order = 0; order < kRealOrders; ++order)
     {
         const int n = 1 << order;
         const std::vector<float> x = randomReals(n, 9);
@@ -175,7 +178,7 @@ TEST(RealKernels, InverseUndoesForward)
 
 TEST(RealKernels, ImpulseGivesAFlatSpectrum)
 {
-    for (int order = 0; order <= 5; ++order)
+    for (int order = 0; order < kRealOrders; ++order)
     {
         std::vector<float> x(1 << order, 0.0f);
         x[0] = 1.0f;
@@ -195,7 +198,7 @@ TEST(RealKernels, TablesShareTheirKernels)
             EXPECT_EQ(DspFftRealFwdKernels_Sse42[row][order],
                       DspFftRealInvKernels_Sse42[row][order]);
     for (int row = 0; row < 2; ++row)
-        for (int order = 0; order <= 5; ++order)
+        for (int order = 0; order < kRealOrders; ++order)
         {
             EXPECT_EQ(DspFftRealFwdKernels_Sse42[row + 2][order],
                       dsp::sse42::DspFftPow2FwdKernels_Sse42[row][order]);

@@ -1,8 +1,14 @@
 // This level's small kernels written one value at a time, in the operation order that the table's
-// vector kernels keep: the tests compare the two bit for bit.
+// vector kernels keep: the tests compare the two bit for bit. Every entry of the kernel registry
+// whose register layout has such a twin, and whose code is this level's own, has one here.
 #include "core/DspLevel.h"
 #include "core/DspLevelExport.h"
 
+#include <cstddef>
+#include <utility>
+
+#include "core/DspLevelWarnings.h"
+#include "fft/FftKernelTables.h"
 #include "fft/FftPow2Kernels.h"
 #if DSP_LEVEL >= 1
 #include "fft/DftLengthKernels.h"
@@ -10,86 +16,60 @@
 #include "fft/FftRealKernels.h"
 #endif
 
+DSP_LEVEL_WARNINGS_BEGIN
+
 namespace dsp::DSP_LEVEL_NS
 {
 namespace
 {
-// Rows inverse scaled, inverse, forward scaled, forward.
-template <int kOrder>
-constexpr DspFftKernel kPow2Rows[4] = {
-    &fft::pow2ScalarKernel<DSP_LEVEL, kOrder, 1, true>,
-    &fft::pow2ScalarKernel<DSP_LEVEL, kOrder, 1, false>,
-    &fft::pow2ScalarKernel<DSP_LEVEL, kOrder, -1, true>,
-    &fft::pow2ScalarKernel<DSP_LEVEL, kOrder, -1, false>,
-};
-constexpr const DspFftKernel* kPow2Orders[4] = {kPow2Rows<0>, kPow2Rows<1>, kPow2Rows<2>,
-                                                kPow2Rows<3>};
+using fftkernels::Kind;
+using fftkernels::Layout;
 
+template <Kind kKind, int kEntry, int kSigma, bool kScaled> constexpr DspFftKernel scalarTwin()
+{
+    constexpr Layout layout = fftkernels::layoutOf(kKind, DSP_LEVEL, kEntry);
+    constexpr int sigma = fftkernels::sigmaOf(kKind, kEntry, kSigma);
+    constexpr int points = fftkernels::pointsOf(kKind, kEntry);
+    if constexpr (!fftkernels::hasScalarTwin(layout) ||
+                  fftkernels::codeLevelOf(kKind, DSP_LEVEL, kEntry) != DSP_LEVEL)
+        return nullptr;
+    else if constexpr (layout == Layout::PackedPairs)
+        return &fft::pow2ScalarKernel<DSP_LEVEL, fftkernels::log2Of(points), sigma, kScaled>;
 #if DSP_LEVEL >= 1
-template <int kLength>
-constexpr DspFftKernel kLengthRows[4] = {
-    &fft::lengthScalarKernel<kLength, 1, true>,
-    &fft::lengthScalarKernel<kLength, 1, false>,
-    &fft::lengthScalarKernel<kLength, -1, true>,
-    &fft::lengthScalarKernel<kLength, -1, false>,
-};
-// By length; null at the powers of two.
-constexpr const DspFftKernel* kLengths[16] = {
-    nullptr,         nullptr,         kLengthRows<3>,  nullptr,
-    kLengthRows<5>,  kLengthRows<6>,  kLengthRows<7>,  nullptr,
-    kLengthRows<9>,  kLengthRows<10>, kLengthRows<11>, kLengthRows<12>,
-    kLengthRows<13>, kLengthRows<14>, kLengthRows<15>, nullptr,
-};
+    else if constexpr (layout == Layout::ValueHalves)
+        return &fft::lengthScalarKernel<points, sigma, kScaled>;
 #else
-// Rows forward scaled, forward, inverse scaled, inverse; orders 0 and 1 are the same kernels in
-// both directions.
-template <int kOrder>
-constexpr DspFftKernel kRealRows[4] = {
-    &fft::realScalarKernel<kOrder, -1, true>,
-    &fft::realScalarKernel<kOrder, -1, false>,
-    &fft::realScalarKernel<kOrder, kOrder <= 1 ? -1 : 1, true>,
-    &fft::realScalarKernel<kOrder, kOrder <= 1 ? -1 : 1, false>,
-};
-constexpr const DspFftKernel* kRealOrders[6] = {kRealRows<0>, kRealRows<1>, kRealRows<2>,
-                                                kRealRows<3>, kRealRows<4>, kRealRows<5>};
+    else if constexpr (layout == Layout::RealRows)
+        return &fft::realScalarKernel<kEntry, sigma, kScaled>;
 #endif
+    else
+        return nullptr;
+}
+
+// By kind, entry and variant (inverse scaled, inverse, forward scaled, forward).
+constexpr int kEntries = fftkernels::mostEntries();
+constexpr int kTwinCount = fftkernels::kKindCount * kEntries * 4;
+struct Twins
+{
+    DspFftKernel kernel[kTwinCount];
+};
+template <std::size_t... I> constexpr Twins twins(std::index_sequence<I...>)
+{
+    return {{scalarTwin < static_cast<Kind>(I / (4 * kEntries)), static_cast<int>(I / 4 % kEntries),
+             I % 4 < 2 ? 1 : -1, I % 2 == 0 > ()...}};
+}
+constexpr Twins kTwins = twins(std::make_index_sequence<kTwinCount>());
 } // namespace
 
-// The complex kernel of 2^order points (0 to 3) of a table row (inverse scaled, inverse, forward
-// scaled, forward).
-DspFftKernel fftScalarPow2Kernel(int order, int row)
+// The scalar twin of a family's entry, direction and scaling at this level; null where the
+// entry's layout has none or the entry runs another level's code.
+DspFftKernel fftScalarTwin(int kind, int entry, int sigma, bool scaled)
 {
-    return kPow2Orders[order][row];
-}
-
-// The complex kernel of a length that is no power of two (3, 5 to 7, 9 to 15) of a table row;
-// null at level 0, which has none.
-DspFftKernel fftScalarLengthKernel(int length, int row)
-{
-#if DSP_LEVEL >= 1
-    return kLengths[length - 1] ? kLengths[length - 1][row] : nullptr;
-#else
-    (void)length;
-    (void)row;
-    return nullptr;
-#endif
-}
-
-// The real kernel of 2^order points (0 to 5) of level 0, forward or inverse, scaled or not; null
-// at the other levels.
-DspFftKernel fftScalarRealKernel(int order, bool forward, bool scaled)
-{
-#if DSP_LEVEL == 0
-    return kRealOrders[order][(forward ? 0 : 2) + (scaled ? 0 : 1)];
-#else
-    (void)order;
-    (void)forward;
-    (void)scaled;
-    return nullptr;
-#endif
+    const int variant = (sigma > 0 ? 0 : 2) + (scaled ? 0 : 1);
+    return kTwins.kernel[(kind * kEntries + entry) * 4 + variant];
 }
 } // namespace dsp::DSP_LEVEL_NS
 
-DSP_LEVEL_EXPORT_LOCAL(fftScalarPow2Kernel);
-DSP_LEVEL_EXPORT_LOCAL(fftScalarLengthKernel);
-DSP_LEVEL_EXPORT_LOCAL(fftScalarRealKernel);
+DSP_LEVEL_EXPORT_LOCAL(fftScalarTwin);
+
+DSP_LEVEL_WARNINGS_END

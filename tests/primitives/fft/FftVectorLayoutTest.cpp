@@ -9,13 +9,11 @@
 #include <vector>
 
 #include "core/DspLevelExport.h"
-#include "fft/FftKernelTables.h"
+#include "primitives/fft/FftKernelCases.h"
 #include "support/FloatBits.h"
 #include "support/RunnableLevels.h"
 
-DSP_LEVEL_IMPORT(fftScalarPow2Kernel, dsp::DspFftKernel(int order, int row));
-DSP_LEVEL_IMPORT(fftScalarLengthKernel, dsp::DspFftKernel(int length, int row));
-DSP_LEVEL_IMPORT(fftScalarRealKernel, dsp::DspFftKernel(int order, bool forward, bool scaled));
+DSP_LEVEL_IMPORT(fftScalarTwin, dsp::DspFftKernel(int kind, int entry, int sigma, bool scaled));
 
 namespace
 {
@@ -77,71 +75,50 @@ void expectSameBits(dsp::DspFftKernel vector, dsp::DspFftKernel scalar, int floa
         }
 }
 
-dsp::DspFftKernel pow2TableEntry(int level, int row, int order)
+// Every entry of a family's rows in every table whose layout has a scalar twin, against the twin
+// of the level whose code the entry runs (levels 2 and 3 run level 1's transforms of one and two
+// values).
+void expectEveryTwinAgrees(ffttest::Kind kind)
 {
-    switch (level)
+    using namespace dsp::fftkernels;
+    int compared = 0;
+    for (const ffttest::KernelTable& t : ffttest::kernelTables())
     {
-    case 0:
-        return row < 2 ? dsp::sse42::DspFftPow2InvKernels_Sse42[row][order]
-                       : dsp::sse42::DspFftPow2FwdKernels_Sse42[row - 2][order];
-    case 1:
-        return dsp::avx2::DspFftPow2Kernels_Avx2[row][order];
-    case 2:
-        return dsp::avx512::DspFftPow2Kernels_Avx512[row][order];
-    default:
-        return dsp::apx::DspFftPow2Kernels_Apx[row][order];
+        const int level = t.table.level;
+        if (!vtest::codeLevelRunnable(level)) continue;
+        for (int r = 0; r < t.table.rows.count; ++r)
+        {
+            const Row row = t.row(r);
+            if (row.kind != kind) continue;
+            for (int entry = 0; entry < t.table.width; ++entry)
+            {
+                if (!hasScalarTwin(layoutOf(kind, level, entry))) continue;
+                const dsp::DspFftKernel twin =
+                    DSP_LEVEL_COPY(fftScalarTwin, codeLevelOf(kind, level, entry))(
+                        static_cast<int>(kind), entry, row.sigma, row.scaled);
+                ASSERT_NE(twin, nullptr) << t.name << " row " << r << " entry " << entry;
+                expectSameBits(t.at(r, entry), twin, floatsOf(kind, entry),
+                               std::string(t.name) + " row " + std::to_string(r) + " entry " +
+                                   std::to_string(entry));
+                ++compared;
+            }
+        }
     }
+    if (compared == 0) GTEST_SKIP() << "this processor runs none of these kernels";
 }
 
 TEST(FftVectorLayout, OrdersZeroToThreeKeepTheBitsOfTheOneValueOrder)
 {
-    for (int level = 0; level < 4; ++level)
-    {
-        if (!vtest::codeLevelRunnable(level)) continue;
-        // Levels 2 and 3 run level 1's kernels of orders 0 and 1.
-        const int ownLevel = level >= 2 ? 1 : level;
-        for (int order = 0; order <= 3; ++order)
-            for (int row = 0; row < 4; ++row)
-                expectSameBits(
-                    pow2TableEntry(level, row, order),
-                    DSP_LEVEL_COPY(fftScalarPow2Kernel, order <= 1 ? ownLevel : level)(order, row),
-                    2 << order,
-                    std::string(vtest::codeLevelName(level)) + " order " + std::to_string(order) +
-                        " row " + std::to_string(row));
-    }
+    expectEveryTwinAgrees(ffttest::Kind::ComplexPow2);
 }
 
 TEST(FftVectorLayout, LengthKernelsKeepTheBitsOfTheOneValueOrder)
 {
-    const dsp::DspFftKernel(*tables[])[16] = {dsp::avx2::DspDftLengthKernels_Avx2,
-                                              dsp::avx512::DspDftLengthKernels_Avx512,
-                                              dsp::apx::DspDftLengthKernels_Apx};
-    for (int level = 1; level < 4; ++level)
-    {
-        if (!vtest::codeLevelRunnable(level)) continue;
-        for (int length : {3, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15})
-            for (int row = 0; row < 4; ++row)
-                expectSameBits(tables[level - 1][row][length - 1],
-                               DSP_LEVEL_COPY(fftScalarLengthKernel, level)(length, row),
-                               2 * length,
-                               std::string(vtest::codeLevelName(level)) + " length " +
-                                   std::to_string(length) + " row " + std::to_string(row));
-    }
+    expectEveryTwinAgrees(ffttest::Kind::ComplexLength);
 }
 
 TEST(FftVectorLayout, RealKernelsKeepTheBitsOfTheOneValueOrder)
 {
-    for (int order = 0; order <= 5; ++order)
-        for (int row = 0; row < 2; ++row)
-            for (const bool forward : {true, false})
-            {
-                const auto& table = forward ? dsp::sse42::DspFftRealFwdKernels_Sse42
-                                            : dsp::sse42::DspFftRealInvKernels_Sse42;
-                expectSameBits(table[row][order],
-                               DSP_LEVEL_COPY(fftScalarRealKernel, 0)(order, forward, row == 0),
-                               1 << order,
-                               std::string(forward ? "forward" : "inverse") + " real order " +
-                                   std::to_string(order) + " row " + std::to_string(row));
-            }
+    expectEveryTwinAgrees(ffttest::Kind::Real);
 }
 } // namespace
