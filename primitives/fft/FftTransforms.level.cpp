@@ -4,6 +4,7 @@
 #include "core/DspLevel.h"
 
 #if DSP_LEVEL == 0
+#include "core/simd/Simd.h"
 #include "fft/FftKernelTables.h"
 #include "fft/FftMedium.h"
 #include "fft/FftRecordLevel0Access.h"
@@ -95,6 +96,11 @@ DspStatus complexTransform(const float* src, float* dst, const DspFftSpec* spec,
     return DspOk;
 }
 
+// A real transform's buffer needs no alignment, not even a float's: its single floats are moved
+// as bytes.
+using simd::loadElement;
+using simd::storeElement;
+
 // The real kernels and the split pass leave X[N/2] in float 1 (the paired layout); the record's
 // layout keeps it in float N, with zero imaginary parts at floats 1 and N + 1.
 void pairedToConjSym(float* data, int32_t order)
@@ -102,10 +108,10 @@ void pairedToConjSym(float* data, int32_t order)
     const int32_t n = 1 << order;
     if (order > 0)
     {
-        data[n] = data[1];
-        data[n + 1] = 0.0f;
+        storeElement(data + n, loadElement(data + 1));
+        storeElement(data + n + 1, 0.0f);
     }
-    data[1] = 0.0f;
+    storeElement(data + 1, 0.0f);
 }
 
 template <int kSigma> DspStatus realTransform(float* data, const DspFftSpec* spec, uint8_t* work)
@@ -124,7 +130,7 @@ template <int kSigma> DspStatus realTransform(float* data, const DspFftSpec* spe
     const int32_t n = 1 << order;
     if (order <= kFftMaxRealKernelOrder)
     {
-        if (kSigma == kInverse && order > 0) data[1] = data[n];
+        if (kSigma == kInverse && order > 0) storeElement(data + 1, loadElement(data + n));
         kernels[scaled ? kRealScaledRow : kRealRow][order](data, data, head.scale);
         if (kSigma == kForward) pairedToConjSym(data, order);
         return DspOk;
@@ -144,18 +150,18 @@ template <int kSigma> DspStatus realTransform(float* data, const DspFftSpec* spe
     {
         halfTransform();
         // X[0] and X[N/2] from Z[0], then the other bins from the pairs (Z[k], Z[M - k]).
-        const float a = data[0], b = data[1];
-        data[0] = a + b;
-        data[1] = a - b;
+        const float a = loadElement(data), b = loadElement(data + 1);
+        storeElement(data, a + b);
+        storeElement(data + 1, a - b);
         DSP_LEVEL_FN(DspFftRealForwardSplit)(data, m, record->splitTable);
         pairedToConjSym(data, order);
     }
     else
     {
         // Z[0] from X[0] and X[N/2]; the imaginary parts in floats 1 and N + 1 are never read.
-        const float r0 = data[0], rN = data[n];
-        data[0] = rN + r0;
-        data[1] = r0 - rN;
+        const float r0 = loadElement(data), rN = loadElement(data + n);
+        storeElement(data, rN + r0);
+        storeElement(data + 1, r0 - rN);
         DSP_LEVEL_FN(DspFftRealInverseMerge)(data, data, m, record->mergeTable);
         halfTransform();
     }
