@@ -1,6 +1,7 @@
-// The level-0 FFT transforms: straight-line kernels for the smallest orders, the medium transform
-// above them; a real transform of order 5 and above runs the complex transform of half its
-// length with a split pass after it (forward) or a merge pass before it (inverse).
+// The level-0 FFT transforms, each along its order's route (fft/FftRoutes.h): straight-line
+// kernels for the smallest orders, the medium transform above them; a real transform of order 5
+// and above runs the complex transform of half its length with a split pass after it (forward) or
+// a merge pass before it (inverse).
 #include "core/DspLevel.h"
 
 #if DSP_LEVEL == 0
@@ -8,6 +9,7 @@
 #include "fft/FftKernelTables.h"
 #include "fft/FftMedium.h"
 #include "fft/FftRecordLevel0Access.h"
+#include "fft/FftRoutes.h"
 
 namespace dsp::DSP_LEVEL_NS
 {
@@ -31,6 +33,14 @@ const DspFftLevel0Record* checkRecord(const DspFftSpec* spec, int32_t id, DspSta
     const DspFftLevel0Record* record = level0Record(spec);
     status = !record ? DspErrNullPointer : record->header.id != id ? DspErrBadContext : DspOk;
     return status == DspOk ? record : nullptr;
+}
+
+// The route of the record's order when this level builds it, else null: only a record that was
+// never initialised (or was overwritten) can carry such an order.
+const FftRoute* builtRoute(FftKind kind, int32_t order)
+{
+    const FftRoute* route = fftRoute(kind, order);
+    return route && route->built ? route : nullptr;
 }
 
 // The last check, after the buffers': a work buffer when the record needs one.
@@ -85,7 +95,9 @@ DspStatus complexTransform(const float* src, float* dst, const DspFftSpec* spec,
 
     const DspFftSpecHeader& head = record->header;
     const int32_t order = head.orderOrLength;
-    if (order > kFftMaxKernelOrder)
+    const FftRoute* route = builtRoute(FftKind::Complex, order);
+    if (!route) return DspErrFftOrder;
+    if (route->core == FftCore::Medium)
     {
         mediumTransform<kSigma>(*record, order, src, dst, work);
         return DspOk;
@@ -124,11 +136,13 @@ template <int kSigma> DspStatus realTransform(float* data, const DspFftSpec* spe
 
     const DspFftSpecHeader& head = record->header;
     const int32_t order = head.orderOrLength;
+    const FftRoute* route = builtRoute(FftKind::Real, order);
+    if (!route) return DspErrFftOrder;
     const bool scaled = scaledIn<kSigma>(head);
     const auto& kernels =
         kSigma == kForward ? DspFftRealFwdKernels_Sse42 : DspFftRealInvKernels_Sse42;
     const int32_t n = 1 << order;
-    if (order <= kFftMaxRealKernelOrder)
+    if (route->core == FftCore::RealKernel)
     {
         if (kSigma == kInverse && order > 0) storeElement(data + 1, loadElement(data + n));
         kernels[scaled ? kRealScaledRow : kRealRow][order](data, data, head.scale);
@@ -140,7 +154,7 @@ template <int kSigma> DspStatus realTransform(float* data, const DspFftSpec* spe
     // length, which also applies the scale.
     const auto halfTransform = [&]
     {
-        if (order - 1 <= kFftMaxKernelOrder)
+        if (route->core == FftCore::Kernel)
             kernels[scaled ? kComplexScaledRow : kComplexRow][order - 1](data, data, head.scale);
         else
             mediumTransform<kSigma>(*record, order - 1, data, data, work);
