@@ -78,13 +78,34 @@ constexpr int32_t fftMaxOrder(FftKind kind)
     return fftRoutesOf(kind)[fftRouteCount(kind) - 1].lastOrder;
 }
 
+// The row of each order, so that a transform finds its route by one load, not by a search.
+constexpr int32_t kFftRouteOrders = 32;
+struct FftRouteRows
+{
+    int8_t ofOrder[kFftRouteOrders]; // -1 past the table
+};
+
+template <size_t kRows> constexpr FftRouteRows fftRouteRows(const FftRoute (&rows)[kRows])
+{
+    FftRouteRows index{};
+    for (int8_t& row : index.ofOrder) row = -1;
+    for (size_t i = 0; i < kRows; ++i)
+        for (int32_t order = rows[i].firstOrder; order <= rows[i].lastOrder; ++order)
+            index.ofOrder[order] = static_cast<int8_t>(i);
+    return index;
+}
+static_assert(kFftComplexRoutes[fftRouteCount(FftKind::Complex) - 1].lastOrder < kFftRouteOrders &&
+              kFftRealRoutes[fftRouteCount(FftKind::Real) - 1].lastOrder < kFftRouteOrders);
+constexpr FftRouteRows kFftComplexRouteRows = fftRouteRows(kFftComplexRoutes);
+constexpr FftRouteRows kFftRealRouteRows = fftRouteRows(kFftRealRoutes);
+
 // The route of one order, or null for an order outside the table.
 constexpr const FftRoute* fftRoute(FftKind kind, int32_t order)
 {
-    const FftRoute* rows = fftRoutesOf(kind);
-    for (int32_t i = 0; i < fftRouteCount(kind); ++i)
-        if (order >= rows[i].firstOrder && order <= rows[i].lastOrder) return &rows[i];
-    return nullptr;
+    if (static_cast<uint32_t>(order) >= static_cast<uint32_t>(kFftRouteOrders)) return nullptr;
+    const int8_t row =
+        (kind == FftKind::Complex ? kFftComplexRouteRows : kFftRealRouteRows).ofOrder[order];
+    return row < 0 ? nullptr : &fftRoutesOf(kind)[row];
 }
 
 // What a record of a route holds beyond its head, in layout order: the sine table its tables are
