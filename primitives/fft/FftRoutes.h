@@ -58,8 +58,9 @@ template <size_t kRows> constexpr bool fftRoutesCoverFromZero(const FftRoute (&r
     }
     return true;
 }
-static_assert(fftRoutesCoverFromZero(kFftComplexRoutes), "complex routes: one row per order");
-static_assert(fftRoutesCoverFromZero(kFftRealRoutes), "real routes: one row per order");
+static_assert(fftRoutesCoverFromZero(kFftComplexRoutes),
+              "every complex order in one row, from 0 up");
+static_assert(fftRoutesCoverFromZero(kFftRealRoutes), "every real order in one row, from 0 up");
 
 constexpr const FftRoute* fftRoutesOf(FftKind kind)
 {
