@@ -1,21 +1,18 @@
-// Building the level-0 FFT transform records: the head with the flag's scale, then the tables the
-// record's order needs.
+// Building the level-0 FFT transform records: the head with the flag's scale, then the tables of
+// the order's route (fft/FftRoutes.h), by the walk the size queries count (fft/FftRecordWalk.h).
 #include "core/DspLevel.h"
 
 #if DSP_LEVEL == 0
 #include "core/ZeroBytes.h"
-#include "fft/FftLargeOrderSplit.h"
 #include "fft/FftMedium.h"
 #include "fft/FftRecordLevel0Access.h"
+#include "fft/FftRecordWalk.h"
 #include "fft/SquareRoot.h"
 
 namespace dsp::DSP_LEVEL_NS
 {
 namespace
 {
-// Records without medium tables keep their split table on the first line after the head's.
-constexpr int kSplitTableOffset = 192;
-
 // Zeroes the head at the memory's first boundary and writes identifier, order, hint and the
 // flag's scale. A flag outside 1, 2, 4 and 8 leaves identifier 0, so no transform takes the record.
 DspFftLevel0Record* startRecord(uint8_t* specMemory, int32_t id, int32_t order, int32_t flag,
@@ -50,15 +47,14 @@ DspFftLevel0Record* startRecord(uint8_t* specMemory, int32_t id, int32_t order, 
 }
 
 // The checks of both initialisations, in their order; nothing is written before they pass.
-DspStatus checkInit(DspFftSpec** ppSpec, int32_t order, int32_t flag, const uint8_t* specMemory,
-                    uint32_t maxOrder, int32_t firstLargeOrder)
+DspStatus checkInit(DspFftSpec** ppSpec, const FftRoute* route, int32_t flag,
+                    const uint8_t* specMemory)
 {
     if (!ppSpec) return DspErrNullPointer;
-    if (static_cast<uint32_t>(order) > maxOrder) return DspErrFftOrder;
+    if (!route) return DspErrFftOrder;
     if (!specMemory) return DspErrNullPointer;
-    // The large-order plan is not built at this level yet: no record of those orders exists, so
-    // a caller with a fallback takes it.
-    if (isValidFftFlag(flag) && order >= firstLargeOrder) return DspErrFftOrder;
+    // A route this level does not build yet has no record, so a caller with a fallback takes it.
+    if (isValidFftFlag(flag) && !route->built) return DspErrFftOrder;
     return DspOk;
 }
 
@@ -86,11 +82,12 @@ SineTable sineTableFor(int32_t order, uint8_t* initBuffer)
     return {table, order};
 }
 
-// The bit-reverse table right behind the head and the radix twiddles after it, for the medium
+// The bit-reverse table at `at` and the radix twiddles from the boundary after it, for the medium
 // transform of order n; returns the boundary after the twiddles.
-uint8_t* buildMediumTables(DspFftLevel0Record* record, int32_t n, const SineTable& sine)
+uint8_t* buildMediumTables(DspFftLevel0Record* record, uint8_t* at, int32_t n,
+                           const SineTable& sine)
 {
-    void* bitReverse = reinterpret_cast<uint8_t*>(record) + sizeof(DspFftLevel0Record);
+    void* bitReverse = at;
     void* twiddles = DSP_LEVEL_FN(DspFftMakeBitReverseTable)(n, bitReverse);
     record->bitReverse = static_cast<const int32_t*>(bitReverse);
     record->twiddles = static_cast<const float*>(twiddles);
@@ -98,46 +95,83 @@ uint8_t* buildMediumTables(DspFftLevel0Record* record, int32_t n, const SineTabl
     return static_cast<uint8_t*>(
         DSP_LEVEL_FN(DspFftMakeRadixTwiddles)(n, sine.table, sine.order, twiddles));
 }
+
+// The record walk that builds: the head at the memory's first boundary, then each table where
+// the one before it ends (the first one right behind the head, the real tables from a boundary).
+class RecordBuilder
+{
+public:
+    RecordBuilder(uint8_t* specMemory, uint8_t* initBuffer, int32_t id, int32_t order, int32_t flag,
+                  int32_t hint)
+        : specMemory_(specMemory), initBuffer_(initBuffer), id_(id), order_(order), flag_(flag),
+          hint_(hint)
+    {
+    }
+
+    DspStatus head(bool /*headOnly*/)
+    {
+        record_ = startRecord(specMemory_, id_, order_, flag_, hint_);
+        if (record_->header.id == 0) return DspErrFftFlag;
+        end_ = reinterpret_cast<uint8_t*>(record_) + sizeof(DspFftLevel0Record);
+        return DspOk;
+    }
+    DspStatus sineTable(int32_t order)
+    {
+        sine_ = sineTableFor(order, initBuffer_);
+        return sine_.table ? DspOk : DspErrNullPointer;
+    }
+    DspStatus coreTables(FftCore core, int32_t n)
+    {
+        if (core != FftCore::Medium) return DspErrFftOrder; // not built at this level
+        end_ = buildMediumTables(record_, end_, n, sine_);
+        return DspOk;
+    }
+    DspStatus realTables(int32_t order)
+    {
+        // The sine table is of the full real length: the twiddles need its resolution.
+        void* split = alignUp64(end_);
+        void* merge =
+            DSP_LEVEL_FN(DspFftMakeRealHalfTwiddles)(order, sine_.table, sine_.order, split);
+        DSP_LEVEL_FN(DspFftMakeRealTwiddles)(order, sine_.table, sine_.order, merge);
+        record_->splitTable = static_cast<const float*>(split);
+        record_->mergeTable = static_cast<const float*>(merge);
+        return DspOk;
+    }
+    DspFftLevel0Record* record() const { return record_; }
+
+private:
+    uint8_t* specMemory_;
+    uint8_t* initBuffer_;
+    int32_t id_, order_, flag_, hint_;
+    DspFftLevel0Record* record_ = nullptr;
+    uint8_t* end_ = nullptr; // where the next table may start
+    SineTable sine_{nullptr, 0};
+};
+
+DspStatus init(FftKind kind, DspFftSpec** ppSpec, int32_t order, int32_t flag, int32_t hint,
+               uint8_t* specMemory, uint8_t* initBuffer)
+{
+    const FftRoute* route = fftRoute(kind, order);
+    const DspStatus status = checkInit(ppSpec, route, flag, specMemory);
+    if (status != DspOk) return status;
+    RecordBuilder builder(specMemory, initBuffer,
+                          kind == FftKind::Complex ? kFftSpecComplexId : kFftSpecRealId, order,
+                          flag, hint);
+    const DspStatus built = walkFftRecord(kind, *route, order, builder);
+    return built == DspOk ? publish(ppSpec, builder.record()) : built;
+}
 } // namespace
 
 DspStatus DSP_LEVEL_FN(DspFftInitComplex)(DspFftSpec** ppSpec, int32_t order, int32_t flag,
                                           int32_t hint, uint8_t* specMemory, uint8_t* initBuffer)
 {
-    const DspStatus status =
-        checkInit(ppSpec, order, flag, specMemory, kFftMaxComplexOrder, kFftLargeMinOrder);
-    if (status != DspOk) return status;
-    DspFftLevel0Record* record = startRecord(specMemory, kFftSpecComplexId, order, flag, hint);
-    if (record->header.id == 0) return DspErrFftFlag;
-    if (order <= kFftMaxKernelOrder) return publish(ppSpec, record);
-
-    const SineTable sine = sineTableFor(order, initBuffer);
-    if (!sine.table) return DspErrNullPointer;
-    buildMediumTables(record, order, sine);
-    return publish(ppSpec, record);
+    return init(FftKind::Complex, ppSpec, order, flag, hint, specMemory, initBuffer);
 }
 
 DspStatus DSP_LEVEL_FN(DspFftInitReal)(DspFftSpec** ppSpec, int32_t order, int32_t flag,
                                        int32_t hint, uint8_t* specMemory, uint8_t* initBuffer)
 {
-    const DspStatus status =
-        checkInit(ppSpec, order, flag, specMemory, kFftMaxRealOrder, kFftLargeMinOrder + 1);
-    if (status != DspOk) return status;
-    DspFftLevel0Record* record = startRecord(specMemory, kFftSpecRealId, order, flag, hint);
-    if (record->header.id == 0) return DspErrFftFlag;
-    if (order <= kFftMaxRealKernelOrder) return publish(ppSpec, record);
-
-    // The sine table of the full real length: the split and merge twiddles need its resolution.
-    const SineTable sine = sineTableFor(order, initBuffer);
-    if (!sine.table) return DspErrNullPointer;
-    // Orders 5 and 6 run their half-length transform in a straight-line kernel, without tables.
-    uint8_t* split = order <= kFftMaxKernelOrder + 1
-                         ? reinterpret_cast<uint8_t*>(record) + kSplitTableOffset
-                         : buildMediumTables(record, order - 1, sine);
-    void* merge = DSP_LEVEL_FN(DspFftMakeRealHalfTwiddles)(order, sine.table, sine.order, split);
-    DSP_LEVEL_FN(DspFftMakeRealTwiddles)(order, sine.table, sine.order, merge);
-    record->splitTable = reinterpret_cast<const float*>(split);
-    record->mergeTable = static_cast<const float*>(merge);
-    return publish(ppSpec, record);
+    return init(FftKind::Real, ppSpec, order, flag, hint, specMemory, initBuffer);
 }
 } // namespace dsp::DSP_LEVEL_NS
 #endif

@@ -1,11 +1,11 @@
 // The FFT transform record of code level 0 and the level-0 routines that size, build and run it.
 //
 // A record is a 144-byte head at the first 64-byte boundary of the caller's record memory,
-// followed by its tables. Complex transforms of orders 0 to 5 and real ones of orders 0 to 4 need
-// no table; a real transform of order 5 and above runs the complex transform of half its length
-// (order - 1) between a split pass and a merge pass, so its record holds the half-length complex
-// tables and the two real twiddle tables. Records of levels 1 to 3 share the identifiers (5
-// complex, 7 real) but not this layout.
+// followed by its tables (which ones, the order's route says: fft/FftRoutes.h). Complex
+// transforms of orders 0 to 5 and real ones of orders 0 to 4 need no table; a real transform of
+// order 5 and above runs the complex transform of half its length (order - 1) between a split pass
+// and a merge pass, so its record holds the half-length complex tables and the two real twiddle
+// tables. Records of levels 1 to 3 share the identifiers (5 complex, 7 real) but not this layout.
 #pragma once
 
 #include <cstddef>
@@ -39,14 +39,7 @@ static_assert(offsetof(DspFftLevel0Record, combinationTwiddles) == 120);
 constexpr int32_t kFftSpecComplexId = 5;
 constexpr int32_t kFftSpecRealId = 7;
 
-// The largest orders the level-0 record takes, and the orders at which its paths change: the
-// straight-line kernels end at complex order 5 and real order 4, the medium transform at complex
-// order 17 (real 18), above which the large-order plan runs (fft/FftLargeOrderSplit.h).
-constexpr int32_t kFftMaxComplexOrder = 28;
-constexpr int32_t kFftMaxRealOrder = 29;
-constexpr int32_t kFftMaxKernelOrder = 5;
-constexpr int32_t kFftMaxRealKernelOrder = 4;
-constexpr int32_t kFftMaxMediumOrder = 17;
+// The orders the level-0 record takes and how each runs: fft/FftRoutes.h.
 // Orders up to this subsample the stored sine table of this order; larger ones build a table of
 // their own in the initialisation buffer.
 constexpr int32_t kFftStoredSineOrder = 10;

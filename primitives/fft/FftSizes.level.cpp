@@ -7,6 +7,7 @@
 
 #include "fft/FftLargeOrderSplit.h"
 #include "fft/FftRecordLevel0Access.h"
+#include "fft/FftRecordWalk.h"
 
 namespace dsp::DSP_LEVEL_NS
 {
@@ -14,8 +15,9 @@ namespace
 {
 // Every caller block is used from its first 64-byte boundary: this much slack pays for that.
 constexpr int32_t kAlignSlack = 64;
-// Record of the orders whose transforms need no table: the head, its alignment and a spare line.
-constexpr int32_t kHeaderOnlyBytes = 208;
+// The head alone, and the head raised to whole lines when tables follow it.
+constexpr int64_t kHeadBytes = sizeof(DspFftLevel0Record);
+constexpr int64_t kHeadLineBytes = 192;
 
 constexpr int64_t roundDown64(int64_t bytes)
 {
@@ -23,7 +25,7 @@ constexpr int64_t roundDown64(int64_t bytes)
 }
 
 // The bit-reverse table after the 144-byte head and the radix twiddles of a complex transform of
-// order n, 6 to 17, with the alignment of each (the 256 that the queries add covers the head).
+// order n, 6 to 17, with the alignment of each (the head step counts the head and its margin).
 constexpr int64_t mediumTableBytes(int32_t n)
 {
     const int64_t points = int64_t{1} << n;
@@ -37,14 +39,22 @@ constexpr int64_t sineTableBytes(int32_t order)
     return roundDown64((int64_t{1} << order) + 67) + kAlignSlack;
 }
 
-// The checks both queries make, in their order; the order limit of the kind comes last.
+// One split or merge table of a real transform; above order 20 the blocked form, far smaller
+// than 2N.
+constexpr int64_t realTableBytes(int32_t order)
+{
+    return order <= 20 ? roundDown64((int64_t{2} << order) + 63)
+                       : roundDown64((int64_t{8} << (order - 12)) + 8255);
+}
+
+// The checks both queries make, in their order; the last order of the kind's routes comes last.
 DspStatus checkQuery(int32_t order, int32_t flag, const int32_t* specBytes,
-                     const int32_t* initBytes, const int32_t* workBytes, uint32_t maxOrder)
+                     const int32_t* initBytes, const int32_t* workBytes, FftKind kind)
 {
     if (static_cast<uint32_t>(order) > 30) return DspErrFftOrder; // beyond any kind, first
     if (!specBytes || !initBytes || !workBytes) return DspErrNullPointer;
     if (!isValidFftFlag(flag)) return DspErrFftFlag;
-    if (static_cast<uint32_t>(order) > maxOrder) return DspErrFftOrder;
+    if (!fftRoute(kind, order)) return DspErrFftOrder;
     return DspOk;
 }
 
@@ -97,67 +107,96 @@ void DSP_LEVEL_FN(DspFftGetLargeOrderSizes)(int32_t order, int32_t* specBytes, i
     writeCounts(spec, 0, work, specBytes, initBytes, workBytes);
 }
 
+namespace
+{
+// The counts of the tables of the complex transform of order n that runs along `core`: the
+// medium transform's bit-reverse table and radix twiddles with its work, or the large-order plan.
+void writeCoreCounts(FftCore core, int32_t n, int32_t* specBytes, int32_t* initBytes,
+                     int32_t* workBytes)
+{
+    if (core == FftCore::LargeOrder)
+        DSP_LEVEL_FN(DspFftGetLargeOrderSizes)(n, specBytes, initBytes, workBytes);
+    else
+        writeCounts(mediumTableBytes(n), 0, roundDown64((int64_t{8} << n) + 63), specBytes,
+                    initBytes, workBytes);
+}
+} // namespace
+
 void DSP_LEVEL_FN(DspFftGetSizeRealHalf)(int32_t m, int32_t* specBytes, int32_t* initBytes,
                                          int32_t* workBytes)
 {
-    if (m > kFftMaxMediumOrder)
-    {
-        DSP_LEVEL_FN(DspFftGetLargeOrderSizes)(m, specBytes, initBytes, workBytes);
-        return;
-    }
-    writeCounts(mediumTableBytes(m), 0, roundDown64((int64_t{8} << m) + 63), specBytes, initBytes,
-                workBytes);
+    const FftRoute* route = fftRoute(FftKind::Complex, m);
+    writeCoreCounts(route && route->core == FftCore::LargeOrder ? FftCore::LargeOrder
+                                                                : FftCore::Medium,
+                    m, specBytes, initBytes, workBytes);
 }
+
+namespace
+{
+// The record walk that counts: each block adds the bytes it is given, which cover what the
+// initialisation's walk builds there.
+class RecordCounter
+{
+public:
+    DspStatus head(bool headOnly)
+    {
+        spec_ += kAlignSlack + (headOnly ? kHeadBytes : kHeadLineBytes);
+        return DspOk;
+    }
+    DspStatus sineTable(int32_t order)
+    {
+        if (order > kFftStoredSineOrder) init_ += sineTableBytes(order);
+        return DspOk;
+    }
+    DspStatus coreTables(FftCore core, int32_t n)
+    {
+        int32_t spec, init, work;
+        writeCoreCounts(core, n, &spec, &init, &work);
+        spec_ += spec;
+        init_ += init;
+        coreWork_ = work;
+        return DspOk;
+    }
+    DspStatus realTables(int32_t order)
+    {
+        spec_ += 2 * realTableBytes(order);
+        return DspOk;
+    }
+    // The work of the complex transform, with the alignment margin when there is any.
+    void write(int32_t* specBytes, int32_t* initBytes, int32_t* workBytes) const
+    {
+        writeCounts(spec_, init_, coreWork_ > 0 ? coreWork_ + kAlignSlack : 0, specBytes, initBytes,
+                    workBytes);
+    }
+
+private:
+    int64_t spec_ = 0, init_ = 0, coreWork_ = 0;
+};
+
+DspStatus getSize(FftKind kind, int32_t order, int32_t flag, int32_t* specBytes, int32_t* initBytes,
+                  int32_t* workBytes)
+{
+    const DspStatus status = checkQuery(order, flag, specBytes, initBytes, workBytes, kind);
+    if (status != DspOk) return status;
+    RecordCounter counter;
+    walkFftRecord(kind, *fftRoute(kind, order), order, counter);
+    counter.write(specBytes, initBytes, workBytes);
+    return DspOk;
+}
+} // namespace
 
 DspStatus DSP_LEVEL_FN(DspFftGetSizeComplex)(int32_t order, int32_t flag, int32_t /*hint*/,
                                              int32_t* specBytes, int32_t* initBytes,
                                              int32_t* workBytes)
 {
-    const DspStatus status =
-        checkQuery(order, flag, specBytes, initBytes, workBytes, kFftMaxComplexOrder);
-    if (status != DspOk) return status;
-
-    if (order <= kFftMaxKernelOrder)
-        writeCounts(kHeaderOnlyBytes, 0, 0, specBytes, initBytes, workBytes);
-    else if (order <= kFftMaxMediumOrder)
-        writeCounts(mediumTableBytes(order) + 256,
-                    order > kFftStoredSineOrder ? sineTableBytes(order) : 0,
-                    (int64_t{8} << order) + kAlignSlack, specBytes, initBytes, workBytes);
-    else
-    {
-        int32_t spec, init, work;
-        DSP_LEVEL_FN(DspFftGetLargeOrderSizes)(order, &spec, &init, &work);
-        writeCounts(int64_t{spec} + 256, sineTableBytes(order), int64_t{work} + kAlignSlack,
-                    specBytes, initBytes, workBytes);
-    }
-    return DspOk;
+    return getSize(FftKind::Complex, order, flag, specBytes, initBytes, workBytes);
 }
 
 DspStatus DSP_LEVEL_FN(DspFftGetSizeReal)(int32_t order, int32_t flag, int32_t /*hint*/,
                                           int32_t* specBytes, int32_t* initBytes,
                                           int32_t* workBytes)
 {
-    const DspStatus status =
-        checkQuery(order, flag, specBytes, initBytes, workBytes, kFftMaxRealOrder);
-    if (status != DspOk) return status;
-
-    if (order <= kFftMaxRealKernelOrder)
-    {
-        writeCounts(kHeaderOnlyBytes, 0, 0, specBytes, initBytes, workBytes);
-        return DspOk;
-    }
-    // The half-length complex transform; orders 5 and 6 run it in a straight-line kernel.
-    int32_t halfSpec = 0, halfInit = 0, halfWork = 0;
-    if (order > kFftMaxKernelOrder + 1)
-        DSP_LEVEL_FN(DspFftGetSizeRealHalf)(order - 1, &halfSpec, &halfInit, &halfWork);
-    // One split or merge table; above order 20 the blocked form, far smaller than 2N.
-    const int64_t realTable = order <= 20 ? roundDown64((int64_t{2} << order) + 63)
-                                          : roundDown64((int64_t{8} << (order - 12)) + 8255);
-    writeCounts(int64_t{halfSpec} + 2 * realTable + 256,
-                order > kFftStoredSineOrder ? int64_t{halfInit} + sineTableBytes(order) : 0,
-                halfWork > 0 ? int64_t{halfWork} + kAlignSlack : 0, specBytes, initBytes,
-                workBytes);
-    return DspOk;
+    return getSize(FftKind::Real, order, flag, specBytes, initBytes, workBytes);
 }
 } // namespace dsp::DSP_LEVEL_NS
 #endif

@@ -1,12 +1,15 @@
-// The level-0 FFT transforms: straight-line kernels for the smallest orders, the medium transform
-// above them; a real transform of order 5 and above runs the complex transform of half its
-// length with a split pass after it (forward) or a merge pass before it (inverse).
+// The level-0 FFT transforms, each along its order's route (fft/FftRoutes.h): straight-line
+// kernels for the smallest orders, the medium transform above them; a real transform of order 5
+// and above runs the complex transform of half its length with a split pass after it (forward) or
+// a merge pass before it (inverse).
 #include "core/DspLevel.h"
 
 #if DSP_LEVEL == 0
+#include "core/simd/Simd.h"
 #include "fft/FftKernelTables.h"
 #include "fft/FftMedium.h"
 #include "fft/FftRecordLevel0Access.h"
+#include "fft/FftRoutes.h"
 
 namespace dsp::DSP_LEVEL_NS
 {
@@ -30,6 +33,14 @@ const DspFftLevel0Record* checkRecord(const DspFftSpec* spec, int32_t id, DspSta
     const DspFftLevel0Record* record = level0Record(spec);
     status = !record ? DspErrNullPointer : record->header.id != id ? DspErrBadContext : DspOk;
     return status == DspOk ? record : nullptr;
+}
+
+// The route of the record's order when this level builds it, else null: only a record that was
+// never initialised (or was overwritten) can carry such an order.
+const FftRoute* builtRoute(FftKind kind, int32_t order)
+{
+    const FftRoute* route = fftRoute(kind, order);
+    return route && route->built ? route : nullptr;
 }
 
 // The last check, after the buffers': a work buffer when the record needs one.
@@ -84,7 +95,9 @@ DspStatus complexTransform(const float* src, float* dst, const DspFftSpec* spec,
 
     const DspFftSpecHeader& head = record->header;
     const int32_t order = head.orderOrLength;
-    if (order > kFftMaxKernelOrder)
+    const FftRoute* route = builtRoute(FftKind::Complex, order);
+    if (!route) return DspErrFftOrder;
+    if (route->core == FftCore::Medium)
     {
         mediumTransform<kSigma>(*record, order, src, dst, work);
         return DspOk;
@@ -95,6 +108,11 @@ DspStatus complexTransform(const float* src, float* dst, const DspFftSpec* spec,
     return DspOk;
 }
 
+// A real transform's buffer needs no alignment, not even a float's: its single floats are moved
+// as bytes.
+using simd::loadElement;
+using simd::storeElement;
+
 // The real kernels and the split pass leave X[N/2] in float 1 (the paired layout); the record's
 // layout keeps it in float N, with zero imaginary parts at floats 1 and N + 1.
 void pairedToConjSym(float* data, int32_t order)
@@ -102,10 +120,10 @@ void pairedToConjSym(float* data, int32_t order)
     const int32_t n = 1 << order;
     if (order > 0)
     {
-        data[n] = data[1];
-        data[n + 1] = 0.0f;
+        storeElement(data + n, loadElement(data + 1));
+        storeElement(data + n + 1, 0.0f);
     }
-    data[1] = 0.0f;
+    storeElement(data + 1, 0.0f);
 }
 
 template <int kSigma> DspStatus realTransform(float* data, const DspFftSpec* spec, uint8_t* work)
@@ -118,13 +136,15 @@ template <int kSigma> DspStatus realTransform(float* data, const DspFftSpec* spe
 
     const DspFftSpecHeader& head = record->header;
     const int32_t order = head.orderOrLength;
+    const FftRoute* route = builtRoute(FftKind::Real, order);
+    if (!route) return DspErrFftOrder;
     const bool scaled = scaledIn<kSigma>(head);
     const auto& kernels =
         kSigma == kForward ? DspFftRealFwdKernels_Sse42 : DspFftRealInvKernels_Sse42;
     const int32_t n = 1 << order;
-    if (order <= kFftMaxRealKernelOrder)
+    if (route->core == FftCore::RealKernel)
     {
-        if (kSigma == kInverse && order > 0) data[1] = data[n];
+        if (kSigma == kInverse && order > 0) storeElement(data + 1, loadElement(data + n));
         kernels[scaled ? kRealScaledRow : kRealRow][order](data, data, head.scale);
         if (kSigma == kForward) pairedToConjSym(data, order);
         return DspOk;
@@ -134,7 +154,7 @@ template <int kSigma> DspStatus realTransform(float* data, const DspFftSpec* spe
     // length, which also applies the scale.
     const auto halfTransform = [&]
     {
-        if (order - 1 <= kFftMaxKernelOrder)
+        if (route->core == FftCore::Kernel)
             kernels[scaled ? kComplexScaledRow : kComplexRow][order - 1](data, data, head.scale);
         else
             mediumTransform<kSigma>(*record, order - 1, data, data, work);
@@ -144,18 +164,18 @@ template <int kSigma> DspStatus realTransform(float* data, const DspFftSpec* spe
     {
         halfTransform();
         // X[0] and X[N/2] from Z[0], then the other bins from the pairs (Z[k], Z[M - k]).
-        const float a = data[0], b = data[1];
-        data[0] = a + b;
-        data[1] = a - b;
+        const float a = loadElement(data), b = loadElement(data + 1);
+        storeElement(data, a + b);
+        storeElement(data + 1, a - b);
         DSP_LEVEL_FN(DspFftRealForwardSplit)(data, m, record->splitTable);
         pairedToConjSym(data, order);
     }
     else
     {
         // Z[0] from X[0] and X[N/2]; the imaginary parts in floats 1 and N + 1 are never read.
-        const float r0 = data[0], rN = data[n];
-        data[0] = rN + r0;
-        data[1] = r0 - rN;
+        const float r0 = loadElement(data), rN = loadElement(data + n);
+        storeElement(data, rN + r0);
+        storeElement(data + 1, r0 - rN);
         DSP_LEVEL_FN(DspFftRealInverseMerge)(data, data, m, record->mergeTable);
         halfTransform();
     }
