@@ -173,7 +173,8 @@ void IRCabProcessor::handOverPendingFile()
     irLoaded.store(true);
 }
 
-// Queued for the convolution's loader thread as a fixed-size command: nothing is read here.
+// Queued as a fixed-size command, nothing is read here: the convolution's loader thread reads the
+// file, or the convolution's prepare does when it comes first.
 void IRCabProcessor::queueResponse(const juce::File& file, std::size_t length)
 {
     convolution.loadImpulseResponse(file, juce::dsp::Convolution::Stereo::no,
