@@ -75,11 +75,9 @@ IRCabProcessor::~IRCabProcessor() = default;
 
 void IRCabProcessor::clearResponse()
 {
-    {
-        const juce::ScopedLock held(pathLock);
-        pendingFile = juce::File();
-        pendingLength = 0;
-    }
+    const juce::ScopedLock held(pathLock);
+    pendingFile = juce::File();
+    pendingLength = 0;
     loadPending.store(false);
     irLoaded.store(false);
 }
@@ -102,13 +100,13 @@ int IRCabProcessor::loadFile(int slot, const juce::String& path)
         return result;
     }
 
-    {
-        const juce::ScopedLock held(pathLock);
-        pendingFile = file;
-        pendingLength = length;
-    }
-    // In this order: a block that took the old pending flag just before these stores skips the
-    // convolution once rather than play a response that is about to be replaced.
+    // The flags change under the lock too, so that a prepare running meanwhile on another thread
+    // sees the file and its flags together. In this order: a block that took the old pending flag
+    // just before these stores skips the convolution once rather than play a response that is
+    // about to be replaced.
+    const juce::ScopedLock held(pathLock);
+    pendingFile = file;
+    pendingLength = length;
     irLoaded.store(false);
     loadPending.store(true);
     return irLoadAccepted;
@@ -122,13 +120,19 @@ void IRCabProcessor::prepare(double sampleRate, int blockSize, const float* knob
     highCutFade = PairFade{};
 
     preparedBlock = std::max(1, blockSize);
-    convolution.prepare({sampleRate, static_cast<juce::uint32>(preparedBlock), 1});
+    convolutionFadeLength = static_cast<int>(std::ceil(kConvolutionFadeSeconds * sampleRate));
 
-    // The convolution was rebuilt for the new rate and block size: the next block with button 0
-    // on hands the file over again.
-    irLoaded.store(false);
+    // The accepted file is queued before the convolution is prepared: its prepare reads and builds
+    // the last queued response on this thread, so the first block plays it with no fade from the
+    // pass-through. A file that vanished since it was accepted is forgotten.
     const juce::ScopedLock held(pathLock);
-    loadPending.store(platform::isRegularFile(pendingFile.getFullPathName()));
+    const bool queued = platform::isRegularFile(pendingFile.getFullPathName());
+    if (queued) queueResponse(pendingFile, pendingLength);
+    convolution.prepare({sampleRate, static_cast<juce::uint32>(preparedBlock), 1});
+    responseLive = responseQueued;
+    firstFadeLeft = -1;
+    loadPending.store(false);
+    irLoaded.store(queued);
 }
 
 void IRCabProcessor::process(float* samples, double sampleRate, int numSamples, const bool* buttons,
@@ -138,7 +142,13 @@ void IRCabProcessor::process(float* samples, double sampleRate, int numSamples, 
     if (buttons[0])
     {
         if (loadPending.exchange(false)) handOverPendingFile();
-        if (irLoaded.load()) convolve(samples, numSamples);
+        if (irLoaded.load())
+        {
+            if (responseLive)
+                convolve(samples, numSamples);
+            else
+                bringInFirstResponse(samples, numSamples, work);
+        }
     }
     if (buttons[1]) runHighCut(samples, sampleRate, numSamples, knobs[0], work);
 }
@@ -159,28 +169,73 @@ void IRCabProcessor::handOverPendingFile()
         irLoaded.store(false);
         return;
     }
-    // Queued for the convolution's loader thread as a fixed-size command: nothing is read here.
+    queueResponse(file, length);
+    irLoaded.store(true);
+}
+
+// Queued as a fixed-size command, nothing is read here: the convolution's loader thread reads the
+// file, or the convolution's prepare does when it comes first.
+void IRCabProcessor::queueResponse(const juce::File& file, std::size_t length)
+{
     convolution.loadImpulseResponse(file, juce::dsp::Convolution::Stereo::no,
                                     juce::dsp::Convolution::Trim::no, length,
                                     juce::dsp::Convolution::Normalise::yes);
-    irLoaded.store(true);
+    responseQueued = true;
+}
+
+void IRCabProcessor::runConvolution(float* samples, int numSamples)
+{
+    if (preparedBlock <= 0) return;
+    // The convolution's cross-fade buffers hold one prepared block, so a longer block goes
+    // through in pieces.
+    for (int done = 0; done < numSamples; done += preparedBlock)
+    {
+        float* piece = samples + done;
+        juce::dsp::AudioBlock<float> block(
+            &piece, 1, static_cast<std::size_t>(std::min(preparedBlock, numSamples - done)));
+        convolution.process(juce::dsp::ProcessContextReplacing<float>(block));
+    }
 }
 
 void IRCabProcessor::convolve(float* samples, int numSamples)
 {
-    if (preparedBlock > 0)
-    {
-        // The convolution's cross-fade buffers hold one prepared block, so a longer block goes
-        // through in pieces.
-        for (int done = 0; done < numSamples; done += preparedBlock)
-        {
-            float* piece = samples + done;
-            juce::dsp::AudioBlock<float> block(
-                &piece, 1, static_cast<std::size_t>(std::min(preparedBlock, numSamples - done)));
-            convolution.process(juce::dsp::ProcessContextReplacing<float>(block));
-        }
-    }
+    runConvolution(samples, numSamples);
     DspMulScalarInPlace(kConvolutionGain, samples, numSamples);
+}
+
+// The convolution still passes its input through, or fades from that to the first response of
+// ours. It runs on a copy, so that it holds the signal's history, while the channel plays as with
+// button 0 off. Its response is in once its length is no longer the pass-through's single sample
+// (a one-sample file, a plain gain, therefore waits for the next prepare); after the convolution's
+// own fade one block fades from the dry signal to the convolved one with its gain.
+void IRCabProcessor::bringInFirstResponse(float* samples, int numSamples, float** work)
+{
+    const bool convolutionSettled = firstFadeLeft == 0;
+    float* wet = work[2];
+    DspCopy(samples, wet, numSamples);
+    runConvolution(wet, numSamples);
+    if (!convolutionSettled)
+    {
+        // The response came in at one of this block's pieces: its fade is counted from the next
+        // block on.
+        if (firstFadeLeft < 0)
+        {
+            if (convolution.getCurrentIRSize() != 1) firstFadeLeft = convolutionFadeLength;
+        }
+        else
+        {
+            firstFadeLeft = std::max(0, firstFadeLeft - numSamples);
+        }
+        return;
+    }
+
+    // samples[k] = dry * (1 - k / n) + gain * wet * (k / n)
+    const float step = 1.0f / static_cast<float>(numSamples);
+    DspRamp(work[3], numSamples, 0.0f, kConvolutionGain * step);
+    DspRamp(work[4], numSamples, 1.0f, -step);
+    DspMulInPlace(work[4], samples, numSamples);
+    DspAddProduct(work[3], wet, samples, numSamples);
+    responseLive = true;
 }
 
 // The high-cut pair: while the knob stays at the value the heard filter was designed for, that

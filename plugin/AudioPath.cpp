@@ -120,18 +120,9 @@ void PelmorAudioProcessor::prepareToPlay(double sampleRate, int blockSize)
     // size they are left as they were.
     if (!allocateBuffers(std::max(blockSize, 1))) return;
 
-    const int audioChannels = numProcessedChannels();
-    for (auto& model : amps)
-        for (int i = 0; i < audioChannels; ++i)
-            if (model[i])
-                model[i]->prepare(sampleRate, blockSize, highQuality, knobs.data(),
-                                  workBuffers.data());
-    for (auto& cabinet : cabs)
-        for (int i = 0; i < audioChannels; ++i)
-            if (cabinet[i])
-                cabinet[i]->prepare(sampleRate, blockSize, &cabKnob, workBuffers.data());
-
-    // Hand the active channel's impulse response to the freshly prepared cabinets.
+    // Hand the active channel's impulse response to the cabinets before they are prepared: the
+    // impulse-response cabinet queues it ahead of its convolution's own prepare, which builds it
+    // at once, so the first block already plays it.
     const CabProcessor* irCabinet = cabs[1][0].get();
     for (int slot = 0; irCabinet != nullptr && slot < irCabinet->getNumFiles(); ++slot)
     {
@@ -142,6 +133,17 @@ void PelmorAudioProcessor::prepareToPlay(double sampleRate, int blockSize)
         }
         loadCabFile(channel.load(relaxed), slot, path);
     }
+
+    const int audioChannels = numProcessedChannels();
+    for (auto& model : amps)
+        for (int i = 0; i < audioChannels; ++i)
+            if (model[i])
+                model[i]->prepare(sampleRate, blockSize, highQuality, knobs.data(),
+                                  workBuffers.data());
+    for (auto& cabinet : cabs)
+        for (int i = 0; i < audioChannels; ++i)
+            if (cabinet[i])
+                cabinet[i]->prepare(sampleRate, blockSize, &cabKnob, workBuffers.data());
 }
 
 void PelmorAudioProcessor::releaseResources()
@@ -166,8 +168,7 @@ void PelmorAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::
 
     const int audioChannels = std::min(numProcessedChannels(), buffer.getNumChannels());
     const int outputChannels = std::min(getTotalNumOutputChannels(), buffer.getNumChannels());
-    for (int ch = getTotalNumInputChannels(); ch < outputChannels; ++ch)
-        buffer.clear(ch, 0, n);
+    for (int ch = getTotalNumInputChannels(); ch < outputChannels; ++ch) buffer.clear(ch, 0, n);
 
     // Model switch: the newly selected model comes in on a copy for two blocks while the one
     // heard goes on, then the third block blends them. Choosing the outgoing model again while

@@ -114,6 +114,13 @@ double PelmorAudioProcessor::getTailLengthSeconds() const
 {
     return 0.0;
 }
+bool PelmorAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
+{
+    const juce::AudioChannelSet input = layouts.getMainInputChannelSet();
+    return input == layouts.getMainOutputChannelSet() &&
+           (input == juce::AudioChannelSet::mono() || input == juce::AudioChannelSet::stereo());
+}
+
 bool PelmorAudioProcessor::acceptsMidi() const
 {
     return false;

@@ -31,6 +31,8 @@ public:
     void releaseResources() override;
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     double getTailLengthSeconds() const override;
+    // Mono in and mono out, or stereo in and stereo out; nothing else, whatever its channel count.
+    bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
     juce::AudioProcessorEditor* createEditor() override;

@@ -40,6 +40,25 @@ bool leavesNoiseUnchanged(CabProcessor& cab, CabRig& rig, std::uint32_t seed)
     return block == input;
 }
 
+// The response as the framework normalises it (0.125 over its root sum of squares), times 2.5,
+// convolved directly with the input in double precision.
+std::vector<double> directConvolution(const std::vector<float>& input,
+                                      const std::vector<float>& response)
+{
+    double energy = 0.0;
+    for (float h : response) energy += static_cast<double>(h) * h;
+    const double scale = IRCabProcessor::kConvolutionGain * 0.125 / std::sqrt(energy);
+    std::vector<double> out(input.size(), 0.0);
+    for (std::size_t n = 0; n < input.size(); ++n)
+    {
+        double sum = 0.0;
+        for (std::size_t k = 0; k < response.size() && k <= n; ++k)
+            sum += static_cast<double>(response[k]) * input[n - k];
+        out[n] = scale * sum;
+    }
+    return out;
+}
+
 TEST(CabinetModels, NamesAndCounts)
 {
     NoCabProcessor none;
@@ -200,8 +219,8 @@ TEST_F(IRCab, EmptyBlockLeavesThePendingLoadAlone)
     EXPECT_EQ(sample, 0.25f);
 }
 
-// After prepare at another rate the first block with button 0 on loads the file again: here the
-// file changed on disk meanwhile, so the new response is what plays.
+// Prepare at another rate loads the file again before the first block: here the file changed on
+// disk meanwhile, so the new response is what plays, from the start.
 TEST_F(IRCab, PrepareReloadsTheFile)
 {
     accept();
@@ -209,11 +228,104 @@ TEST_F(IRCab, PrepareReloadsTheFile)
 
     writeResponse(folder, "cab.wav", 441, 44100.0);
     rig.prepare(cab, 44100.0, 256);
-    EXPECT_TRUE(cab.loadIsPending());
-    EXPECT_FALSE(cab.responseHandedOver());
-    rig.runSilence(cab, 1);
+    EXPECT_FALSE(cab.loadIsPending());
     EXPECT_TRUE(cab.responseHandedOver());
+    EXPECT_EQ(cab.playingResponseLength(), 441);
+    EXPECT_TRUE(cab.responseIsLive());
     EXPECT_TRUE(cabtest::waitForResponse(cab, rig, 441));
+}
+
+// How the file came before the prepare whose first block is checked.
+struct PrepareCase
+{
+    const char* name;
+    double rate;
+    int block;
+    bool playedBefore; // the file was heard before the prepare, which re-arms it
+    int prepares;      // prepares in a row, with no block between
+};
+
+// The first block after prepare is already the convolution with the accepted file: the
+// convolution's prepare built it, so nothing passes through unconvolved with the gain on it.
+TEST_F(IRCab, FirstBlockAfterPrepareConvolvesWithTheFile)
+{
+    const PrepareCase cases[] = {
+        {"accepted, then prepared", 48000.0, 512, false, 1},
+        {"accepted, then prepared twice", 48000.0, 512, false, 2},
+        {"heard, then prepared at another rate", 44100.0, 256, true, 1},
+        {"heard, then prepared twice, long blocks", 48000.0, 2048, true, 2},
+    };
+    for (const PrepareCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        IRCabProcessor fresh;
+        rig.prepare(fresh, 48000.0, 512);
+        const std::vector<float> response = cabtest::decayingNoise(kResponseLength, 31);
+        const juce::File file = folder.file("first.wav");
+        ASSERT_TRUE(cabtest::writeWav(file, response, c.rate));
+        ASSERT_EQ(fresh.loadFile(0, file.getFullPathName()), irLoadAccepted);
+        if (c.playedBefore)
+        {
+            // Heard resampled to 48 kHz, so the prepare for c.rate must build it anew.
+            const int heardLength =
+                static_cast<int>(std::lround(kResponseLength * 48000.0 / c.rate));
+            ASSERT_TRUE(cabtest::waitForResponse(fresh, rig, heardLength));
+        }
+        for (int p = 0; p < c.prepares; ++p) rig.prepare(fresh, c.rate, c.block);
+        EXPECT_TRUE(fresh.responseIsLive());
+
+        rig.buttons = {true, false};
+        const std::vector<float> input = vtest::whiteNoise(c.block, 0.5f, 40);
+        std::vector<float> output = input;
+        rig.run(fresh, output.data(), c.block);
+        const std::vector<double> expected = directConvolution(input, response);
+        for (int n = 0; n < c.block; ++n)
+            ASSERT_NEAR(output[static_cast<std::size_t>(n)], expected[static_cast<std::size_t>(n)],
+                        2e-5)
+                << n;
+    }
+}
+
+// A first file accepted after prepare reaches a convolution that still passes its input through.
+// Until its response has replaced that the channel plays as with button 0 off, bit for bit; one
+// block then fades from the dry signal to the convolved one, which plays from then on.
+TEST_F(IRCab, FirstResponseAfterPrepareComesInFromTheDrySignal)
+{
+    accept();
+    rig.buttons = {true, false};
+    const int n = rig.blockSize;
+    std::vector<float> input, output;
+    int fadeBlock = -1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (int b = 0; fadeBlock < 0 || b < fadeBlock + 4; ++b)
+    {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+        const std::vector<float> block =
+            vtest::whiteNoise(n, 0.5f, 100u + static_cast<unsigned>(b));
+        std::vector<float> heard = block;
+        rig.run(cab, heard.data(), n);
+        input.insert(input.end(), block.begin(), block.end());
+        output.insert(output.end(), heard.begin(), heard.end());
+        if (fadeBlock < 0)
+        {
+            if (cab.responseIsLive())
+                fadeBlock = b;
+            else
+                ASSERT_EQ(heard, block) << "block " << b;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
+    // The convolution ran on every block since the hand-over, so its output is the direct
+    // convolution of the whole input.
+    const std::vector<double> wet =
+        directConvolution(input, cabtest::decayingNoise(kResponseLength, 7));
+    for (std::size_t at = static_cast<std::size_t>(fadeBlock) * n; at < output.size(); ++at)
+    {
+        const std::size_t k = at - static_cast<std::size_t>(fadeBlock) * n;
+        const double t = k < static_cast<std::size_t>(n) ? static_cast<double>(k) / n : 1.0;
+        ASSERT_NEAR(output[at], input[at] * (1.0 - t) + wet[at] * t, 2e-5) << at;
+    }
 }
 
 TEST_F(IRCab, PrepareForgetsAFileThatVanished)

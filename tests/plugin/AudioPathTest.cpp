@@ -73,6 +73,8 @@ TEST_F(AudioPath, PreparesEveryModelWithTheActiveChannelsValuesAndHandsItsFile)
         EXPECT_EQ(cab->lastKnob, 0.25f);
         EXPECT_EQ(cab->lastPath, "/irs/b.wav");
         EXPECT_EQ(cab->lastSlot, 0);
+        // The file comes before the cabinet's prepare, which can then have it playing at once.
+        EXPECT_EQ(cab->preparesBeforeLastLoad, cab->prepares - 1);
     }
     EXPECT_EQ(p->allocatedBlock, 256);
 }

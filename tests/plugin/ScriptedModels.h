@@ -71,6 +71,7 @@ public:
     int loadFile(int slot, const juce::String& path) override
     {
         ++loads;
+        preparesBeforeLastLoad = prepares;
         lastSlot = slot;
         lastPath = path;
         return answer;
@@ -96,6 +97,7 @@ public:
     int answer = irLoadAccepted;
     float gain = 2.0f;
     int loads = 0, lastSlot = -1, prepares = 0, processes = 0, preparedBlock = 0;
+    int preparesBeforeLastLoad = -1; // prepare calls made when the last file came
     juce::String lastPath;
     float lastKnob = -1.0f;
     std::array<bool, kNumCabButtons> lastButtons{};

@@ -201,6 +201,59 @@ TEST_F(HostedPlugin, StartsStereoAcceptsMonoAndRefusesStereoToMono)
     EXPECT_EQ(instance->getBusesLayout(), layout(stereo, stereo));
 }
 
+// Exactly mono to mono and stereo to stereo: any other arrangement, a two-channel one that is not
+// stereo included, is refused from either accepted layout, which then stays as it was; a block
+// processed after the refusal still fills every channel of that layout.
+TEST_F(HostedPlugin, AcceptsExactlyMonoToMonoAndStereoToStereo)
+{
+    const auto stereo = juce::AudioChannelSet::stereo();
+    const auto mono = juce::AudioChannelSet::mono();
+    const auto centreLfe = juce::AudioChannelSet::channelSetWithChannels(
+        {juce::AudioChannelSet::centre, juce::AudioChannelSet::LFE});
+    const auto sidesOnly = juce::AudioChannelSet::channelSetWithChannels(
+        {juce::AudioChannelSet::leftSurroundSide, juce::AudioChannelSet::rightSurroundSide});
+    const struct
+    {
+        const char* name;
+        juce::AudioChannelSet in, out;
+    } refused[] = {
+        {"centre+LFE in, stereo out", centreLfe, stereo},
+        {"stereo in, centre+LFE out", stereo, centreLfe},
+        {"centre+LFE in and out", centreLfe, centreLfe},
+        {"side pair in and out", sidesOnly, sidesOnly},
+        {"mono in, stereo out", mono, stereo},
+        {"stereo in, mono out", stereo, mono},
+        {"LCR in and out", juce::AudioChannelSet::createLCR(), juce::AudioChannelSet::createLCR()},
+    };
+    for (const auto& accepted : {layout(mono, mono), layout(stereo, stereo)})
+    {
+        ASSERT_TRUE(instance->setBusesLayout(accepted));
+        ASSERT_EQ(instance->getBusesLayout(), accepted);
+        for (const auto& r : refused)
+        {
+            SCOPED_TRACE(juce::String(r.name) + " from " +
+                         accepted.getMainInputChannelSet().getDescription());
+            EXPECT_FALSE(instance->setBusesLayout(layout(r.in, r.out)));
+            EXPECT_EQ(instance->getBusesLayout(), accepted);
+        }
+
+        const int channels = accepted.getMainOutputChannelSet().size();
+        EXPECT_EQ(instance->getTotalNumInputChannels(), channels);
+        EXPECT_EQ(instance->getTotalNumOutputChannels(), channels);
+        instance->prepareToPlay(44100.0, 256);
+        juce::AudioBuffer<float> buffer(channels, 256);
+        for (int ch = 0; ch < channels; ++ch)
+            for (int i = 0; i < 256; ++i)
+                buffer.setSample(ch, i, 0.1f * std::sin(0.05f * static_cast<float>(i)));
+        juce::MidiBuffer midi;
+        instance->processBlock(buffer, midi);
+        instance->releaseResources();
+        for (int ch = 0; ch < channels; ++ch)
+            EXPECT_GT(buffer.getMagnitude(ch, 0, 256), 1e-4f) << "channel " << ch;
+    }
+    EXPECT_EQ(instance->getBusesLayout(), layout(stereo, stereo));
+}
+
 TEST_F(HostedPlugin, MakesItsFoldersAndCopiesTheFactoryImpulseResponses)
 {
     const juce::File home(juce::CharPointer_UTF8(std::getenv("HOME")));

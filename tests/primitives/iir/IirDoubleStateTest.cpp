@@ -264,7 +264,10 @@ TEST_P(IirDoubleState, DelayLineExchangeAndResets)
 
     // Filtering advances the history word; a new delay line resets it and is read back unchanged.
     direct.run(noiseDouble(23, 1), {23});
-    if (level() >= 1) EXPECT_NE(direct.state->historyCount, 0);
+    if (level() >= 1)
+    {
+        EXPECT_NE(direct.state->historyCount, 0);
+    }
     const std::vector<double> other{1, 2, 3, 4, 5};
     ASSERT_EQ(DspIirSetDelayLineDouble(direct.state, other.data()), 0);
     EXPECT_EQ(direct.delayLine(), other);
