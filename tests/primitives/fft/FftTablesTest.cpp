@@ -74,11 +74,11 @@ std::vector<TwiddleCase> twiddleCasesOf(int level)
 // ---- the stated formats -------------------------------------------------------------------------
 
 // The blocks of the narrow and wide layouts at the orders they serve, as the stages the passes
-// reach from stage 2 (4 is the first block; a step of 2 is radix 4, of 3 radix 8).
+// reach from stage 2 (4 is the first block; a step of 2 is radix 4, of 3 radix 8), closed by 0.
 struct BlockSequence
 {
     int order;
-    std::initializer_list<int> stages;
+    int stages[9];
 };
 // clang-format off
 const BlockSequence kNarrowBlocks[] = {
@@ -108,21 +108,23 @@ const BlockSequence kWideBlocks[] = {
 };
 // clang-format on
 
+template <std::size_t kOrders>
+std::vector<int> stagesIn(const BlockSequence (&sequences)[kOrders], int order)
+{
+    std::vector<int> stages;
+    for (const BlockSequence& s : sequences)
+        for (int i = 0; s.order == order && s.stages[i] != 0; ++i) stages.push_back(s.stages[i]);
+    return stages;
+}
+
 // The stages of a layout's blocks at an order it serves; empty at any other order.
 std::vector<int> stagesOf(Layout layout, int order)
 {
+    if (layout == Layout::Narrow) return stagesIn(kNarrowBlocks, order);
+    if (layout == Layout::Wide) return stagesIn(kWideBlocks, order);
     std::vector<int> stages;
-    if (layout == Layout::Level0)
-    {
-        for (const ffttest::PlanPass& pass : ffttest::passPlan(order))
-            stages.push_back(static_cast<int>(std::log2(static_cast<double>(pass.span))));
-        return stages;
-    }
-    for (const BlockSequence& s :
-         layout == Layout::Narrow
-             ? std::vector<BlockSequence>(std::begin(kNarrowBlocks), std::end(kNarrowBlocks))
-             : std::vector<BlockSequence>(std::begin(kWideBlocks), std::end(kWideBlocks)))
-        if (s.order == order) stages.assign(s.stages.begin(), s.stages.end());
+    for (const ffttest::PlanPass& pass : ffttest::passPlan(order))
+        stages.push_back(static_cast<int>(std::log2(static_cast<double>(pass.span))));
     return stages;
 }
 
