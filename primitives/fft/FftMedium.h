@@ -1,7 +1,8 @@
-// The SSE4.2 level's own FFT: its tables and their builders, the medium complex transforms of 2^3
-// to 2^17 points, and the split and merge passes that turn a real transform into a half-length
-// complex one. Inner routines: they check nothing and report nothing; the FFT entry points have
-// validated everything before they call.
+// The SSE4.2 level's own FFT: the medium complex transforms of 2^3 to 2^17 points, and the split
+// and merge passes that turn a real transform into a half-length complex one, with the builders of
+// the split and merge tables (the builders of the sine, bit-reverse and twiddle tables are in
+// fft/FftTables.h). Inner routines: they check nothing and report nothing; the FFT entry points
+// have validated everything before they call.
 //
 // Table builders write into caller memory that starts on a 64-byte boundary and return the first
 // 64-byte boundary at or after the end of what they own, so that the next table can follow.
@@ -9,31 +10,12 @@
 
 #include <cstdint>
 
+#include "fft/FftTables.h"
+
 namespace dsp
 {
-// sin(2 pi k / 1024), k = 0 .. 256, each the float nearest to the exact value: the quarter-wave
-// sine table of sine order 10, which every transform of order 10 or less reads (subsampled).
-extern const float DspFftSineTable1024[257];
-
 namespace sse42
 {
-// ---- tables -------------------------------------------------------------------------------------
-
-// The quarter-wave sine table of sine order `order` (11 to 29): 2^order / 4 + 1 floats
-// sin(2 pi i / 2^order), from the level's vector sine and cosine.
-void* DspFftMakeSineTable_Sse42(int32_t order, void* table);
-
-// 2^(order - 2) int32 entries, entry i = 2 * (i with its order - 2 low bits reversed), then a
-// closing 0. Orders below 2 write nothing and return the pointer unchanged.
-void* DspFftMakeBitReverseTable_Sse42(int32_t order, void* table);
-
-// The twiddle groups of every pass after the first of the medium transform of 2^order points,
-// copied from the quarter-wave sine table of order sineOrder (>= order); returns table + 8 *
-// 2^order bytes raised to a boundary. Orders up to 3 write nothing and return the pointer
-// unchanged.
-void* DspFftMakeRadixTwiddles_Sse42(int32_t order, const float* sineTable, int32_t sineOrder,
-                                    void* table);
-
 // ---- medium complex transforms ------------------------------------------------------------------
 
 // dst[k] = sum_j src[j] e^(-2 pi i j k / n) (forward) or e^(+2 pi i j k / n) (inverse), unscaled,
