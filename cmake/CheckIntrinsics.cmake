@@ -17,27 +17,6 @@ set(DSP_INTRINSICS_ALLOWED
     # Owned by the FFT rework under way; not yet moved.
     "fft/FftRealKernels.h"
     "fft/SquareRoot.level.cpp"
-    # Not yet moved to the layer.
-    "core/MaxAbs.level.cpp"
-    "core/Ramp.level.cpp"
-    "core/RampSums.h"
-    "core/ResamplingLoops.h"
-    "extra/ComplexThresholdKernels.level.cpp"
-    "extra/DivideByConstant.level.cpp"
-    "extra/DivideComplex16s.level.cpp"
-    "extra/DivideFloatingPoint.level.cpp"
-    "extra/DivideLanes.h"
-    "extra/DivideScaledInteger.level.cpp"
-    "extra/DivideScaledNarrow.level.cpp"
-    "extra/Extrema.level.cpp"
-    "extra/RampKernels.level.cpp"
-    "extra/Sums.level.cpp"
-    "iir/IirScaledOutput.h"
-    "iir/IirSingleOneSample.level.cpp"
-    "iir/IirVector.h"
-    "vm/VecExpLanes.h"
-    "vm/VecExpSlot1.level.cpp"
-    "vm/VecTrigLanes.h"
 )
 
 cmake_policy(SET CMP0057 NEW) # if(... IN_LIST ...)

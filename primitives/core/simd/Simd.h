@@ -873,7 +873,7 @@ inline D2 setLanes(double x0, double x1) { return _mm_setr_pd(x0, x1); }
 inline I4 setLanesI32(int32_t x0, int32_t x1, int32_t x2, int32_t x3) { return _mm_setr_epi32(x0, x1, x2, x3); }
 inline I4 setLanesI16(int16_t x0, int16_t x1, int16_t x2, int16_t x3, int16_t x4, int16_t x5, int16_t x6, int16_t x7) { return _mm_setr_epi16(x0, x1, x2, x3, x4, x5, x6, x7); }
 inline I4 setLanesI8(const int8_t (&x)[16]) { return _mm_setr_epi8(x[0], x[1], x[2], x[3], x[4], x[5], x[6], x[7], x[8], x[9], x[10], x[11], x[12], x[13], x[14], x[15]); }
-// The four floats at p (aligned to 16 bytes) in every 128-bit lane.
+// The four floats at p in every 128-bit lane.
 DSP_SIMD_256(inline F8 broadcastLanes(const float* p) { return _mm256_broadcast_ps(reinterpret_cast<const __m128*>(p)); })
 
 // ---- integer arithmetic, bounds and comparisons -------------------------------------------------
@@ -930,6 +930,8 @@ template <int k> inline I4 alignBytes(I4 hi, I4 lo) { return _mm_alignr_epi8(hi,
 inline I4 shuffleBytes(I4 a, I4 index) { return _mm_shuffle_epi8(a, index); }
 // Within each 128-bit lane of floats: result lane j = a[index[j] & 3] of that lane.
 DSP_SIMD_256(inline F8 permuteInLanes(F8 a, I8 index) { return _mm256_permutevar_ps(a, index); })
+// Lanes 0, 1 from a and 2, 3 from b, each picked by two bits of kOrder (_MM_SHUFFLE order).
+template <int kOrder> inline F4 shuffleTwo(F4 a, F4 b) { return _mm_shuffle_ps(a, b, kOrder); }
 // Float pairs: (b2 b3 a2 a3) and (a0 a1 b0 b1).
 inline F4 highPairToLow(F4 a, F4 b) { return _mm_movehl_ps(a, b); }
 inline F4 lowPairs(F4 a, F4 b) { return _mm_movelh_ps(a, b); }
