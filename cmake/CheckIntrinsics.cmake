@@ -14,9 +14,6 @@ set(DSP_INTRINSICS_ALLOWED
     # The public control and status register calls read and write MXCSR (rounding mode,
     # flush-to-zero, exception flags): processor state, not vector arithmetic.
     "extra/CpuProbes.cpp"
-    # Owned by the FFT rework under way; not yet moved.
-    "fft/FftRealKernels.h"
-    "fft/SquareRoot.level.cpp"
 )
 
 cmake_policy(SET CMP0057 NEW) # if(... IN_LIST ...)

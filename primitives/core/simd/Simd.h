@@ -976,6 +976,8 @@ inline int32_t firstLaneToInt(D2 v) { return _mm_cvtsd_si32(v); }
 // (b wins on NaN and on equal operands).
 inline D2 minFirst(D2 a, D2 b) { return _mm_min_sd(a, b); }
 inline D2 maxFirst(D2 a, D2 b) { return _mm_max_sd(a, b); }
+// The correctly rounded square root of b's lane 0, lane 1 from a.
+inline D2 sqrtFirst(D2 a, D2 b) { return _mm_sqrt_sd(a, b); }
 // The processor's reciprocal square root estimate of lane 0 (12 bits), lanes 1 to 3 from a.
 inline F4 rsqrtEstimateFirst(F4 a) { return _mm_rsqrt_ss(a); }
 // Float comparisons "not less or equal": true where a > b or either is a NaN (128-bit).
