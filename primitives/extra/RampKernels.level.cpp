@@ -17,11 +17,11 @@ namespace
 using simd::storeElement;
 
 // Rounded 32-bit integers of v limited to [lo, hi]; max takes lo where v is NaN.
-template <int lo, int hi> simd::I4 roundLimited(__m128 v)
+template <int lo, int hi> simd::I4 roundLimited(simd::F4 v)
 {
     return simd::toInt(simd::min(simd::max(v, simd::set1<simd::F4>(lo)), simd::set1<simd::F4>(hi)));
 }
-template <int lo, int hi> simd::I4 roundLimited(__m128d v)
+template <int lo, int hi> simd::I4 roundLimited(simd::D2 v)
 {
     return simd::toInt(simd::min(simd::max(v, simd::set1<simd::D2>(lo)), simd::set1<simd::D2>(hi)));
 }
@@ -35,7 +35,7 @@ template <typename E, int lo, int hi, int bias> struct ConvertFromFloat
         const int32_t x = simd::firstInt32(roundLimited<lo, hi>(simd::setFirst<simd::F4>(v)));
         storeElement(dst, static_cast<E>(static_cast<uint32_t>(x) + static_cast<uint32_t>(bias)));
     }
-    static void block(E* dst, const __m128 v[4])
+    static void block(E* dst, const simd::F4 v[4])
     {
         const simd::I4 a =
             simd::narrow32To16s(roundLimited<lo, hi>(v[0]), roundLimited<lo, hi>(v[1]));
@@ -57,7 +57,7 @@ template <typename E, int lo, int hi, int bias> struct ConvertFromFloat
 // 32-bit elements from double-precision sums, limited to the signed range before rounding.
 template <typename E, uint32_t bias> struct ConvertFromDouble
 {
-    static simd::I4 rounded(__m128d v)
+    static simd::I4 rounded(simd::D2 v)
     {
         return simd::addI(roundLimited<INT32_MIN, INT32_MAX>(v),
                           simd::set1I<simd::I4>(static_cast<int32_t>(bias)));
@@ -66,7 +66,7 @@ template <typename E, uint32_t bias> struct ConvertFromDouble
     {
         storeElement(dst, static_cast<E>(simd::firstInt32(rounded(simd::setFirst<simd::D2>(v)))));
     }
-    static void block(E* dst, const __m128d v[4])
+    static void block(E* dst, const simd::D2 v[4])
     {
         simd::storeBytesAligned(dst, simd::unpackLo64(rounded(v[0]), rounded(v[1])));
         simd::storeBytesAligned(dst + 4, simd::unpackLo64(rounded(v[2]), rounded(v[3])));
@@ -76,7 +76,7 @@ template <typename E, uint32_t bias> struct ConvertFromDouble
 struct StoreDouble
 {
     static void one(double* dst, double v) { storeElement(dst, v); }
-    static void block(double* dst, const __m128d v[4])
+    static void block(double* dst, const simd::D2 v[4])
     {
         for (int k = 0; k < 4; ++k) simd::store(dst + 2 * k, v[k]);
     }
