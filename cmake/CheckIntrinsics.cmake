@@ -5,8 +5,10 @@
 # kernel escapes both. Type names (__m128i) and constant macros (_MM_SHUFFLE) are not calls and
 # pass.
 #
-# Usage: cmake -DROOT=<folder> -P CheckIntrinsics.cmake
-# scans every *.cpp and *.h under ROOT; paths below are relative to ROOT.
+# Usage: cmake -DROOT=<folder> [-DROOT_IS_LIBRARY=ON] -P CheckIntrinsics.cmake
+# scans every *.cpp and *.h under ROOT; paths below are relative to ROOT. For the library's own
+# tree (ROOT_IS_LIBRARY) an allowed file that calls no intrinsic any more fails too, so the list
+# stays honest.
 
 # Files that may call intrinsics, each with its reason. Keep this list short: a kernel that needs
 # a new instruction gets a layer operation and a self-test case instead.
@@ -25,13 +27,19 @@ endif()
 file(GLOB_RECURSE candidates RELATIVE ${ROOT} ${ROOT}/*.cpp ${ROOT}/*.h)
 list(SORT candidates)
 set(offenders "")
+set(stale "")
 foreach(rel IN LISTS candidates)
-    if(rel MATCHES "^core/simd/" OR rel IN_LIST DSP_INTRINSICS_ALLOWED)
+    if(rel MATCHES "^core/simd/")
         continue()
     endif()
     file(READ ${ROOT}/${rel} text)
     string(REGEX MATCHALL "(_mm[0-9]*_[a-z0-9_]+|__builtin_ia32_[a-z0-9_]+) *\\(" calls "${text}")
-    if(calls)
+    if(rel IN_LIST DSP_INTRINSICS_ALLOWED)
+        # An allowed file that no longer calls intrinsics leaves the list.
+        if(NOT calls)
+            list(APPEND stale "${rel}")
+        endif()
+    elseif(calls)
         string(REGEX REPLACE " *\\(" "" names "${calls}")
         list(REMOVE_DUPLICATES names)
         list(JOIN names " " names)
@@ -39,6 +47,11 @@ foreach(rel IN LISTS candidates)
     endif()
 endforeach()
 
+if(stale AND ROOT_IS_LIBRARY)
+    list(JOIN stale "\n  " text)
+    message(FATAL_ERROR "Allowed to call intrinsics but calling none; remove from the allow-list in "
+                        "cmake/CheckIntrinsics.cmake:\n  ${text}")
+endif()
 if(offenders)
     list(JOIN offenders "\n  " text)
     message(FATAL_ERROR "Raw vector intrinsics outside the SIMD layer; add the operation to "
