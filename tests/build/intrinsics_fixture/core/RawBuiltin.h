@@ -8,5 +8,8 @@
 
 namespace dsp::DSP_LEVEL_NS
 {
-inline void fixtureFence() { __builtin_ia32_sfence(); }
+inline void fixtureFence()
+{
+    __builtin_ia32_sfence();
+}
 } // namespace dsp::DSP_LEVEL_NS

@@ -6,5 +6,8 @@
 
 namespace dsp::DSP_LEVEL_NS
 {
-__m128 fixtureSum(__m128 a, __m128 b) { return _mm_add_ps(a, b); }
+__m128 fixtureSum(__m128 a, __m128 b)
+{
+    return _mm_add_ps(a, b);
+}
 } // namespace dsp::DSP_LEVEL_NS
