@@ -38,7 +38,8 @@ template <class T> void setLane(Bytes& v, int k, T x)
 template <class T, class F> Bytes lanewise(int bytes, F f)
 {
     Bytes out(kMaxBytes, 0);
-    for (int k = 0; k < bytes / static_cast<int>(sizeof(T)); ++k) setLane<T>(out, k, f(k));
+    const int lanes = std::min(bytes, kMaxBytes) / static_cast<int>(sizeof(T));
+    for (int k = 0; k < lanes; ++k) setLane<T>(out, k, f(k));
     return out;
 }
 template <class T> T saturate(int64_t x)
@@ -80,10 +81,11 @@ bool available(SimdLaneOp op, int bytes)
     using O = SimdLaneOp;
     const int o = static_cast<int>(op);
     if (o <= static_cast<int>(O::CmpGt16s) || op == O::FirstInt32) return bytes <= 32;
-    if (op == O::MulLo32 || (op >= O::Set1I8 && op <= O::StreamBytes) || op == O::ToIntF ||
+    if (op == O::MulLo32 || (op >= O::ZeroI && op <= O::StreamBytes) || op == O::ToIntF ||
         op == O::IntsToDoubles || op == O::FloatsToDoubles)
         return true;
-    if (op == O::Widen16sTo8 || op == O::PermuteInLanesF8 || op == O::BroadcastLanesF8)
+    if (op == O::Widen16sTo8 || op == O::LowHalfI8 || op == O::PermuteInLanesF8 ||
+        op == O::BroadcastLanesF8)
         return bytes == 32;
     if (op == O::FmaddTowardZeroF16) return bytes == 64;
     return bytes == 16;
@@ -210,6 +212,10 @@ Bytes model(SimdLaneOp op, int bytes, const Bytes& a, const Bytes& b, const Byte
     case O::SetLanesI8:
     case O::SetLanesF4:
     case O::SetLanesD2:
+        return lanewise<uint8_t>(16, [&](int k) { return a[k]; });
+    case O::ZeroI:
+        return Bytes(kMaxBytes, 0);
+    case O::LowHalfI8:
         return lanewise<uint8_t>(16, [&](int k) { return a[k]; });
     case O::Set1I8:
         return lanewise<uint8_t>(bytes, [&](int) { return a[0]; });
@@ -411,7 +417,8 @@ protected:
                     const Bytes expected = model(op, bytes, a, b, c);
                     const int outBytes = op == SimdLaneOp::Widen16sTo8  ? 32
                                          : op == SimdLaneOp::CopyBytes8 ? 32
-                                                                        : std::min(bytes, 64);
+                                         : op == SimdLaneOp::LowHalfI8  ? 16
+                                                                        : bytes;
                     const int scalarBytes =
                         (op == SimdLaneOp::ByteMaskBits || op == SimdLaneOp::FirstInt32 ||
                          op == SimdLaneOp::FirstInt16u || op == SimdLaneOp::FirstToIntD2)

@@ -52,9 +52,11 @@ enum class SimdLaneOp
     SetLanesI32,  // setLanesI32 / I16 / I8 of the lanes of a
     SetLanesI16,
     SetLanesI8,
-    // widen16sTo8(a): 32 bytes out of 16
+    // widen16sTo8(a): 32 bytes out of 16; lowHalf(a): 16 bytes out of 32
     Widen16sTo8,
-    // Every lane from a[0]: 16, 32, 64 bytes
+    LowHalfI8,
+    // Every lane from a[0], or zero: 16, 32, 64 bytes
+    ZeroI,
     Set1I8,
     Set1I16,
     Set1I64,

@@ -46,6 +46,9 @@ template <class I> bool everyWidth(SimdLaneOp op, const void* a, void* out)
     alignas(64) unsigned char buffer[64 + 16]; // room for the odd offsets
     switch (op)
     {
+    case SimdLaneOp::ZeroI:
+        putVector(out, zeroI<I>());
+        return true;
     case SimdLaneOp::Set1I8:
         putVector(out, set1I8<I>(scalarAt<int8_t>(a)));
         return true;
@@ -357,6 +360,11 @@ bool simdLaneProbe(SimdLaneOp op, int bytes, const void* a, const void* b, const
         if (op == SimdLaneOp::MulLo32)
         {
             putVector(out, mulLo32(vectorAt<I8>(a), vectorAt<I8>(b)));
+            return true;
+        }
+        if (op == SimdLaneOp::LowHalfI8)
+        {
+            putVector(out, lowHalf(vectorAt<I8>(a)));
             return true;
         }
         return everyWidth<I8>(op, a, out) || upTo256<I8>(op, a, b, out) ||
