@@ -27,7 +27,7 @@ template <class Op> void mapDoubles(const double* src, double* dst, int32_t len,
     const bool prefetch = kLevel == 0 && len > kMapPrefetchAbove;
     for (; len - i >= 4 * kStep; i += 4 * kStep)
     {
-        if (prefetch) _mm_prefetch(reinterpret_cast<const char*>(src + i) + 512, _MM_HINT_NTA);
+        if (prefetch) simd::prefetchOnce(reinterpret_cast<const char*>(src + i) + 512);
         const VecD r0 = op(loadu<VecD>(src + i));
         const VecD r1 = op(loadu<VecD>(src + i + kStep));
         const VecD r2 = op(loadu<VecD>(src + i + 2 * kStep));

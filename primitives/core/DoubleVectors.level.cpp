@@ -49,9 +49,9 @@ template <int kBytes> inline void movePiece(const Byte* s, Byte* d)
 inline void moveBlock64(const Byte* s, Byte* d)
 {
 #if DSP_LEVEL == 2
-    _mm512_storeu_si512(d, _mm512_loadu_si512(s));
+    simd::storeBytes(d, simd::loadBytes<simd::I16>(s));
 #else
-    const __m256i lo = load32u(s), hi = load32u(s + 32);
+    const simd::I8 lo = load32u(s), hi = load32u(s + 32);
     store32u(d, lo), store32u(d + 32, hi);
 #endif
 }
@@ -133,7 +133,7 @@ void DSP_LEVEL_FN(DspMoveBytesKernel)(const void* src, void* dst, int64_t count)
         piecesUp<64>(s, d, n);
     else
         moveUpAligned(s, d, n);
-    _mm256_zeroupper();
+    simd::endWideCode();
 }
 
 // The byte count is formed in 64 bits, so every positive count moves.

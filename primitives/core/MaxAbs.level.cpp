@@ -55,8 +55,8 @@ inline I4 integerMagnitudes(F4 v)
 // The largest of the four unsigned lanes, as the float of that pattern.
 inline float reduceUnsignedMax(I4 v)
 {
-    v = maxU(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
-    v = maxU(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
+    v = maxU(v, simd::shuffle32<_MM_SHUFFLE(1, 0, 3, 2)>(v));
+    v = maxU(v, simd::shuffle32<_MM_SHUFFLE(2, 3, 0, 1)>(v));
     return firstLane(floatsFromBits(v));
 }
 

@@ -7,10 +7,10 @@
 #error "MemoryBytes.h belongs to per-level sources; include core/DspLevel.h first"
 #endif
 
-#include <immintrin.h>
-
 #include <cstdint>
 #include <cstring>
+
+#include "core/simd/Simd.h"
 
 namespace dsp::DSP_LEVEL_NS
 {
@@ -39,47 +39,47 @@ template <typename Word> inline void moveWord(const Byte* s, Byte* d)
     storeWord<Word>(d, loadWord<Word>(s));
 }
 
-inline __m128i load16u(const Byte* p)
+inline simd::I4 load16u(const Byte* p)
 {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return simd::loadBytes<simd::I4>(p);
 }
-inline __m128i load16a(const Byte* p)
+inline simd::I4 load16a(const Byte* p)
 {
-    return _mm_load_si128(reinterpret_cast<const __m128i*>(p));
+    return simd::loadBytesAligned<simd::I4>(p);
 }
-inline void store16u(Byte* p, __m128i v)
+inline void store16u(Byte* p, simd::I4 v)
 {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+    simd::storeBytes(p, v);
 }
-inline void store16a(Byte* p, __m128i v)
+inline void store16a(Byte* p, simd::I4 v)
 {
-    _mm_store_si128(reinterpret_cast<__m128i*>(p), v);
+    simd::storeBytesAligned(p, v);
 }
-inline void stream16(Byte* p, __m128i v)
+inline void stream16(Byte* p, simd::I4 v)
 {
-    _mm_stream_si128(reinterpret_cast<__m128i*>(p), v);
+    simd::streamBytes(p, v);
 }
 
 #if DSP_LEVEL >= 1
-inline __m256i load32u(const Byte* p)
+inline simd::I8 load32u(const Byte* p)
 {
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    return simd::loadBytes<simd::I8>(p);
 }
-inline __m256i load32a(const Byte* p)
+inline simd::I8 load32a(const Byte* p)
 {
-    return _mm256_load_si256(reinterpret_cast<const __m256i*>(p));
+    return simd::loadBytesAligned<simd::I8>(p);
 }
-inline void store32u(Byte* p, __m256i v)
+inline void store32u(Byte* p, simd::I8 v)
 {
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+    simd::storeBytes(p, v);
 }
-inline void store32a(Byte* p, __m256i v)
+inline void store32a(Byte* p, simd::I8 v)
 {
-    _mm256_store_si256(reinterpret_cast<__m256i*>(p), v);
+    simd::storeBytesAligned(p, v);
 }
-inline void stream32(Byte* p, __m256i v)
+inline void stream32(Byte* p, simd::I8 v)
 {
-    _mm256_stream_si256(reinterpret_cast<__m256i*>(p), v);
+    simd::streamBytes(p, v);
 }
 
 // String instructions. The flags are saved around the move, the direction flag cleared for it,

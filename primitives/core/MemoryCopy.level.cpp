@@ -22,13 +22,14 @@ inline void copyPieces256(const Byte* s, Byte* d, uint64_t n)
 {
     if (n & 128)
     {
-        const __m256i a = load32u(s), b = load32u(s + 32), c = load32u(s + 64), e = load32u(s + 96);
+        const simd::I8 a = load32u(s), b = load32u(s + 32), c = load32u(s + 64),
+                       e = load32u(s + 96);
         store32u(d, a), store32u(d + 32, b), store32u(d + 64, c), store32u(d + 96, e);
         s += 128, d += 128;
     }
     if (n & 64)
     {
-        const __m256i a = load32u(s), b = load32u(s + 32);
+        const simd::I8 a = load32u(s), b = load32u(s + 32);
         store32u(d, a), store32u(d + 32, b);
         s += 64, d += 64;
     }
@@ -47,9 +48,9 @@ template <bool AlignedSource> inline void copyForward256(const Byte* s, Byte* d,
     auto load = [](const Byte* p) { return AlignedSource ? load32a(p) : load32u(p); };
     for (; n >= 256; n -= 256, s += 256, d += 256)
     {
-        const __m256i v7 = load(s + 224), v6 = load(s + 192), v5 = load(s + 160),
-                      v4 = load(s + 128), v3 = load(s + 96), v2 = load(s + 64), v1 = load(s + 32),
-                      v0 = load(s);
+        const simd::I8 v7 = load(s + 224), v6 = load(s + 192), v5 = load(s + 160),
+                       v4 = load(s + 128), v3 = load(s + 96), v2 = load(s + 64), v1 = load(s + 32),
+                       v0 = load(s);
         store32a(d + 224, v7), store32a(d + 192, v6), store32a(d + 160, v5);
         store32a(d + 128, v4), store32a(d + 96, v3), store32a(d + 64, v2);
         store32a(d + 32, v1), store32a(d, v0);
@@ -62,7 +63,8 @@ inline void copyForward64Unaligned(const Byte* s, Byte* d, uint64_t n)
 {
     for (; n >= 64; n -= 64, s += 64, d += 64)
     {
-        const __m128i a = load16u(s), b = load16u(s + 16), c = load16u(s + 32), e = load16u(s + 48);
+        const simd::I4 a = load16u(s), b = load16u(s + 16), c = load16u(s + 32),
+                       e = load16u(s + 48);
         store16a(d, a), store16a(d + 16, b), store16a(d + 32, c), store16a(d + 48, e);
     }
     copyPieces256(s, d, n);
@@ -82,10 +84,10 @@ inline void copyBackward64(const Byte* s, Byte* d, uint64_t n)
     for (uint64_t i = n; i > 0; i -= 64)
     {
         const Byte* p = s + i - 64;
-        const __m128i a = alignedSource ? load16a(p + 48) : load16u(p + 48);
-        const __m128i b = alignedSource ? load16a(p + 32) : load16u(p + 32);
-        const __m128i c = alignedSource ? load16a(p + 16) : load16u(p + 16);
-        const __m128i e = alignedSource ? load16a(p) : load16u(p);
+        const simd::I4 a = alignedSource ? load16a(p + 48) : load16u(p + 48);
+        const simd::I4 b = alignedSource ? load16a(p + 32) : load16u(p + 32);
+        const simd::I4 c = alignedSource ? load16a(p + 16) : load16u(p + 16);
+        const simd::I4 e = alignedSource ? load16a(p) : load16u(p);
         Byte* q = d + i - 64;
         store16a(q + 48, a), store16a(q + 32, b), store16a(q + 16, c), store16a(q, e);
     }
@@ -161,21 +163,21 @@ inline void copyStreaming(const Byte* s, Byte* d, uint64_t n)
         for (uint64_t off = 0; off < kChunk; off += 64) touch(s + off);
         for (uint64_t off = 0; off < kChunk; off += 64)
         {
-            const __m128i a = load16u(s + off), b = load16u(s + off + 16),
-                          c = load16u(s + off + 32), e = load16u(s + off + 48);
+            const simd::I4 a = load16u(s + off), b = load16u(s + off + 16),
+                           c = load16u(s + off + 32), e = load16u(s + off + 48);
             stream16(d + off, a), stream16(d + off + 16, b), stream16(d + off + 32, c),
                 stream16(d + off + 48, e);
         }
     }
     if (n == 0)
     {
-        _mm_sfence();
+        simd::storeFence();
         return;
     }
     for (int64_t off = static_cast<int64_t>(n) - 64; off >= 0; off -= 64) touch(s + off);
     const uint64_t whole = n & ~uint64_t{15};
     for (uint64_t off = 0; off < whole; off += 16) stream16(d + off, load16u(s + off));
-    _mm_sfence();
+    simd::storeFence();
     copyPieces64(s + whole, d + whole, n & 15);
 }
 
@@ -190,13 +192,13 @@ inline void copyAligned(const Byte* s, Byte* d, uint64_t n)
     {
         for (; n >= 64; n -= 64, s += 64, d += 64)
         {
-            const __m128i a = load16a(s), b = load16a(s + 16), c = load16a(s + 32),
-                          e = load16a(s + 48);
+            const simd::I4 a = load16a(s), b = load16a(s + 16), c = load16a(s + 32),
+                           e = load16a(s + 48);
             store16a(d, a), store16a(d + 16, b), store16a(d + 32, c), store16a(d + 48, e);
         }
         if (n & 32)
         {
-            const __m128i a = load16a(s), b = load16a(s + 16);
+            const simd::I4 a = load16a(s), b = load16a(s + 16);
             store16a(d, a), store16a(d + 16, b);
             s += 32, d += 32;
         }
@@ -216,13 +218,14 @@ inline void copyAligned(const Byte* s, Byte* d, uint64_t n)
     if (n & 32)
     {
         end -= 32;
-        const __m128i b = load16a(s + end + 16), a = load16a(s + end);
+        const simd::I4 b = load16a(s + end + 16), a = load16a(s + end);
         store16a(d + end + 16, b), store16a(d + end, a);
     }
     for (; end > 0; end -= 64)
     {
         const Byte* p = s + end - 64;
-        const __m128i a = load16a(p + 48), b = load16a(p + 32), c = load16a(p + 16), e = load16a(p);
+        const simd::I4 a = load16a(p + 48), b = load16a(p + 32), c = load16a(p + 16),
+                       e = load16a(p);
         Byte* q = d + end - 64;
         store16a(q + 48, a), store16a(q + 32, b), store16a(q + 16, c), store16a(q, e);
     }
@@ -233,15 +236,15 @@ inline void copyAligned(const Byte* s, Byte* d, uint64_t n)
 template <int Shift> inline void copyShifted(const Byte*& s, Byte*& d, uint64_t& n)
 {
     const Byte* a = s - Shift;
-    __m128i previous = load16a(a);
+    simd::I4 previous = load16a(a);
     for (; n >= 80; n -= 64, s += 64, d += 64, a += 64)
     {
-        const __m128i c1 = load16a(a + 16), c2 = load16a(a + 32), c3 = load16a(a + 48),
-                      c4 = load16a(a + 64);
-        store16a(d, _mm_alignr_epi8(c1, previous, Shift));
-        store16a(d + 16, _mm_alignr_epi8(c2, c1, Shift));
-        store16a(d + 32, _mm_alignr_epi8(c3, c2, Shift));
-        store16a(d + 48, _mm_alignr_epi8(c4, c3, Shift));
+        const simd::I4 c1 = load16a(a + 16), c2 = load16a(a + 32), c3 = load16a(a + 48),
+                       c4 = load16a(a + 64);
+        store16a(d, simd::alignBytes<Shift>(c1, previous));
+        store16a(d + 16, simd::alignBytes<Shift>(c2, c1));
+        store16a(d + 32, simd::alignBytes<Shift>(c3, c2));
+        store16a(d + 48, simd::alignBytes<Shift>(c4, c3));
         previous = c4;
     }
 }
@@ -268,7 +271,8 @@ inline void copyMisalignedSource(const Byte* s, Byte* d, uint64_t n)
     }
     for (; n >= 64; n -= 64, s += 64, d += 64)
     {
-        const __m128i a = load16u(s), b = load16u(s + 16), c = load16u(s + 32), e = load16u(s + 48);
+        const simd::I4 a = load16u(s), b = load16u(s + 16), c = load16u(s + 32),
+                       e = load16u(s + 48);
         store16a(d, a), store16a(d + 16, b), store16a(d + 32, c), store16a(d + 48, e);
     }
     copyPieces64(s, d, n);
@@ -285,7 +289,7 @@ void* DSP_LEVEL_FN(DspCopyBytesKernel)(const void* src, void* dst, int64_t count
     if (n < 256)
     {
         copyPieces256(s, d, n);
-        _mm256_zeroupper();
+        simd::endWideCode();
         return dst;
     }
     if (const uint64_t misalign = addressOf(d) & 31)
@@ -302,7 +306,7 @@ void* DSP_LEVEL_FN(DspCopyBytesKernel)(const void* src, void* dst, int64_t count
         copyForward256<false>(s, d, n);
     else
         copyForward64Unaligned(s, d, n);
-    _mm256_zeroupper();
+    simd::endWideCode();
     return dst;
 }
 
@@ -328,7 +332,7 @@ void* DSP_LEVEL_FN(DspCopyBytesLarge)(const void* src, void* dst, int64_t count)
             const int64_t blocks = n & ~int64_t{63};
             if (blocks > 0) DSP_LEVEL_FN(DspStreamCopy64)(s, d, blocks);
             if (n & 63) DSP_LEVEL_FN(DspCopyBytesKernel)(s + blocks, d + blocks, n & 63);
-            _mm_sfence();
+            simd::storeFence();
             return dst;
         }
     }
@@ -372,11 +376,11 @@ void DSP_LEVEL_FN(DspStreamCopy64)(const void* src, void* dst, int64_t count)
     auto d = static_cast<Byte*>(dst);
     do
     {
-        const __m256i a = load32u(s), b = load32u(s + 32);
+        const simd::I8 a = load32u(s), b = load32u(s + 32);
         stream32(d, a), stream32(d + 32, b);
         s += 64, d += 64, count -= 64;
     } while (count > 0);
-    _mm256_zeroupper();
+    simd::endWideCode();
 }
 
 void DSP_LEVEL_FN(DspBackwardCopy64)(const void* src, void* dst, int64_t count)
@@ -386,10 +390,10 @@ void DSP_LEVEL_FN(DspBackwardCopy64)(const void* src, void* dst, int64_t count)
     do
     {
         s -= 64, d -= 64, count -= 64;
-        const __m256i upper = load32u(s + 32), lower = load32u(s);
+        const simd::I8 upper = load32u(s + 32), lower = load32u(s);
         store32a(d + 32, upper), store32a(d, lower);
     } while (count > 0);
-    _mm256_zeroupper();
+    simd::endWideCode();
 }
 #else
 void* DSP_LEVEL_FN(DspCopyBytesKernel)(const void* src, void* dst, int64_t count)

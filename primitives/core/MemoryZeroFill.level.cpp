@@ -20,7 +20,7 @@ namespace
 
 // b < 256 bytes of the repeating pattern v, forward pieces by the bits of b, all unaligned.
 // MinPiece is the smallest piece the caller's counts need (4 for words, 1 for bytes and zeros).
-template <int MinPiece> inline void fillPieces256(Byte* d, uint64_t b, __m256i v)
+template <int MinPiece> inline void fillPieces256(Byte* d, uint64_t b, simd::I8 v)
 {
     if (b & 128)
     {
@@ -29,19 +29,19 @@ template <int MinPiece> inline void fillPieces256(Byte* d, uint64_t b, __m256i v
     }
     if (b & 64) store32u(d, v), store32u(d + 32, v), d += 64;
     if (b & 32) store32u(d, v), d += 32;
-    if (b & 16) store16u(d, _mm256_castsi256_si128(v)), d += 16;
-    if (b & 8) _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm256_castsi256_si128(v)), d += 8;
-    if (b & 4) storeWord<uint32_t>(d, static_cast<uint32_t>(_mm256_cvtsi256_si32(v))), d += 4;
+    if (b & 16) store16u(d, simd::lowHalf(v)), d += 16;
+    if (b & 8) simd::storeBytes8(d, simd::lowHalf(v)), d += 8;
+    if (b & 4) storeWord<uint32_t>(d, static_cast<uint32_t>(simd::firstInt32(v))), d += 4;
     if constexpr (MinPiece < 4)
     {
-        const auto word = static_cast<uint32_t>(_mm256_cvtsi256_si32(v));
+        const auto word = static_cast<uint32_t>(simd::firstInt32(v));
         if (b & 2) storeWord<uint16_t>(d, static_cast<uint16_t>(word)), d += 2;
         if (b & 1) *d = static_cast<Byte>(word);
     }
 }
 
 // Eight aligned 32-byte stores, highest offset first.
-inline void fillBlock256(Byte* d, __m256i v)
+inline void fillBlock256(Byte* d, simd::I8 v)
 {
     store32a(d + 224, v), store32a(d + 192, v), store32a(d + 160, v), store32a(d + 128, v);
     store32a(d + 96, v), store32a(d + 64, v), store32a(d + 32, v), store32a(d, v);
@@ -50,7 +50,7 @@ inline void fillBlock256(Byte* d, __m256i v)
 // The word and byte fill kernel from 256 bytes on: an unaligned head up to the 32-byte boundary
 // (a whole number of pattern periods, so the pattern stays in phase), then from 0x8000 bytes a
 // backward fill in 64-byte steps, below it forward 256-byte blocks.
-template <int MinPiece> inline void fillLarge(Byte* d, uint64_t b, __m256i v)
+template <int MinPiece> inline void fillLarge(Byte* d, uint64_t b, simd::I8 v)
 {
     if (const uint64_t misalign = addressOf(d) & 31)
     {
@@ -64,7 +64,7 @@ template <int MinPiece> inline void fillLarge(Byte* d, uint64_t b, __m256i v)
             store32u(d + b - 32, v), store32u(d + b - 64, v);
             b &= ~uint64_t{63};
         }
-        const __m128i half = _mm256_castsi256_si128(v);
+        const simd::I4 half = simd::lowHalf(v);
         for (uint64_t i = b; i > 0; i -= 64)
         {
             Byte* q = d + i - 64;
@@ -100,29 +100,29 @@ inline void zeroPieces16(Byte* d, uint64_t n)
 
 // n < 64 zero bytes at a 16-byte aligned address: up to three aligned 16-byte stores, the rest
 // by pieces.
-inline void zeroTail64(Byte* d, uint64_t n, __m128i z)
+inline void zeroTail64(Byte* d, uint64_t n, simd::I4 z)
 {
     for (; n >= 16; n -= 16, d += 16) store16a(d, z);
     if (n) zeroPieces16(d, n);
 }
 
 // The last 4, 8 or 12 bytes of a word fill (b < 16, a multiple of 4).
-inline void fillWordsTail16(Byte* d, uint64_t b, __m128i v)
+inline void fillWordsTail16(Byte* d, uint64_t b, simd::I4 v)
 {
     if (b == 4)
-        storeWord<uint32_t>(d, static_cast<uint32_t>(_mm_cvtsi128_si32(v)));
+        storeWord<uint32_t>(d, static_cast<uint32_t>(simd::firstInt32(v)));
     else if (b == 8)
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(d), v);
+        simd::storeBytes8(d, v);
     else if (b == 12)
     {
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(d), v);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 4), v);
+        simd::storeBytes8(d, v);
+        simd::storeBytes8(d + 4, v);
     }
 }
 
 // From a 16-byte aligned address: 64-byte blocks of four aligned stores, up to three aligned
 // 16-byte stores, then the last 4 to 12 bytes.
-inline void fillWordsAligned(Byte* d, uint64_t b, __m128i v)
+inline void fillWordsAligned(Byte* d, uint64_t b, simd::I4 v)
 {
     for (; b >= 64; b -= 64, d += 64)
         store16a(d, v), store16a(d + 16, v), store16a(d + 32, v), store16a(d + 48, v);
@@ -131,9 +131,9 @@ inline void fillWordsAligned(Byte* d, uint64_t b, __m128i v)
 }
 
 // n words of the pattern in v at a 4-byte aligned address.
-inline void fillWords(Byte* d, uint64_t n, __m128i v)
+inline void fillWords(Byte* d, uint64_t n, simd::I4 v)
 {
-    const uint32_t word = static_cast<uint32_t>(_mm_cvtsi128_si32(v));
+    const uint32_t word = static_cast<uint32_t>(simd::firstInt32(v));
     if (n <= 0x40000)
     {
         const uint64_t b = 4 * n;
@@ -142,8 +142,8 @@ inline void fillWords(Byte* d, uint64_t n, __m128i v)
             fillWordsTail16(d, b, v);
             return;
         }
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(d), v);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 8), v);
+        simd::storeBytes8(d, v);
+        simd::storeBytes8(d + 8, v);
         const uint64_t step = 16 - (addressOf(d) & 15);
         fillWordsAligned(d + step, b - step, v);
         return;
@@ -154,7 +154,7 @@ inline void fillWords(Byte* d, uint64_t n, __m128i v)
     {
         const uint64_t groups = n / 4;
         for (uint64_t i = 0; i < groups; ++i) stream16(d + 16 * i, v);
-        _mm_sfence();
+        simd::storeFence();
         fillWordsTail16(d + 16 * groups, 4 * (n % 4), v);
         return;
     }
@@ -168,7 +168,7 @@ void* DSP_LEVEL_FN(DspZeroBytesKernel)(void* dst, int32_t count)
 {
     auto d = static_cast<Byte*>(dst);
     auto n = static_cast<uint64_t>(count);
-    const __m256i z = _mm256_setzero_si256();
+    const simd::I8 z = simd::zeroI<simd::I8>();
     if (n < 256)
         fillPieces256<1>(d, n, z);
     else
@@ -181,7 +181,7 @@ void* DSP_LEVEL_FN(DspZeroBytesKernel)(void* dst, int32_t count)
         for (; n >= 256; n -= 256, d += 256) fillBlock256(d, z);
         fillPieces256<1>(d, n, z);
     }
-    _mm256_zeroupper();
+    simd::endWideCode();
     return dst;
 }
 
@@ -214,7 +214,7 @@ void DSP_LEVEL_FN(DspSet32Large)(uint32_t value, void* dst, int32_t count)
         return;
     }
 
-    const __m256i v = _mm256_set1_epi32(static_cast<int32_t>(value));
+    const simd::I8 v = simd::set1I<simd::I8>(static_cast<int32_t>(value));
     auto n = static_cast<uint64_t>(count);
     if (const uint64_t k = ((0 - addressOf(d)) & 63) / 4)
     {
@@ -225,11 +225,11 @@ void DSP_LEVEL_FN(DspSet32Large)(uint32_t value, void* dst, int32_t count)
     for (uint64_t i = 0; i < blocks; ++i) stream32(d + 64 * i, v), stream32(d + 64 * i + 32, v);
     d += 64 * blocks;
     if (n & 8) stream32(d, v), d += 32;
-    if (n & 4) stream16(d, _mm256_castsi256_si128(v)), d += 16;
-    if (n & 2) _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm256_castsi256_si128(v)), d += 8;
+    if (n & 4) stream16(d, simd::lowHalf(v)), d += 16;
+    if (n & 2) simd::storeBytes8(d, simd::lowHalf(v)), d += 8;
     if (n & 1) storeWord<uint32_t>(d, value);
-    _mm_sfence();
-    _mm256_zeroupper();
+    simd::storeFence();
+    simd::endWideCode();
 }
 
 void* DSP_LEVEL_FN(DspSet32Kernel)(uint32_t value, void* dst, int32_t count)
@@ -241,13 +241,13 @@ void* DSP_LEVEL_FN(DspSet32Kernel)(uint32_t value, void* dst, int32_t count)
         for (uint64_t i = 0; i < n; ++i) storeWord<uint32_t>(d + 4 * i, value);
         return dst;
     }
-    const __m256i v = _mm256_set1_epi32(static_cast<int32_t>(value));
+    const simd::I8 v = simd::set1I<simd::I8>(static_cast<int32_t>(value));
     const uint64_t b = 4 * n;
     if (b < 256)
         fillPieces256<4>(d, b, v);
     else
         fillLarge<4>(d, b, v);
-    _mm256_zeroupper();
+    simd::endWideCode();
     return dst;
 }
 
@@ -255,12 +255,12 @@ void* DSP_LEVEL_FN(DspSetBytesKernel)(int32_t value, void* dst, int32_t count)
 {
     auto d = static_cast<Byte*>(dst);
     const auto b = static_cast<uint64_t>(count);
-    const __m256i v = _mm256_set1_epi8(static_cast<char>(value));
+    const simd::I8 v = simd::set1I8<simd::I8>(static_cast<int8_t>(value));
     if (b < 256)
         fillPieces256<1>(d, b, v);
     else
         fillLarge<1>(d, b, v);
-    _mm256_zeroupper();
+    simd::endWideCode();
     return dst;
 }
 #else
@@ -283,7 +283,7 @@ void* DSP_LEVEL_FN(DspZeroBytesKernel)(void* dst, int32_t count)
         n -= a;
         if (n == 0) return dst;
     }
-    const __m128i z = _mm_setzero_si128();
+    const simd::I4 z = simd::zeroI<simd::I4>();
     if (n < 64)
     {
         zeroTail64(d, n, z);
@@ -296,7 +296,7 @@ void* DSP_LEVEL_FN(DspZeroBytesKernel)(void* dst, int32_t count)
         {
             const uint64_t whole = n & ~uint64_t{15};
             for (uint64_t off = 0; off < whole; off += 16) stream16(d + off, z);
-            _mm_sfence();
+            simd::storeFence();
             if (n & 15) zeroPieces16(d + whole, n & 15);
             return dst;
         }
@@ -331,11 +331,11 @@ void* DSP_LEVEL_FN(DspSet32Kernel)(const uint32_t* value, void* dst, int32_t cou
         storeWord<uint32_t>(d + 4 * (n - 1), word);
         if (n == 1) return dst;
         const uint32_t swapped = (word >> 16) | (word << 16);
-        fillWords(d + 2, n - 1, _mm_set1_epi32(static_cast<int32_t>(swapped)));
+        fillWords(d + 2, n - 1, simd::set1I<simd::I4>(static_cast<int32_t>(swapped)));
         return dst;
     }
     default:
-        fillWords(d, n, _mm_set1_epi32(static_cast<int32_t>(word)));
+        fillWords(d, n, simd::set1I<simd::I4>(static_cast<int32_t>(word)));
         return dst;
     }
 }
@@ -355,14 +355,14 @@ namespace dsp::DSP_LEVEL_NS
 {
 // The word fill walk for any pattern that repeats every 1, 2, 4, 8 or 16 bytes: the caller puts
 // dst on a boundary of the pattern's period, so every store stays in phase.
-void DSP_LEVEL_FN(DspFillPattern)(__m256i pattern, void* dst, uint64_t bytes)
+void DSP_LEVEL_FN(DspFillPattern)(simd::I8 pattern, void* dst, uint64_t bytes)
 {
     auto d = static_cast<Byte*>(dst);
     if (bytes < 256)
         fillPieces256<1>(d, bytes, pattern);
     else
         fillLarge<1>(d, bytes, pattern);
-    _mm256_zeroupper();
+    simd::endWideCode();
 }
 } // namespace dsp::DSP_LEVEL_NS
 #endif

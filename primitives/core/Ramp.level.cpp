@@ -12,9 +12,9 @@ namespace
 struct StoreFloat
 {
     static void one(float* dst, float v) { simd::storeElement(dst, v); }
-    static void block(float* dst, const __m128 v[4])
+    static void block(float* dst, const simd::F4 v[4])
     {
-        for (int k = 0; k < 4; ++k) _mm_storeu_ps(dst + 4 * k, v[k]);
+        for (int k = 0; k < 4; ++k) simd::storeu(dst + 4 * k, v[k]);
     }
 };
 } // namespace

@@ -17,7 +17,8 @@
 #endif
 
 #include <cstdint>
-#include <immintrin.h>
+
+#include "core/simd/Simd.h"
 
 namespace dsp::DSP_LEVEL_NS::ramp
 {
@@ -25,45 +26,45 @@ namespace dsp::DSP_LEVEL_NS::ramp
 template <typename P> struct Vec128Of;
 template <> struct Vec128Of<float>
 {
-    using Type = __m128;
+    using Type = simd::F4;
 };
 template <> struct Vec128Of<double>
 {
-    using Type = __m128d;
+    using Type = simd::D2;
 };
 template <typename P> using Vec128 = typename Vec128Of<P>::Type;
 
-inline __m128 load128(const float* p)
+inline simd::F4 load128(const float* p)
 {
-    return _mm_load_ps(p);
+    return simd::load<simd::F4>(p);
 }
-inline __m128d load128(const double* p)
+inline simd::D2 load128(const double* p)
 {
-    return _mm_load_pd(p);
+    return simd::load<simd::D2>(p);
 }
-inline __m128 broadcast128(float x)
+inline simd::F4 broadcast128(float x)
 {
-    return _mm_set1_ps(x);
+    return simd::set1<simd::F4>(x);
 }
-inline __m128d broadcast128(double x)
+inline simd::D2 broadcast128(double x)
 {
-    return _mm_set1_pd(x);
+    return simd::set1<simd::D2>(x);
 }
-inline __m128 add128(__m128 a, __m128 b)
+inline simd::F4 add128(simd::F4 a, simd::F4 b)
 {
-    return _mm_add_ps(a, b);
+    return simd::add(a, b);
 }
-inline __m128d add128(__m128d a, __m128d b)
+inline simd::D2 add128(simd::D2 a, simd::D2 b)
 {
-    return _mm_add_pd(a, b);
+    return simd::add(a, b);
 }
-inline float firstLane128(__m128 v)
+inline float firstLane128(simd::F4 v)
 {
-    return _mm_cvtss_f32(v);
+    return simd::firstLane(v);
 }
-inline double firstLane128(__m128d v)
+inline double firstLane128(simd::D2 v)
 {
-    return _mm_cvtsd_f64(v);
+    return simd::firstLane(v);
 }
 
 // Writes len (>= 1 to store anything) elements of the ramp o + s x i. Convert supplies

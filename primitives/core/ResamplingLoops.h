@@ -10,7 +10,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <immintrin.h>
 
 #include "core/simd/Simd.h"
 
@@ -26,23 +25,23 @@ struct Bytes16
 };
 
 // The even-indexed elements of the 32 bytes in a and b, in order.
-template <typename T> inline __m128i evenElements(__m128i a, __m128i b)
+template <typename T> inline simd::I4 evenElements(simd::I4 a, simd::I4 b)
 {
     if constexpr (sizeof(T) == 2)
     {
-        const __m128i pick =
-            _mm_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, -1, -1, -1, -1, -1, -1, -1, -1);
-        return _mm_unpacklo_epi64(_mm_shuffle_epi8(a, pick), _mm_shuffle_epi8(b, pick));
+        const simd::I4 pick =
+            simd::setLanesI8({0, 1, 4, 5, 8, 9, 12, 13, -1, -1, -1, -1, -1, -1, -1, -1});
+        return simd::unpackLo64(simd::shuffleBytes(a, pick), simd::shuffleBytes(b, pick));
     }
     else if constexpr (sizeof(T) == 4)
     {
-        return _mm_castps_si128(
-            _mm_shuffle_ps(_mm_castsi128_ps(a), _mm_castsi128_ps(b), _MM_SHUFFLE(2, 0, 2, 0)));
+        return simd::bitsOf(simd::shuffleTwo<_MM_SHUFFLE(2, 0, 2, 0)>(simd::floatsFromBits(a),
+                                                                      simd::floatsFromBits(b)));
     }
     else
     {
         static_assert(sizeof(T) == 8, "16-byte elements need no shuffle");
-        return _mm_unpacklo_epi64(a, b);
+        return simd::unpackLo64(a, b);
     }
 }
 
@@ -56,10 +55,9 @@ inline void gatherEveryOther(const T* src, T* dst, int64_t count, int64_t availa
         constexpr int64_t kPerVector = 16 / sizeof(T);
         for (; 2 * k + 2 * kPerVector <= available; k += kPerVector)
         {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 2 * k));
-            const __m128i b =
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 2 * k + kPerVector));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + k), evenElements<T>(a, b));
+            const simd::I4 a = simd::loadBytes<simd::I4>(src + 2 * k);
+            const simd::I4 b = simd::loadBytes<simd::I4>(src + 2 * k + kPerVector);
+            simd::storeBytes(dst + k, evenElements<T>(a, b));
         }
     }
     for (; k < count; ++k) storeElement(dst + k, loadElement(src + 2 * k));
@@ -94,36 +92,36 @@ inline void decimate(const T* src, int32_t len, T* dst, int32_t* dstLen, int32_t
 template <typename T>
 inline void interleaveWithZeros(const T* src, T* dst, int32_t len, int32_t phase)
 {
-    const __m128i zero = _mm_setzero_si128();
+    const simd::I4 zero = simd::zeroI<simd::I4>();
     int32_t k = 0;
     if constexpr (sizeof(T) < 16)
     {
         constexpr int32_t kPerVector = 16 / sizeof(T);
-        const auto low = [](__m128i a, __m128i b)
+        const auto low = [](simd::I4 a, simd::I4 b)
         {
             if constexpr (sizeof(T) == 2)
-                return _mm_unpacklo_epi16(a, b);
+                return simd::unpackLo16(a, b);
             else if constexpr (sizeof(T) == 4)
-                return _mm_unpacklo_epi32(a, b);
+                return simd::unpackLo32(a, b);
             else
-                return _mm_unpacklo_epi64(a, b);
+                return simd::unpackLo64(a, b);
         };
-        const auto high = [](__m128i a, __m128i b)
+        const auto high = [](simd::I4 a, simd::I4 b)
         {
             if constexpr (sizeof(T) == 2)
-                return _mm_unpackhi_epi16(a, b);
+                return simd::unpackHi16(a, b);
             else if constexpr (sizeof(T) == 4)
-                return _mm_unpackhi_epi32(a, b);
+                return simd::unpackHi32(a, b);
             else
-                return _mm_unpackhi_epi64(a, b);
+                return simd::unpackHi64(a, b);
         };
         for (; len - k >= kPerVector; k += kPerVector)
         {
-            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k));
-            const __m128i lo = phase == 0 ? low(x, zero) : low(zero, x);
-            const __m128i hi = phase == 0 ? high(x, zero) : high(zero, x);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 2 * k), lo);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 2 * k + kPerVector), hi);
+            const simd::I4 x = simd::loadBytes<simd::I4>(src + k);
+            const simd::I4 lo = phase == 0 ? low(x, zero) : low(zero, x);
+            const simd::I4 hi = phase == 0 ? high(x, zero) : high(zero, x);
+            simd::storeBytes(dst + 2 * k, lo);
+            simd::storeBytes(dst + 2 * k + kPerVector, hi);
         }
     }
     T zeroElement;

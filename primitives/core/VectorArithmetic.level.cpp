@@ -66,7 +66,7 @@ bool mulScalarStreamed(const float* src, float value, float* dst, int32_t len)
         simd::stream(dst + i, simd::mul(simd::load(src + i), v));
         simd::stream(dst + i + 4, simd::mul(simd::load(src + i + 4), v));
     }
-    _mm_sfence();
+    simd::storeFence();
     for (; i < len; ++i) storeElement(dst + i, loadElement(src + i) * value);
     return true;
 }

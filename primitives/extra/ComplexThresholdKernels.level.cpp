@@ -15,7 +15,8 @@
 #if DSP_LEVEL == 0
 #include <cfloat>
 #include <cmath>
-#include <immintrin.h>
+
+#include "core/simd/Simd.h"
 
 namespace dsp::DSP_LEVEL_NS
 {
@@ -120,7 +121,8 @@ void magnitudeFloat(const float* in, float* out, float level, bool gt)
             else
             {
                 // Reciprocal square-root estimate and one Newton step.
-                const float r = _mm_cvtss_f32(_mm_rsqrt_ss(_mm_set_ss(m)));
+                const float r =
+                    simd::firstLane(simd::rsqrtEstimateFirst(simd::setFirst<simd::F4>(m)));
                 const float y = r * (level * 0.5f) * (3.0f - m * r * r);
                 re = re * y;
                 im = im * y;

@@ -28,17 +28,17 @@ inline I4 scaled16s(I4 v, F4 f)
 // An unsigned 16-bit constant over eight unsigned 16-bit elements; zero elements give 65535.
 inline I4 constantOver16u(I4 v, F4 constant, int& flag)
 {
-    const I4 zeroElements = _mm_cmpeq_epi16(v, _mm_setzero_si128());
-    flag |= _mm_movemask_epi8(zeroElements) != 0;
-    const I4 d = _mm_or_si128(v, _mm_srli_epi16(zeroElements, 15)); // zero becomes 1
+    const I4 zeroElements = simd::cmpEq16(v, simd::zeroI<simd::I4>());
+    flag |= simd::byteMaskBits(zeroElements) != 0;
+    const I4 d = simd::orI(v, simd::shiftRight16<15>(zeroElements)); // zero becomes 1
     const I4 lo = toInt32Saturated(refinedQuotientThirdOrder(toFloat(lowInt16u(d)), constant));
     const I4 hi = toInt32Saturated(refinedQuotientThirdOrder(toFloat(highInt16u(d)), constant));
-    return _mm_or_si128(narrowTo16u(lo, hi), zeroElements);
+    return simd::orI(narrowTo16u(lo, hi), zeroElements);
 }
 
 inline I4 oneElement(int32_t x)
 {
-    return _mm_cvtsi32_si128(x);
+    return simd::firstLaneI(x);
 }
 } // namespace
 
@@ -51,7 +51,7 @@ void DSP_LEVEL_FN(DspDivScalar16sScaledKernel)(const int16_t* src, int16_t const
         [&](int32_t i)
         {
             const I4 q = scaled16s(oneElement(loadElement(src + i)), f);
-            storeElement(dst + i, static_cast<int16_t>(_mm_extract_epi16(q, 0)));
+            storeElement(dst + i, static_cast<int16_t>(simd::firstInt16u(q)));
             return 0;
         },
         [&](int32_t i)
@@ -71,7 +71,7 @@ int DSP_LEVEL_FN(DspScalarDiv16uElement)(const uint16_t* src, uint16_t constant,
     }
     const F4 q = set1<F4>(static_cast<float>(constant) / static_cast<float>(d));
     const I4 rounded = toInt32Saturated(q);
-    storeElement(dst, static_cast<uint16_t>(_mm_extract_epi16(narrowTo16u(rounded, rounded), 0)));
+    storeElement(dst, static_cast<uint16_t>(simd::firstInt16u(narrowTo16u(rounded, rounded))));
     return 0;
 }
 
@@ -112,7 +112,7 @@ void DspDivScalar8uScaledKernel_Sse42(const uint8_t* src, uint8_t constant, uint
         dst, n,
         [&](int32_t i)
         {
-            dst[i] = static_cast<uint8_t>(_mm_cvtsi128_si32(scaled8u(oneElement(src[i]), f)));
+            dst[i] = static_cast<uint8_t>(simd::firstInt32(scaled8u(oneElement(src[i]), f)));
             return 0;
         },
         [&](int32_t i)

@@ -16,8 +16,7 @@ using namespace divide;
 // One complex value from 4 bytes at any address, as (re, im) doubles.
 inline D2 loadComplex(const int16_t* p)
 {
-    return toDoubles(
-        lowInt16s(_mm_cvtsi32_si128(loadElement(reinterpret_cast<const int32_t*>(p)))));
+    return toDoubles(lowInt16s(simd::firstLaneI(loadElement(reinterpret_cast<const int32_t*>(p)))));
 }
 
 // f = s / m per element; a zero divisor divides by 1 instead (its numerators are 0, so its
@@ -47,13 +46,13 @@ inline I4 quotient(const int16_t* divisor, const int16_t* dividend, D2 s, int& f
 
 inline void storeComplex(int16_t* p, I4 parts)
 {
-    storeElement(reinterpret_cast<int32_t*>(p), _mm_cvtsi128_si32(narrowTo16s(parts, parts)));
+    storeElement(reinterpret_cast<int32_t*>(p), simd::firstInt32(narrowTo16s(parts, parts)));
 }
 
 // Four quotients (32-bit parts in lanes 0 and 1 each) stored as one 16-byte vector.
 inline void storeFour(int16_t* p, I4 q0, I4 q1, I4 q2, I4 q3)
 {
-    storeBytes16(p, narrowTo16s(_mm_unpacklo_epi64(q0, q1), _mm_unpacklo_epi64(q2, q3)));
+    storeBytes16(p, narrowTo16s(simd::unpackLo64(q0, q1), simd::unpackLo64(q2, q3)));
 }
 
 template <bool kClampFirst>
@@ -109,7 +108,7 @@ int DSP_LEVEL_FN(DspDiv16scScaledKernel)(const int16_t* divisor, const int16_t* 
 void DSP_LEVEL_FN(DspDivScalar16scScaledKernel)(const int16_t* src, uint32_t constant, int16_t* dst,
                                                 int32_t n, int32_t sf)
 {
-    const D2 ab = toDoubles(lowInt16s(_mm_cvtsi32_si128(static_cast<int32_t>(constant))));
+    const D2 ab = toDoubles(lowInt16s(simd::firstLaneI(static_cast<int32_t>(constant))));
     int unusedFlag = 0;
     const D2 f = scaledReciprocal(ab, set1<D2>(powerOfTwoDouble(sf)), unusedFlag);
     const auto quotientOf = [&](int32_t i)

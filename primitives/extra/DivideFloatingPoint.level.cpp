@@ -82,8 +82,8 @@ inline D2 divideComplexScaled(double a, double b, double c, double d)
     const int j = c == 0 && d == 0 ? 0 : std::ilogb(std::fmax(std::fabs(c), std::fabs(d)));
     a = std::ldexp(a, -k), b = std::ldexp(b, -k), c = std::ldexp(c, -j), d = std::ldexp(d, -j);
     const double m = a * a + b * b;
-    return _mm_setr_pd(std::ldexp((a * c + b * d) / m, j - k),
-                       std::ldexp((a * d - b * c) / m, j - k));
+    return simd::setLanes(std::ldexp((a * c + b * d) / m, j - k),
+                          std::ldexp((a * d - b * c) / m, j - k));
 }
 
 // One element's quotient from its reciprocal 1/m; NaN for 0 + 0i (raising flag), the scaled
@@ -94,7 +94,7 @@ inline D2 complexDoubleQuotient(D2 ab, D2 cd, D2 nrni, D2 inverse, D2 m, int& fl
     if (a == 0 && b == 0)
     {
         flag = 1;
-        return doublesFromBits(_mm_set1_epi64x(0x7FF8000000000000));
+        return doublesFromBits(simd::set1I64<simd::I4>(0x7FF8000000000000));
     }
     const double mm = firstLane(m), nr = firstLane(nrni), ni = firstLane(swapPairs(nrni));
     const double c = firstLane(cd), d = firstLane(swapPairs(cd));
@@ -112,7 +112,7 @@ inline D2 loadPair(const double* p)
 // Every NaN as the one quiet NaN (see divideComplexFour).
 inline D2 quietNan(D2 q)
 {
-    return select(cmpUnord(q, q), doublesFromBits(_mm_set1_epi64x(0x7FF8000000000000)), q);
+    return select(cmpUnord(q, q), doublesFromBits(simd::set1I64<simd::I4>(0x7FF8000000000000)), q);
 }
 } // namespace
 
@@ -193,7 +193,7 @@ inline D2 divideDoublesExactly(D2 d, D2 x, int& flag)
     const D2 zeroDivisor = cmpEq(d, zero);
     flag |= maskBits(zeroDivisor) != 0;
     const D2 inf = set1<D2>(__builtin_inf());
-    D2 zq = doublesFromBits(_mm_set1_epi64x(0x7FF8000000000000));
+    D2 zq = doublesFromBits(simd::set1I64<simd::I4>(0x7FF8000000000000));
     zq = select(cmpGt(x, zero), inf, zq);
     zq = select(cmpLt(x, zero), neg(inf), zq);
     return select(zeroDivisor, zq, div(x, d));
@@ -204,9 +204,9 @@ inline D2 divideDoublesExactly(D2 d, D2 x, int& flag)
 inline D2 roundToFourUnits(D2 q, D2 x)
 {
     const I4 bits = bitsOf(q);
-    const I4 two = andNotI(bitsOf(cmpUnord(x, x)), _mm_set1_epi64x(2));
+    const I4 two = andNotI(bitsOf(cmpUnord(x, x)), simd::set1I64<simd::I4>(2));
     const D2 rounded =
-        doublesFromBits(andI(_mm_add_epi64(bits, two), _mm_set1_epi64x(~int64_t{3})));
+        doublesFromBits(andI(simd::add64(bits, two), simd::set1I64<simd::I4>(~int64_t{3})));
     const D2 inf = set1<D2>(__builtin_inf());
     return select(bitAnd(cmpEq(abs(rounded), inf), cmpLt(abs(q), inf)), q, rounded);
 }
@@ -252,8 +252,9 @@ int DSP_LEVEL_FN(DspDivDoubleKernel)(const double* divisor, const double* divide
         [&](int32_t i)
         {
             int flag = 0;
-            const D2 q = divideDoublesExactly(_mm_setr_pd(loadElement(divisor + i), 1.0),
-                                              _mm_set_sd(loadElement(dividend + i)), flag);
+            const D2 q =
+                divideDoublesExactly(simd::setLanes(loadElement(divisor + i), 1.0),
+                                     simd::setFirst<simd::D2>(loadElement(dividend + i)), flag);
             storeElement(dst + i, firstLane(q));
             return flag;
         },

@@ -59,31 +59,31 @@ inline D2 zeroDivisorQuotient(D2 x)
 // Two doubles to two signed 32-bit integers in lanes 0 and 1 (lanes 2 and 3 zero).
 inline I4 toInt32Saturated(D2 q)
 {
-    return _mm_cvtpd_epi32(clamp(q, -2147483648.0, 2147483647.0));
+    return simd::toInt(clamp(q, -2147483648.0, 2147483647.0));
 }
 // Two doubles to two signed 16-bit integers in 32-bit lanes 0 and 1.
 inline I4 toInt16Saturated(D2 q)
 {
-    return _mm_cvtpd_epi32(clamp(q, -32768.0, 32767.0));
+    return simd::toInt(clamp(q, -32768.0, 32767.0));
 }
 // Four floats to four signed 32-bit integers; 2147483520 is the largest float below 2^31.
 inline I4 toInt32Saturated(F4 q)
 {
-    return _mm_cvtps_epi32(clamp(q, -2147483648.0f, 2147483520.0f));
+    return simd::toInt(clamp(q, -2147483648.0f, 2147483520.0f));
 }
 // Eight signed 32-bit lanes narrowed to eight 16-bit ones, signed or unsigned saturation.
 inline I4 narrowTo16s(I4 lo, I4 hi)
 {
-    return _mm_packs_epi32(lo, hi);
+    return simd::narrow32To16s(lo, hi);
 }
 inline I4 narrowTo16u(I4 lo, I4 hi)
 {
-    return _mm_packus_epi32(lo, hi);
+    return simd::narrow32To16u(lo, hi);
 }
 // Sixteen signed 32-bit lanes narrowed to sixteen unsigned 8-bit ones.
 inline I4 narrowTo8u(I4 a, I4 b, I4 c, I4 d)
 {
-    return _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
+    return simd::narrow16To8u(simd::narrow32To16s(a, b), simd::narrow32To16s(c, d));
 }
 
 // ---- widening loads of integer lanes
@@ -91,38 +91,38 @@ inline I4 narrowTo8u(I4 a, I4 b, I4 c, I4 d)
 
 inline I4 loadBytes16(const void* p)
 {
-    return _mm_loadu_si128(static_cast<const __m128i*>(p));
+    return simd::loadBytes<I4>(p);
 }
 inline void storeBytes16(void* p, I4 v)
 {
-    _mm_storeu_si128(static_cast<__m128i*>(p), v);
+    simd::storeBytes(p, v);
 }
 // 32-bit lanes of the signed or unsigned 16-bit elements 0-3 and 4-7 of v.
 inline I4 lowInt16s(I4 v)
 {
-    return _mm_cvtepi16_epi32(v);
+    return simd::widen16s(v);
 }
 inline I4 highInt16s(I4 v)
 {
-    return _mm_cvtepi16_epi32(_mm_srli_si128(v, 8));
+    return simd::widen16s(simd::shiftBytesDown<8>(v));
 }
 inline I4 lowInt16u(I4 v)
 {
-    return _mm_cvtepu16_epi32(v);
+    return simd::widen16u(v);
 }
 inline I4 highInt16u(I4 v)
 {
-    return _mm_cvtepu16_epi32(_mm_srli_si128(v, 8));
+    return simd::widen16u(simd::shiftBytesDown<8>(v));
 }
 // 32-bit lanes of the unsigned bytes 4k..4k+3 of v.
 template <int k> inline I4 bytesAsInts(I4 v)
 {
-    return _mm_cvtepu8_epi32(_mm_srli_si128(v, 4 * k));
+    return simd::widen8u(simd::shiftBytesDown<4 * k>(v));
 }
 // Two doubles from the signed 32-bit lanes 0 and 1.
 inline D2 toDoubles(I4 v)
 {
-    return _mm_cvtepi32_pd(v);
+    return simd::toDoubles(v);
 }
 
 // ---- complex parts held as (re, im) doubles

@@ -33,7 +33,7 @@ inline I4 quotients16(D2 d, D2 x, D2 s, int& flag)
 
 inline I4 loadTwoInt32(const int32_t* p)
 {
-    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    return simd::loadBytes8(p);
 }
 // One element through a two-lane quotient routine; the spare lane divides 0 by 1.
 template <class Divisor, class Out, class Quotients>
@@ -41,10 +41,10 @@ inline int divideOne(const Divisor* divisor, const int32_t* dividend, Out* dst, 
                      Quotients quotients)
 {
     int flag = 0;
-    const I4 d = _mm_setr_epi32(loadElement(divisor), 1, 0, 0);
-    const I4 x = _mm_cvtsi32_si128(loadElement(dividend));
+    const I4 d = simd::setLanesI32(loadElement(divisor), 1, 0, 0);
+    const I4 x = simd::firstLaneI(loadElement(dividend));
     const I4 q = quotients(toDoubles(d), toDoubles(x), s, flag);
-    storeElement(dst, static_cast<Out>(_mm_cvtsi128_si32(q)));
+    storeElement(dst, static_cast<Out>(simd::firstInt32(q)));
     return flag;
 }
 } // namespace
@@ -61,7 +61,7 @@ int DSP_LEVEL_FN(DspDiv32sScaledKernel)(const int32_t* divisor, const int32_t* d
             int flag = 0;
             const I4 q = quotients32(toDoubles(loadTwoInt32(divisor + i)),
                                      toDoubles(loadTwoInt32(dividend + i)), s, flag);
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + i), q);
+            simd::storeBytes8(dst + i, q);
             return flag;
         });
 }
@@ -76,13 +76,13 @@ int DSP_LEVEL_FN(DspDiv32s16sScaledKernel)(const int16_t* divisor, const int32_t
         [&](int32_t i)
         {
             int flag = 0;
-            const I4 d = lowInt16s(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(divisor + i)));
+            const I4 d = lowInt16s(simd::loadBytes8(divisor + i));
             const I4 x = loadBytes16(dividend + i);
             const I4 q01 = quotients16(toDoubles(d), toDoubles(x), s, flag);
-            const I4 q23 = quotients16(toDoubles(_mm_srli_si128(d, 8)),
-                                       toDoubles(_mm_srli_si128(x, 8)), s, flag);
-            const I4 q = narrowTo16s(_mm_unpacklo_epi64(q01, q23), q01);
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + i), q);
+            const I4 q23 = quotients16(toDoubles(simd::shiftBytesDown<8>(d)),
+                                       toDoubles(simd::shiftBytesDown<8>(x)), s, flag);
+            const I4 q = narrowTo16s(simd::unpackLo64(q01, q23), q01);
+            simd::storeBytes8(dst + i, q);
             return flag;
         });
 }

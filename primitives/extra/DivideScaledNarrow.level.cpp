@@ -55,19 +55,19 @@ inline I4 quotients16sSingle(I4 d, I4 x, F4 s, I4 exponentStep, int& flag)
     const F4 q = newtonQuotient(replaceZeroDivisors(df, s, flag), xf);
     const I4 nonzero = bitsOf(cmpNeq(q, simd::zero<F4>()));
     const I4 raised = andI(addI(bitsOf(q), exponentStep), set1I<I4>(~3));
-    return toInt32Saturated(floatsFromBits(_mm_blendv_epi8(bitsOf(q), raised, nonzero)));
+    return toInt32Saturated(floatsFromBits(simd::selectBytes(nonzero, raised, bitsOf(q))));
 }
 
 inline I4 loadInt16s(const int16_t* p, int n)
 {
     alignas(16) int16_t lanes[8] = {};
     std::memcpy(lanes, p, static_cast<size_t>(n) * sizeof(int16_t));
-    return _mm_load_si128(reinterpret_cast<const __m128i*>(lanes));
+    return simd::loadBytesAligned<simd::I4>(lanes);
 }
 inline void storeInt16s(int16_t* p, I4 v, int n)
 {
     alignas(16) int16_t lanes[8];
-    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), v);
+    simd::storeBytesAligned(lanes, v);
     std::memcpy(p, lanes, static_cast<size_t>(n) * sizeof(int16_t));
 }
 
@@ -94,11 +94,11 @@ struct Div16sDouble
         for (int k = 0; k < 4; ++k)
         {
             const int half = k / 2, shift = k % 2;
-            const I4 dk = shift ? _mm_srli_si128(d32[half], 8) : d32[half];
-            const I4 xk = shift ? _mm_srli_si128(x32[half], 8) : x32[half];
+            const I4 dk = shift ? simd::shiftBytesDown<8>(d32[half]) : d32[half];
+            const I4 xk = shift ? simd::shiftBytesDown<8>(x32[half]) : x32[half];
             q[k] = quotients16sDouble(dk, xk, scale, flag);
         }
-        return narrowTo16s(_mm_unpacklo_epi64(q[0], q[1]), _mm_unpacklo_epi64(q[2], q[3]));
+        return narrowTo16s(simd::unpackLo64(q[0], q[1]), simd::unpackLo64(q[2], q[3]));
     }
 };
 
@@ -108,10 +108,10 @@ inline int divideFew(const int16_t* divisor, const int16_t* dividend, int16_t* d
                      const Eight& eight)
 {
     int flag = 0;
-    const I4 spare = _mm_set1_epi16(1);
-    const I4 lanes = _mm_cmpgt_epi16(_mm_set1_epi16(static_cast<int16_t>(n)),
-                                     _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7));
-    const I4 d = _mm_blendv_epi8(spare, loadInt16s(divisor, n), lanes);
+    const I4 spare = simd::set1I16<simd::I4>(1);
+    const I4 lanes = simd::cmpGt16s(simd::set1I16<simd::I4>(static_cast<int16_t>(n)),
+                                    simd::setLanesI16(0, 1, 2, 3, 4, 5, 6, 7));
+    const I4 d = simd::selectBytes(lanes, loadInt16s(divisor, n), spare);
     storeInt16s(dst, eight(d, loadInt16s(dividend, n), flag), n);
     return flag;
 }
@@ -158,24 +158,24 @@ inline int divide8uElement(uint8_t d, uint8_t x, int32_t sf, uint8_t* dst)
     const float dd = static_cast<float>(sf >= 0 ? int32_t{d} << sf : d);
     const float xx = static_cast<float>(sf < 0 ? int32_t{x} << -sf : x);
     const I4 q = toInt32Saturated(set1<F4>(xx / dd));
-    *dst = static_cast<uint8_t>(_mm_cvtsi128_si32(narrowTo8u(q, q, q, q)));
+    *dst = static_cast<uint8_t>(simd::firstInt32(narrowTo8u(q, q, q, q)));
     return 0;
 }
 
 // Eight elements from the third-order correction of the estimate.
 inline I4 divide8uEight(I4 d8, I4 x8, int32_t sf, int& flag)
 {
-    const I4 d[2] = {_mm_cvtepu8_epi32(d8), _mm_cvtepu8_epi32(_mm_srli_si128(d8, 4))};
-    const I4 x[2] = {_mm_cvtepu8_epi32(x8), _mm_cvtepu8_epi32(_mm_srli_si128(x8, 4))};
-    const I4 zeroDivisors = _mm_cmpeq_epi8(d8, _mm_setzero_si128());
-    flag |= (_mm_movemask_epi8(zeroDivisors) & 0xFF) != 0;
+    const I4 d[2] = {simd::widen8u(d8), simd::widen8u(simd::shiftBytesDown<4>(d8))};
+    const I4 x[2] = {simd::widen8u(x8), simd::widen8u(simd::shiftBytesDown<4>(x8))};
+    const I4 zeroDivisors = simd::cmpEq8(d8, simd::zeroI<simd::I4>());
+    flag |= (simd::byteMaskBits(zeroDivisors) & 0xFF) != 0;
     const int32_t up = sf < 0 ? -sf : 0, down = sf < 0 ? 0 : sf;
     const F4 zeroReplacement = set1<F4>(powerOfTwoFloat(15 - up));
     I4 q[2];
     for (int k = 0; k < 2; ++k)
     {
-        const F4 dd = toFloat(_mm_sll_epi32(d[k], _mm_cvtsi32_si128(down)));
-        const F4 xx = toFloat(_mm_sll_epi32(x[k], _mm_cvtsi32_si128(up)));
+        const F4 dd = toFloat(simd::shiftLeftBy(d[k], down));
+        const F4 xx = toFloat(simd::shiftLeftBy(x[k], up));
         const F4 safe = select(cmpEq(dd, simd::zero<F4>()), zeroReplacement, dd);
         q[k] = toInt32Saturated(refinedQuotientThirdOrder(safe, xx));
     }
@@ -185,10 +185,10 @@ inline I4 divide8uEight(I4 d8, I4 x8, int32_t sf, int& flag)
 // Past kAllZeroFrom: 0, or 255 for a non-zero dividend over a zero divisor.
 inline I4 divide8uEightAllZero(I4 d8, I4 x8, int& flag)
 {
-    const I4 zero = _mm_setzero_si128();
-    const I4 zeroDivisors = _mm_cmpeq_epi8(d8, zero);
-    flag |= (_mm_movemask_epi8(zeroDivisors) & 0xFF) != 0;
-    return _mm_andnot_si128(_mm_cmpeq_epi8(x8, zero), zeroDivisors);
+    const I4 zero = simd::zeroI<simd::I4>();
+    const I4 zeroDivisors = simd::cmpEq8(d8, zero);
+    flag |= (simd::byteMaskBits(zeroDivisors) & 0xFF) != 0;
+    return simd::andNotI(simd::cmpEq8(x8, zero), zeroDivisors);
 }
 } // namespace
 
@@ -228,11 +228,11 @@ int DSP_LEVEL_FN(DspDiv8uScaledKernel)(const uint8_t* divisor, const uint8_t* di
         [&](int32_t i)
         {
             int flag = 0;
-            const I4 d8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(divisor + i));
-            const I4 x8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(dividend + i));
+            const I4 d8 = simd::loadBytes8(divisor + i);
+            const I4 x8 = simd::loadBytes8(dividend + i);
             const I4 q = sf >= kAllZeroFrom ? divide8uEightAllZero(d8, x8, flag)
                                             : divide8uEight(d8, x8, sf, flag);
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + i), q);
+            simd::storeBytes8(dst + i, q);
             return flag;
         });
 }

@@ -94,15 +94,15 @@ template <bool kMax, class T> T extremum(const T* src, int64_t count)
 // elements one at a time.
 template <bool kMax> int16_t extremum16(const int16_t* src, int64_t count)
 {
-    __m128i acc = _mm_set1_epi16(loadElement(src));
+    simd::I4 acc = simd::set1I16<simd::I4>(loadElement(src));
     int64_t i = 0;
     for (; count - i >= 8; i += 8)
     {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        acc = kMax ? _mm_max_epi16(x, acc) : _mm_min_epi16(x, acc);
+        const simd::I4 x = simd::loadBytes<simd::I4>(src + i);
+        acc = kMax ? simd::max16s(x, acc) : simd::min16s(x, acc);
     }
     int16_t lanes[8];
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), acc);
+    simd::storeBytes(lanes, acc);
     int16_t result = lanes[0];
     for (int k = 1; k < 8; ++k) result = takeScalar<kMax>(lanes[k], result);
     for (; i < count; ++i) result = takeScalar<kMax>(loadElement(src + i), result);

@@ -27,13 +27,13 @@ template <int W> inline void fillSingles(Byte* d, const Byte* value, uint64_t co
 constexpr uint64_t kStreamAboveBytes = 1 << 20;
 
 // b < 16 bytes (a multiple of W) of the pattern in v, forward by the bits of b.
-template <int W> inline void fillPieces16(Byte* d, uint64_t b, __m128i v)
+template <int W> inline void fillPieces16(Byte* d, uint64_t b, simd::I4 v)
 {
-    if (b & 8) _mm_storel_epi64(reinterpret_cast<__m128i*>(d), v), d += 8;
+    if (b & 8) simd::storeBytes8(d, v), d += 8;
     if constexpr (W <= 4)
-        if (b & 4) storeWord<uint32_t>(d, static_cast<uint32_t>(_mm_cvtsi128_si32(v))), d += 4;
+        if (b & 4) storeWord<uint32_t>(d, static_cast<uint32_t>(simd::firstInt32(v))), d += 4;
     if constexpr (W <= 2)
-        if (b & 2) storeWord<uint16_t>(d, static_cast<uint16_t>(_mm_cvtsi128_si32(v)));
+        if (b & 2) storeWord<uint16_t>(d, static_cast<uint16_t>(simd::firstInt32(v)));
 }
 
 // count elements of the W-byte pattern at value (W = 2, 8 or 16), at any address.
@@ -61,7 +61,7 @@ template <int W> void fillPattern(Byte* d, const Byte* value, uint64_t count)
         }
     Byte wide[16];
     for (int k = 0; k < 16; ++k) wide[k] = pattern[k % W];
-    const __m128i v = load16u(wide);
+    const simd::I4 v = load16u(wide);
     uint64_t b = W * count;
 
     if (b > kStreamAboveBytes)
@@ -71,7 +71,7 @@ template <int W> void fillPattern(Byte* d, const Byte* value, uint64_t count)
         if (cache > 0 && b > static_cast<uint64_t>(cache))
         {
             for (; b >= 16; b -= 16, d += 16) stream16(d, v);
-            _mm_sfence();
+            simd::storeFence();
             fillPieces16<W>(d, b, v);
             return;
         }
@@ -101,7 +101,7 @@ inline void fillDoubles(Byte* d, uint64_t pattern, uint64_t count)
         fillSingles<8>(d, reinterpret_cast<const Byte*>(&pattern), count);
     else
         DSP_LEVEL_FN(DspFillPattern)
-    (_mm256_set1_epi64x(static_cast<int64_t>(pattern)), d, 8 * count);
+    (simd::set1I64<simd::I8>(static_cast<int64_t>(pattern)), d, 8 * count);
 }
 #endif
 } // namespace
@@ -139,7 +139,7 @@ void DSP_LEVEL_FN(DspSet16Kernel)(uint16_t value, void* dst, int32_t count)
         fillSingles<2>(d, reinterpret_cast<const Byte*>(&value), static_cast<uint64_t>(count));
     else
         DSP_LEVEL_FN(DspFillPattern)
-    (_mm256_set1_epi16(static_cast<int16_t>(value)), d, 2 * static_cast<uint64_t>(count));
+    (simd::set1I16<simd::I8>(static_cast<int16_t>(value)), d, 2 * static_cast<uint64_t>(count));
 }
 
 void DSP_LEVEL_FN(DspSetDoubleKernel)(uint64_t value, double* dst, int32_t len)
@@ -156,10 +156,10 @@ void DSP_LEVEL_FN(DspSetDoubleKernel)(uint64_t value, double* dst, int32_t len)
     const uint64_t head = ((0 - addressOf(d)) & 63) / 8;
     fillSingles<8>(d, reinterpret_cast<const Byte*>(&value), head);
     d += 8 * head, n -= head;
-    const __m256i v = _mm256_set1_epi64x(static_cast<int64_t>(value));
+    const simd::I8 v = simd::set1I64<simd::I8>(static_cast<int64_t>(value));
     for (; n >= 8; n -= 8, d += 64) stream32(d, v), stream32(d + 32, v);
-    _mm_sfence();
-    _mm256_zeroupper();
+    simd::storeFence();
+    simd::endWideCode();
     if (n) fillDoubles(d, value, n);
 }
 #endif

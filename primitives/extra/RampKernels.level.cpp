@@ -17,13 +17,13 @@ namespace
 using simd::storeElement;
 
 // Rounded 32-bit integers of v limited to [lo, hi]; max takes lo where v is NaN.
-template <int lo, int hi> __m128i roundLimited(__m128 v)
+template <int lo, int hi> simd::I4 roundLimited(simd::F4 v)
 {
-    return _mm_cvtps_epi32(_mm_min_ps(_mm_max_ps(v, _mm_set1_ps(lo)), _mm_set1_ps(hi)));
+    return simd::toInt(simd::min(simd::max(v, simd::set1<simd::F4>(lo)), simd::set1<simd::F4>(hi)));
 }
-template <int lo, int hi> __m128i roundLimited(__m128d v)
+template <int lo, int hi> simd::I4 roundLimited(simd::D2 v)
 {
-    return _mm_cvtpd_epi32(_mm_min_pd(_mm_max_pd(v, _mm_set1_pd(lo)), _mm_set1_pd(hi)));
+    return simd::toInt(simd::min(simd::max(v, simd::set1<simd::D2>(lo)), simd::set1<simd::D2>(hi)));
 }
 
 // Elements from single-precision sums: [lo, hi] is the range of the rounded sum, bias is added to
@@ -32,22 +32,24 @@ template <typename E, int lo, int hi, int bias> struct ConvertFromFloat
 {
     static void one(E* dst, float v)
     {
-        const int32_t x = _mm_cvtsi128_si32(roundLimited<lo, hi>(_mm_set_ss(v)));
+        const int32_t x = simd::firstInt32(roundLimited<lo, hi>(simd::setFirst<simd::F4>(v)));
         storeElement(dst, static_cast<E>(static_cast<uint32_t>(x) + static_cast<uint32_t>(bias)));
     }
-    static void block(E* dst, const __m128 v[4])
+    static void block(E* dst, const simd::F4 v[4])
     {
-        const __m128i a = _mm_packs_epi32(roundLimited<lo, hi>(v[0]), roundLimited<lo, hi>(v[1]));
-        const __m128i b = _mm_packs_epi32(roundLimited<lo, hi>(v[2]), roundLimited<lo, hi>(v[3]));
+        const simd::I4 a =
+            simd::narrow32To16s(roundLimited<lo, hi>(v[0]), roundLimited<lo, hi>(v[1]));
+        const simd::I4 b =
+            simd::narrow32To16s(roundLimited<lo, hi>(v[2]), roundLimited<lo, hi>(v[3]));
         if constexpr (sizeof(E) == 1)
         {
-            _mm_store_si128(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(a, b));
+            simd::storeBytesAligned(dst, simd::narrow16To8u(a, b));
         }
         else
         {
-            const __m128i toBias = _mm_set1_epi16(static_cast<int16_t>(bias));
-            _mm_store_si128(reinterpret_cast<__m128i*>(dst), _mm_add_epi16(a, toBias));
-            _mm_store_si128(reinterpret_cast<__m128i*>(dst + 8), _mm_add_epi16(b, toBias));
+            const simd::I4 toBias = simd::set1I16<simd::I4>(static_cast<int16_t>(bias));
+            simd::storeBytesAligned(dst, simd::add16(a, toBias));
+            simd::storeBytesAligned(dst + 8, simd::add16(b, toBias));
         }
     }
 };
@@ -55,30 +57,28 @@ template <typename E, int lo, int hi, int bias> struct ConvertFromFloat
 // 32-bit elements from double-precision sums, limited to the signed range before rounding.
 template <typename E, uint32_t bias> struct ConvertFromDouble
 {
-    static __m128i rounded(__m128d v)
+    static simd::I4 rounded(simd::D2 v)
     {
-        return _mm_add_epi32(roundLimited<INT32_MIN, INT32_MAX>(v),
-                             _mm_set1_epi32(static_cast<int32_t>(bias)));
+        return simd::addI(roundLimited<INT32_MIN, INT32_MAX>(v),
+                          simd::set1I<simd::I4>(static_cast<int32_t>(bias)));
     }
     static void one(E* dst, double v)
     {
-        storeElement(dst, static_cast<E>(_mm_cvtsi128_si32(rounded(_mm_set_sd(v)))));
+        storeElement(dst, static_cast<E>(simd::firstInt32(rounded(simd::setFirst<simd::D2>(v)))));
     }
-    static void block(E* dst, const __m128d v[4])
+    static void block(E* dst, const simd::D2 v[4])
     {
-        _mm_store_si128(reinterpret_cast<__m128i*>(dst),
-                        _mm_unpacklo_epi64(rounded(v[0]), rounded(v[1])));
-        _mm_store_si128(reinterpret_cast<__m128i*>(dst + 4),
-                        _mm_unpacklo_epi64(rounded(v[2]), rounded(v[3])));
+        simd::storeBytesAligned(dst, simd::unpackLo64(rounded(v[0]), rounded(v[1])));
+        simd::storeBytesAligned(dst + 4, simd::unpackLo64(rounded(v[2]), rounded(v[3])));
     }
 };
 
 struct StoreDouble
 {
     static void one(double* dst, double v) { storeElement(dst, v); }
-    static void block(double* dst, const __m128d v[4])
+    static void block(double* dst, const simd::D2 v[4])
     {
-        for (int k = 0; k < 4; ++k) _mm_store_pd(dst + 2 * k, v[k]);
+        for (int k = 0; k < 4; ++k) simd::store(dst + 2 * k, v[k]);
     }
 };
 } // namespace

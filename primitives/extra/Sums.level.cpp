@@ -85,13 +85,12 @@ template <int kParts> Partials<kParts, double> sumInt16(const int16_t* src, int6
     for (int64_t b = 0; b < count; b += kInt16Block)
     {
         const int64_t n = count - b < kInt16Block ? count - b : kInt16Block;
-        __m128i acc = _mm_setzero_si128();
+        simd::I4 acc = simd::zeroI<simd::I4>();
         int64_t i = 0;
         for (; n - i >= 4; i += 4)
-            acc = _mm_add_epi32(acc, _mm_cvtepi16_epi32(_mm_loadl_epi64(
-                                         reinterpret_cast<const __m128i*>(src + b + i))));
+            acc = simd::addI(acc, simd::widen16s(simd::loadBytes8(src + b + i)));
         int32_t lanes[4];
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), acc);
+        simd::storeBytes(lanes, acc);
         int64_t exact[kParts] = {};
         for (int k = 0; k < 4; ++k) exact[k % kParts] += lanes[k];
         for (; i < n; ++i) exact[i % kParts] += loadElement(src + b + i);
@@ -209,9 +208,9 @@ inline double scaleFactor(int32_t scale)
 inline int32_t toScaledInt(double x, double factor)
 {
     D2 v = mul(set1<D2>(x), set1<D2>(factor));
-    v = _mm_min_sd(set1<D2>(2147483647.0), v);
-    v = _mm_max_sd(set1<D2>(-2147483648.0), v);
-    return _mm_cvtsd_si32(v);
+    v = simd::minFirst(set1<D2>(2147483647.0), v);
+    v = simd::maxFirst(set1<D2>(-2147483648.0), v);
+    return simd::firstLaneToInt(v);
 }
 } // namespace
 

@@ -9,7 +9,6 @@
 
 #if DSP_LEVEL == 0
 #include <cstring>
-#include <immintrin.h>
 
 #include "core/simd/Simd.h"
 
@@ -25,71 +24,71 @@ template <typename E> struct Lanes;
 
 template <> struct Lanes<float>
 {
-    using V = __m128;
-    static V load(const float* p) { return _mm_loadu_ps(p); }
-    static void store(float* p, V v) { _mm_storeu_ps(p, v); }
-    static V set1(float x) { return _mm_set1_ps(x); }
-    static float first(V v) { return _mm_cvtss_f32(v); }
-    static V lt(V a, V b) { return _mm_cmplt_ps(a, b); }
-    static V below(V x, V l) { return _mm_min_ps(x, l); }
-    static V above(V x, V l) { return _mm_max_ps(x, l); }
-    static V notLe(V a, V b) { return _mm_cmpnle_ps(a, b); }
-    static V bitAnd(V a, V b) { return _mm_and_ps(a, b); }
-    static V bitAndNot(V a, V b) { return _mm_andnot_ps(a, b); }
-    static V bitOr(V a, V b) { return _mm_or_ps(a, b); }
+    using V = simd::F4;
+    static V load(const float* p) { return simd::loadu<V>(p); }
+    static void store(float* p, V v) { simd::storeu(p, v); }
+    static V set1(float x) { return simd::set1<V>(x); }
+    static float first(V v) { return simd::firstLane(v); }
+    static V lt(V a, V b) { return simd::cmpLt(a, b); }
+    static V below(V x, V l) { return simd::min(x, l); }
+    static V above(V x, V l) { return simd::max(x, l); }
+    static V notLe(V a, V b) { return simd::cmpNle(a, b); }
+    static V bitAnd(V a, V b) { return simd::bitAnd(a, b); }
+    static V bitAndNot(V a, V b) { return simd::andNot(a, b); }
+    static V bitOr(V a, V b) { return simd::bitOr(a, b); }
 };
 
 template <> struct Lanes<double>
 {
-    using V = __m128d;
-    static V load(const double* p) { return _mm_loadu_pd(p); }
-    static void store(double* p, V v) { _mm_storeu_pd(p, v); }
-    static V set1(double x) { return _mm_set1_pd(x); }
-    static double first(V v) { return _mm_cvtsd_f64(v); }
-    static V lt(V a, V b) { return _mm_cmplt_pd(a, b); }
-    static V below(V x, V l) { return _mm_min_pd(x, l); }
-    static V above(V x, V l) { return _mm_max_pd(x, l); }
-    static V notLe(V a, V b) { return _mm_cmpnle_pd(a, b); }
-    static V bitAnd(V a, V b) { return _mm_and_pd(a, b); }
-    static V bitAndNot(V a, V b) { return _mm_andnot_pd(a, b); }
-    static V bitOr(V a, V b) { return _mm_or_pd(a, b); }
+    using V = simd::D2;
+    static V load(const double* p) { return simd::loadu<V>(p); }
+    static void store(double* p, V v) { simd::storeu(p, v); }
+    static V set1(double x) { return simd::set1<V>(x); }
+    static double first(V v) { return simd::firstLane(v); }
+    static V lt(V a, V b) { return simd::cmpLt(a, b); }
+    static V below(V x, V l) { return simd::min(x, l); }
+    static V above(V x, V l) { return simd::max(x, l); }
+    static V notLe(V a, V b) { return simd::cmpNle(a, b); }
+    static V bitAnd(V a, V b) { return simd::bitAnd(a, b); }
+    static V bitAndNot(V a, V b) { return simd::andNot(a, b); }
+    static V bitOr(V a, V b) { return simd::bitOr(a, b); }
 };
 
 // Integer lanes share loads, stores and bit operations.
 template <typename E> struct IntegerLanes
 {
-    using V = __m128i;
-    static V load(const E* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-    static void store(E* p, V v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
-    static E first(V v) { return static_cast<E>(_mm_cvtsi128_si32(v)); }
-    static V bitAnd(V a, V b) { return _mm_and_si128(a, b); }
-    static V bitAndNot(V a, V b) { return _mm_andnot_si128(a, b); }
-    static V bitOr(V a, V b) { return _mm_or_si128(a, b); }
+    using V = simd::I4;
+    static V load(const E* p) { return simd::loadBytes<V>(p); }
+    static void store(E* p, V v) { simd::storeBytes(p, v); }
+    static E first(V v) { return static_cast<E>(simd::firstInt32(v)); }
+    static V bitAnd(V a, V b) { return simd::andI(a, b); }
+    static V bitAndNot(V a, V b) { return simd::andNotI(a, b); }
+    static V bitOr(V a, V b) { return simd::orI(a, b); }
     // Signed integers have no unordered case: not (a <= b) is b < a.
     static V notLe(V a, V b) { return Lanes<E>::lt(b, a); }
 };
 
 template <> struct Lanes<int16_t> : IntegerLanes<int16_t>
 {
-    static V set1(int16_t x) { return _mm_set1_epi16(x); }
-    static V lt(V a, V b) { return _mm_cmplt_epi16(a, b); }
-    static V below(V x, V l) { return _mm_min_epi16(x, l); }
-    static V above(V x, V l) { return _mm_max_epi16(x, l); }
+    static V set1(int16_t x) { return simd::set1I16<V>(x); }
+    static V lt(V a, V b) { return simd::cmpLt16s(a, b); }
+    static V below(V x, V l) { return simd::min16s(x, l); }
+    static V above(V x, V l) { return simd::max16s(x, l); }
 };
 
 template <> struct Lanes<int32_t> : IntegerLanes<int32_t>
 {
-    static V set1(int32_t x) { return _mm_set1_epi32(x); }
-    static V lt(V a, V b) { return _mm_cmplt_epi32(a, b); }
-    static V below(V x, V l) { return _mm_min_epi32(x, l); }
-    static V above(V x, V l) { return _mm_max_epi32(x, l); }
+    static V set1(int32_t x) { return simd::set1I<V>(x); }
+    static V lt(V a, V b) { return simd::cmpLt32s(a, b); }
+    static V below(V x, V l) { return simd::min32s(x, l); }
+    static V above(V x, V l) { return simd::max32s(x, l); }
 };
 
 template <> struct Lanes<uint16_t> : IntegerLanes<uint16_t>
 {
-    static V set1(uint16_t x) { return _mm_set1_epi16(static_cast<int16_t>(x)); }
-    static V below(V x, V l) { return _mm_min_epu16(x, l); }
-    static V above(V x, V l) { return _mm_max_epu16(x, l); }
+    static V set1(uint16_t x) { return simd::set1I16<V>(static_cast<int16_t>(x)); }
+    static V below(V x, V l) { return simd::min16u(x, l); }
+    static V above(V x, V l) { return simd::max16u(x, l); }
 };
 
 // where mask ? a : b, bitwise.
@@ -350,9 +349,9 @@ void DSP_LEVEL_FN(DspClipSymmetric16uKernel)(const uint16_t* src, uint16_t* dst,
     // [level, 65536 - level]; level 0 has the whole range. Above 32768 the range is empty and
     // every element becomes the upper bound.
     using L = Lanes<uint16_t>;
-    const __m128i lo = L::set1(level);
-    const __m128i hi = L::set1(static_cast<uint16_t>(level == 0 ? 65535 : 65536 - level));
-    mapVectors(src, dst, len, [=](__m128i x) { return L::below(L::above(x, lo), hi); });
+    const simd::I4 lo = L::set1(level);
+    const simd::I4 hi = L::set1(static_cast<uint16_t>(level == 0 ? 65535 : 65536 - level));
+    mapVectors(src, dst, len, [=](simd::I4 x) { return L::below(L::above(x, lo), hi); });
 }
 void DSP_LEVEL_FN(DspThresholdLtAbsKernel)(const float* src, float* dst, int32_t len,
                                            const float* level)
@@ -369,9 +368,10 @@ void DSP_LEVEL_FN(DspThresholdLtAbs32sKernel)(const int32_t* src, int32_t* dst, 
 {
     // x >= 0: max(x, level); x < 0: min(x, -level).
     using L = Lanes<int32_t>;
-    const __m128i up = L::set1(level), down = L::set1(negated(level)), zero = _mm_setzero_si128();
+    const simd::I4 up = L::set1(level), down = L::set1(negated(level)),
+                   zero = simd::zeroI<simd::I4>();
     mapVectors(src, dst, len,
-               [=](__m128i x)
+               [=](simd::I4 x)
                { return select<int32_t>(L::lt(x, zero), L::below(x, down), L::above(x, up)); });
 }
 } // namespace dsp::DSP_LEVEL_NS

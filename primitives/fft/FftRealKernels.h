@@ -295,7 +295,7 @@ template <int n> inline void realForwardRows(const F4* x, Pairs2* slots, ScaleAt
         if constexpr (quarter == 1)
             z[0] = {simd::negLanes<0x2>(v[0])};
         else if constexpr (quarter == 2)
-            z[0] = {simd::unpackLo(v[0], simd::neg(_mm_movehl_ps(v[0], v[0])))};
+            z[0] = {simd::unpackLo(v[0], simd::neg(simd::highPairToLow(v[0], v[0])))};
         else
             for (int c = 0; c < quarter / 4; ++c)
             {

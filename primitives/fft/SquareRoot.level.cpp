@@ -1,12 +1,11 @@
 // The square root of every code level: one body, compiled per level.
 #include "core/DspLevel.h"
 
-#include <immintrin.h>
-
 #include <cstdint>
 #include <cstring>
 
 #include "core/DspLevelExport.h"
+#include "core/simd/Simd.h"
 #include "fft/SquareRoot.h"
 
 namespace dsp::DSP_LEVEL_NS
@@ -18,7 +17,8 @@ double DSP_LEVEL_FN(DspSqrtKernel)(double x)
     uint64_t bits;
     std::memcpy(&bits, &x, sizeof bits);
     if (bits <= kPositiveInfinity)
-        return _mm_cvtsd_f64(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd(x)));
+        return simd::firstLane(
+            simd::sqrtFirst(simd::zero<simd::D2>(), simd::setFirst<simd::D2>(x)));
     if (bits == kNegativeZero) return x;
     if ((bits & ~kNegativeZero) > kPositiveInfinity) return x + x; // quiets a signalling NaN
     // 0 times infinity, computed at run time so that the invalid-operation flag is raised.

@@ -86,21 +86,21 @@ private:
         const V limited = simd::max(simd::min(simd::mul(y, factor_), simd::set1<V>(kUpper)),
                                     simd::set1<V>(kLower));
         if constexpr (kDouble)
-            return _mm_cvtpd_epi32(limited);
+            return simd::toInt(limited);
         else if constexpr (std::is_same_v<Int, int16_t>)
-            return _mm_cvtps_epi32(limited);
+            return simd::toInt(limited);
         else
             // 2147483647 has no float: its bound is 2^31, which converts to the integer
             // indefinite 0x80000000; those lanes flip to 0x7fffffff.
-            return _mm_xor_si128(_mm_cvtps_epi32(limited),
-                                 _mm_castps_si128(simd::cmpEq(limited, simd::set1<V>(kUpper))));
+            return simd::xorI(simd::toInt(limited),
+                              simd::bitsOf(simd::cmpEq(limited, simd::set1<V>(kUpper))));
     }
 
     static void store(simd::I4 lanes, Int* out, int n)
     {
-        if constexpr (std::is_same_v<Int, int16_t>) lanes = _mm_packs_epi32(lanes, lanes);
+        if constexpr (std::is_same_v<Int, int16_t>) lanes = simd::narrow32To16s(lanes, lanes);
         Int values[8];
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(values), lanes);
+        simd::storeBytes(values, lanes);
         std::memcpy(out, values, static_cast<size_t>(n) * sizeof(Int));
     }
 

@@ -61,7 +61,7 @@ F4 complexSample(const int16_t* src)
 {
     int32_t bits;
     std::memcpy(&bits, src, sizeof bits);
-    return simd::toFloat(_mm_cvtepi16_epi32(_mm_cvtsi32_si128(bits)));
+    return simd::toFloat(simd::widen16s(simd::firstLaneI(bits)));
 }
 
 F4 complexSample(const float* src)
@@ -103,8 +103,8 @@ private:
     void store(F4 y, int lanes) const
     {
         const F4 limited = simd::min(simd::set1<F4>(32767.0f), mul(y, factor));
-        const simd::I4 narrowed = _mm_packs_epi32(simd::toInt(limited), simd::toInt(limited));
-        const auto pair = static_cast<uint32_t>(_mm_cvtsi128_si32(narrowed));
+        const simd::I4 narrowed = simd::narrow32To16s(simd::toInt(limited), simd::toInt(limited));
+        const auto pair = static_cast<uint32_t>(simd::firstInt32(narrowed));
         std::memcpy(dst, &pair, static_cast<size_t>(lanes) * sizeof(int16_t));
     }
 };
@@ -201,7 +201,7 @@ float realBiquadStep(const DspIirSingleState* state, float u)
 // i z: (-im, re), exact.
 F4 timesI(F4 z)
 {
-    return simd::bitXor(simd::swapPairs(z), _mm_setr_ps(-0.0f, 0.0f, 0.0f, 0.0f));
+    return simd::bitXor(simd::swapPairs(z), simd::setLanes(-0.0f, 0.0f, 0.0f, 0.0f));
 }
 
 // b z for a complex tap b: (br zr + bi (-zi), br zi + bi zr).

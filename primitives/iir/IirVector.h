@@ -155,13 +155,11 @@ inline Wide wideLoad(const float* p)
 inline Wide wideLoad(const int32_t* p)
 {
 #if DSP_LEVEL == 0
-    return _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+    return simd::toDoubles(simd::loadBytes8(p));
 #elif DSP_LEVEL == 1
-    return _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    return simd::toDoubles<Wide>(simd::loadBytes<simd::I4>(p));
 #else
-    // (The all-lanes mask forms: the plain intrinsics trip a false uninitialised-value warning.)
-    return _mm512_maskz_cvtepi32_pd(static_cast<__mmask8>(0xFF),
-                                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
+    return simd::toDoubles<Wide>(simd::loadBytes<simd::I8>(p));
 #endif
 }
 inline Wide wideLoad(const int16_t* p)
@@ -169,14 +167,11 @@ inline Wide wideLoad(const int16_t* p)
 #if DSP_LEVEL == 0
     int32_t bits;
     std::memcpy(&bits, p, sizeof bits);
-    return _mm_cvtepi32_pd(_mm_cvtepi16_epi32(_mm_cvtsi32_si128(bits)));
+    return simd::toDoubles(simd::widen16s(simd::firstLaneI(bits)));
 #elif DSP_LEVEL == 1
-    return _mm256_cvtepi32_pd(
-        _mm_cvtepi16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
+    return simd::toDoubles<Wide>(simd::widen16s(simd::loadBytes8(p)));
 #else
-    return _mm512_maskz_cvtepi32_pd(
-        static_cast<__mmask8>(0xFF),
-        _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
+    return simd::toDoubles<Wide>(simd::widen16sTo8(simd::loadBytes<simd::I4>(p)));
 #endif
 }
 inline void wideStore(double* p, Wide v)

@@ -84,8 +84,7 @@ struct Sixteenths
 
 inline Sixteenths splitSixteenths(VecF x)
 {
-    const VecF t = _mm512_fmadd_round_ps(x, simd::set1(kLog2e), simd::set1(kShifter16),
-                                         _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+    const VecF t = simd::fmaddTowardZero(x, simd::set1(kLog2e), simd::set1(kShifter16));
     const VecI tBits = bitsOf(t);
     return {simd::sub(t, simd::set1(kShifter16)), tBits,
             simd::permute(simd::load(exp_tables::kSixteenths), tBits)};

@@ -25,10 +25,12 @@ struct Slot1Kernel
         const VecF k = simd::sub(t, shifter);
         const VecI tBits = bitsOf(t);
         alignas(16) int32_t j[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(j), andI(tBits, set1I(127)));
+        simd::storeBytesAligned(j, andI(tBits, set1I(127)));
         const auto& table = exp_tables::kOneTwentyEighths;
-        const VecF hi = _mm_setr_ps(table[j[0]][0], table[j[1]][0], table[j[2]][0], table[j[3]][0]);
-        const VecF lo = _mm_setr_ps(table[j[0]][1], table[j[1]][1], table[j[2]][1], table[j[3]][1]);
+        const VecF hi =
+            simd::setLanes(table[j[0]][0], table[j[1]][0], table[j[2]][0], table[j[3]][0]);
+        const VecF lo =
+            simd::setLanes(table[j[0]][1], table[j[1]][1], table[j[2]][1], table[j[3]][1]);
         // r = x - k ln 2 / 128, ln 2 / 128 = 0x1.63p-8 - 0x1.bd0106p-20.
         const VecF r = simd::add(simd::sub(x, simd::mul(k, simd::set1(0x1.63p-8f))),
                                  simd::mul(k, simd::set1(0x1.bd0106p-20f)));
@@ -49,10 +51,8 @@ struct Slot1Kernel
         const VecF t = simd::fmadd(x, simd::set1(0x1.715476p+2f), shifter); // 4 / ln 2
         const VecF k = simd::sub(t, shifter);
         const VecI tBits = bitsOf(t);
-        const VecF hi = _mm256_permutevar_ps(
-            _mm256_broadcast_ps(reinterpret_cast<const __m128*>(exp_tables::kQuarters)), tBits);
-        const VecF lo = _mm256_permutevar_ps(
-            _mm256_broadcast_ps(reinterpret_cast<const __m128*>(exp_tables::kQuartersLo)), tBits);
+        const VecF hi = simd::permuteInLanes(simd::broadcastLanes(exp_tables::kQuarters), tBits);
+        const VecF lo = simd::permuteInLanes(simd::broadcastLanes(exp_tables::kQuartersLo), tBits);
         const VecF twoM = fromBits(andI(shiftLeft<21>(tBits), set1I(0x7F800000)));
         VecF r = simd::fnmadd(k, simd::set1(0x1.62ep-3f), x); // ln 2 / 4, two parts
         r = simd::fnmadd(k, simd::set1(0x1.0bfbe8p-17f), r);

@@ -89,38 +89,24 @@ template <class V> inline V negMulAddLevel(V a, V b, V c)
 #if DSP_LEVEL == 0
 inline VecD widenLow(VecF x)
 {
-    return _mm_cvtps_pd(x);
+    return simd::toDoubles(x);
 }
 inline VecD widenHigh(VecF x)
 {
-    return _mm_cvtps_pd(_mm_movehl_ps(x, x));
+    return simd::toDoubles(simd::highPairToLow(x, x));
 }
 inline VecF narrow(VecD lo, VecD hi)
 {
-    return _mm_movelh_ps(_mm_cvtpd_ps(lo), _mm_cvtpd_ps(hi));
-}
-#elif DSP_LEVEL == 1
-inline VecD widenLow(VecF x)
-{
-    return _mm256_cvtps_pd(simd::lowHalf(x));
-}
-inline VecD widenHigh(VecF x)
-{
-    return _mm256_cvtps_pd(simd::highHalf(x));
-}
-inline VecF narrow(VecD lo, VecD hi)
-{
-    return simd::combine(simd::toFloats(lo), simd::toFloats(hi));
+    return simd::lowPairs(simd::toFloats(lo), simd::toFloats(hi));
 }
 #else
-// (The zero-masking form with every lane set: gcc 12's unmasked one warns where it is inlined.)
 inline VecD widenLow(VecF x)
 {
-    return _mm512_maskz_cvtps_pd(0xFF, simd::lowHalf(x));
+    return simd::toDoubles<VecD>(simd::lowHalf(x));
 }
 inline VecD widenHigh(VecF x)
 {
-    return _mm512_maskz_cvtps_pd(0xFF, simd::highHalf(x));
+    return simd::toDoubles<VecD>(simd::highHalf(x));
 }
 inline VecF narrow(VecD lo, VecD hi)
 {
@@ -142,22 +128,10 @@ inline uint32_t bitsOfFloat(float x)
 // the rest from two short polynomials, summed so that the leading terms keep their rounding errors.
 
 // Low 32 bits of the lane products (exact where both factors are below 2^16).
-#if DSP_LEVEL == 0
 inline VecI mulLow(VecI a, VecI b)
 {
-    return _mm_mullo_epi32(a, b);
+    return simd::mulLo32(a, b);
 }
-#elif DSP_LEVEL == 1
-inline VecI mulLow(VecI a, VecI b)
-{
-    return _mm256_mullo_epi32(a, b);
-}
-#else
-inline VecI mulLow(VecI a, VecI b)
-{
-    return _mm512_mullo_epi32(a, b);
-}
-#endif
 
 inline VecI loadInts(const uint32_t* p)
 {

@@ -26,6 +26,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 DSP_LEVEL_WARNINGS_BEGIN
 
@@ -818,6 +819,208 @@ DSP_SIMD_512(inline F16 permute(F16 a, I16 index) { return _mm512_permutexvar_ps
              // From the lanes of a and b together: index j < lanes picks a[j], lanes + j picks b[j].
              inline F16 permute2(F16 a, I16 index, F16 b) { return _mm512_permutex2var_ps(a, index, b); }
              inline D8 permute2(D8 a, I16 index, D8 b) { return _mm512_permutex2var_pd(a, index, b); })
+
+// ==== integer lanes of 8, 16, 32 and 64 bits, conversions, byte moves ===========================
+// The integer vectors I4, I8, I16 carry lanes of any width; an operation names its lane width and,
+// where it matters, signedness: 16s signed 16-bit lanes, 16u unsigned, 32s, 8u, 64. Each is the
+// one instruction of its name at every width the level has.
+
+// ---- whole vectors of bytes at any address or aligned -------------------------------------------
+
+template <class I = VecI> inline I zeroI()
+{
+    if constexpr (sizeof(I) == 16) return _mm_setzero_si128();
+    DSP_SIMD_256(else if constexpr (sizeof(I) == 32) return _mm256_setzero_si256();)
+    DSP_SIMD_512(else return _mm512_setzero_si512();)
+}
+template <class I = VecI> inline I loadBytes(const void* p)
+{
+    if constexpr (sizeof(I) == 16) return _mm_loadu_si128(static_cast<const __m128i*>(p));
+    DSP_SIMD_256(else if constexpr (sizeof(I) == 32) return _mm256_loadu_si256(static_cast<const __m256i*>(p));)
+    DSP_SIMD_512(else return _mm512_loadu_si512(p);)
+}
+// Aligned to the vector's size.
+template <class I = VecI> inline I loadBytesAligned(const void* p)
+{
+    if constexpr (sizeof(I) == 16) return _mm_load_si128(static_cast<const __m128i*>(p));
+    DSP_SIMD_256(else if constexpr (sizeof(I) == 32) return _mm256_load_si256(static_cast<const __m256i*>(p));)
+    DSP_SIMD_512(else return _mm512_load_si512(p);)
+}
+inline void storeBytes(void* p, I4 v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
+inline void storeBytesAligned(void* p, I4 v) { _mm_store_si128(static_cast<__m128i*>(p), v); }
+// A non-temporal store (aligned), past the cache; storeFence orders it before later stores.
+inline void streamBytes(void* p, I4 v) { _mm_stream_si128(static_cast<__m128i*>(p), v); }
+DSP_SIMD_256(inline void storeBytes(void* p, I8 v) { _mm256_storeu_si256(static_cast<__m256i*>(p), v); }
+             inline void storeBytesAligned(void* p, I8 v) { _mm256_store_si256(static_cast<__m256i*>(p), v); }
+             inline void streamBytes(void* p, I8 v) { _mm256_stream_si256(static_cast<__m256i*>(p), v); })
+DSP_SIMD_512(inline void storeBytes(void* p, I16 v) { _mm512_storeu_si512(p, v); }
+             inline void storeBytesAligned(void* p, I16 v) { _mm512_store_si512(p, v); }
+             inline void streamBytes(void* p, I16 v) { _mm512_stream_si512(static_cast<__m512i*>(p), v); })
+// Eight bytes at any address into the low half (upper half zero), and the low half stored.
+inline I4 loadBytes8(const void* p) { return _mm_loadl_epi64(static_cast<const __m128i*>(p)); }
+inline void storeBytes8(void* p, I4 v) { _mm_storel_epi64(static_cast<__m128i*>(p), v); }
+
+// The fence after non-temporal stores; and the switch back to 128-bit code that ends a stretch of
+// 256-bit code before calls into code that may use the legacy SSE encodings (levels 1 to 3).
+inline void storeFence() { _mm_sfence(); }
+DSP_SIMD_256(inline void endWideCode() { _mm256_zeroupper(); })
+// A hint to fetch the cache line at p for one use, past the caches where the processor can.
+inline void prefetchOnce(const void* p) { _mm_prefetch(static_cast<const char*>(p), _MM_HINT_NTA); }
+
+// ---- lane 0 and constants -----------------------------------------------------------------------
+
+// x in lane 0, the other lanes zero.
+inline I4 firstLaneI(int32_t x) { return _mm_cvtsi32_si128(x); }
+template <class V> inline V setFirst(Scalar<V> x)
+{
+    if constexpr (kIsFloat<V>) { static_assert(kBits<V> == 128, "F4 only"); return _mm_set_ss(x); }
+    else { static_assert(kBits<V> == 128, "D2 only"); return _mm_set_sd(x); }
+}
+// The low 32 bits (lane 0) and the low 16 bits (zero-extended).
+inline int32_t firstInt32(I4 v) { return _mm_cvtsi128_si32(v); }
+DSP_SIMD_256(inline int32_t firstInt32(I8 v) { return _mm256_cvtsi256_si32(v); })
+inline int32_t firstInt16u(I4 v) { return _mm_extract_epi16(v, 0); }
+DSP_SIMD_256(inline I4 lowHalf(I8 v) { return _mm256_castsi256_si128(v); })
+
+// Every lane x.
+template <class I = VecI> inline I set1I8(int8_t x)
+{
+    if constexpr (sizeof(I) == 16) return _mm_set1_epi8(x);
+    DSP_SIMD_256(else if constexpr (sizeof(I) == 32) return _mm256_set1_epi8(x);)
+    DSP_SIMD_512(else return _mm512_set1_epi8(x);)
+}
+template <class I = VecI> inline I set1I16(int16_t x)
+{
+    if constexpr (sizeof(I) == 16) return _mm_set1_epi16(x);
+    DSP_SIMD_256(else if constexpr (sizeof(I) == 32) return _mm256_set1_epi16(x);)
+    DSP_SIMD_512(else return _mm512_set1_epi16(x);)
+}
+template <class I = VecI> inline I set1I64(int64_t x)
+{
+    if constexpr (sizeof(I) == 16) return _mm_set1_epi64x(x);
+    DSP_SIMD_256(else if constexpr (sizeof(I) == 32) return _mm256_set1_epi64x(x);)
+    DSP_SIMD_512(else return _mm512_set1_epi64(x);)
+}
+// Lanes in memory order (lane 0 first).
+inline F4 setLanes(float x0, float x1, float x2, float x3) { return _mm_setr_ps(x0, x1, x2, x3); }
+inline D2 setLanes(double x0, double x1) { return _mm_setr_pd(x0, x1); }
+inline I4 setLanesI32(int32_t x0, int32_t x1, int32_t x2, int32_t x3) { return _mm_setr_epi32(x0, x1, x2, x3); }
+inline I4 setLanesI16(int16_t x0, int16_t x1, int16_t x2, int16_t x3, int16_t x4, int16_t x5, int16_t x6, int16_t x7) { return _mm_setr_epi16(x0, x1, x2, x3, x4, x5, x6, x7); }
+inline I4 setLanesI8(const int8_t (&x)[16]) { return _mm_setr_epi8(x[0], x[1], x[2], x[3], x[4], x[5], x[6], x[7], x[8], x[9], x[10], x[11], x[12], x[13], x[14], x[15]); }
+// The four floats at p in every 128-bit lane.
+DSP_SIMD_256(inline F8 broadcastLanes(const float* p) { return _mm256_broadcast_ps(reinterpret_cast<const __m128*>(p)); })
+
+// ---- integer arithmetic, bounds and comparisons -------------------------------------------------
+
+#define DSP_SIMD_INT_OP(name, op)                                                                  \
+    inline I4 name(I4 a, I4 b) { return _mm_##op(a, b); }                                          \
+    DSP_SIMD_256(inline I8 name(I8 a, I8 b) { return _mm256_##op(a, b); })
+
+DSP_SIMD_INT_OP(add16, add_epi16)
+DSP_SIMD_INT_OP(add64, add_epi64)
+DSP_SIMD_INT_OP(min16s, min_epi16)
+DSP_SIMD_INT_OP(max16s, max_epi16)
+DSP_SIMD_INT_OP(min16u, min_epu16)
+DSP_SIMD_INT_OP(max16u, max_epu16)
+DSP_SIMD_INT_OP(min32s, min_epi32)
+DSP_SIMD_INT_OP(max32s, max_epi32)
+// All-ones lanes where the comparison holds.
+DSP_SIMD_INT_OP(cmpEq8, cmpeq_epi8)
+DSP_SIMD_INT_OP(cmpEq16, cmpeq_epi16)
+DSP_SIMD_INT_OP(cmpGt16s, cmpgt_epi16)
+#undef DSP_SIMD_INT_OP
+inline I4 xorI(I4 a, I4 b) { return _mm_xor_si128(a, b); }
+DSP_SIMD_256(inline I8 xorI(I8 a, I8 b) { return _mm256_xor_si256(a, b); })
+inline I4 cmpLt16s(I4 a, I4 b) { return _mm_cmplt_epi16(a, b); }
+inline I4 cmpLt32s(I4 a, I4 b) { return _mm_cmplt_epi32(a, b); }
+// The low 32 bits of each lane product (mullo).
+inline I4 mulLo32(I4 a, I4 b) { return _mm_mullo_epi32(a, b); }
+DSP_SIMD_256(inline I8 mulLo32(I8 a, I8 b) { return _mm256_mullo_epi32(a, b); })
+DSP_SIMD_512(inline I16 mulLo32(I16 a, I16 b) { return _mm512_mullo_epi32(a, b); })
+// Logical shifts of 16-bit lanes by a constant, of 32-bit lanes by a count from 0 to 31.
+template <int k> inline I4 shiftRight16(I4 a) { return _mm_srli_epi16(a, k); }
+inline I4 shiftLeftBy(I4 a, int count) { return _mm_sll_epi32(a, _mm_cvtsi32_si128(count)); }
+// Bytes from no where the byte mask's top bit is clear, from yes where it is set.
+inline I4 selectBytes(I4 m, I4 yes, I4 no) { return _mm_blendv_epi8(no, yes, m); }
+// The top bit of every byte, byte 0 in bit 0.
+inline uint32_t byteMaskBits(I4 m) { return static_cast<uint32_t>(_mm_movemask_epi8(m)); }
+
+// ---- moving integer lanes and bytes -------------------------------------------------------------
+
+// Interleaving the low halves or the high halves of a and b (in each 128-bit lane).
+inline I4 unpackLo16(I4 a, I4 b) { return _mm_unpacklo_epi16(a, b); }
+inline I4 unpackHi16(I4 a, I4 b) { return _mm_unpackhi_epi16(a, b); }
+inline I4 unpackLo32(I4 a, I4 b) { return _mm_unpacklo_epi32(a, b); }
+inline I4 unpackHi32(I4 a, I4 b) { return _mm_unpackhi_epi32(a, b); }
+inline I4 unpackLo64(I4 a, I4 b) { return _mm_unpacklo_epi64(a, b); }
+inline I4 unpackHi64(I4 a, I4 b) { return _mm_unpackhi_epi64(a, b); }
+// 32-bit lanes reordered by an immediate (_MM_SHUFFLE order).
+template <int kOrder> inline I4 shuffle32(I4 a) { return _mm_shuffle_epi32(a, kOrder); }
+// The bytes moved k places toward lane 0, zeros shifted in.
+template <int k> inline I4 shiftBytesDown(I4 a) { return _mm_srli_si128(a, k); }
+// Bytes k to k + 15 of the 32-byte value (hi:lo).
+template <int k> inline I4 alignBytes(I4 hi, I4 lo) { return _mm_alignr_epi8(hi, lo, k); }
+// Table permute of bytes: result byte j = a[index[j] & 15], or 0 where index[j] has its top bit.
+inline I4 shuffleBytes(I4 a, I4 index) { return _mm_shuffle_epi8(a, index); }
+// Within each 128-bit lane of floats: result lane j = a[index[j] & 3] of that lane.
+DSP_SIMD_256(inline F8 permuteInLanes(F8 a, I8 index) { return _mm256_permutevar_ps(a, index); })
+// Lanes 0, 1 from a and 2, 3 from b, each picked by two bits of kOrder (_MM_SHUFFLE order).
+template <int kOrder> inline F4 shuffleTwo(F4 a, F4 b) { return _mm_shuffle_ps(a, b, kOrder); }
+// Float pairs: (b2 b3 a2 a3) and (a0 a1 b0 b1).
+inline F4 highPairToLow(F4 a, F4 b) { return _mm_movehl_ps(a, b); }
+inline F4 lowPairs(F4 a, F4 b) { return _mm_movelh_ps(a, b); }
+
+// ---- widening and narrowing ---------------------------------------------------------------------
+
+// The low 16-bit (8-bit) lanes of a sign- or zero-extended to 32-bit lanes.
+inline I4 widen16s(I4 a) { return _mm_cvtepi16_epi32(a); }
+inline I4 widen16u(I4 a) { return _mm_cvtepu16_epi32(a); }
+inline I4 widen8u(I4 a) { return _mm_cvtepu8_epi32(a); }
+DSP_SIMD_256(inline I8 widen16sTo8(I4 a) { return _mm256_cvtepi16_epi32(a); })
+// Saturating packs: the lanes of a, then of b, each 128-bit lane on its own.
+inline I4 narrow32To16s(I4 a, I4 b) { return _mm_packs_epi32(a, b); }
+inline I4 narrow32To16u(I4 a, I4 b) { return _mm_packus_epi32(a, b); }
+inline I4 narrow16To8u(I4 a, I4 b) { return _mm_packus_epi16(a, b); }
+
+// Exact widenings to double of the low lanes of a (32-bit integers or floats), as many as D has.
+template <class D = D2, class V> inline D toDoubles(V a)
+{
+    constexpr bool kFromInts = !std::is_same_v<V, F4> DSP_SIMD_256(&& !std::is_same_v<V, F8>);
+    if constexpr (kBits<D> == 128)
+    {
+        if constexpr (kFromInts) return _mm_cvtepi32_pd(a); else return _mm_cvtps_pd(a);
+    }
+    DSP_SIMD_256(else if constexpr (kBits<D> == 256) {
+        if constexpr (kFromInts) return _mm256_cvtepi32_pd(a); else return _mm256_cvtps_pd(a);
+    })
+    // (The all-lanes mask forms: the plain intrinsics trip a false uninitialised-value warning.)
+    DSP_SIMD_512(else {
+        if constexpr (kFromInts) return _mm512_maskz_cvtepi32_pd(static_cast<__mmask8>(0xFF), a);
+        else return _mm512_maskz_cvtps_pd(static_cast<__mmask8>(0xFF), a);
+    })
+}
+// Doubles rounded to 32-bit integers in the current rounding mode, in lanes 0 and 1 (lanes 2, 3
+// zero); out of range or NaN gives 0x80000000. Lane 0 alone as a scalar.
+inline I4 toInt(D2 v) { return _mm_cvtpd_epi32(v); }
+inline int32_t firstLaneToInt(D2 v) { return _mm_cvtsd_si32(v); }
+
+// ---- lane-0 arithmetic, estimates, rounding control ---------------------------------------------
+
+// Lane 0 from the instruction, lane 1 from a: min and max keep the instruction's operand order
+// (b wins on NaN and on equal operands).
+inline D2 minFirst(D2 a, D2 b) { return _mm_min_sd(a, b); }
+inline D2 maxFirst(D2 a, D2 b) { return _mm_max_sd(a, b); }
+// The correctly rounded square root of b's lane 0, lane 1 from a.
+inline D2 sqrtFirst(D2 a, D2 b) { return _mm_sqrt_sd(a, b); }
+// The processor's reciprocal square root estimate of lane 0 (12 bits), lanes 1 to 3 from a.
+inline F4 rsqrtEstimateFirst(F4 a) { return _mm_rsqrt_ss(a); }
+// Float comparisons "not less or equal": true where a > b or either is a NaN (128-bit).
+inline F4 cmpNle(F4 a, F4 b) { return _mm_cmpnle_ps(a, b); }
+inline D2 cmpNle(D2 a, D2 b) { return _mm_cmpnle_pd(a, b); }
+#if DSP_LEVEL >= 2
+// a * b + c rounded once toward zero, whatever the current rounding mode.
+inline F16 fmaddTowardZero(F16 a, F16 b, F16 c) { return _mm512_fmadd_round_ps(a, b, c, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC); }
+#endif
 } // namespace dsp::DSP_LEVEL_NS::simd
 // clang-format on
 
