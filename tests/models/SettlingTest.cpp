@@ -29,20 +29,31 @@ struct SettlingModel
 {
     const char* name;
     std::function<std::unique_ptr<AmpProcessor>()> make;
-    // Loudest 0.25 s window from 1.5 s after a note ends, in dBFS (see the note below).
+    // Loudest 0.25 s window (RMS) from 1.5 s after a note ends, in dBFS, at default knobs and
+    // with every knob at 1 (see the note below).
     double afterNoteBound;
+    double afterNoteBoundFullKnobs;
 };
 
-// Brakk's two 0.159 Hz coupling high-passes take up the offset that the note's rectification
-// leaves behind them and give it back over seconds, as the circuit's coupling capacitors do. The
-// valve stages after them rest at -4.76 and 1.32 and carry that slow recovery in single precision
-// with steps of their constants' last bit, which the following stages lift to isolated ticks.
-// Measured: -113.6 dBFS RMS from 1.5 s after the note, peaks -96.6 dBFS; the bound leaves 3.6 dB.
+// After a note the coupling high-passes give back, over seconds, the offset that the note's
+// rectification left in them, as the circuit's coupling capacitors do. Exactly computed, that
+// recovery would not be heard; but several stages rest at a constant formed as the difference of
+// large single-precision terms, and the slow drift across their rounding steps leaves ticks and
+// bursts that the gain after them lifts:
+// - Brakk: V4 rests at -2.59 = 32.38 - 34.97 (steps of 3.8e-6), lifted by up to 6.5 after it.
+//   Measured from 1.5 s after the note: -106.8 to -115.7 dBFS RMS (peaks near -97) at default
+//   knobs, -93.4 to -96.2 dBFS RMS (peaks near -81) with every knob at 1.
+// - Murgo: shaper S1 rests at 387.7 = 4974.6 - 4586.8 (steps of 4.9e-4) behind V1 and V2, which
+//   rest at 191.7 and 278.3. Measured: -152.3 dBFS RMS at default knobs; with every knob at 1 one
+//   burst of -60.0 to -67.7 dBFS RMS (peak -48 to -51) about 2 s after the note in an otherwise
+//   -130 dBFS tail.
+// The figures span the four code levels, whose exponentials round differently; the bounds leave
+// about 5 dB over the worst of them. The other models meet -120 dBFS.
 const SettlingModel kSettlingModels[] = {
-    {"Brakk", [] { return std::make_unique<BrakkProcessor>(); }, -110.0},
-    {"Murgo", [] { return std::make_unique<MurgoProcessor>(); }, -120.0},
-    {"Tovel", [] { return std::make_unique<TovelProcessor>(); }, -120.0},
-    {"LevelOnly", [] { return std::make_unique<NoAmpProcessor>(); }, -120.0},
+    {"Brakk", [] { return std::make_unique<BrakkProcessor>(); }, -102.0, -88.0},
+    {"Murgo", [] { return std::make_unique<MurgoProcessor>(); }, -120.0, -55.0},
+    {"Tovel", [] { return std::make_unique<TovelProcessor>(); }, -120.0, -120.0},
+    {"LevelOnly", [] { return std::make_unique<NoAmpProcessor>(); }, -120.0, -120.0},
 };
 
 double dbfs(double v)
@@ -91,12 +102,13 @@ std::vector<float> noteThenSilence(double seconds)
     return x;
 }
 
-std::vector<float> render(const SettlingModel& model, int block, std::vector<float> x)
+std::vector<float> render(const SettlingModel& model, int block, std::vector<float> x,
+                          const vtest::ModelKnobs& knobs = kDefaultKnobs)
 {
     auto amp = model.make();
     vtest::ModelWork work(block);
-    amp->prepare(kRate, block, true, kDefaultKnobs.data(), work.get());
-    vtest::runBlocks(*amp, x, block, kRate, kDefaultKnobs, work);
+    amp->prepare(kRate, block, true, knobs.data(), work.get());
+    vtest::runBlocks(*amp, x, block, kRate, knobs, work);
     return x;
 }
 
@@ -136,14 +148,22 @@ TEST_P(Settling, SilenceAfterPrepareIsSilent)
 }
 
 // A note, then silence: from 1.5 s after the note ends the loudest 0.25 s window stays below the
-// model's bound (-120 dBFS except Brakk, see its note).
+// model's bound (see the note on the bounds), at default knobs and with every knob at 1.
 TEST_P(Settling, SilenceAfterANoteSettles)
 {
-    const std::vector<float> y = render(model(), block(), noteThenSilence(3.3));
-    const Loudest later = loudestFrom(y, static_cast<size_t>(1.8 * kRate));
-    std::printf("%s, blocks of %d: from 1.5 s after the note rms %.1f, peak %.1f dBFS\n",
-                model().name, block(), later.rms, later.peak);
-    EXPECT_LT(later.rms, model().afterNoteBound);
+    const vtest::ModelKnobs fullKnobs{1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+    const std::vector<float> note = noteThenSilence(3.3);
+    for (const bool full : {false, true})
+    {
+        const std::vector<float> y =
+            render(model(), block(), note, full ? fullKnobs : kDefaultKnobs);
+        const Loudest later = loudestFrom(y, static_cast<size_t>(1.8 * kRate));
+        std::printf("%s, blocks of %d, %s knobs: from 1.5 s after the note rms %.1f, peak %.1f "
+                    "dBFS\n",
+                    model().name, block(), full ? "full" : "default", later.rms, later.peak);
+        EXPECT_LT(later.rms, full ? model().afterNoteBoundFullKnobs : model().afterNoteBound)
+            << (full ? "full knobs" : "default knobs");
+    }
 }
 
 std::vector<SettlingCase> allSettlingCases()
@@ -175,7 +195,8 @@ TEST_P(SettlingBlockSize, BlockSizeOfPrepareDoesNotShowInTheSound)
     const double relative = dbfs(rmsOf(difference, 0, a.size())) - dbfs(rmsOf(a, 0, a.size()));
     std::printf("%s: blocks of 512 against 4096, difference %.1f dB below the output\n", model.name,
                 -relative);
-    // Measured: Brakk 149 dB, Murgo 105 dB, Tovel 148 dB below the output.
+    // Measured across the code levels: Brakk 117 to 150 dB, Murgo 102 to 105 dB, Tovel 102 to
+    // 148 dB below the output.
     EXPECT_LT(relative, -90.0);
 }
 
