@@ -24,6 +24,7 @@ namespace
 constexpr double kRate = 48000.0;
 constexpr int kWindow = 12000; // 0.25 s
 const vtest::ModelKnobs kDefaultKnobs{0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
+const vtest::ModelKnobs kFullKnobs{1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
 
 struct SettlingModel
 {
@@ -131,32 +132,37 @@ std::string settlingName(const ::testing::TestParamInfo<SettlingCase>& info)
            std::to_string(info.param.block);
 }
 
-// Silence after prepare: no step at first use (peak of the first 0.5 s below -100 dBFS) and
-// nothing above -120 dBFS from 0.5 s on. Before the coupling filters started at rest, Brakk gave
-// a -53 dBFS step decaying over 0.1 s and -113 dBFS of ticks for 17 s; Murgo -77 dBFS of burble
-// for 10 s.
+// Silence after prepare, at default knobs and with every knob at 1: no step at first use (peak of
+// the first 0.5 s below -100 dBFS) and nothing above -120 dBFS from 0.5 s on. Before the coupling
+// filters started at rest, Brakk gave a -53 dBFS step decaying over 0.1 s and -113 dBFS of ticks
+// for 17 s; Murgo -77 dBFS of burble for 10 s.
 TEST_P(Settling, SilenceAfterPrepareIsSilent)
 {
-    const std::vector<float> y = render(model(), block(), std::vector<float>(kRate * 1.5, 0.0f));
-    const double firstUse = dbfs(vtest::peakOf(y.data(), kRate / 2));
-    const Loudest later = loudestFrom(y, kRate / 2);
-    std::printf("%s, blocks of %d: first 0.5 s peak %.1f dBFS; from 0.5 s rms %.1f, peak %.1f\n",
-                model().name, block(), firstUse, later.rms, later.peak);
-    EXPECT_LT(firstUse, -100.0);
-    EXPECT_LT(later.rms, -120.0);
-    EXPECT_LT(later.peak, -120.0);
+    for (const bool full : {false, true})
+    {
+        const std::vector<float> y = render(model(), block(), std::vector<float>(kRate * 1.5, 0.0f),
+                                            full ? kFullKnobs : kDefaultKnobs);
+        const double firstUse = dbfs(vtest::peakOf(y.data(), kRate / 2));
+        const Loudest later = loudestFrom(y, kRate / 2);
+        std::printf("%s, blocks of %d, %s knobs: first 0.5 s peak %.1f dBFS; from 0.5 s rms %.1f, "
+                    "peak %.1f\n",
+                    model().name, block(), full ? "full" : "default", firstUse, later.rms,
+                    later.peak);
+        EXPECT_LT(firstUse, -100.0) << (full ? "full knobs" : "default knobs");
+        EXPECT_LT(later.rms, -120.0) << (full ? "full knobs" : "default knobs");
+        EXPECT_LT(later.peak, -120.0) << (full ? "full knobs" : "default knobs");
+    }
 }
 
 // A note, then silence: from 1.5 s after the note ends the loudest 0.25 s window stays below the
 // model's bound (see the note on the bounds), at default knobs and with every knob at 1.
 TEST_P(Settling, SilenceAfterANoteSettles)
 {
-    const vtest::ModelKnobs fullKnobs{1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
     const std::vector<float> note = noteThenSilence(3.3);
     for (const bool full : {false, true})
     {
         const std::vector<float> y =
-            render(model(), block(), note, full ? fullKnobs : kDefaultKnobs);
+            render(model(), block(), note, full ? kFullKnobs : kDefaultKnobs);
         const Loudest later = loudestFrom(y, static_cast<size_t>(1.8 * kRate));
         std::printf("%s, blocks of %d, %s knobs: from 1.5 s after the note rms %.1f, peak %.1f "
                     "dBFS\n",
