@@ -3,6 +3,7 @@
 #include "models/BrakkDesigns.h"
 #include "models/CircuitFrame.h"
 #include "models/ModelSteps.h"
+#include "models/RestingState.h"
 
 #include "dsp/Dsp.h"
 
@@ -62,18 +63,19 @@ void BrakkProcessor::designOversampledFilters(const float* k, double rate)
     const float preamp = k[0], master = k[1], bass = k[2], middle = k[3], treble = k[4];
     const float presence = k[5];
     designBoth(preampFilter, [&](DvIIRFilter& f) { designBrakkPreamp(f, rate, preamp); });
-    designBrakkStageFilter2(*stageFilter2, rate);
+    // The coupling filter after each of V1 to V5 starts at rest on that stage's idle output.
+    designAtRest(*stageFilter2, brakkStageFilter2Taps(rate), tubeRestingOutput(v2));
     designBoth(toneStack,
                [&](DvIIRFilter& f) { designBrakkToneStack(f, rate, bass, middle, treble); });
     designBoth(masterFilter, [&](DvIIRFilter& f) { designBrakkMaster(f, rate, master); });
     designBoth(presenceFilter1, [&](DvIIRFilter& f) { designBrakkPresence1(f, rate, presence); });
     designBoth(presenceFilter2, [&](DvIIRFilter& f) { designBrakkPresence2(f, rate, presence); });
     designBoth(presenceFilter3, [&](DvIIRFilter& f) { designBrakkPresence3(f, rate, presence); });
-    stageFilter4->setCoefficients(brakkStageFilter4Taps(rate).data());
-    stageFilter5->setCoefficients(brakkStageFilter5Taps(rate).data());
+    designAtRest(*stageFilter4, brakkStageFilter4Taps(rate), tubeRestingOutput(v4));
+    designAtRest(*stageFilter5, brakkStageFilter5Taps(rate), tubeRestingOutput(v5));
     stageFilter6->setCoefficients(brakkStageFilter6Taps(rate).data());
-    stageFilter1->setCoefficients(brakkStageFilter1Taps(rate).data());
-    stageFilter3->setCoefficients(brakkStageFilter1Taps(rate).data());
+    designAtRest(*stageFilter1, brakkStageFilter1Taps(rate), tubeRestingOutput(v1));
+    designAtRest(*stageFilter3, brakkStageFilter1Taps(rate), tubeRestingOutput(v3));
 }
 
 void BrakkProcessor::resetFades()

@@ -56,6 +56,16 @@ void applyTubeStage(float* x, float* t1, float* t2, int n, const TubeConstants& 
     DspAddScalarInPlace(k.k6, x, n);
 }
 
+float tubeRestingOutput(const TubeConstants& k)
+{
+    constexpr int n = 16; // a whole vector at every code level
+    alignas(64) float x[n] = {};
+    alignas(64) float t1[n];
+    alignas(64) float t2[n];
+    applyTubeStage(x, t1, t2, n, k);
+    return x[0];
+}
+
 void applyPushPull(float** work, int n, const TubeConstants& invertedHalf,
                    const TubeConstants& signalHalf)
 {

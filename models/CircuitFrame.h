@@ -45,6 +45,10 @@ struct TubeConstants
 // One valve stage in place on x[0..n) with the scratch t1, t2 (n floats each).
 void applyTubeStage(float* x, float* t1, float* t2, int n, const TubeConstants& k);
 
+// What the valve stage gives on silence, computed by the stage's own vector operations so that it
+// is the very float the chain sees at rest.
+float tubeRestingOutput(const TubeConstants& k);
+
 // Push-pull output stage on x = work[1]: an inverted copy in work[4] goes through one valve stage,
 // the signal through the other, and x becomes their difference. work[2], work[3] are scratch.
 void applyPushPull(float** work, int n, const TubeConstants& invertedHalf,

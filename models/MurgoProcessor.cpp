@@ -3,6 +3,7 @@
 #include "models/CircuitFrame.h"
 #include "models/ModelSteps.h"
 #include "models/MurgoDesigns.h"
+#include "models/RestingState.h"
 
 #include "dsp/Dsp.h"
 
@@ -49,6 +50,18 @@ void applyExpShaper(float* x, int n, float A, float B, float C, float D, float E
     DspAddScalarInPlace(E, x, n);
 }
 
+namespace
+{
+// What a shaper gives on silence, by its own vector operations (see tubeRestingOutput).
+float shaperRestingOutput(const ShaperConstants& s)
+{
+    constexpr int n = 16; // a whole vector at every code level
+    alignas(64) float x[n] = {};
+    applyExpShaper(x, n, s.a, s.b, s.c, s.d, s.e);
+    return x[0];
+}
+} // namespace
+
 MurgoProcessor::MurgoProcessor()
 {
     makeIirFilter(inFilter1, 5, false);
@@ -80,20 +93,21 @@ void MurgoProcessor::designOversampledFilters(const float* k, double rate)
 {
     designBoth(gainFilter, [&](DvIIRFilter& f) { designMurgoGain(f, rate, k[0]); });
     designMurgoStageFilter1(*stageFilter1, rate);
-    designAnalogue(*stageFilter2, murgo::kStageFilter2, rate);
+    // The filter after each valve stage and shaper starts at rest on that stage's idle output.
+    designAtRest(*stageFilter2, bilinearTaps(murgo::kStageFilter2, rate), tubeRestingOutput(v2));
     designMurgoStageFilter3(*stageFilter3, rate);
-    designAnalogue(*stageFilter4, murgo::kStageFilter4, rate);
+    designAtRest(*stageFilter4, bilinearTaps(murgo::kStageFilter4, rate), shaperRestingOutput(s1));
     designAnalogue(*stageFilter5, murgo::kStageFilter5, rate);
     designBoth(toneStack, [&](DvIIRFilter& f)
                { designMurgoToneStack(f, rate, k[1], k[2], k[3], k[4], k[5]); });
     designAnalogue(*splitFilterA, murgo::kSplitFilterA, rate);
     designAnalogue(*splitFilterB, murgo::kSplitFilterB, rate);
     const auto coupling = bilinearTaps(murgo::kCoupling, rate);
-    couplingA->setCoefficients(coupling.data());
-    couplingB->setCoefficients(coupling.data());
+    designAtRest(*couplingA, coupling, tubeRestingOutput(v4));
+    designAtRest(*couplingB, coupling, shaperRestingOutput(s2));
     const auto dcBlocker = bilinearTaps(murgo::kDcBlocker, rate);
-    dcBlocker1->setCoefficients(dcBlocker.data());
-    dcBlocker2->setCoefficients(dcBlocker.data());
+    designAtRest(*dcBlocker1, dcBlocker, tubeRestingOutput(v1));
+    designAtRest(*dcBlocker2, dcBlocker, tubeRestingOutput(v3));
 }
 
 void MurgoProcessor::resetFades()

@@ -2,6 +2,7 @@
 
 #include "models/CircuitFrame.h"
 #include "models/ModelSteps.h"
+#include "models/RestingState.h"
 #include "models/TovelDesigns.h"
 
 #include "dsp/Dsp.h"
@@ -57,15 +58,16 @@ void TovelProcessor::designHostRateFilters(double sampleRate)
 void TovelProcessor::designOversampledFilters(const float* k, double rate)
 {
     const float volume = k[0], bass = k[1], middle = k[2], treble = k[3];
-    designAnalogue(*stageFilter1, tovel::kStageFilter1, rate);
+    // The filter after each of V1 to V3 starts at rest on that stage's idle output.
+    designAtRest(*stageFilter1, bilinearTaps(tovel::kStageFilter1, rate), tubeRestingOutput(v1));
     designBoth(toneStack,
                [&](DvIIRFilter& f) { designTovelToneStack(f, rate, bass, middle, treble); });
     designBoth(volumeFilter, [&](DvIIRFilter& f) { designTovelVolume(f, rate, volume); });
     designAnalogue(*stageFilter2, tovel::kStageFilter2, rate);
     stageFilter3->setCoefficients(tovel::stageFilter3Taps(rate).data());
     designAnalogue(*stageFilter4, tovel::kStageFilter4, rate);
-    designAnalogue(*stageFilter5, tovel::kStageFilter5, rate);
-    designAnalogue(*stageFilter6, tovel::kStageFilter6, rate);
+    designAtRest(*stageFilter5, bilinearTaps(tovel::kStageFilter5, rate), tubeRestingOutput(v2));
+    designAtRest(*stageFilter6, bilinearTaps(tovel::kStageFilter6, rate), tubeRestingOutput(v3));
 }
 
 void TovelProcessor::resetFades()

@@ -51,10 +51,11 @@ TEST(BrakkModel, PrepareRunsHalfASecondOfSilence)
     EXPECT_EQ(a, b);
 }
 
-TEST(BrakkModel, SilenceAfterPrepareDecaysTowardZero)
+TEST(BrakkModel, SilenceAfterPrepareStaysAtRest)
 {
-    // The valve stages rest at constants that the coupling high-passes remove; what is left after
-    // the warm-up decays, down to the rounding noise of those constants in single precision.
+    // The valve stages rest at constants that the coupling high-passes remove; the high-passes
+    // start at rest on them, so silence gives only the double-precision residue of those
+    // constants (measured: a steady 2.2e-11).
     const double rate = 48000.0;
     vtest::ModelWork work(480);
     BrakkProcessor amp;
@@ -82,7 +83,7 @@ TEST(BrakkModel, SilenceAfterPrepareDecaysTowardZero)
     EXPECT_LT(peakPerSecond[0], 1e-2f);
     for (size_t s = 2; s < peakPerSecond.size(); ++s)
     {
-        EXPECT_LT(peakPerSecond[s], peakPerSecond[0] / 20) << "second " << s;
+        EXPECT_LT(peakPerSecond[s], 1e-6f) << "second " << s; // -120 dBFS
         EXPECT_LT(peakPerSecond[s], 1e-4f) << "second " << s;
     }
 }
