@@ -74,4 +74,9 @@ void DSP_LEVEL_FN(DspIirBlockIirToInt16)(const double* w, double* y, int64_t cou
                                          int32_t scale);
 void DSP_LEVEL_FN(DspIirBiquadBlockIirDouble)(const double* w, double* y, int64_t count,
                                               const double* fbMatrix);
+
+// The block path of a float cascade of biquads: c > 4 S samples from x to out (x may be out),
+// every section's delay pair advanced; the state's output block is used as work space.
+void DSP_LEVEL_FN(DspIirCascadeBlockFloat)(const float* x, float* out, int32_t c,
+                                           DspIirState* state);
 } // namespace dsp::DSP_LEVEL_NS
