@@ -85,8 +85,9 @@ enum class Carry
     laneMoves,
 };
 
-// Orders 1 and 2: every past output of a group comes from the group before it, and the
-// recursion carries each of its newest N outputs in every lane. Either carry gives the same bits.
+// Orders 1 to 4: every past output of a group comes from the group before it, and the recursion
+// carries each of its newest N outputs in every lane. Either carry gives the same bits (the
+// feedback passes carry broadcast sums at orders 1 and 2 only).
 template <int kOrder, Carry kCarry = Carry::broadcastSums> class FixedFeedback
 {
 public:

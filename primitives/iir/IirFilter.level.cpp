@@ -55,6 +55,12 @@ void perSample(const Sample* x, Sample* out, int32_t count, DspIirState* state, 
     }
 }
 
+// Float direct forms of order 2 to 4 run their feed-forward and feedback passes as one.
+constexpr bool onePassDirect(int32_t order)
+{
+    return order >= 2 && order <= 4;
+}
+
 // A block of c > 4N samples through a direct form of order N. A double block may be in place:
 // the feed-forward pass has read every input before the first output is written, and the last N
 // inputs, which the delay line needs, are overwritten only by the feedback pass.
@@ -78,7 +84,8 @@ void blockDirect(const Sample* x, Sample* out, int32_t c, DspIirState* state)
     else
     {
         y = state->outputWork;
-        DSP_LEVEL_FN(DspIirBlockFirFromFloat)(x, state->work, c - n, state->ffPairs, n);
+        if (!onePassDirect(n))
+            DSP_LEVEL_FN(DspIirBlockFirFromFloat)(x, state->work, c - n, state->ffPairs, n);
         for (int32_t i = 0; i < n; ++i)
             DSP_LEVEL_FN(DspIirDirectOneSampleFloatWithDouble)(x + i, out + i, y + i, state);
     }
@@ -92,6 +99,9 @@ void blockDirect(const Sample* x, Sample* out, int32_t c, DspIirState* state)
     }
     if constexpr (kIsDouble<Sample>)
         DSP_LEVEL_FN(DspIirBlockIir)(state->work, y, c - n, state->fbMatrix, n);
+    else if (onePassDirect(n))
+        DSP_LEVEL_FN(DspIirDirectBlockFromFloat)
+        (x, y, c - n, state->ffPairs, state->fbMatrix, n, out);
     else
         DSP_LEVEL_FN(DspIirBlockIirToFloat)(state->work, y, c - n, state->fbMatrix, n, out);
     // Feedback part, oldest output first.

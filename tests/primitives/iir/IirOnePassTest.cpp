@@ -1,7 +1,9 @@
-// The float cascade's block path, which runs each section's feed-forward values and look-ahead
-// feedback in one pass, against the section-at-a-time composition of the separate passes that it
-// replaced: the same outputs and the same delay pairs, bit for bit, at every code level, for
-// every section count up to six, every block length residue, in place and out of place.
+// The one-pass kernels, which compute each group's feed-forward values in registers and resolve
+// its feedback at once, against the separate feed-forward and feedback passes they stand for, bit
+// for bit at every code level: the float cascade's block path against the section-at-a-time
+// composition (outputs and delay pairs, every section count up to six, every block length
+// residue, in place and out of place), and the float direct form's pass of orders 1 to 4 against
+// the two passes (every count residue).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,6 +14,9 @@
 #include "core/DspLevelExport.h"
 #include "support/CodeLevels.h"
 
+DSP_LEVEL_IMPORT(DspIirDirectBlockFromFloat,
+                 void(const float* x, double* y, int64_t count, const double* ffPairs,
+                      const double* fbMatrix, int32_t order, float* out));
 DSP_LEVEL_IMPORT(DspIirCascadeBlockFloat,
                  void(const float* x, float* out, int32_t c, DspIirState* state));
 DSP_LEVEL_IMPORT(DspIirBlockIir, void(const double* w, double* y, int64_t count,
@@ -105,11 +110,11 @@ struct Cascade
     }
 };
 
-class IirCascadeBlock : public vtest::CodeLevelTest
+class IirOnePass : public vtest::CodeLevelTest
 {
 };
 
-TEST_P(IirCascadeBlock, GivesTheBitsOfTheSectionAtATimePath)
+TEST_P(IirOnePass, GivesTheBitsOfTheSectionAtATimePath)
 {
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> u(-1.0f, 1.0f);
@@ -156,7 +161,7 @@ TEST_P(IirCascadeBlock, GivesTheBitsOfTheSectionAtATimePath)
 }
 
 // The same at every level: the block path gives the bits of level 0.
-TEST_P(IirCascadeBlock, EveryLevelGivesTheBitsOfLevelZero)
+TEST_P(IirOnePass, EveryLevelGivesTheBitsOfLevelZero)
 {
     std::mt19937 rng(3);
     std::uniform_real_distribution<float> u(-1.0f, 1.0f);
@@ -176,5 +181,45 @@ TEST_P(IirCascadeBlock, EveryLevelGivesTheBitsOfLevelZero)
         }
 }
 
-VTEST_INSTANTIATE_FOR_CODE_LEVELS(IirCascadeBlock);
+// The direct form's one pass against the feed-forward pass from float input and the float
+// feedback pass, from the same previous outputs, for every count residue up to a block's worth.
+TEST_P(IirOnePass, DirectFormGivesTheBitsOfTheTwoPasses)
+{
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    std::uniform_real_distribution<double> ud(-1.0, 1.0);
+    for (int order = 1; order <= 4; ++order)
+    {
+        std::vector<double> taps(2 * (order + 1));
+        for (int i = 0; i <= order; ++i) taps[i] = ud(rng);
+        taps[order + 1] = 1.25;
+        for (int k = 1; k <= order; ++k) taps[order + 1 + k] = 0.8 * ud(rng) / order;
+        const auto buffer = StateBuffer::direct(order);
+        DspIirState* state = nullptr;
+        ASSERT_EQ(DspIirInitDirect(&state, taps.data(), order, nullptr, buffer->data()), 0);
+        std::vector<int64_t> counts;
+        for (int64_t count = 0; count <= 41; ++count) counts.push_back(count);
+        for (int64_t count : {1017, 1018, 1019, 1020}) counts.push_back(count);
+        for (const int64_t count : counts)
+        {
+            SCOPED_TRACE(::testing::Message() << "order " << order << ", count " << count);
+            std::vector<float> x(count + order);
+            for (float& v : x) v = u(rng);
+            std::vector<double> y(count + order), yExpected, w(count + 1);
+            for (int i = 0; i < order; ++i) y[i] = ud(rng);
+            yExpected = y;
+            std::vector<float> out(count + order, -7.0f), outExpected = out;
+            DSP_LEVEL_COPY(DspIirBlockFirFromFloat, level())
+            (x.data(), w.data(), count, state->ffPairs, order);
+            DSP_LEVEL_COPY(DspIirBlockIirToFloat, level())
+            (w.data(), yExpected.data(), count, state->fbMatrix, order, outExpected.data());
+            DSP_LEVEL_COPY(DspIirDirectBlockFromFloat, level())
+            (x.data(), y.data(), count, state->ffPairs, state->fbMatrix, order, out.data());
+            ASSERT_TRUE(sameBits(out, outExpected));
+            ASSERT_EQ(std::memcmp(y.data(), yExpected.data(), y.size() * sizeof(double)), 0);
+        }
+    }
+}
+
+VTEST_INSTANTIATE_FOR_CODE_LEVELS(IirOnePass);
 } // namespace
