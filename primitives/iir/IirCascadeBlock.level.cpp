@@ -27,16 +27,6 @@ constexpr int kMaxInFlight = 2;
 
 // ---- the inputs of a group -------------------------------------------------------------------
 
-// Four floats (any alignment) widened exactly.
-inline Quad quadLoadWidened(const float* p)
-{
-#if DSP_LEVEL == 0
-    return quadFromPairs(simd::loadWidened<Pair>(p), simd::loadWidened<Pair>(p + 2));
-#else
-    return {simd::loadWidened<simd::D4>(p)};
-#endif
-}
-
 // With p the inputs of the group before and q this group's: (p2 p3 q0 q1) and (p3 q0 q1 q2).
 inline Quad shiftTwo(Quad p, Quad q)
 {

@@ -20,16 +20,6 @@ using namespace iir;
 
 constexpr Carry kDirectCarry = Carry::laneMoves;
 
-// Four floats (any alignment) widened exactly.
-inline Quad quadLoadWidened(const float* p)
-{
-#if DSP_LEVEL == 0
-    return quadFromPairs(simd::loadWidened<Pair>(p), simd::loadWidened<Pair>(p + 2));
-#else
-    return {simd::loadWidened<simd::D4>(p)};
-#endif
-}
-
 inline double widen(const float* p)
 {
     return static_cast<double>(simd::loadElement(p));

@@ -16,6 +16,16 @@
 
 namespace dsp::DSP_LEVEL_NS::iir
 {
+// Four floats (any alignment) widened exactly: the inputs of a group of the one-pass kernels.
+inline Quad quadLoadWidened(const float* p)
+{
+#if DSP_LEVEL == 0
+    return quadFromPairs(simd::loadWidened<Pair>(p), simd::loadWidened<Pair>(p + 2));
+#else
+    return {simd::loadWidened<simd::D4>(p)};
+#endif
+}
+
 // Lane 0 to 3 of q in every lane.
 inline Quad quadBroadcastLane(Quad q, int lane)
 {

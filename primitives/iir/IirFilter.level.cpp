@@ -8,8 +8,9 @@
 //
 // Float samples keep the block's outputs in double precision in the state's output block; double
 // samples are their own outputs, written in place. At levels 1 to 3 a double direct form of order
-// 1 to 8 runs the history path instead of either path. A float cascade's block path runs several
-// sections side by side (IirCascadeBlock.level.cpp), with the same arithmetic per output.
+// 1 to 8 runs the history path instead of either path. The block paths of a float cascade and of a
+// float direct form of order 2 to 4 run each feed-forward pass and feedback pass as one, with the
+// same arithmetic per output (IirCascadeBlock.level.cpp, IirDirectBlock.level.cpp).
 #include <type_traits>
 
 #include "core/DspLevel.h"
@@ -101,9 +102,8 @@ void blockDirect(const Sample* x, Sample* out, int32_t c, DspIirState* state)
         DSP_LEVEL_FN(DspIirBlockIir)(state->work, y, c - n, state->fbMatrix, n);
     else if (onePassDirect(n))
         DSP_LEVEL_FN(DspIirDirectBlockFromFloat)
-        (x, y, c - n, state->ffPairs, state->fbMatrix, n, out);
-    else
-        DSP_LEVEL_FN(DspIirBlockIirToFloat)(state->work, y, c - n, state->fbMatrix, n, out);
+    (x, y, c - n, state->ffPairs, state->fbMatrix, n, out);
+    else DSP_LEVEL_FN(DspIirBlockIirToFloat)(state->work, y, c - n, state->fbMatrix, n, out);
     // Feedback part, oldest output first.
     for (int32_t i = 0; i < n; ++i)
     {
