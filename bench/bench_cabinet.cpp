@@ -2,6 +2,7 @@
 // response, both buttons on, beside a bare juce::dsp::Convolution pair given the same response and
 // beside the same cabinet on JUCE's own FFT engine, in the same run. The figure is microseconds per
 // stereo block. Denormals are flushed, as on the plug-in's audio thread.
+#include "BenchResponseFile.h"
 #include "fftengine/FrameworkFftEngine.h"
 #include "models/IRCabProcessor.h"
 
@@ -17,36 +18,7 @@ namespace
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 512;
 
-// A one-second decaying-noise response in a WAV file under the temporary folder.
-struct ResponseFile
-{
-    ResponseFile()
-    {
-        juce::Random random(17);
-        std::vector<float> response(static_cast<std::size_t>(kRate));
-        for (std::size_t i = 0; i < response.size(); ++i)
-            response[i] = (2.0f * random.nextFloat() - 1.0f) *
-                          std::exp(-8.0f * static_cast<float>(i) / static_cast<float>(kRate));
-        file.deleteFile();
-        auto stream = file.createOutputStream();
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer(
-            wav.createWriterFor(stream.get(), kRate, 1, 32, {}, 0));
-        stream.release();
-        const float* channels[] = {response.data()};
-        writer->writeFromFloatArrays(channels, 1, static_cast<int>(response.size()));
-    }
-    ~ResponseFile() { file.deleteFile(); }
-
-    const juce::File file = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                                .getNonexistentChildFile("vantorix-bench-cab", ".wav");
-};
-
-const ResponseFile& responseFile()
-{
-    static const ResponseFile instance;
-    return instance;
-}
+using vbench::responseFile;
 
 // Runs process() on the silent channels until `ready` holds, then long enough for the
 // convolution's 50 ms cross-fade to end; then times process() on noise.

@@ -1,17 +1,11 @@
 // Look-ahead feedback passes: the denominator part of a run of outputs, four outputs at a time.
-// A group's outputs depend only on the outputs before it and on its own four feed-forward values:
-//
-//   y[n + j] = past_j + within_j,   past_j = sum over k of D[k][j] * y[n - 1 - k]
-//
-// past_j is summed from the oldest output to the newest, so the newest (the one the previous
-// group has just produced) enters last. within_j follows the fixed grouping
-//   within_0 = w0, within_1 = w1 + h1 w0, within_2 = (h1 w1 + h2 w0) + w2,
-//   within_3 = (h2 w1 + h3 w0) + (h1 w2 + w3).
-// Outputs left over after the last whole group run through the plain recursion one at a time.
-// An output policy also writes each output y[order + k] to out[order + k]: nothing, rounded to
-// float, or scaled to a saturated integer.
+// A group's outputs depend only on the outputs before it and on its own four feed-forward values
+// (iir/IirFeedbackGroup.h has the arithmetic of one group). Outputs left over after the last whole
+// group run through the plain recursion one at a time. An output policy also writes each output
+// y[order + k] to out[order + k]: nothing, rounded to float, or scaled to a saturated integer.
 #include "core/DspLevel.h"
 #include "core/DspLevelExport.h"
+#include "iir/IirFeedbackGroup.h"
 #include "iir/IirKernels.h"
 #include "iir/IirScaledOutput.h"
 #include "iir/IirVector.h"
@@ -50,16 +44,6 @@ template <class Int> struct ScaledIntOutput
     }
 };
 
-// within_0 .. within_3 of a group from its four feed-forward values, in the fixed grouping.
-Quad withinGroup(const double* w, Pair h12, Pair h23, double h1)
-{
-    const double w0 = w[0], w1 = w[1], w2 = w[2], w3 = w[3];
-    const Pair low = pairSet(w0, w1 + h1 * w0);
-    const Pair cross = pairAdd(pairMul(h12, pairSet1(w1)), pairMul(h23, pairSet1(w0)));
-    const Pair high = pairAdd(cross, pairSet(w2, h1 * w2 + w3));
-    return quadFromPairs(low, high);
-}
-
 // The leftover outputs: y[m] = w + (c_N y[m - N] + ... + c_1 y[m - 1]).
 template <class Output>
 void recurse(const double* w, double* y, int64_t from, int64_t count, const double* fbMatrix,
@@ -75,50 +59,16 @@ void recurse(const double* w, double* y, int64_t from, int64_t count, const doub
     }
 }
 
-// Orders 1 and 2: every past output of a group comes from the group before it. Besides the
-// group's four outputs, the loop carries each of its newest N outputs as a broadcast, computed
-// with the same operations from broadcast matrix entries, so that the next group's sums start
-// without first moving a lane across the register: the group-to-group dependency is one
-// multiplication and N additions.
+// Orders 1 and 2: the recursion carries its newest outputs as broadcasts.
 template <int kOrder, class Output>
 void feedbackFixed(const double* w, double* y, int64_t count, const double* fbMatrix, Output out)
 {
-    Quad rows[kOrder];            // rows[k] = D[k][0..3]
-    Quad entries[kOrder][kOrder]; // entries[k][age] = D[k][3 - age] in every lane
-    for (int k = 0; k < kOrder; ++k)
-    {
-        rows[k] = quadLoad(fbMatrix + 4 * k);
-        for (int age = 0; age < kOrder; ++age)
-            entries[k][age] = quadSet1(fbMatrix[4 * k + 3 - age]);
-    }
-    const Pair h12 = pairLoad(fbMatrix + 4 * (kOrder + 1) + 2);
-    const Pair h23 = pairLoad(fbMatrix + 4 * kOrder + 2);
-    const double h1 = fbMatrix[0];
-
-    // newest[age] = y[n - 1 - age] in every lane, for the group starting at n.
-    Quad newest[kOrder];
-    for (int age = 0; age < kOrder; ++age) newest[age] = quadSet1(y[kOrder - 1 - age]);
-
+    const WithinTaps h(fbMatrix, kOrder);
+    FixedFeedback<kOrder> feedback(fbMatrix, y);
     const int64_t groups = count / 4;
     for (int64_t g = 0; g < groups; ++g)
     {
-        const Quad within = withinGroup(w + 4 * g, h12, h23, h1);
-        // past_j = D[N-1][j] y[n-N] + ... + D[0][j] y[n-1], oldest first.
-        Quad past = quadMul(rows[kOrder - 1], newest[kOrder - 1]);
-        for (int k = kOrder - 2; k >= 0; --k) past = quadAdd(past, quadMul(rows[k], newest[k]));
-        const Quad result = quadAdd(past, within);
-
-        // The same sums for lanes 3, 2, ... as broadcasts.
-        Quad next[kOrder];
-        for (int age = 0; age < kOrder; ++age)
-        {
-            Quad lane = quadMul(entries[kOrder - 1][age], newest[kOrder - 1]);
-            for (int k = kOrder - 2; k >= 0; --k)
-                lane = quadAdd(lane, quadMul(entries[k][age], newest[k]));
-            next[age] = quadAdd(lane, quadSet1(quadLane(within, 3 - age)));
-        }
-        for (int age = 0; age < kOrder; ++age) newest[age] = next[age];
-
+        const Quad result = feedback.group(withinGroup(w + 4 * g, h));
         quadStore(y + kOrder + 4 * g, result);
         out.four(kOrder + 4 * g, result);
     }
@@ -164,9 +114,7 @@ template <class Output>
 void feedbackGeneral(const double* w, double* y, int64_t count, const double* fbMatrix,
                      int32_t order, Output out)
 {
-    const Pair h12 = pairLoad(fbMatrix + 4 * (order + 1) + 2);
-    const Pair h23 = pairLoad(fbMatrix + 4 * order + 2);
-    const double h1 = fbMatrix[0];
+    const WithinTaps h(fbMatrix, order);
     const int64_t groups = count / 4;
     for (int64_t g = 0; g < groups; ++g)
     {
@@ -174,7 +122,7 @@ void feedbackGeneral(const double* w, double* y, int64_t count, const double* fb
         Quad sum = quadMul(quadLoad(fbMatrix + 4 * (order - 1)), quadSet1(yg[-order]));
         for (int32_t k = order - 2; k >= 0; --k)
             sum = quadAdd(sum, quadMul(quadLoad(fbMatrix + 4 * k), quadSet1(yg[-1 - k])));
-        const Quad result = quadAdd(sum, withinGroup(w + 4 * g, h12, h23, h1));
+        const Quad result = quadAdd(sum, withinGroup(w + 4 * g, h));
         quadStore(yg, result);
         out.four(order + 4 * g, result);
     }

@@ -8,7 +8,9 @@
 //
 // Float samples keep the block's outputs in double precision in the state's output block; double
 // samples are their own outputs, written in place. At levels 1 to 3 a double direct form of order
-// 1 to 8 runs the history path instead of either path.
+// 1 to 8 runs the history path instead of either path. The block paths of a float cascade and of a
+// float direct form of order 2 to 4 run each feed-forward pass and feedback pass as one, with the
+// same arithmetic per output (IirCascadeBlock.level.cpp, IirDirectBlock.level.cpp).
 #include <type_traits>
 
 #include "core/DspLevel.h"
@@ -54,6 +56,12 @@ void perSample(const Sample* x, Sample* out, int32_t count, DspIirState* state, 
     }
 }
 
+// Float direct forms of order 2 to 4 run their feed-forward and feedback passes as one.
+constexpr bool onePassDirect(int32_t order)
+{
+    return order >= 2 && order <= 4;
+}
+
 // A block of c > 4N samples through a direct form of order N. A double block may be in place:
 // the feed-forward pass has read every input before the first output is written, and the last N
 // inputs, which the delay line needs, are overwritten only by the feedback pass.
@@ -77,7 +85,8 @@ void blockDirect(const Sample* x, Sample* out, int32_t c, DspIirState* state)
     else
     {
         y = state->outputWork;
-        DSP_LEVEL_FN(DspIirBlockFirFromFloat)(x, state->work, c - n, state->ffPairs, n);
+        if (!onePassDirect(n))
+            DSP_LEVEL_FN(DspIirBlockFirFromFloat)(x, state->work, c - n, state->ffPairs, n);
         for (int32_t i = 0; i < n; ++i)
             DSP_LEVEL_FN(DspIirDirectOneSampleFloatWithDouble)(x + i, out + i, y + i, state);
     }
@@ -91,8 +100,10 @@ void blockDirect(const Sample* x, Sample* out, int32_t c, DspIirState* state)
     }
     if constexpr (kIsDouble<Sample>)
         DSP_LEVEL_FN(DspIirBlockIir)(state->work, y, c - n, state->fbMatrix, n);
-    else
-        DSP_LEVEL_FN(DspIirBlockIirToFloat)(state->work, y, c - n, state->fbMatrix, n, out);
+    else if (onePassDirect(n))
+        DSP_LEVEL_FN(DspIirDirectBlockFromFloat)
+    (x, y, c - n, state->ffPairs, state->fbMatrix, n, out);
+    else DSP_LEVEL_FN(DspIirBlockIirToFloat)(state->work, y, c - n, state->fbMatrix, n, out);
     // Feedback part, oldest output first.
     for (int32_t i = 0; i < n; ++i)
     {
@@ -102,20 +113,14 @@ void blockDirect(const Sample* x, Sample* out, int32_t c, DspIirState* state)
     }
 }
 
-// A block of c > 4S samples through a cascade of S sections, one section at a time over the
-// whole block. Between sections a float signal stays in double precision in the output block; a
-// double signal runs through the destination, which every section after the first filters in
-// place.
-template <class Sample>
-void blockBiquad(const Sample* x, Sample* out, int32_t c, DspIirState* state)
+// A block of c > 4S samples through a double cascade of S sections, one section at a time over
+// the whole block. The signal runs through the destination, which every section after the first
+// filters in place. (A float cascade has a path of its own, with several sections in flight.)
+void blockBiquadDouble(const double* x, double* out, int32_t c, DspIirState* state)
 {
     const int32_t sections = state->numSections;
     double* work = state->work;
-    double* y;
-    if constexpr (kIsDouble<Sample>)
-        y = out;
-    else
-        y = state->outputWork;
+    double* y = out;
     for (int32_t s = 0; s < sections; ++s)
     {
         const double* taps = state->taps + 5 * s;
@@ -124,24 +129,9 @@ void blockBiquad(const Sample* x, Sample* out, int32_t c, DspIirState* state)
         double* d = state->delayLine + 2 * s;
         const double b0 = taps[0], b1 = taps[1], a1 = taps[3];
 
-        double x0, x1, xLast2, xLast1;
-        if constexpr (kIsDouble<Sample>)
-        {
-            const double* in = s == 0 ? x : y;
-            DSP_LEVEL_FN(DspIirBiquadBlockFirDouble)(in, work, c - 2, ff);
-            x0 = in[0], x1 = in[1], xLast2 = in[c - 2], xLast1 = in[c - 1];
-        }
-        else if (s == 0)
-        {
-            DSP_LEVEL_FN(DspIirBlockFirFromFloat)(x, work, c - 2, ff, 2);
-            x0 = simd::loadElement(x), x1 = simd::loadElement(x + 1);
-            xLast2 = simd::loadElement(x + c - 2), xLast1 = simd::loadElement(x + c - 1);
-        }
-        else
-        {
-            DSP_LEVEL_FN(DspIirBlockFir)(y, work, c - 2, ff, 2);
-            x0 = y[0], x1 = y[1], xLast2 = y[c - 2], xLast1 = y[c - 1];
-        }
+        const double* in = s == 0 ? x : y;
+        DSP_LEVEL_FN(DspIirBiquadBlockFirDouble)(in, work, c - 2, ff);
+        const double x0 = in[0], x1 = in[1], xLast2 = in[c - 2], xLast1 = in[c - 1];
 
         // The first two outputs from the delay pair, as two one-sample steps give them.
         const double y0 = b0 * x0 + d[0];
@@ -152,20 +142,7 @@ void blockBiquad(const Sample* x, Sample* out, int32_t c, DspIirState* state)
         d[0] = ff[2] * xLast1 + ff[4] * xLast2;
         d[1] = ff[4] * xLast1;
 
-        if constexpr (kIsDouble<Sample>)
-        {
-            DSP_LEVEL_FN(DspIirBiquadBlockIirDouble)(work, y, c - 2, fb);
-        }
-        else if (s + 1 < sections)
-        {
-            DSP_LEVEL_FN(DspIirBlockIir)(work, y, c - 2, fb, 2);
-        }
-        else
-        {
-            simd::storeElement(out, static_cast<float>(y0));
-            simd::storeElement(out + 1, static_cast<float>(y1));
-            DSP_LEVEL_FN(DspIirBlockIirToFloat)(work, y, c - 2, fb, 2, out);
-        }
+        DSP_LEVEL_FN(DspIirBiquadBlockIirDouble)(work, y, c - 2, fb);
         // Feedback part, with c1 = D[0][0] and c2 = D[1][0].
         const double c1 = fb[0], c2 = fb[4];
         d[0] = (c1 * y[c - 1] + c2 * y[c - 2]) + d[0];
@@ -210,10 +187,12 @@ void filterBlocks(const Sample* src, Sample* dst, int32_t len, DspIirState* stat
         Sample* out = dst + pos;
         if (cascade)
         {
-            if (c > blockPathAbove)
-                blockBiquad(x, out, c, state);
-            else
+            if (c <= blockPathAbove)
                 perSample(x, out, c, state, biquadStep<Sample>());
+            else if constexpr (kIsDouble<Sample>)
+                blockBiquadDouble(x, out, c, state);
+            else
+                DSP_LEVEL_FN(DspIirCascadeBlockFloat)(x, out, c, state);
         }
         else if constexpr (kIsDouble<Sample>)
         {

@@ -74,4 +74,16 @@ void DSP_LEVEL_FN(DspIirBlockIirToInt16)(const double* w, double* y, int64_t cou
                                          int32_t scale);
 void DSP_LEVEL_FN(DspIirBiquadBlockIirDouble)(const double* w, double* y, int64_t count,
                                               const double* fbMatrix);
+
+// The feed-forward and feedback passes of a float direct form of order 1 to 4 in one, with the
+// results of the feed-forward pass from float input and the float feedback pass: reads
+// x[0 .. count + order - 1], writes y[order .. order + count - 1] and out[order ..].
+void DSP_LEVEL_FN(DspIirDirectBlockFromFloat)(const float* x, double* y, int64_t count,
+                                              const double* ffPairs, const double* fbMatrix,
+                                              int32_t order, float* out);
+
+// The block path of a float cascade of biquads: c > 4 S samples from x to out (x may be out),
+// every section's delay pair advanced; the state's output block is used as work space.
+void DSP_LEVEL_FN(DspIirCascadeBlockFloat)(const float* x, float* out, int32_t c,
+                                           DspIirState* state);
 } // namespace dsp::DSP_LEVEL_NS

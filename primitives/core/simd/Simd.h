@@ -273,6 +273,13 @@ DSP_SIMD_512(inline F16 dupEven(F16 a) { return _mm512_moveldup_ps(a); }
              inline F16 swapPairs(F16 a) { return _mm512_permute_ps(a, _MM_SHUFFLE(2, 3, 0, 1)); }
              inline D8 swapPairs(D8 a) { return _mm512_permute_pd(a, 0x55); })
 
+// ---- lanes shifted across two vectors -----------------------------------------------------------
+
+// (a1 b0 a3 b2 ...): in every 128-bit half, the odd lane of a and then the even lane of b.
+inline D2 oddEven(D2 a, D2 b) { return _mm_shuffle_pd(a, b, 1); }
+DSP_SIMD_256(inline D4 oddEven(D4 a, D4 b) { return _mm256_shuffle_pd(a, b, 0x5); })
+DSP_SIMD_512(inline D8 oddEven(D8 a, D8 b) { return _mm512_shuffle_pd(a, b, 0x55); })
+
 // ---- complex products ---------------------------------------------------------------------------
 // Interleaved: each lane pair is one number (re, im). With a = (ar, ai) and b = (br, bi):
 //   cmul:          re = ar br - ai bi             im = ai br + ar bi           (every step rounded)
