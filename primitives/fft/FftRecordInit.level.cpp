@@ -129,7 +129,7 @@ public:
     DspStatus realTables(int32_t order)
     {
         // The sine table is of the full real length: the twiddles need its resolution.
-        void* split = alignUp64(end_);
+        void* split = alignUp(end_);
         void* merge =
             DSP_LEVEL_FN(DspFftMakeRealHalfTwiddles)(order, sine_.table, sine_.order, split);
         DSP_LEVEL_FN(DspFftMakeRealTwiddles)(order, sine_.table, sine_.order, merge);
