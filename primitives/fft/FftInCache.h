@@ -20,13 +20,31 @@
                                         uint64_t G);                                               \
     void DspFftInCacheRadix4Fwd##suffix(float* buf, const float* twiddles, uint32_t L, uint64_t G);
 
+// The last passes, radix R = 4 or 8 over n = R L points: buf holds the R sub-transforms of length
+// L (a multiple of 16, at least 16) in bit-reversed residue order in the split-block layout; dst
+// receives the finished transform, interleaved, in natural order. twiddles is the pass's block
+// (byte 8 L of the radix twiddle table). dst may be buf; otherwise it overlaps nothing. Neither
+// needs more than 4-byte alignment.
+#define DSP_FFT_DECLARE_IN_CACHE_LAST_PASSES(suffix)                                               \
+    void DspFftInCacheLastRadix4Inv##suffix(const float* buf, float* dst, const float* twiddles,   \
+                                            uint32_t L);                                           \
+    void DspFftInCacheLastRadix8Inv##suffix(const float* buf, float* dst, const float* twiddles,   \
+                                            uint32_t L);                                           \
+    void DspFftInCacheLastRadix4Fwd##suffix(const float* buf, float* dst, const float* twiddles,   \
+                                            uint32_t L);                                           \
+    void DspFftInCacheLastRadix8Fwd##suffix(const float* buf, float* dst, const float* twiddles,   \
+                                            uint32_t L);
+
 namespace dsp::avx512
 {
 DSP_FFT_DECLARE_IN_CACHE_MIDDLE_PASSES(_Avx512)
+DSP_FFT_DECLARE_IN_CACHE_LAST_PASSES(_Avx512)
 } // namespace dsp::avx512
 namespace dsp::apx
 {
 DSP_FFT_DECLARE_IN_CACHE_MIDDLE_PASSES(_Apx)
+DSP_FFT_DECLARE_IN_CACHE_LAST_PASSES(_Apx)
 } // namespace dsp::apx
 
+#undef DSP_FFT_DECLARE_IN_CACHE_LAST_PASSES
 #undef DSP_FFT_DECLARE_IN_CACHE_MIDDLE_PASSES

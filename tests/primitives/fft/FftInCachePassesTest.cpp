@@ -1,10 +1,11 @@
-// The radix-8 and radix-4 middle passes of the in-cache FFT (AVX-512 levels), each by name against
-// its defining sum in double: with random twiddle blocks (the twiddle of residue u multiplies the
-// leg holding that residue, then an exact R-point transform over the legs) and with the radix
-// twiddle table that the transform reads (the group becomes the length-R L transform). Also: the
-// forward pass of conjugated data is the conjugate of the inverse pass bit for bit, the AVX-512 and
-// APX copies agree bit for bit, a misaligned array gives the same bits, and nothing outside the
-// array is written.
+// The passes of the in-cache FFT (AVX-512 levels) after the first, each by name against its
+// defining sum in double: the radix-8 and radix-4 middle passes (in place over G groups) and the
+// radix-4 and radix-8 last passes (one group, interleaved into a destination). With random twiddle
+// blocks the twiddle of residue u multiplies the leg holding that residue, then an exact R-point
+// transform runs over the legs; with the radix twiddle table the transform reads, each group
+// becomes the transform of length R L. Also: the twiddle products' rounding, forward of conjugated
+// data = conjugate of inverse bit for bit, the AVX-512 and APX copies and every placement (any
+// misalignment, in place or not) give the same bits, and nothing outside the arrays is written.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,37 +24,78 @@
 namespace
 {
 using vtest::GuardedBuffer;
-using Pass = void (*)(float* buf, const float* twiddles, uint32_t L, uint64_t G);
+using MiddlePass = void (*)(float* buf, const float* twiddles, uint32_t L, uint64_t G);
+using LastPass = void (*)(const float* buf, float* dst, const float* twiddles, uint32_t L);
 using Complex = std::complex<double>;
 
 constexpr int kRun = 16; // columns per block
 constexpr double kEps = 0x1p-24;
 
+// A pass by name: a middle pass (in place, G groups) or a last pass (one group, interleaved into a
+// destination), its AVX-512 and APX copies.
 struct NamedPass
 {
     const char* name;
     int radix;
     int sigma; // +1 inverse, -1 forward
-    Pass avx512;
-    Pass apx;
+    MiddlePass middle[2];
+    LastPass last[2];
 };
 
 constexpr NamedPass kPasses[] = {
-    {"Radix8Inv", 8, +1, dsp::avx512::DspFftInCacheRadix8Inv_Avx512,
-     dsp::apx::DspFftInCacheRadix8Inv_Apx},
-    {"Radix8Fwd", 8, -1, dsp::avx512::DspFftInCacheRadix8Fwd_Avx512,
-     dsp::apx::DspFftInCacheRadix8Fwd_Apx},
-    {"Radix4Inv", 4, +1, dsp::avx512::DspFftInCacheRadix4Inv_Avx512,
-     dsp::apx::DspFftInCacheRadix4Inv_Apx},
-    {"Radix4Fwd", 4, -1, dsp::avx512::DspFftInCacheRadix4Fwd_Avx512,
-     dsp::apx::DspFftInCacheRadix4Fwd_Apx},
+    {"Radix8Inv",
+     8,
+     +1,
+     {dsp::avx512::DspFftInCacheRadix8Inv_Avx512, dsp::apx::DspFftInCacheRadix8Inv_Apx},
+     {}},
+    {"Radix8Fwd",
+     8,
+     -1,
+     {dsp::avx512::DspFftInCacheRadix8Fwd_Avx512, dsp::apx::DspFftInCacheRadix8Fwd_Apx},
+     {}},
+    {"Radix4Inv",
+     4,
+     +1,
+     {dsp::avx512::DspFftInCacheRadix4Inv_Avx512, dsp::apx::DspFftInCacheRadix4Inv_Apx},
+     {}},
+    {"Radix4Fwd",
+     4,
+     -1,
+     {dsp::avx512::DspFftInCacheRadix4Fwd_Avx512, dsp::apx::DspFftInCacheRadix4Fwd_Apx},
+     {}},
+    {"LastRadix8Inv",
+     8,
+     +1,
+     {},
+     {dsp::avx512::DspFftInCacheLastRadix8Inv_Avx512, dsp::apx::DspFftInCacheLastRadix8Inv_Apx}},
+    {"LastRadix8Fwd",
+     8,
+     -1,
+     {},
+     {dsp::avx512::DspFftInCacheLastRadix8Fwd_Avx512, dsp::apx::DspFftInCacheLastRadix8Fwd_Apx}},
+    {"LastRadix4Inv",
+     4,
+     +1,
+     {},
+     {dsp::avx512::DspFftInCacheLastRadix4Inv_Avx512, dsp::apx::DspFftInCacheLastRadix4Inv_Apx}},
+    {"LastRadix4Fwd",
+     4,
+     -1,
+     {},
+     {dsp::avx512::DspFftInCacheLastRadix4Fwd_Avx512, dsp::apx::DspFftInCacheLastRadix4Fwd_Apx}},
 };
+bool isLast(const NamedPass& pass)
+{
+    return pass.last[0] != nullptr;
+}
 
 // The forward twin of an inverse pass (and the other way round).
 const NamedPass& twinOf(const NamedPass& pass)
 {
     for (const NamedPass& other : kPasses)
-        if (other.radix == pass.radix && other.sigma == -pass.sigma) return other;
+        if (other.radix == pass.radix && other.sigma == -pass.sigma &&
+            isLast(other) == isLast(pass))
+            return other;
     return pass;
 }
 
@@ -63,19 +105,30 @@ struct Shape
     uint32_t L;
     uint64_t G;
 };
-constexpr Shape kShapes[] = {{16, 2}, {16, 4}, {128, 4}, {128, 8}, {1024, 4}, {1024, 8}};
+constexpr Shape kMiddleShapes[] = {{16, 2}, {16, 4}, {128, 4}, {128, 8}, {1024, 4}, {1024, 8}};
+constexpr Shape kLastShapes[] = {{16, 1}, {64, 1}, {128, 1}, {1024, 1}, {8192, 1}};
+std::vector<Shape> shapesOf(const NamedPass& pass)
+{
+    if (isLast(pass)) return {std::begin(kLastShapes), std::end(kLastShapes)};
+    return {std::begin(kMiddleShapes), std::end(kMiddleShapes)};
+}
 
 // The calls of the transform's plan, where the twiddle table of order log2(R L G) holds the pass's
-// block at byte 8 L: radix 8 for orders 9 to 16, radix 4 for orders 8, 11 and 14.
+// block at byte 8 L: middle radix 8 for orders 9 to 16, middle radix 4 for orders 8, 11 and 14;
+// the last pass is radix 8 for orders 10, 13 and 16 and radix 4 for the others.
 struct PlannedCall
 {
+    bool last;
     int radix;
     Shape shape;
 };
 constexpr PlannedCall kPlannedCalls[] = {
-    {8, {16, 4}},  {8, {16, 8}},   {8, {16, 16}},  {8, {128, 4}},  {8, {16, 32}},
-    {8, {128, 8}}, {8, {1024, 4}}, {8, {1024, 8}}, {8, {128, 64}}, {8, {16, 512}},
-    {4, {16, 4}},  {4, {128, 4}},  {4, {1024, 4}},
+    {false, 8, {16, 4}},   {false, 8, {16, 8}},   {false, 8, {16, 16}},  {false, 8, {128, 4}},
+    {false, 8, {16, 32}},  {false, 8, {128, 8}},  {false, 8, {1024, 4}}, {false, 8, {1024, 8}},
+    {false, 8, {128, 64}}, {false, 8, {16, 512}}, {false, 4, {16, 4}},   {false, 4, {128, 4}},
+    {false, 4, {1024, 4}}, {true, 4, {64, 1}},    {true, 4, {128, 1}},   {true, 4, {512, 1}},
+    {true, 4, {1024, 1}},  {true, 4, {4096, 1}},  {true, 4, {8192, 1}},  {true, 8, {128, 1}},
+    {true, 8, {1024, 1}},  {true, 8, {8192, 1}},
 };
 
 int reversedBits(int q, int bits)
@@ -116,16 +169,45 @@ std::vector<float> randomFloats(std::size_t count, uint32_t seed)
     return v;
 }
 
-// Runs the pass over a copy of `input` placed misalignBytes past a 64-byte boundary; checks that
-// nothing outside the array was written.
-std::vector<float> runPass(Pass pass, const std::vector<float>& input, const float* twiddles,
-                           const Shape& shape, std::size_t misalignBytes = 0)
+// Where a pass runs: the array 0, 4 or 8 bytes off a 64-byte boundary; a last pass writes to a
+// separate destination so placed, or over its input (in place).
+struct Placement
 {
-    GuardedBuffer<float> buf(input.size(), misalignBytes);
-    std::memcpy(buf.data(), input.data(), input.size() * sizeof(float));
-    pass(buf.data(), twiddles, shape.L, shape.G);
-    EXPECT_TRUE(buf.guardsIntact()) << "the pass wrote outside its array";
-    return {buf.data(), buf.data() + input.size()};
+    std::size_t misalignBytes;
+    bool inPlace;
+};
+
+// Runs the pass (copy 0 AVX-512, 1 APX) over a copy of `input` and returns its result in the
+// split-block layout; checks that nothing outside the arrays was written.
+std::vector<float> runPass(const NamedPass& pass, int copy, const std::vector<float>& input,
+                           const float* twiddles, const Shape& shape, Placement at = {0, false})
+{
+    const std::size_t count = input.size();
+    GuardedBuffer<float> buf(count, isLast(pass) && !at.inPlace ? 0 : at.misalignBytes);
+    std::memcpy(buf.data(), input.data(), count * sizeof(float));
+    if (!isLast(pass))
+    {
+        pass.middle[copy](buf.data(), twiddles, shape.L, shape.G);
+        EXPECT_TRUE(buf.guardsIntact()) << pass.name << " wrote outside its array";
+        return {buf.data(), buf.data() + count};
+    }
+    GuardedBuffer<float> dst(count, at.misalignBytes);
+    float* out = at.inPlace ? buf.data() : dst.data();
+    pass.last[copy](buf.data(), out, twiddles, shape.L);
+    EXPECT_TRUE(buf.guardsIntact() && dst.guardsIntact()) << pass.name << " wrote outside";
+    if (!at.inPlace)
+    {
+        EXPECT_EQ(0, std::memcmp(buf.data(), input.data(), count * sizeof(float)))
+            << pass.name << " changed its input";
+    }
+    // Interleaved point p at floats 2p, 2p + 1, back to the split-block layout.
+    std::vector<float> split(count);
+    for (std::size_t p = 0; p < count / 2; ++p)
+    {
+        split[32 * (p / kRun) + p % kRun] = out[2 * p];
+        split[32 * (p / kRun) + kRun + p % kRun] = out[2 * p + 1];
+    }
+    return split;
 }
 
 // The terms of output (group, column t, leg p): the input legs times their twiddles (conjugated in
@@ -160,7 +242,7 @@ void expectNearSums(const NamedPass& pass, const Shape& shape, const std::vector
                             << ": error in units of the terms' size";
 }
 
-class InCacheMiddlePass : public ::testing::Test
+class InCachePass : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -171,18 +253,18 @@ protected:
 
 // Random twiddle blocks: y_q = leg_q times the twiddle of its residue u = rev(q) (conjugated in the
 // inverse), then output p = sum over q of e^(sigma 2 pi i u p / R) y_q.
-TEST_F(InCacheMiddlePass, RandomTwiddlesGiveTheTwiddledSmallTransform)
+TEST_F(InCachePass, RandomTwiddlesGiveTheTwiddledSmallTransform)
 {
     const double pi = std::acos(-1.0);
     uint32_t seed = 1;
     for (const NamedPass& pass : kPasses)
-        for (const Shape& shape : kShapes)
+        for (const Shape& shape : shapesOf(pass))
         {
             const int64_t n = int64_t{pass.radix} * shape.L * shape.G;
             const std::vector<float> input = randomFloats(2 * n, seed++);
             const std::vector<float> twiddles =
                 randomFloats(2 * std::size_t{shape.L} * (pass.radix - 1), seed++);
-            const std::vector<float> out = runPass(pass.avx512, input, twiddles.data(), shape);
+            const std::vector<float> out = runPass(pass, 0, input, twiddles.data(), shape);
             auto factor = [&](int u, int64_t t, int p)
             {
                 const Complex kernel = std::polar(1.0, pass.sigma * 2 * pi * u * p / pass.radix);
@@ -190,21 +272,21 @@ TEST_F(InCacheMiddlePass, RandomTwiddlesGiveTheTwiddledSmallTransform)
                 const Complex w = twiddleAt(twiddles.data(), pass.radix, u, t);
                 return kernel * (pass.sigma > 0 ? std::conj(w) : w);
             };
-            expectNearSums(pass, shape, input, out, factor, pass.radix == 8 ? 6.0 : 4.0);
+            expectNearSums(pass, shape, input, out, factor, pass.radix == 8 ? 4.0 : 3.0);
         }
 }
 
 // With the radix twiddle table the transform builds (its block at byte 8 L), each group becomes
 // the transform of length R L of the sequence whose residues the legs hold:
 // X[p L + t] = sum over q of e^(sigma 2 pi i rev(q) (t + p L) / (R L)) leg_q[t].
-TEST_F(InCacheMiddlePass, TableTwiddlesGiveTheLongerTransform)
+TEST_F(InCachePass, TableTwiddlesGiveTheLongerTransform)
 {
     const double pi = std::acos(-1.0);
     uint32_t seed = 100;
     for (const NamedPass& pass : kPasses)
         for (const PlannedCall& call : kPlannedCalls)
         {
-            if (call.radix != pass.radix) continue;
+            if (call.radix != pass.radix || call.last != isLast(pass)) continue;
             const Shape& shape = call.shape;
             const int64_t n = int64_t{pass.radix} * shape.L * shape.G;
             const int order = log2Of(n);
@@ -219,7 +301,7 @@ TEST_F(InCacheMiddlePass, TableTwiddlesGiveTheLongerTransform)
             const float* block = twiddleTable + 2 * std::size_t{shape.L};
 
             const std::vector<float> input = randomFloats(2 * n, seed++);
-            const std::vector<float> out = runPass(pass.avx512, input, block, shape);
+            const std::vector<float> out = runPass(pass, 0, input, block, shape);
             const int64_t span = int64_t{pass.radix} * shape.L;
             auto factor = [&](int u, int64_t t, int p)
             {
@@ -227,18 +309,18 @@ TEST_F(InCacheMiddlePass, TableTwiddlesGiveTheLongerTransform)
                                            double(span));
             };
             // One more unit for the table's own rounding.
-            expectNearSums(pass, shape, input, out, factor, pass.radix == 8 ? 7.0 : 5.0);
+            expectNearSums(pass, shape, input, out, factor, pass.radix == 8 ? 5.0 : 4.0);
         }
 }
 
 // With only the leg of residue 1 (leg R / 2) nonzero, output leg 0 is that leg's twiddle product
 // with nothing else rounded in: it must be rounded real part first, real = fma(-+xi, wi, xr wr),
 // imaginary = fma(+-xr, wi, xi wr) (the other order differs in the last bit of many columns).
-TEST_F(InCacheMiddlePass, TwiddleProductRoundsTheRealPartProductFirst)
+TEST_F(InCachePass, TwiddleProductRoundsTheRealPartProductFirst)
 {
     uint32_t seed = 400;
     for (const NamedPass& pass : kPasses)
-        for (const Shape& shape : kShapes)
+        for (const Shape& shape : shapesOf(pass))
         {
             const int64_t n = int64_t{pass.radix} * shape.L * shape.G;
             const int64_t L = shape.L, span = int64_t{pass.radix} * L;
@@ -249,7 +331,7 @@ TEST_F(InCacheMiddlePass, TwiddleProductRoundsTheRealPartProductFirst)
                         0;
             const std::vector<float> twiddles =
                 randomFloats(2 * std::size_t{shape.L} * (pass.radix - 1), seed++);
-            const std::vector<float> out = runPass(pass.avx512, input, twiddles.data(), shape);
+            const std::vector<float> out = runPass(pass, 0, input, twiddles.data(), shape);
             int mismatches = 0;
             for (int64_t p = 0; p < n; p += (p % span == L - 1) ? span - L + 1 : 1)
             {
@@ -269,14 +351,14 @@ TEST_F(InCacheMiddlePass, TwiddleProductRoundsTheRealPartProductFirst)
 }
 
 // Forward(conj x) = conj(inverse x), bit for bit, with the same twiddles.
-TEST_F(InCacheMiddlePass, ForwardOfConjugateIsConjugateOfInverse)
+TEST_F(InCachePass, ForwardOfConjugateIsConjugateOfInverse)
 {
     uint32_t seed = 200;
     for (const NamedPass& pass : kPasses)
     {
         if (pass.sigma < 0) continue;
         const NamedPass& forward = twinOf(pass);
-        for (const Shape& shape : kShapes)
+        for (const Shape& shape : shapesOf(pass))
         {
             const int64_t n = int64_t{pass.radix} * shape.L * shape.G;
             std::vector<float> input = randomFloats(2 * n, seed++);
@@ -288,9 +370,9 @@ TEST_F(InCacheMiddlePass, ForwardOfConjugateIsConjugateOfInverse)
                     for (int l = 0; l < kRun; ++l) v[i + l] = -v[i + l];
                 return v;
             };
-            const std::vector<float> inverse = runPass(pass.avx512, input, twiddles.data(), shape);
+            const std::vector<float> inverse = runPass(pass, 0, input, twiddles.data(), shape);
             const std::vector<float> fwd =
-                runPass(forward.avx512, conjugate(input), twiddles.data(), shape);
+                runPass(forward, 0, conjugate(input), twiddles.data(), shape);
             EXPECT_EQ(
                 0, std::memcmp(conjugate(inverse).data(), fwd.data(), fwd.size() * sizeof(float)))
                 << pass.name << " L " << shape.L << " G " << shape.G;
@@ -299,28 +381,30 @@ TEST_F(InCacheMiddlePass, ForwardOfConjugateIsConjugateOfInverse)
 }
 
 // The APX copies and an array 4 or 8 bytes off a 64-byte boundary give the AVX-512 copy's bits.
-TEST_F(InCacheMiddlePass, CopiesAndPlacementsGiveTheSameBits)
+TEST_F(InCachePass, CopiesAndPlacementsGiveTheSameBits)
 {
     uint32_t seed = 300;
     for (const NamedPass& pass : kPasses)
-        for (const Shape& shape : kShapes)
+        for (const Shape& shape : shapesOf(pass))
         {
             const int64_t n = int64_t{pass.radix} * shape.L * shape.G;
             const std::vector<float> input = randomFloats(2 * n, seed++);
             const std::vector<float> twiddles =
                 randomFloats(2 * std::size_t{shape.L} * (pass.radix - 1), seed++);
-            const std::vector<float> expected = runPass(pass.avx512, input, twiddles.data(), shape);
+            const std::vector<float> expected = runPass(pass, 0, input, twiddles.data(), shape);
             const std::size_t bytes = expected.size() * sizeof(float);
-            const std::vector<float> apx = runPass(pass.apx, input, twiddles.data(), shape);
+            const std::vector<float> apx = runPass(pass, 1, input, twiddles.data(), shape);
             EXPECT_EQ(0, std::memcmp(expected.data(), apx.data(), bytes))
                 << pass.name << " APX, L " << shape.L << " G " << shape.G;
-            for (std::size_t misalign : {4, 8})
+            for (Placement at :
+                 {Placement{4, false}, Placement{8, false}, Placement{0, true}, Placement{8, true}})
             {
+                if (at.inPlace && !isLast(pass)) continue;
                 const std::vector<float> moved =
-                    runPass(pass.avx512, input, twiddles.data(), shape, misalign);
+                    runPass(pass, 0, input, twiddles.data(), shape, at);
                 EXPECT_EQ(0, std::memcmp(expected.data(), moved.data(), bytes))
-                    << pass.name << " " << misalign << " bytes off, L " << shape.L << " G "
-                    << shape.G;
+                    << pass.name << " " << at.misalignBytes << " bytes off"
+                    << (at.inPlace ? " in place" : "") << ", L " << shape.L << " G " << shape.G;
             }
         }
 }
