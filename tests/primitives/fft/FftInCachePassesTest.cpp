@@ -18,6 +18,7 @@
 
 #include "fft/FftInCache.h"
 #include "fft/FftTables.h"
+#include "primitives/fft/FftTestTables.h"
 #include "support/GuardedBuffer.h"
 #include "support/RunnableLevels.h"
 
@@ -407,5 +408,76 @@ TEST_F(InCachePass, CopiesAndPlacementsGiveTheSameBits)
                     << (at.inPlace ? " in place" : "") << ", L " << shape.L << " G " << shape.G;
             }
         }
+}
+// The passes in the transform's order finish a transform of 2^8 to 2^16 points: from the 16-point
+// transforms of the bit-reversed input (computed here in double), radix-8 middle passes while five
+// or more stages remain, one radix-4 middle pass when four remain, then the last pass, each at its
+// block of the radix twiddle table. Checked against FFTW in double within the medium transforms'
+// bound (2^-23 per doubling of the length, relative to sqrt(n)).
+TEST_F(InCachePass, PlannedPassesFinishTheTransform)
+{
+    const double pi = std::acos(-1.0);
+    for (int order = 8; order <= 16; ++order)
+    {
+        const int64_t n = int64_t{1} << order;
+        std::vector<float> sine((std::size_t{1} << order) / 4 + 64), table(2 * n + 64);
+        float* sineTable = reinterpret_cast<float*>(
+            (reinterpret_cast<uintptr_t>(sine.data()) + 63) & ~uintptr_t{63});
+        float* twiddles = reinterpret_cast<float*>(
+            (reinterpret_cast<uintptr_t>(table.data()) + 63) & ~uintptr_t{63});
+        dsp::avx512::DspFftMakeSineTable_Avx512(order, sineTable);
+        dsp::avx512::DspFftMakeRadixTwiddles_Avx512(order, sineTable, order, twiddles);
+        const std::vector<float> x = randomFloats(2 * n, 500 + order);
+        for (int sigma : {+1, -1})
+        {
+            auto find = [sigma](bool last, int radix) -> const NamedPass&
+            {
+                for (const NamedPass& pass : kPasses)
+                    if (isLast(pass) == last && pass.radix == radix && pass.sigma == sigma)
+                        return pass;
+                return kPasses[0];
+            };
+            // Block b: the 16-point transform of x[r(b) + m n / 16], r(b) = b with order - 4 bits
+            // reversed.
+            GuardedBuffer<float> buf(2 * n);
+            for (int64_t b = 0; b < n / 16; ++b)
+            {
+                const int64_t r = reversedBits(int(b), order - 4);
+                for (int k = 0; k < 16; ++k)
+                {
+                    Complex sum = 0.0;
+                    for (int m = 0; m < 16; ++m)
+                    {
+                        const int64_t j = r + m * (n / 16);
+                        sum += Complex(x[2 * j], x[2 * j + 1]) *
+                               std::polar(1.0, sigma * 2 * pi * (m * k % 16) / 16.0);
+                    }
+                    buf[32 * b + k] = float(sum.real());
+                    buf[32 * b + kRun + k] = float(sum.imag());
+                }
+            }
+            uint32_t L = 16;
+            int stagesLeft = order - 4;
+            for (; stagesLeft >= 5; stagesLeft -= 3, L *= 8)
+                find(false, 8).middle[0](buf.data(), twiddles + 2 * L, L, n / (8 * L));
+            if (stagesLeft == 4)
+            {
+                find(false, 4).middle[0](buf.data(), twiddles + 2 * L, L, n / (4 * L));
+                L *= 4;
+                stagesLeft = 2;
+            }
+            GuardedBuffer<float> dst(2 * n, 8);
+            find(true, stagesLeft == 2 ? 4 : 8)
+                .last[0](buf.data(), dst.data(), twiddles + 2 * L, L);
+
+            const std::vector<Complex> ref = ffttest::fftwDouble(x, sigma);
+            double worst = 0.0;
+            for (int64_t k = 0; k < n; ++k)
+                worst = std::max(worst, std::abs(Complex(dst[2 * k], dst[2 * k + 1]) - ref[k]));
+            EXPECT_LE(worst / std::sqrt(double(n)), 1.2e-7 * order)
+                << "order " << order << (sigma > 0 ? " inverse" : " forward");
+            EXPECT_TRUE(buf.guardsIntact() && dst.guardsIntact()) << "order " << order;
+        }
+    }
 }
 } // namespace
