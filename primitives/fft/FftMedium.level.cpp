@@ -54,7 +54,7 @@ template <int kSigma, bool kScaled> void eightPoints(const float* src, float* ds
     constexpr float c = fft::kHalfSqrt2UlpAbove;
     const float wr[4] = {1.0f, c, 0.0f, -c}, wi[4] = {0.0f, -c, -1.0f, -c};
     const Cx<F4> w = {simd::loadu<F4>(wr), simd::loadu<F4>(wi)};
-    const Cx<F4> t = fft::medium::twiddled<kSigma, false>(o, w);
+    const Cx<F4> t = fft::medium::twiddled<kSigma, fft::TwiddleForm::A>(o, w);
     Cx<F4> low = e + t, high = e - t;
     if constexpr (kScaled)
     {

@@ -1,7 +1,7 @@
 // The passes of the medium complex transform, written once over the vector type V (W = its lane
-// count), the direction kSigma (+1 inverse, -1 forward) and the rounding of the twiddle product
-// (kFused: one rounding per multiply-add, from level 1 on; separate roundings otherwise).
-// Per-level header: include core/DspLevel.h first.
+// count), the direction kSigma (+1 inverse, -1 forward), the rounding of the twiddle product
+// (kForm, a TwiddleForm: every product rounded at level 0; fused forms from level 1 on) and the
+// eighth-turn constant of the radix-8 butterfly. Per-level header: include core/DspLevel.h first.
 //
 // Between the first and the last pass the points live in the split-block layout of width W: block c
 // holds the real parts of points W c .. W c + W - 1, then their imaginary parts, in the same bytes
@@ -48,15 +48,39 @@ template <int kSigma, class V> inline Cx<V> minusTurn(Cx<V> a, Cx<V> b)
     return plusTurn<-kSigma>(a, b);
 }
 
-// x W^(jk) forward, x conj(W^(jk)) inverse.
-template <int kSigma, bool kFused, class V> inline Cx<V> twiddled(Cx<V> x, Cx<V> w)
+// x W^(jk) forward, x conj(W^(jk)) inverse, rounded as kForm says (see TwiddleForm): A every
+// product rounded; B the products by the twiddle's imaginary part rounded first; C the products by
+// its real part rounded first, real = fma(-+xi, wi, xr wr), imaginary = fma(+-xr, wi, xi wr).
+template <int kSigma, TwiddleForm kForm, class V> inline Cx<V> twiddled(Cx<V> x, Cx<V> w)
 {
+    static_assert(kForm == TwiddleForm::A || DSP_LEVEL >= 1,
+                  "fused twiddle products from level 1 on");
 #if DSP_LEVEL >= 1
-    if constexpr (kFused) return kSigma < 0 ? simd::cmulFused(x, w) : simd::cmulConjFused(x, w);
+    if constexpr (kForm == TwiddleForm::B)
+        return kSigma < 0 ? simd::cmulFused(x, w) : simd::cmulConjFused(x, w);
+    if constexpr (kForm == TwiddleForm::C)
+    {
+        const V realRe = simd::mul(x.re, w.re), realIm = simd::mul(x.im, w.re);
+        if constexpr (kSigma < 0)
+            return {simd::fnmadd(x.im, w.im, realRe), simd::fmadd(x.re, w.im, realIm)};
+        else
+            return {simd::fmadd(x.im, w.im, realRe), simd::fnmadd(x.re, w.im, realIm)};
+    }
 #endif
-    static_assert(kFused == (DSP_LEVEL >= 1 && kFused), "fused twiddle products from level 1 on");
-    return kSigma < 0 ? simd::cmul(x, w) : simd::cmulConj(x, w);
+    if constexpr (kForm == TwiddleForm::A)
+        return kSigma < 0 ? simd::cmul(x, w) : simd::cmulConj(x, w);
 }
+
+// The eighth-turn constant of the radix-8 butterfly, sqrt(1/2) rounded to nearest or one unit above
+// (the medium transforms of level 0 were defined with the latter).
+enum class EighthTurn
+{
+    Nearest,
+    UlpAbove,
+};
+template <EighthTurn kEighth>
+constexpr float kEighthTurnValue =
+    kEighth == EighthTurn::Nearest ? kHalfSqrt2Nearest : kHalfSqrt2UlpAbove;
 
 // Twiddle row j (1 .. radix - 1) of the group at t.
 template <class V> inline Cx<V> twiddleRow(const float* t, int j)
@@ -94,12 +118,12 @@ template <bool kAligned, bool kScaled = false> struct InterleavedOut
 // may overwrite the inputs' memory.
 
 // Radix 4: slots 0 .. 3 hold Y0, Y2, Y1, Y3 and leave in natural order.
-template <int kSigma, bool kFused, class V, class In, class Tw, class Put>
+template <int kSigma, TwiddleForm kForm, class V, class In, class Tw, class Put>
 DSP_FFT_INLINE void radix4(In in, Tw w, Put put)
 {
-    const Cx<V> t1 = twiddled<kSigma, kFused>(in(2), w(1));
-    const Cx<V> t3 = twiddled<kSigma, kFused>(in(3), w(3));
-    const Cx<V> t2 = twiddled<kSigma, kFused>(in(1), w(2));
+    const Cx<V> t1 = twiddled<kSigma, kForm>(in(2), w(1));
+    const Cx<V> t3 = twiddled<kSigma, kForm>(in(3), w(3));
+    const Cx<V> t2 = twiddled<kSigma, kForm>(in(1), w(2));
     const Cx<V> y0 = in(0);
     const Cx<V> e = y0 + t2, f = y0 - t2, g = t1 + t3, h = t1 - t3;
     put(0, e + g);
@@ -109,26 +133,26 @@ DSP_FFT_INLINE void radix4(In in, Tw w, Put put)
 }
 
 // Radix 8 in three radix-2 layers: slots 0 .. 7 hold Y0, Y4, Y2, Y6, Y1, Y5, Y3, Y7 and leave in
-// natural order. The eighth-turn rotations are (re +- im) times +-kHalfSqrt2UlpAbove. The odd
-// sub-transforms are reduced first, so that fewer values are live at once.
-template <int kSigma, bool kFused, class V, class In, class Tw, class Put>
+// natural order. The eighth-turn rotations are (re +- im) times +-kEighthTurnValue<kEighth>. The
+// odd sub-transforms are reduced first, so that fewer values are live at once.
+template <int kSigma, TwiddleForm kForm, EighthTurn kEighth, class V, class In, class Tw, class Put>
 DSP_FFT_INLINE void radix8(In in, Tw w, Put put)
 {
-    const Cx<V> t1 = twiddled<kSigma, kFused>(in(4), w(1));
-    const Cx<V> t5 = twiddled<kSigma, kFused>(in(5), w(5));
+    const Cx<V> t1 = twiddled<kSigma, kForm>(in(4), w(1));
+    const Cx<V> t5 = twiddled<kSigma, kForm>(in(5), w(5));
     const Cx<V> c = t1 + t5, d = t1 - t5;
-    const Cx<V> t3 = twiddled<kSigma, kFused>(in(6), w(3));
-    const Cx<V> t7 = twiddled<kSigma, kFused>(in(7), w(7));
+    const Cx<V> t3 = twiddled<kSigma, kForm>(in(6), w(3));
+    const Cx<V> t7 = twiddled<kSigma, kForm>(in(7), w(7));
     const Cx<V> p = t3 + t7, q = t3 - t7;
     const Cx<V> s = c + p, u = c - p;
     const Cx<V> dd = plusTurn<kSigma>(d, q), ee = minusTurn<kSigma>(d, q);
-    const V k = simd::set1<V>(kHalfSqrt2UlpAbove);
+    const V k = simd::set1<V>(kEighthTurnValue<kEighth>);
     const Cx<V> wd = scaled(plusTurn<kSigma>(dd, dd), k);
     const Cx<V> we = scaled(minusTurn<kSigma>(ee, ee), simd::neg(k));
-    const Cx<V> t2 = twiddled<kSigma, kFused>(in(2), w(2));
-    const Cx<V> t6 = twiddled<kSigma, kFused>(in(3), w(6));
+    const Cx<V> t2 = twiddled<kSigma, kForm>(in(2), w(2));
+    const Cx<V> t6 = twiddled<kSigma, kForm>(in(3), w(6));
     const Cx<V> a = t2 + t6, b = t2 - t6;
-    const Cx<V> t4 = twiddled<kSigma, kFused>(in(1), w(4));
+    const Cx<V> t4 = twiddled<kSigma, kForm>(in(1), w(4));
     const Cx<V> y0 = in(0);
     const Cx<V> e = y0 + t4, f = y0 - t4;
     const Cx<V> g = e + a, h = e - a;
@@ -211,21 +235,22 @@ inline void firstPassLarge(const float* src, float* work, int64_t n, const int32
 
 // One step of a radix-R pass: the butterflies of W values of k, whose slot s starts at the work
 // point first + s sub. Expanded into its pass, so that the loop keeps its pointers in registers.
-template <int kRadix, int kSigma, bool kFused, class V, class Tw, class Out>
+template <int kRadix, int kSigma, TwiddleForm kForm, EighthTurn kEighth, class V, class Tw,
+          class Out>
 DSP_FFT_INLINE void passStep(float* work, int64_t first, int64_t sub, Tw w, const Out& out)
 {
     auto in = [=](int s) { return simd::loadSplitRows<true, V>(work + 2 * (first + s * sub)); };
     auto put = [=, &out](int s, Cx<V> x) { out.put(work, first + s * sub, x); };
     if constexpr (kRadix == 4)
-        radix4<kSigma, kFused, V>(in, w, put);
+        radix4<kSigma, kForm, V>(in, w, put);
     else
-        radix8<kSigma, kFused, V>(in, w, put);
+        radix8<kSigma, kForm, kEighth, V>(in, w, put);
 }
 
 // One twiddle pass of radix R over the n work points: sub-transforms of length `sub` become
 // transforms of length R sub. Returns the twiddle groups of the next pass. The groups restart for
 // every block; where a block has a single group (sub = W) its rows are loaded once for the pass.
-template <int kRadix, int kSigma, bool kFused, class V, class Out>
+template <int kRadix, int kSigma, TwiddleForm kForm, EighthTurn kEighth, class V, class Out>
 inline const float* twiddlePass(float* work, int64_t n, int64_t sub, const float* tw, Out out)
 {
     constexpr int kGroupFloats = 2 * kW<V> * (kRadix - 1);
@@ -235,7 +260,7 @@ inline const float* twiddlePass(float* work, int64_t n, int64_t sub, const float
         Cx<V> rows[kRadix - 1];
         for (int j = 1; j < kRadix; ++j) rows[j - 1] = twiddleRow<V>(tw, j);
         for (int64_t block = 0; block < n; block += kRadix * sub)
-            passStep<kRadix, kSigma, kFused, V>(
+            passStep<kRadix, kSigma, kForm, kEighth, V>(
                 work, block, sub, [&](int j) { return rows[j - 1]; }, out);
         return tw + kGroupFloats;
     }
@@ -247,7 +272,7 @@ inline const float* twiddlePass(float* work, int64_t n, int64_t sub, const float
         const float* t = tw;
         for (int64_t k = 0; k < sub; k += kGroupsPerStep * kW<V>)
             for (int g = 0; g < kGroupsPerStep; ++g, t += kGroupFloats)
-                passStep<kRadix, kSigma, kFused, V>(
+                passStep<kRadix, kSigma, kForm, kEighth, V>(
                     work, block + k + g * kW<V>, sub, [t](int j) { return twiddleRow<V>(t, j); },
                     out);
     }
@@ -255,20 +280,23 @@ inline const float* twiddlePass(float* work, int64_t n, int64_t sub, const float
 }
 
 // The passes after the first, by the plan of the order (log2 n); the last writes through `last`.
+// kFused picks form B for the twiddle products (from level 1 on), form A otherwise.
 template <int kSigma, bool kFused, class V, class Last>
 inline void laterPasses(float* work, int64_t n, int order, const float* tw, Last last)
 {
+    constexpr TwiddleForm kForm = kFused ? TwiddleForm::B : TwiddleForm::A;
+    constexpr EighthTurn kEighth = EighthTurn::UlpAbove;
     const MediumPlan plan(order);
     for (const MediumPass& pass : plan)
     {
         const int64_t sub = int64_t{1} << (pass.spanLog2 - (pass.radix == 4 ? 2 : 3));
         const bool final = &pass == plan.end() - 1;
         if (pass.radix == 4)
-            tw = final ? twiddlePass<4, kSigma, kFused, V>(work, n, sub, tw, last)
-                       : twiddlePass<4, kSigma, kFused, V>(work, n, sub, tw, SplitOut{});
+            tw = final ? twiddlePass<4, kSigma, kForm, kEighth, V>(work, n, sub, tw, last)
+                       : twiddlePass<4, kSigma, kForm, kEighth, V>(work, n, sub, tw, SplitOut{});
         else
-            tw = final ? twiddlePass<8, kSigma, kFused, V>(work, n, sub, tw, last)
-                       : twiddlePass<8, kSigma, kFused, V>(work, n, sub, tw, SplitOut{});
+            tw = final ? twiddlePass<8, kSigma, kForm, kEighth, V>(work, n, sub, tw, last)
+                       : twiddlePass<8, kSigma, kForm, kEighth, V>(work, n, sub, tw, SplitOut{});
     }
 }
 } // namespace dsp::DSP_LEVEL_NS::fft::medium
