@@ -3,7 +3,6 @@
 // fft/DftLengthKernels.h.
 #include "core/DspLevel.h"
 
-#if DSP_LEVEL >= 1
 #include "fft/DftLengthKernels.h"
 #include "fft/FftKernelTables.h"
 
@@ -40,4 +39,3 @@ const DspFftKernel DSP_LEVEL_FN(DspDftLengthKernels)[4][16] = {
 };
 #undef DSP_LENGTH_ROW
 } // namespace dsp::DSP_LEVEL_NS
-#endif

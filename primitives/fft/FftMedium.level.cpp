@@ -3,7 +3,6 @@
 // radix-8 passes, the last of which writes the interleaved output.
 #include "core/DspLevel.h"
 
-#if DSP_LEVEL == 0
 #include "fft/FftMedium.h"
 #include "fft/FftMediumPasses.h"
 
@@ -118,4 +117,3 @@ void DspFftInverseMediumScaled_Sse42(const float* src, float* dst, int64_t n, co
     mediumTransform<1, true>(src, dst, n, twiddles, bitReverse, buffer, scale);
 }
 } // namespace dsp::DSP_LEVEL_NS
-#endif

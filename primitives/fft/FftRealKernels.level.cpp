@@ -2,7 +2,6 @@
 // the same direction.
 #include "core/DspLevel.h"
 
-#if DSP_LEVEL == 0
 #include "fft/FftRealKernels.h"
 
 namespace dsp::DSP_LEVEL_NS
@@ -38,4 +37,3 @@ const DspFftKernel DspFftRealInvKernels_Sse42[4][6] = {
 #undef DSP_REAL_ROW
 #undef DSP_COMPLEX_ROW
 } // namespace dsp::DSP_LEVEL_NS
-#endif

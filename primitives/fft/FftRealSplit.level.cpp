@@ -2,7 +2,6 @@
 // points runs as a complex transform of N/2 points between them.
 #include "core/DspLevel.h"
 
-#if DSP_LEVEL == 0
 #include "fft/FftMedium.h"
 #include "fft/FftMediumPlan.h"
 #include "fft/FftRealSplitPasses.h"
@@ -114,4 +113,3 @@ void DspFftRealInverseMerge_Sse42(const float* src, float* dst, int64_t m, const
     runPass<fft::realsplit::Pass::merge>(src, dst, m, mergeTable);
 }
 } // namespace dsp::DSP_LEVEL_NS
-#endif

@@ -2,7 +2,6 @@
 // record's order needs.
 #include "core/DspLevel.h"
 
-#if DSP_LEVEL == 0
 #include "core/ZeroBytes.h"
 #include "fft/FftLargeOrderSplit.h"
 #include "fft/FftMedium.h"
@@ -140,4 +139,3 @@ DspStatus DSP_LEVEL_FN(DspFftInitReal)(DspFftSpec** ppSpec, int32_t order, int32
     return publish(ppSpec, record);
 }
 } // namespace dsp::DSP_LEVEL_NS
-#endif

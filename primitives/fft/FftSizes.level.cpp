@@ -2,7 +2,6 @@
 // of the large-order plan.
 #include "core/DspLevel.h"
 
-#if DSP_LEVEL == 0
 #include <algorithm>
 
 #include "fft/FftLargeOrderSplit.h"
@@ -160,4 +159,3 @@ DspStatus DSP_LEVEL_FN(DspFftGetSizeReal)(int32_t order, int32_t flag, int32_t /
     return DspOk;
 }
 } // namespace dsp::DSP_LEVEL_NS
-#endif

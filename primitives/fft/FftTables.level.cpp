@@ -3,7 +3,6 @@
 // the sine table computes anything; the twiddles are sine-table entries with their signs flipped.
 #include "core/DspLevel.h"
 
-#if DSP_LEVEL == 0
 #include "fft/FftMedium.h"
 #include "fft/FftMediumPlan.h"
 #include "vm/VecTrig.h"
@@ -85,4 +84,3 @@ void* DspFftMakeRadixTwiddles_Sse42(int32_t order, const float* sineTable, int32
     return fft::nextBoundary(static_cast<char*>(table) + (int64_t{8} << order));
 }
 } // namespace dsp::DSP_LEVEL_NS
-#endif

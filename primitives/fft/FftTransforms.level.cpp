@@ -3,7 +3,6 @@
 // length with a split pass after it (forward) or a merge pass before it (inverse).
 #include "core/DspLevel.h"
 
-#if DSP_LEVEL == 0
 #include "fft/FftKernelTables.h"
 #include "fft/FftMedium.h"
 #include "fft/FftRecordLevel0Access.h"
@@ -187,4 +186,3 @@ DspStatus DSP_LEVEL_FN(DspFftInverseRealConjSymInPlace)(float* srcDst, const Dsp
     return realTransform<kInverse>(srcDst, spec, work);
 }
 } // namespace dsp::DSP_LEVEL_NS
-#endif
