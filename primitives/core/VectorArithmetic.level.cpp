@@ -8,7 +8,9 @@
 // multiplying by 0 writes +0.0 even over negatives, infinities and NaNs, and multiplying by 1 or
 // adding 0 in place changes no bit at all. When the constant of a multiplication or addition by a
 // constant is a NaN and so is an element, the element's NaN is the result (quieted), at every
-// level.
+// level. Elsewhere two or three NaN operands give the first of them in the formula's order,
+// quieted (the SIMD layer's rule): DspMulInPlace and DspSubInPlace the destination's NaN,
+// DspSubFromScalar the constant's, DspAddProduct a's, then b's, then the accumulator's.
 #include "core/DspLevel.h"
 #include "core/ElementwiseLoop.h"
 
@@ -63,8 +65,8 @@ bool mulScalarStreamed(const float* src, float value, float* dst, int32_t len)
     int32_t i = head;
     for (; len - i >= 8; i += 8)
     {
-        simd::stream(dst + i, simd::mul(simd::load(src + i), v));
-        simd::stream(dst + i + 4, simd::mul(simd::load(src + i + 4), v));
+        simd::stream(dst + i, simd::mulAnyNan(simd::load(src + i), v));
+        simd::stream(dst + i + 4, simd::mulAnyNan(simd::load(src + i + 4), v));
     }
     _mm_sfence();
     for (; i < len; ++i) storeElement(dst + i, loadElement(src + i) * value);
@@ -96,9 +98,10 @@ DspStatus DSP_LEVEL_FN(DspMulScalar)(const float* src, float value, float* dst, 
 #if DSP_LEVEL == 0
     if (mulScalarStreamed(src, value, dst, len)) return DspOk;
 #endif
+    // value is a number here: at most one NaN operand, so the bare instruction keeps the rule.
     const VecF v = simd::set1(value);
     mapLanes(
-        dst, len, [v](VecF x) { return simd::mul(x, v); }, src);
+        dst, len, [v](VecF x) { return simd::mulAnyNan(x, v); }, src);
     return DspOk;
 }
 
@@ -151,9 +154,10 @@ DspStatus DSP_LEVEL_FN(DspMulScalarInPlace)(float value, float* srcDst, int32_t 
         mapNanValue(srcDst, value, srcDst, len);
         return DspOk;
     }
+    // value is a number here: at most one NaN operand, so the bare instruction keeps the rule.
     const VecF v = simd::set1(value);
     mapLanes(
-        srcDst, len, [v](VecF x) { return simd::mul(x, v); }, srcDst);
+        srcDst, len, [v](VecF x) { return simd::mulAnyNan(x, v); }, srcDst);
     return DspOk;
 }
 
@@ -183,9 +187,10 @@ DspStatus DSP_LEVEL_FN(DspAddScalarInPlace)(float value, float* srcDst, int32_t 
         mapNanValue(srcDst, value, srcDst, len);
         return DspOk;
     }
+    // value is a number here: at most one NaN operand, so the bare instruction keeps the rule.
     const VecF v = simd::set1(value);
     mapLanes(
-        srcDst, len, [v](VecF x) { return simd::add(x, v); }, srcDst);
+        srcDst, len, [v](VecF x) { return simd::addAnyNan(x, v); }, srcDst);
     return DspOk;
 }
 } // namespace dsp::DSP_LEVEL_NS

@@ -6,6 +6,9 @@
 #if DSP_LEVEL == 2
 namespace dsp::DSP_LEVEL_NS
 {
-float fixtureLevelTwoOnly(float x) { return x * 0.5f; }
+float fixtureLevelTwoOnly(float x)
+{
+    return x * 0.5f;
+}
 } // namespace dsp::DSP_LEVEL_NS
 #endif

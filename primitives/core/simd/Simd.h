@@ -171,6 +171,44 @@ inline void storeTwo(float* p, F4 v) { _mm_storel_epi64(reinterpret_cast<__m128i
 inline void storeTwoHigh(float* p, F4 v) { _mm_storeh_pi(reinterpret_cast<__m64*>(p), v); }
 
 // ---- element-wise arithmetic and bit operations -------------------------------------------------
+//
+// NaN rule of the arithmetic: where operands are NaNs, the result is the first NaN operand in
+// argument order, made quiet (sign and payload kept). add, sub, mul, div, addSub and subAdd give
+// a's NaN, else b's; fmadd, fmsub, fnmadd, fmaddsub, fmsubadd and the separately rounded mulAdd,
+// mulSub, mulAddSub, mulSubAdd give a's, else b's, else c's. A NaN the operation makes itself
+// (inf - inf, 0 * inf) is the default NaN. min and max have their own rule, below.
+// The processor returns the NaN of an instruction's first source, but the compiler may swap the
+// operands of an addition or a multiplication (to fold a load, or to spare a register copy) and
+// picks among three operand orders of a fused multiply-add, so the result would depend on the code
+// around it and the build. add, mul and the fused forms therefore hand the instruction +0 in
+// place of the later operands where an earlier one is a NaN (an unordered compare and an and-not,
+// or a zero-masking move at 512 bits), so only one NaN ever reaches it and no operand order can
+// change which; the masked 512-bit addSub puts a's NaN back after the instruction. sub and div
+// need nothing: their operands are not interchangeable. The composed forms (mulAdd, cmul, ...)
+// follow from these.
+
+// r where a is a number, a made quiet where it is a NaN: the rule's choice after an instruction.
+inline F4 firstNan(F4 a, F4 r) { return _mm_blendv_ps(r, _mm_or_ps(a, _mm_castsi128_ps(_mm_set1_epi32(0x00400000))), _mm_cmpunord_ps(a, a)); }
+inline D2 firstNan(D2 a, D2 r) { return _mm_blendv_pd(r, _mm_or_pd(a, _mm_castsi128_pd(_mm_set1_epi64x(0x0008000000000000))), _mm_cmpunord_pd(a, a)); }
+DSP_SIMD_256(inline F8 firstNan(F8 a, F8 r) { return _mm256_blendv_ps(r, _mm256_or_ps(a, _mm256_castsi256_ps(_mm256_set1_epi32(0x00400000))), _mm256_cmp_ps(a, a, _CMP_UNORD_Q)); }
+             inline D4 firstNan(D4 a, D4 r) { return _mm256_blendv_pd(r, _mm256_or_pd(a, _mm256_castsi256_pd(_mm256_set1_epi64x(0x0008000000000000))), _mm256_cmp_pd(a, a, _CMP_UNORD_Q)); })
+DSP_SIMD_512(inline F16 firstNan(F16 a, F16 r) { return _mm512_mask_or_ps(r, _mm512_cmp_ps_mask(a, a, _CMP_UNORD_Q), a, _mm512_castsi512_ps(_mm512_set1_epi32(0x00400000))); }
+             inline D8 firstNan(D8 a, D8 r) { return _mm512_mask_or_pd(r, _mm512_cmp_pd_mask(a, a, _CMP_UNORD_Q), a, _mm512_castsi512_pd(_mm512_set1_epi64(0x0008000000000000))); })
+// b where a is a number, +0 where a is a NaN: an instruction given a and this operand returns a's
+// NaN (made quiet) whatever order it takes them in, and a plain result elsewhere.
+inline F4 unlessNan(F4 a, F4 b) { return _mm_andnot_ps(_mm_cmpunord_ps(a, a), b); }
+inline D2 unlessNan(D2 a, D2 b) { return _mm_andnot_pd(_mm_cmpunord_pd(a, a), b); }
+DSP_SIMD_256(inline F8 unlessNan(F8 a, F8 b) { return _mm256_andnot_ps(_mm256_cmp_ps(a, a, _CMP_UNORD_Q), b); }
+             inline D4 unlessNan(D4 a, D4 b) { return _mm256_andnot_pd(_mm256_cmp_pd(a, a, _CMP_UNORD_Q), b); })
+DSP_SIMD_512(inline F16 unlessNan(F16 a, F16 b) { return _mm512_maskz_mov_ps(_mm512_cmp_ps_mask(a, a, _CMP_ORD_Q), b); }
+             inline D8 unlessNan(D8 a, D8 b) { return _mm512_maskz_mov_pd(_mm512_cmp_pd_mask(a, a, _CMP_ORD_Q), b); })
+// c where neither a nor b is a NaN, +0 elsewhere.
+inline F4 unlessNan(F4 a, F4 b, F4 c) { return _mm_andnot_ps(_mm_cmpunord_ps(a, b), c); }
+inline D2 unlessNan(D2 a, D2 b, D2 c) { return _mm_andnot_pd(_mm_cmpunord_pd(a, b), c); }
+DSP_SIMD_256(inline F8 unlessNan(F8 a, F8 b, F8 c) { return _mm256_andnot_ps(_mm256_cmp_ps(a, b, _CMP_UNORD_Q), c); }
+             inline D4 unlessNan(D4 a, D4 b, D4 c) { return _mm256_andnot_pd(_mm256_cmp_pd(a, b, _CMP_UNORD_Q), c); })
+DSP_SIMD_512(inline F16 unlessNan(F16 a, F16 b, F16 c) { return _mm512_maskz_mov_ps(_mm512_cmp_ps_mask(a, b, _CMP_ORD_Q), c); }
+             inline D8 unlessNan(D8 a, D8 b, D8 c) { return _mm512_maskz_mov_pd(_mm512_cmp_pd_mask(a, b, _CMP_ORD_Q), c); })
 
 // name(a, b) at every float and double width, from the instruction family op.
 #define DSP_SIMD_BINARY(name, op)                                                                  \
@@ -181,10 +219,25 @@ inline void storeTwoHigh(float* p, F4 v) { _mm_storeh_pi(reinterpret_cast<__m64*
     DSP_SIMD_512(inline F16 name(F16 a, F16 b) { return _mm512_##op##_ps(a, b); }                  \
                  inline D8 name(D8 a, D8 b) { return _mm512_##op##_pd(a, b); })
 
-DSP_SIMD_BINARY(add, add)
+// name(a, b) from the instruction family op, a's NaN kept first.
+#define DSP_SIMD_FIRST_NAN_BINARY(name, op)                                                        \
+    inline F4 name(F4 a, F4 b) { return _mm_##op##_ps(a, unlessNan(a, b)); }                      \
+    inline D2 name(D2 a, D2 b) { return _mm_##op##_pd(a, unlessNan(a, b)); }                      \
+    DSP_SIMD_256(inline F8 name(F8 a, F8 b) { return _mm256_##op##_ps(a, unlessNan(a, b)); }      \
+                 inline D4 name(D4 a, D4 b) { return _mm256_##op##_pd(a, unlessNan(a, b)); })     \
+    DSP_SIMD_512(inline F16 name(F16 a, F16 b) { return _mm512_##op##_ps(a, unlessNan(a, b)); }   \
+                 inline D8 name(D8 a, D8 b) { return _mm512_##op##_pd(a, unlessNan(a, b)); })
+
+DSP_SIMD_FIRST_NAN_BINARY(add, add)
 DSP_SIMD_BINARY(sub, sub)
-DSP_SIMD_BINARY(mul, mul)
+DSP_SIMD_FIRST_NAN_BINARY(mul, mul)
 DSP_SIMD_BINARY(div, div)
+#undef DSP_SIMD_FIRST_NAN_BINARY
+// The bare instructions, outside the NaN rule: which of two NaN operands survives is unspecified.
+// For the inner steps of a computation that sets its result's NaN itself at the end (the
+// division's refinement), where the rule's selection at every step would only cost time.
+DSP_SIMD_BINARY(addAnyNan, add)
+DSP_SIMD_BINARY(mulAnyNan, mul)
 // min and max keep the instruction's operand order: the second operand wins on NaN and on equal
 // operands (+0 and -0 included).
 DSP_SIMD_BINARY(min, min)
@@ -216,12 +269,12 @@ template <class V> inline V mulSub(V a, V b, V c) { return sub(mul(a, b), c); }
 // Fused multiply-adds, rounded once: a * b + c, a * b - c, c - a * b, and the alternating forms
 // (even lanes first): fmaddsub gives a * b - c, a * b + c; fmsubadd gives a * b + c, a * b - c.
 #define DSP_SIMD_FUSED(name, op)                                                                   \
-    inline F4 name(F4 a, F4 b, F4 c) { return _mm_##op##_ps(a, b, c); }                            \
-    inline D2 name(D2 a, D2 b, D2 c) { return _mm_##op##_pd(a, b, c); }                            \
-    inline F8 name(F8 a, F8 b, F8 c) { return _mm256_##op##_ps(a, b, c); }                         \
-    inline D4 name(D4 a, D4 b, D4 c) { return _mm256_##op##_pd(a, b, c); }                         \
-    DSP_SIMD_512(inline F16 name(F16 a, F16 b, F16 c) { return _mm512_##op##_ps(a, b, c); }        \
-                 inline D8 name(D8 a, D8 b, D8 c) { return _mm512_##op##_pd(a, b, c); })
+    inline F4 name(F4 a, F4 b, F4 c) { return _mm_##op##_ps(a, unlessNan(a, b), unlessNan(a, b, c)); } \
+    inline D2 name(D2 a, D2 b, D2 c) { return _mm_##op##_pd(a, unlessNan(a, b), unlessNan(a, b, c)); } \
+    inline F8 name(F8 a, F8 b, F8 c) { return _mm256_##op##_ps(a, unlessNan(a, b), unlessNan(a, b, c)); } \
+    inline D4 name(D4 a, D4 b, D4 c) { return _mm256_##op##_pd(a, unlessNan(a, b), unlessNan(a, b, c)); } \
+    DSP_SIMD_512(inline F16 name(F16 a, F16 b, F16 c) { return _mm512_##op##_ps(a, unlessNan(a, b), unlessNan(a, b, c)); } \
+                 inline D8 name(D8 a, D8 b, D8 c) { return _mm512_##op##_pd(a, unlessNan(a, b), unlessNan(a, b, c)); })
 
 DSP_SIMD_FUSED(fmadd, fmadd)
 DSP_SIMD_FUSED(fmsub, fmsub)
@@ -229,6 +282,14 @@ DSP_SIMD_FUSED(fnmadd, fnmadd)
 DSP_SIMD_FUSED(fmaddsub, fmaddsub)
 DSP_SIMD_FUSED(fmsubadd, fmsubadd)
 #undef DSP_SIMD_FUSED
+// fmadd and fnmadd outside the NaN rule, as addAnyNan and mulAnyNan.
+#define DSP_SIMD_FUSED_ANY_NAN(name, op)                                                           \
+    inline F4 name(F4 a, F4 b, F4 c) { return _mm_##op##_ps(a, b, c); }                            \
+    inline F8 name(F8 a, F8 b, F8 c) { return _mm256_##op##_ps(a, b, c); }                         \
+    DSP_SIMD_512(inline F16 name(F16 a, F16 b, F16 c) { return _mm512_##op##_ps(a, b, c); })
+DSP_SIMD_FUSED_ANY_NAN(fmaddAnyNan, fmadd)
+DSP_SIMD_FUSED_ANY_NAN(fnmaddAnyNan, fnmadd)
+#undef DSP_SIMD_FUSED_ANY_NAN
 #endif
 
 // Lane masks of the 512-bit forms: odd lanes.
@@ -245,8 +306,8 @@ DSP_SIMD_256(inline F8 addSub(F8 a, F8 b) { return _mm256_addsub_ps(a, b); }
              inline F8 subAdd(F8 a, F8 b) { return _mm256_blend_ps(add(a, b), sub(a, b), 0xAA); }
              inline D4 subAdd(D4 a, D4 b) { return _mm256_blend_pd(add(a, b), sub(a, b), 0xA); })
 DSP_SIMD_512(
-    inline F16 addSub(F16 a, F16 b) { return _mm512_mask_add_ps(sub(a, b), kOddFloats, a, b); }
-    inline D8 addSub(D8 a, D8 b) { return _mm512_mask_add_pd(sub(a, b), kOddDoubles, a, b); }
+    inline F16 addSub(F16 a, F16 b) { return firstNan(a, _mm512_mask_add_ps(sub(a, b), kOddFloats, a, b)); }
+    inline D8 addSub(D8 a, D8 b) { return firstNan(a, _mm512_mask_add_pd(sub(a, b), kOddDoubles, a, b)); }
     inline F16 subAdd(F16 a, F16 b) { return _mm512_mask_sub_ps(add(a, b), kOddFloats, a, b); }
     inline D8 subAdd(D8 a, D8 b) { return _mm512_mask_sub_pd(add(a, b), kOddDoubles, a, b); })
 

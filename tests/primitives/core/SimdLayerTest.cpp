@@ -3,6 +3,7 @@
 // separately rounded ones with one rounding per product and sum.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -516,6 +517,86 @@ TEST_P(SimdLayer, EveryFloatOperationMatchesItsScalarModelAtEveryWidth)
 TEST_P(SimdLayer, EveryDoubleOperationMatchesItsScalarModelAtEveryWidth)
 {
     checkEveryOperation<double>({2, 4, 8});
+}
+
+// The arithmetic's NaN rule: where operands are NaNs, the first in argument order comes back
+// quiet, sign and payload kept, whatever operand order the compiler gave the instruction. Every
+// combination of quiet and signalling NaNs of both signs and a number over a, b and c, in every
+// lane, at every width.
+template <class T> struct NanPatterns;
+template <> struct NanPatterns<float>
+{
+    static constexpr uint32_t kQuiet = 0x00400000u;
+    static constexpr uint32_t kValues[] = {0x7FC12345u, 0xFF8EF906u, 0xFFC00077u, 0x7FA1F498u,
+                                           0x3FC00000u /* 1.5 */};
+};
+template <> struct NanPatterns<double>
+{
+    static constexpr uint64_t kQuiet = 0x0008000000000000u;
+    static constexpr uint64_t kValues[] = {0x7FF8000000012345u, 0xFFF00000000EF906u,
+                                           0xFFF8000000000077u, 0x7FF4000000001498u,
+                                           0x3FF8000000000000u /* 1.5 */};
+};
+
+// The element-wise arithmetic and how many of a, b, c it reads.
+struct ArithmeticOp
+{
+    SimdOp op;
+    int operands;
+};
+constexpr ArithmeticOp kArithmeticOps[] = {
+    {SimdOp::Add, 2},       {SimdOp::Sub, 2},       {SimdOp::Mul, 2},     {SimdOp::Div, 2},
+    {SimdOp::AddSub, 2},    {SimdOp::SubAdd, 2},    {SimdOp::MulAdd, 3},  {SimdOp::MulSub, 3},
+    {SimdOp::MulAddSub, 3}, {SimdOp::MulSubAdd, 3}, {SimdOp::Fmadd, 3},   {SimdOp::Fmsub, 3},
+    {SimdOp::Fnmadd, 3},    {SimdOp::Fmaddsub, 3},  {SimdOp::Fmsubadd, 3}};
+
+template <class T> void checkNanRule(int level, std::initializer_list<int> widths)
+{
+    using P = NanPatterns<T>;
+    const auto isNan = [](Bits<T> bits) { return std::isnan(fromBits<T>(bits)); };
+    constexpr int kCount = static_cast<int>(std::size(P::kValues));
+    for (int width : widths)
+    {
+        if (width * sizeof(T) > static_cast<size_t>(floatsAt(level)) * 4) continue;
+        const int n = 4 * width;
+        for (const ArithmeticOp& arithmetic : kArithmeticOps)
+        {
+            if (!available<T>(arithmetic.op, level, width)) continue;
+            const int combinations =
+                arithmetic.operands == 3 ? kCount * kCount * kCount : kCount * kCount;
+            for (int first = 0; first < combinations; first += n)
+            {
+                std::vector<T> a(n), b(n), c(n), out(n);
+                for (int i = 0; i < n; ++i)
+                {
+                    const int k = (first + i) % combinations;
+                    a[i] = fromBits<T>(P::kValues[k % kCount]);
+                    b[i] = fromBits<T>(P::kValues[k / kCount % kCount]);
+                    c[i] = fromBits<T>(P::kValues[k / kCount / kCount % kCount]);
+                    if (arithmetic.operands == 2) c[i] = T(1.5);
+                }
+                ASSERT_TRUE(
+                    probe(level, arithmetic.op, width, a.data(), b.data(), c.data(), out.data()));
+                for (int i = 0; i < n; ++i)
+                {
+                    const Bits<T> operands[] = {bitsOf(a[i]), bitsOf(b[i]), bitsOf(c[i])};
+                    const auto firstNan =
+                        std::find_if(std::begin(operands), std::end(operands), isNan);
+                    if (firstNan == std::end(operands)) continue;
+                    EXPECT_EQ(bitsOf(out[i]), *firstNan | P::kQuiet)
+                        << "op " << static_cast<int>(arithmetic.op) << " width " << width
+                        << " lane " << i << std::hex << ": a " << operands[0] << " b "
+                        << operands[1] << " c " << operands[2];
+                }
+            }
+        }
+    }
+}
+
+TEST_P(SimdLayer, NanOperandsGiveTheFirstNanInArgumentOrder)
+{
+    checkNanRule<float>(level(), {4, 8, 16});
+    checkNanRule<double>(level(), {2, 4, 8});
 }
 
 TEST_P(SimdLayer, PartialLoadAndStoreStayInsideTheirLanes)
