@@ -80,9 +80,9 @@ inline V4 mendEstimate4(V4 q, V4 d, V4 y, V4 r0)
 }
 
 // The quotient's NaN by the SIMD layer's rule, read as y times the reciprocal of d: a NaN divisor's
-// first, then a NaN dividend's. The refinements below leave it open (their steps skip the rule),
-// and set it here; where every divisor is ordinary only the dividend can be a NaN and they need
-// nothing.
+// first, then a NaN dividend's. The refinements below leave it open (their steps are the plain
+// forms), and set it here; where every divisor is ordinary only the dividend can be a NaN and they
+// need nothing.
 template <class V> inline V quotientNan(V d, V y, V q)
 {
     return firstNan(d, firstNan(y, q));
@@ -101,13 +101,13 @@ inline V4 estimatedDivisor4(V4 d, V4 r0)
 template <bool kMend = true> inline V4 refinedQuotient4(V4 d, V4 y)
 {
     const V4 r0 = rcpEstimate(d);
-    const V4 t = mulAnyNan(kMend ? estimatedDivisor4(d, r0) : d, r0);
+    const V4 t = mul(kMend ? estimatedDivisor4(d, r0) : d, r0);
     const V4 e = sub(set1<V4>(1.0f), t);
-    V4 a = mulAnyNan(e, r0);
-    a = addAnyNan(a, r0);
-    a = mulAnyNan(a, e);
-    const V4 r1 = addAnyNan(r0, a);
-    const V4 q = mulAnyNan(r1, y);
+    V4 a = mul(e, r0);
+    a = add(a, r0);
+    a = mul(a, e);
+    const V4 r1 = add(r0, a);
+    const V4 q = mul(r1, y);
     return kMend ? quotientNan(d, y, mendEstimate4(q, d, y, r0)) : q;
 }
 
@@ -118,15 +118,15 @@ template <bool kMend = true, class V> inline V refinedScaledQuotient(V d, V y)
     const V r0 = rcpEstimate(d);
     V t;
     if constexpr (kMend)
-        t = mulAnyNan(estimatedDivisor4(d, r0), r0);
+        t = mul(estimatedDivisor4(d, r0), r0);
     else
-        t = mulAnyNan(d, r0);
-    const V q0 = mulAnyNan(r0, y);
+        t = mul(d, r0);
+    const V q0 = mul(r0, y);
     const V e = sub(set1<V>(1.0f), t);
-    V a = mulAnyNan(e, q0);
-    a = addAnyNan(a, q0);
-    a = mulAnyNan(a, e);
-    const V q = addAnyNan(q0, a);
+    V a = mul(e, q0);
+    a = add(a, q0);
+    a = mul(a, e);
+    const V q = add(q0, a);
     if constexpr (kMend)
         return quotientNan(d, y, mendEstimate4(q, d, y, r0));
     else
@@ -288,15 +288,15 @@ template <Form form> inline V8 fusedSteps8(V8 r0, V8 e, V8 y)
 {
     if constexpr (form == Form::ReciprocalFirst)
     {
-        const V8 a = fmaddAnyNan(e, r0, r0);
-        const V8 r1 = fmaddAnyNan(e, a, r0);
-        return mulAnyNan(r1, y);
+        const V8 a = fmadd(e, r0, r0);
+        const V8 r1 = fmadd(e, a, r0);
+        return mul(r1, y);
     }
     else
     {
-        const V8 q0 = mulAnyNan(r0, y);
-        const V8 q1 = fmaddAnyNan(e, q0, q0);
-        return fmaddAnyNan(e, q1, q0);
+        const V8 q0 = mul(r0, y);
+        const V8 q1 = fmadd(e, q0, q0);
+        return fmadd(e, q1, q0);
     }
 }
 
@@ -305,7 +305,7 @@ template <Form form> inline V8 fusedQuotient8(V8 d, V8 y, int& flag)
     if (ordinaryLanes(d) == 0xFF)
     {
         const V8 r0 = rcpEstimate(d);
-        return fusedSteps8<form>(r0, fnmaddAnyNan(r0, d, set1<V8>(1.0f)), y);
+        return fusedSteps8<form>(r0, fnmadd(r0, d, set1<V8>(1.0f)), y);
     }
     const V8 zero = simd::zero<V8>();
     const V8 inf = set1<F8>(__builtin_inff());
@@ -313,7 +313,7 @@ template <Form form> inline V8 fusedQuotient8(V8 d, V8 y, int& flag)
     const V8 dd = select(zeroDivisor, set1<V8>(1.0f), d);
     const V8 r0 = rcpEstimate(dd);
     const V8 dz = bitAnd(dd, cmpNeq(r0, zero));
-    const V8 e = fnmaddAnyNan(r0, dz, set1<V8>(1.0f));
+    const V8 e = fnmadd(r0, dz, set1<V8>(1.0f));
     V8 q = fusedSteps8<form>(r0, e, y);
     const V8 absR = abs(r0);
     const V8 odd = bitOr(cmpEq(absR, zero), cmpEq(absR, inf));

@@ -65,8 +65,8 @@ bool mulScalarStreamed(const float* src, float value, float* dst, int32_t len)
     int32_t i = head;
     for (; len - i >= 8; i += 8)
     {
-        simd::stream(dst + i, simd::mulAnyNan(simd::load(src + i), v));
-        simd::stream(dst + i + 4, simd::mulAnyNan(simd::load(src + i + 4), v));
+        simd::stream(dst + i, simd::mul(simd::load(src + i), v));
+        simd::stream(dst + i + 4, simd::mul(simd::load(src + i + 4), v));
     }
     _mm_sfence();
     for (; i < len; ++i) storeElement(dst + i, loadElement(src + i) * value);
@@ -98,10 +98,9 @@ DspStatus DSP_LEVEL_FN(DspMulScalar)(const float* src, float value, float* dst, 
 #if DSP_LEVEL == 0
     if (mulScalarStreamed(src, value, dst, len)) return DspOk;
 #endif
-    // value is a number here: at most one NaN operand, so the bare instruction keeps the rule.
     const VecF v = simd::set1(value);
     mapLanes(
-        dst, len, [v](VecF x) { return simd::mulAnyNan(x, v); }, src);
+        dst, len, [v](VecF x) { return simd::mul(x, v); }, src);
     return DspOk;
 }
 
@@ -124,9 +123,9 @@ DspStatus DSP_LEVEL_FN(DspAddProduct)(const float* a, const float* b, float* acc
         [](VecF s, VecF x, VecF y)
         {
 #if DSP_LEVEL == 0
-            return simd::mulAdd(x, y, s);
+            return simd::mulAddFirstNan(x, y, s);
 #else
-            return simd::fmadd(x, y, s);
+            return simd::fmaddFirstNan(x, y, s);
 #endif
         },
         acc, a, b);
@@ -138,7 +137,7 @@ DspStatus DSP_LEVEL_FN(DspMulInPlace)(const float* src, float* srcDst, int32_t l
     if (!src || !srcDst) return DspErrNullPointer;
     if (len <= 0) return DspErrSize;
     mapLanes(
-        srcDst, len, [](VecF x, VecF s) { return simd::mul(x, s); }, srcDst, src);
+        srcDst, len, [](VecF x, VecF s) { return simd::mulFirstNan(x, s); }, srcDst, src);
     return DspOk;
 }
 
@@ -154,10 +153,9 @@ DspStatus DSP_LEVEL_FN(DspMulScalarInPlace)(float value, float* srcDst, int32_t 
         mapNanValue(srcDst, value, srcDst, len);
         return DspOk;
     }
-    // value is a number here: at most one NaN operand, so the bare instruction keeps the rule.
     const VecF v = simd::set1(value);
     mapLanes(
-        srcDst, len, [v](VecF x) { return simd::mulAnyNan(x, v); }, srcDst);
+        srcDst, len, [v](VecF x) { return simd::mul(x, v); }, srcDst);
     return DspOk;
 }
 
@@ -187,10 +185,9 @@ DspStatus DSP_LEVEL_FN(DspAddScalarInPlace)(float value, float* srcDst, int32_t 
         mapNanValue(srcDst, value, srcDst, len);
         return DspOk;
     }
-    // value is a number here: at most one NaN operand, so the bare instruction keeps the rule.
     const VecF v = simd::set1(value);
     mapLanes(
-        srcDst, len, [v](VecF x) { return simd::addAnyNan(x, v); }, srcDst);
+        srcDst, len, [v](VecF x) { return simd::add(x, v); }, srcDst);
     return DspOk;
 }
 } // namespace dsp::DSP_LEVEL_NS

@@ -172,22 +172,24 @@ inline void storeTwoHigh(float* p, F4 v) { _mm_storeh_pi(reinterpret_cast<__m64*
 
 // ---- element-wise arithmetic and bit operations -------------------------------------------------
 //
-// NaN rule of the arithmetic: where operands are NaNs, the result is the first NaN operand in
-// argument order, made quiet (sign and payload kept). add, sub, mul, div, addSub and subAdd give
-// a's NaN, else b's; fmadd, fmsub, fnmadd, fmaddsub, fmsubadd and the separately rounded mulAdd,
-// mulSub, mulAddSub, mulSubAdd give a's, else b's, else c's. A NaN the operation makes itself
-// (inf - inf, 0 * inf) is the default NaN. min and max have their own rule, below.
+// NaN rule: where operands are NaNs, the ...FirstNan forms give the first NaN operand in argument
+// order, made quiet (sign and payload kept): addFirstNan(a, b) and mulFirstNan(a, b) a's NaN, else
+// b's; mulAddFirstNan, fmaddFirstNan, fmsubFirstNan, fnmaddFirstNan, fmaddsubFirstNan and
+// fmsubaddFirstNan(a, b, c) a's, else b's, else c's. sub, div, addSub (below 512 bits) and the
+// compares keep it by themselves: their operands are not interchangeable. A NaN the operation
+// makes itself (inf - inf, 0 * inf) is the default NaN. min and max have their own rule, below.
 // The processor returns the NaN of an instruction's first source, but the compiler may swap the
 // operands of an addition or a multiplication (to fold a load, or to spare a register copy) and
-// picks among three operand orders of a fused multiply-add, so the result would depend on the code
-// around it and the build. add, mul and the fused forms therefore hand the instruction +0 in
-// place of the later operands where an earlier one is a NaN (an unordered compare and an and-not,
-// or a zero-masking move at 512 bits), so only one NaN ever reaches it and no operand order can
-// change which; the masked 512-bit addSub puts a's NaN back after the instruction. sub and div
-// need nothing: their operands are not interchangeable. The composed forms (mulAdd, cmul, ...)
-// follow from these.
+// picks among three operand orders of a fused multiply-add, so with two NaN operands the plain
+// add, mul and fused forms may return either NaN, and which one can change with the code around
+// them and the build. The ...FirstNan forms hand the instruction +0 in place of the later operands
+// where an earlier one is a NaN (an unordered compare and an and-not, or a zero-masking move at
+// 512 bits), so only one NaN ever reaches it and no operand order can change which. That costs two
+// instructions per operation (1.4 to 1.9 times the time of the small FFT kernels), so kernels
+// whose NaN outputs promise no bits use the plain forms; element-wise operations with two or three
+// array operands use the ...FirstNan forms, or set their result's NaN at the end (division).
 
-// r where a is a number, a made quiet where it is a NaN: the rule's choice after an instruction.
+// r where a is a number, a made quiet where it is a NaN: the rule applied after the fact.
 inline F4 firstNan(F4 a, F4 r) { return _mm_blendv_ps(r, _mm_or_ps(a, _mm_castsi128_ps(_mm_set1_epi32(0x00400000))), _mm_cmpunord_ps(a, a)); }
 inline D2 firstNan(D2 a, D2 r) { return _mm_blendv_pd(r, _mm_or_pd(a, _mm_castsi128_pd(_mm_set1_epi64x(0x0008000000000000))), _mm_cmpunord_pd(a, a)); }
 DSP_SIMD_256(inline F8 firstNan(F8 a, F8 r) { return _mm256_blendv_ps(r, _mm256_or_ps(a, _mm256_castsi256_ps(_mm256_set1_epi32(0x00400000))), _mm256_cmp_ps(a, a, _CMP_UNORD_Q)); }
@@ -219,7 +221,11 @@ DSP_SIMD_512(inline F16 unlessNan(F16 a, F16 b, F16 c) { return _mm512_maskz_mov
     DSP_SIMD_512(inline F16 name(F16 a, F16 b) { return _mm512_##op##_ps(a, b); }                  \
                  inline D8 name(D8 a, D8 b) { return _mm512_##op##_pd(a, b); })
 
-// name(a, b) from the instruction family op, a's NaN kept first.
+DSP_SIMD_BINARY(add, add)
+DSP_SIMD_BINARY(sub, sub)
+DSP_SIMD_BINARY(mul, mul)
+DSP_SIMD_BINARY(div, div)
+// name(a, b) from the instruction family op, under the NaN rule.
 #define DSP_SIMD_FIRST_NAN_BINARY(name, op)                                                        \
     inline F4 name(F4 a, F4 b) { return _mm_##op##_ps(a, unlessNan(a, b)); }                      \
     inline D2 name(D2 a, D2 b) { return _mm_##op##_pd(a, unlessNan(a, b)); }                      \
@@ -227,17 +233,9 @@ DSP_SIMD_512(inline F16 unlessNan(F16 a, F16 b, F16 c) { return _mm512_maskz_mov
                  inline D4 name(D4 a, D4 b) { return _mm256_##op##_pd(a, unlessNan(a, b)); })     \
     DSP_SIMD_512(inline F16 name(F16 a, F16 b) { return _mm512_##op##_ps(a, unlessNan(a, b)); }   \
                  inline D8 name(D8 a, D8 b) { return _mm512_##op##_pd(a, unlessNan(a, b)); })
-
-DSP_SIMD_FIRST_NAN_BINARY(add, add)
-DSP_SIMD_BINARY(sub, sub)
-DSP_SIMD_FIRST_NAN_BINARY(mul, mul)
-DSP_SIMD_BINARY(div, div)
+DSP_SIMD_FIRST_NAN_BINARY(addFirstNan, add)
+DSP_SIMD_FIRST_NAN_BINARY(mulFirstNan, mul)
 #undef DSP_SIMD_FIRST_NAN_BINARY
-// The bare instructions, outside the NaN rule: which of two NaN operands survives is unspecified.
-// For the inner steps of a computation that sets its result's NaN itself at the end (the
-// division's refinement), where the rule's selection at every step would only cost time.
-DSP_SIMD_BINARY(addAnyNan, add)
-DSP_SIMD_BINARY(mulAnyNan, mul)
 // min and max keep the instruction's operand order: the second operand wins on NaN and on equal
 // operands (+0 and -0 included).
 DSP_SIMD_BINARY(min, min)
@@ -264,32 +262,34 @@ DSP_SIMD_512(inline F16 rcpEstimate(F16 a) { return _mm512_rcp14_ps(a); })
 // Separately rounded multiply-adds, every level: a * b + c and a * b - c.
 template <class V> inline V mulAdd(V a, V b, V c) { return add(mul(a, b), c); }
 template <class V> inline V mulSub(V a, V b, V c) { return sub(mul(a, b), c); }
+template <class V> inline V mulAddFirstNan(V a, V b, V c) { return addFirstNan(mulFirstNan(a, b), c); }
 
 #if DSP_LEVEL >= 1
 // Fused multiply-adds, rounded once: a * b + c, a * b - c, c - a * b, and the alternating forms
 // (even lanes first): fmaddsub gives a * b - c, a * b + c; fmsubadd gives a * b + c, a * b - c.
 #define DSP_SIMD_FUSED(name, op)                                                                   \
-    inline F4 name(F4 a, F4 b, F4 c) { return _mm_##op##_ps(a, unlessNan(a, b), unlessNan(a, b, c)); } \
-    inline D2 name(D2 a, D2 b, D2 c) { return _mm_##op##_pd(a, unlessNan(a, b), unlessNan(a, b, c)); } \
-    inline F8 name(F8 a, F8 b, F8 c) { return _mm256_##op##_ps(a, unlessNan(a, b), unlessNan(a, b, c)); } \
-    inline D4 name(D4 a, D4 b, D4 c) { return _mm256_##op##_pd(a, unlessNan(a, b), unlessNan(a, b, c)); } \
-    DSP_SIMD_512(inline F16 name(F16 a, F16 b, F16 c) { return _mm512_##op##_ps(a, unlessNan(a, b), unlessNan(a, b, c)); } \
-                 inline D8 name(D8 a, D8 b, D8 c) { return _mm512_##op##_pd(a, unlessNan(a, b), unlessNan(a, b, c)); })
+    inline F4 name(F4 a, F4 b, F4 c) { return _mm_##op##_ps(a, b, c); }                            \
+    inline D2 name(D2 a, D2 b, D2 c) { return _mm_##op##_pd(a, b, c); }                            \
+    inline F8 name(F8 a, F8 b, F8 c) { return _mm256_##op##_ps(a, b, c); }                         \
+    inline D4 name(D4 a, D4 b, D4 c) { return _mm256_##op##_pd(a, b, c); }                         \
+    DSP_SIMD_512(inline F16 name(F16 a, F16 b, F16 c) { return _mm512_##op##_ps(a, b, c); }        \
+                 inline D8 name(D8 a, D8 b, D8 c) { return _mm512_##op##_pd(a, b, c); })
+// The same under the NaN rule.
+#define DSP_SIMD_FUSED_FIRST_NAN(name, op)                                                         \
+    template <class V> inline V name(V a, V b, V c) { return op(a, unlessNan(a, b), unlessNan(a, b, c)); }
 
 DSP_SIMD_FUSED(fmadd, fmadd)
 DSP_SIMD_FUSED(fmsub, fmsub)
 DSP_SIMD_FUSED(fnmadd, fnmadd)
 DSP_SIMD_FUSED(fmaddsub, fmaddsub)
 DSP_SIMD_FUSED(fmsubadd, fmsubadd)
+DSP_SIMD_FUSED_FIRST_NAN(fmaddFirstNan, fmadd)
+DSP_SIMD_FUSED_FIRST_NAN(fmsubFirstNan, fmsub)
+DSP_SIMD_FUSED_FIRST_NAN(fnmaddFirstNan, fnmadd)
+DSP_SIMD_FUSED_FIRST_NAN(fmaddsubFirstNan, fmaddsub)
+DSP_SIMD_FUSED_FIRST_NAN(fmsubaddFirstNan, fmsubadd)
 #undef DSP_SIMD_FUSED
-// fmadd and fnmadd outside the NaN rule, as addAnyNan and mulAnyNan.
-#define DSP_SIMD_FUSED_ANY_NAN(name, op)                                                           \
-    inline F4 name(F4 a, F4 b, F4 c) { return _mm_##op##_ps(a, b, c); }                            \
-    inline F8 name(F8 a, F8 b, F8 c) { return _mm256_##op##_ps(a, b, c); }                         \
-    DSP_SIMD_512(inline F16 name(F16 a, F16 b, F16 c) { return _mm512_##op##_ps(a, b, c); })
-DSP_SIMD_FUSED_ANY_NAN(fmaddAnyNan, fmadd)
-DSP_SIMD_FUSED_ANY_NAN(fnmaddAnyNan, fnmadd)
-#undef DSP_SIMD_FUSED_ANY_NAN
+#undef DSP_SIMD_FUSED_FIRST_NAN
 #endif
 
 // Lane masks of the 512-bit forms: odd lanes.
@@ -306,8 +306,8 @@ DSP_SIMD_256(inline F8 addSub(F8 a, F8 b) { return _mm256_addsub_ps(a, b); }
              inline F8 subAdd(F8 a, F8 b) { return _mm256_blend_ps(add(a, b), sub(a, b), 0xAA); }
              inline D4 subAdd(D4 a, D4 b) { return _mm256_blend_pd(add(a, b), sub(a, b), 0xA); })
 DSP_SIMD_512(
-    inline F16 addSub(F16 a, F16 b) { return firstNan(a, _mm512_mask_add_ps(sub(a, b), kOddFloats, a, b)); }
-    inline D8 addSub(D8 a, D8 b) { return firstNan(a, _mm512_mask_add_pd(sub(a, b), kOddDoubles, a, b)); }
+    inline F16 addSub(F16 a, F16 b) { return _mm512_mask_add_ps(sub(a, b), kOddFloats, a, b); }
+    inline D8 addSub(D8 a, D8 b) { return _mm512_mask_add_pd(sub(a, b), kOddDoubles, a, b); }
     inline F16 subAdd(F16 a, F16 b) { return _mm512_mask_sub_ps(add(a, b), kOddFloats, a, b); }
     inline D8 subAdd(D8 a, D8 b) { return _mm512_mask_sub_pd(add(a, b), kOddDoubles, a, b); })
 

@@ -95,7 +95,8 @@ template <class T> bool available(SimdOp op, int level, int width)
 {
     constexpr bool kFloat = sizeof(T) == 4;
     const int bits = width * static_cast<int>(sizeof(T)) * 8;
-    if (isFused(op)) return level >= 1;
+    if (isFused(op) || (op >= SimdOp::FmaddFirstNan && op <= SimdOp::FmsubaddFirstNan))
+        return level >= 1;
     switch (op)
     {
     case SimdOp::Transpose4:
@@ -172,12 +173,14 @@ std::vector<T> model(SimdOp op, int W, const std::vector<T>& a, const std::vecto
     switch (op)
     {
     case SimdOp::Add:
+    case SimdOp::AddFirstNan:
         lanewise([](T x, T y, T, int) { return x + y; });
         break;
     case SimdOp::Sub:
         lanewise([](T x, T y, T, int) { return x - y; });
         break;
     case SimdOp::Mul:
+    case SimdOp::MulFirstNan:
         lanewise([](T x, T y, T, int) { return x * y; });
         break;
     case SimdOp::Div:
@@ -211,6 +214,7 @@ std::vector<T> model(SimdOp op, int W, const std::vector<T>& a, const std::vecto
         bitwise([](B x, B y) { return ~x & y; });
         break;
     case SimdOp::MulAdd:
+    case SimdOp::MulAddFirstNan:
         lanewise(
             [](T x, T y, T z, int)
             {
@@ -249,18 +253,23 @@ std::vector<T> model(SimdOp op, int W, const std::vector<T>& a, const std::vecto
             });
         break;
     case SimdOp::Fmadd:
+    case SimdOp::FmaddFirstNan:
         lanewise([](T x, T y, T z, int) { return std::fma(x, y, z); });
         break;
     case SimdOp::Fmsub:
+    case SimdOp::FmsubFirstNan:
         lanewise([](T x, T y, T z, int) { return std::fma(x, y, -z); });
         break;
     case SimdOp::Fnmadd:
+    case SimdOp::FnmaddFirstNan:
         lanewise([](T x, T y, T z, int) { return std::fma(-x, y, z); });
         break;
     case SimdOp::Fmaddsub:
+    case SimdOp::FmaddsubFirstNan:
         lanewise([](T x, T y, T z, int j) { return std::fma(x, y, j % 2 ? z : -z); });
         break;
     case SimdOp::Fmsubadd:
+    case SimdOp::FmsubaddFirstNan:
         lanewise([](T x, T y, T z, int j) { return std::fma(x, y, j % 2 ? -z : z); });
         break;
     case SimdOp::DupEven:
@@ -485,7 +494,7 @@ protected:
             if (width * sizeof(T) > static_cast<size_t>(floatsAt(level())) * 4) continue;
             const size_t n = 4 * width;
             std::vector<T> a(n), b(n), c(n), unused(n), out(n);
-            for (int o = 0; o <= static_cast<int>(SimdOp::ToIntAndBack); ++o)
+            for (int o = 0; o <= static_cast<int>(SimdOp::FmsubaddFirstNan); ++o)
             {
                 const auto op = static_cast<SimdOp>(o);
                 for (int round = 0; round < (takesSpecialValues(op) ? 8 : 4); ++round)
@@ -520,7 +529,8 @@ TEST_P(SimdLayer, EveryDoubleOperationMatchesItsScalarModelAtEveryWidth)
 }
 
 // The arithmetic's NaN rule: where operands are NaNs, the first in argument order comes back
-// quiet, sign and payload kept, whatever operand order the compiler gave the instruction. Every
+// quiet, sign and payload kept, whatever operand order the compiler gave the instruction (the
+// ...FirstNan forms, and sub and div by themselves). Every
 // combination of quiet and signalling NaNs of both signs and a number over a, b and c, in every
 // lane, at every width.
 template <class T> struct NanPatterns;
@@ -544,11 +554,17 @@ struct ArithmeticOp
     SimdOp op;
     int operands;
 };
-constexpr ArithmeticOp kArithmeticOps[] = {
-    {SimdOp::Add, 2},       {SimdOp::Sub, 2},       {SimdOp::Mul, 2},     {SimdOp::Div, 2},
-    {SimdOp::AddSub, 2},    {SimdOp::SubAdd, 2},    {SimdOp::MulAdd, 3},  {SimdOp::MulSub, 3},
-    {SimdOp::MulAddSub, 3}, {SimdOp::MulSubAdd, 3}, {SimdOp::Fmadd, 3},   {SimdOp::Fmsub, 3},
-    {SimdOp::Fnmadd, 3},    {SimdOp::Fmaddsub, 3},  {SimdOp::Fmsubadd, 3}};
+// The plain add, mul and fused forms leave the NaN open; sub and div keep the rule by themselves.
+constexpr ArithmeticOp kArithmeticOps[] = {{SimdOp::Sub, 2},
+                                           {SimdOp::Div, 2},
+                                           {SimdOp::AddFirstNan, 2},
+                                           {SimdOp::MulFirstNan, 2},
+                                           {SimdOp::MulAddFirstNan, 3},
+                                           {SimdOp::FmaddFirstNan, 3},
+                                           {SimdOp::FmsubFirstNan, 3},
+                                           {SimdOp::FnmaddFirstNan, 3},
+                                           {SimdOp::FmaddsubFirstNan, 3},
+                                           {SimdOp::FmsubaddFirstNan, 3}};
 
 template <class T> void checkNanRule(int level, std::initializer_list<int> widths)
 {
