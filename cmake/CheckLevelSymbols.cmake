@@ -8,7 +8,9 @@
 #   - a level object holds code that runs when the library loads (a static initialiser: an
 #     .init_array or .ctors entry, a _GLOBAL__sub_I_ function): it runs on every processor, so a
 #     namespace-scope vector constant in a level-2 file would execute AVX-512 code on one without.
-#     In sanitized builds the sanitizer's own module constructors (priority 99) are allowed.
+#     In sanitized builds the sanitizer's own module constructors (priority 99) are allowed;
+#   - a level object uses an MMX register: that marks every x87 register busy until an EMMS, and
+#     the caller's next long double operation gives NaN.
 #
 # Usage: cmake -DNM=<nm> -DOBJDUMP=<objdump> [-DSANITIZED=ON] -DLEVEL0_OBJECTS=a.o|b.o
 #              -DLEVEL1_OBJECTS=... -P CheckLevelSymbols.cmake
@@ -44,6 +46,16 @@ function(find_load_time_code objects out)
     set(${out} ${${out}} ${found} PARENT_SCOPE)
 endfunction()
 
+# Instructions on MMX registers in one level's objects, appended to `out` (the first one found).
+function(find_mmx_code objects out)
+    execute_process(COMMAND ${OBJDUMP} -d --no-show-raw-insn ${objects}
+        COMMAND grep -m 1 -E "%mm[0-7]([^0-9]|$)"
+        OUTPUT_VARIABLE found OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(found)
+        set(${out} ${${out}} "${found}" PARENT_SCOPE)
+    endif()
+endfunction()
+
 set(owners "")
 set(clashes "")
 set(empty "")
@@ -53,6 +65,7 @@ foreach(level RANGE 3)
     endif()
     string(REPLACE "|" ";" objects "${LEVEL${level}_OBJECTS}")
     find_load_time_code("${objects}" load_time)
+    find_mmx_code("${objects}" mmx)
     # One "object:address type name" line per external definition.
     execute_process(COMMAND ${NM} --print-file-name --extern-only --defined-only ${objects}
         OUTPUT_VARIABLE listing RESULT_VARIABLE rc ERROR_VARIABLE err)
@@ -96,6 +109,11 @@ if(load_time)
     list(JOIN load_time "\n  " text)
     message(FATAL_ERROR "Level objects hold code that runs when the library loads, on every "
                         "processor; make the constants constexpr or build them on first use:\n  ${text}")
+endif()
+if(mmx)
+    list(JOIN mmx "\n  " text)
+    message(FATAL_ERROR "Level objects use MMX registers, which leave the x87 registers busy for "
+                        "the caller; build them with -mno-mmx:\n  ${text}")
 endif()
 if(clashes)
     list(JOIN clashes "\n  " text)

@@ -12,8 +12,10 @@ set(DSP_LEVEL_FLAGS_2 ${DSP_LEVEL_FLAGS_1} -mavx512f -mavx512cd -mavx512bw -mavx
 set(DSP_LEVEL_FLAGS_3 ${DSP_LEVEL_FLAGS_2})
 
 # Flags for every primitives translation unit: no contraction of a multiply and an add behind our
-# back; where a kernel fuses, it says so with an explicit FMA.
-set(DSP_COMMON_FLAGS -ffp-contract=off -fno-fast-math)
+# back; where a kernel fuses, it says so with an explicit FMA. No MMX registers: the compiler may
+# otherwise move a 64-bit value through one, which marks every x87 register busy until an EMMS
+# that it never emits, and the caller's next long double operation gives NaN.
+set(DSP_COMMON_FLAGS -ffp-contract=off -fno-fast-math -mno-mmx)
 
 # The tools of the level check (cmake/CheckLevelSymbols.cmake); a sanitized build lets the
 # sanitizer's own module constructors through.
