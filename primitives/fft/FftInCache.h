@@ -6,6 +6,22 @@
 
 #include <cstdint>
 
+// The first pass over n points (a power of two, 128 .. 65536; the wide forms from 256): the n / 16
+// sixteen-point transforms of the bit-reversed input. Block b of buf (split-block layout) receives
+// the transform of src[rev(b) + m n / 16], m = 0 .. 15, rev reversing the order - 4 low bits of b;
+// Inv with e^(+2 pi i m q / 16), Fwd with e^(-2 pi i m q / 16), unscaled. bitReverse is the
+// bit-reversal table of the order. buf is 64-byte aligned; src any 4-byte-aligned array that does
+// not overlap buf, or buf itself (in place). The compact and wide forms give the same bits.
+#define DSP_FFT_DECLARE_IN_CACHE_FIRST_PASSES(suffix)                                              \
+    void DspFftInCacheFirstPassInv##suffix(const float* src, float* buf,                           \
+                                           const int32_t* bitReverse, int64_t n);                  \
+    void DspFftInCacheFirstPassFwd##suffix(const float* src, float* buf,                           \
+                                           const int32_t* bitReverse, int64_t n);                  \
+    void DspFftInCacheFirstPassWideInv##suffix(const float* src, float* buf,                       \
+                                               const int32_t* bitReverse, int64_t n);              \
+    void DspFftInCacheFirstPassWideFwd##suffix(const float* src, float* buf,                       \
+                                               const int32_t* bitReverse, int64_t n);
+
 // The middle passes, one radix-R pass (R = 8 or 4) over n = R L G points: every G groups of R
 // legs, each leg a sub-transform of length L (a multiple of 16, at least 16) in bit-reversed
 // residue order, become transforms of length R L in natural order, in place. twiddles is the pass's
@@ -37,14 +53,17 @@
 
 namespace dsp::avx512
 {
+DSP_FFT_DECLARE_IN_CACHE_FIRST_PASSES(_Avx512)
 DSP_FFT_DECLARE_IN_CACHE_MIDDLE_PASSES(_Avx512)
 DSP_FFT_DECLARE_IN_CACHE_LAST_PASSES(_Avx512)
 } // namespace dsp::avx512
 namespace dsp::apx
 {
+DSP_FFT_DECLARE_IN_CACHE_FIRST_PASSES(_Apx)
 DSP_FFT_DECLARE_IN_CACHE_MIDDLE_PASSES(_Apx)
 DSP_FFT_DECLARE_IN_CACHE_LAST_PASSES(_Apx)
 } // namespace dsp::apx
 
 #undef DSP_FFT_DECLARE_IN_CACHE_LAST_PASSES
 #undef DSP_FFT_DECLARE_IN_CACHE_MIDDLE_PASSES
+#undef DSP_FFT_DECLARE_IN_CACHE_FIRST_PASSES
