@@ -23,11 +23,11 @@ double DSP_LEVEL_FN(DspCosDouble)(double x);
 double DSP_LEVEL_FN(DspSinDoubleKernel)(double x);
 double DSP_LEVEL_FN(DspCosDoubleKernel)(double x);
 
-// Mode bit 0: out[0] = cos x; bit 1: out[1] = sin x. x finite.
+// Mode bit 0: out[0] = cos x; bit 1: out[1] = sin x. x finite, |x| from 2^16 on.
 void DSP_LEVEL_FN(DspFpuControlGuard)(double x, double* out, int32_t mode);
 
-// Reduces a = |x| (finite, from 90112 on; the value an extended holds of a double) modulo pi/2:
-// returns the octant e = floor(a 4/pi) + offset, modulo 8, and writes a - j pi/4 with j = e + 1
+// Reduces a = |x| (a finite double from 2^16 on, held as an extended) modulo pi/2:
+// returns the octant floor(a 4/pi) + offset, modulo 8, and writes a - j pi/4, j = floor(a 4/pi) + 1
 // rounded down to even as out[0] + out[1] (|out[0] + out[1]| <= pi/4).
 int32_t DSP_LEVEL_FN(DspFpuReduceLarge)(long double a, int32_t offset, double* out);
 } // namespace dsp::DSP_LEVEL_NS

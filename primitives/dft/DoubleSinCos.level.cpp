@@ -187,7 +187,9 @@ double DSP_LEVEL_FN(DspSinDouble)(double x)
 
 // a = m 2^k with m a 53-bit integer. Bits of 4/pi worth 8 2^-k and more add multiples of 8 to
 // a 4/pi and drop out; the 192 bits below them, times m, give a 4/pi modulo 8 with 189 fraction
-// bits, wrong by less than 2^-136 (the smallest |a 4/pi - j| of any double is near 2^-61).
+// bits, wrong by less than 2^-136. Its top 128 bits leave y - j within 2^-124 of the truth, and
+// the smallest |a 4/pi - j| of any double is near 2^-60: the reduced argument keeps at least 64
+// correct bits. The table holds the bits that a from 2^16 up to the largest double needs.
 __attribute__((noinline)) int32_t DSP_LEVEL_FN(DspFpuReduceLarge)(long double a, int32_t offset,
                                                                   double* out)
 {
@@ -200,7 +202,7 @@ __attribute__((noinline)) int32_t DSP_LEVEL_FN(DspFpuReduceLarge)(long double a,
     const U128 p1 = static_cast<U128>(m) * window.w[1] + static_cast<uint64_t>(p0 >> 64);
     const uint64_t r2 = m * window.w[2] + static_cast<uint64_t>(p1 >> 64);
     const auto r1 = static_cast<uint64_t>(p1);
-    // y = a 4/pi modulo 8 = (r2:r1) 2^-125 (the third word is below what the result needs).
+    // y = a 4/pi modulo 8 = (r2:r1) 2^-125, the lowest word dropped.
     const auto e = static_cast<int32_t>(r2 >> 61);
     const uint64_t j = static_cast<uint64_t>((e + 1) & ~1);
     const U128 y = (static_cast<U128>(r2) << 64) | r1;
