@@ -2,14 +2,24 @@
 // u10 (1.0 ulp) sine and cosine of the same width in the same run. Compare items per second: the
 // figures that matter are slot 1 (the entry points' kernel) / SLEEF u10 at each width, and each
 // slot's AVX-512 / AVX2 and APX / AVX-512 ratios.
+//
+// Below them, the DFT's scalar double sine and cosine at levels 1 to 3 beside glibc's sin and cos
+// on the same 4096 doubles: twiddle angles 2 pi k / 4096 (the table kernel), and magnitudes from
+// 10^6 to 10^300 (the x87 extended path). Compare items per second against glibc in each pair.
 #include <benchmark/benchmark.h>
 #include <immintrin.h>
 
+#include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "core/DspLevelExport.h"
 #include "support/RunnableLevels.h"
 #include "vm/VecTrig.h"
+
+DSP_LEVEL_IMPORT(DspSinDouble, double(double));
+DSP_LEVEL_IMPORT(DspCosDouble, double(double));
 
 // sleef.h declares its SSE4.1, AVX2 and AVX-512 functions only where the translation unit is built
 // for them; this one is built for the baseline processor.
@@ -128,4 +138,80 @@ BENCHMARK_CAPTURE(BM_Vantorix, Cos_Avx512_slot2, &avx512::DspVecCosRecord_Avx512
 BENCHMARK_CAPTURE(BM_Vantorix, Cos_Apx_slot1, &apx::DspVecCosRecord_Apx, 1, 3);
 BENCHMARK_CAPTURE(BM_Vantorix, Cos_Apx_slot0, &apx::DspVecCosRecord_Apx, 0, 3);
 BENCHMARK_CAPTURE(BM_Vantorix, Cos_Apx_slot2, &apx::DspVecCosRecord_Apx, 2, 3);
+
+// ---- the double sine and cosine
+// -------------------------------------------------------------------
+
+enum class DoubleRange
+{
+    Twiddles,
+    Large
+};
+
+const std::vector<double>& doubleInputs(DoubleRange range)
+{
+    static const auto make = [](DoubleRange which)
+    {
+        std::vector<double> v(kBlock);
+        std::mt19937_64 random(90112);
+        std::uniform_real_distribution<double> logMagnitude(6.0, 300.0);
+        for (int k = 0; k < kBlock; ++k)
+            v[k] = which == DoubleRange::Twiddles ? 6.283185307179586 * k / kBlock
+                                                  : std::pow(10.0, logMagnitude(random));
+        return v;
+    };
+    static const std::vector<double> twiddles = make(DoubleRange::Twiddles);
+    static const std::vector<double> large = make(DoubleRange::Large);
+    return range == DoubleRange::Twiddles ? twiddles : large;
+}
+
+void BM_Double(benchmark::State& state, double (*f)(double), int level, DoubleRange range)
+{
+    if (f == nullptr || !vtest::codeLevelRunnable(level))
+    {
+        state.SkipWithError("this processor cannot run the level");
+        return;
+    }
+    const std::vector<double>& src = doubleInputs(range);
+    std::vector<double> dst(kBlock);
+    for (auto _ : state)
+    {
+        for (int k = 0; k < kBlock; ++k) dst[k] = f(src[k]);
+        benchmark::ClobberMemory();
+    }
+    finish(state);
+}
+
+double glibcSin(double x)
+{
+    return std::sin(x);
+}
+double glibcCos(double x)
+{
+    return std::cos(x);
+}
+
+void registerDoubleBenchmarks()
+{
+    for (DoubleRange range : {DoubleRange::Twiddles, DoubleRange::Large})
+    {
+        const std::string suffix = range == DoubleRange::Twiddles ? "/twiddles" : "/large";
+        benchmark::RegisterBenchmark(("BM_Double/glibc_sin" + suffix).c_str(), BM_Double, &glibcSin,
+                                     0, range);
+        for (int level = 1; level < vtest::kCodeLevels; ++level)
+            benchmark::RegisterBenchmark(
+                (std::string("BM_Double/SinDouble_") + vtest::codeLevelName(level) + suffix)
+                    .c_str(),
+                BM_Double, DSP_LEVEL_COPY(DspSinDouble, level), level, range);
+        benchmark::RegisterBenchmark(("BM_Double/glibc_cos" + suffix).c_str(), BM_Double, &glibcCos,
+                                     0, range);
+        for (int level = 1; level < vtest::kCodeLevels; ++level)
+            benchmark::RegisterBenchmark(
+                (std::string("BM_Double/CosDouble_") + vtest::codeLevelName(level) + suffix)
+                    .c_str(),
+                BM_Double, DSP_LEVEL_COPY(DspCosDouble, level), level, range);
+    }
+}
+
+const bool kDoubleRegistered = (registerDoubleBenchmarks(), true);
 } // namespace
