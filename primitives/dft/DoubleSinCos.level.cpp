@@ -9,7 +9,6 @@
 #include "dft/DoubleSinCosTables.h"
 #include "dsp/Dsp.h"
 
-#if DSP_LEVEL >= 1
 namespace dsp::DSP_LEVEL_NS
 {
 namespace
@@ -251,4 +250,3 @@ DSP_LEVEL_EXPORT_MAP(DspSinDoubleKernel, N, 1, 2, 3);
 DSP_LEVEL_EXPORT_MAP(DspCosDoubleKernel, N, 1, 2, 3);
 DSP_LEVEL_EXPORT_MAP(DspFpuControlGuard, N, 1, 2, 3);
 DSP_LEVEL_EXPORT_MAP(DspFpuReduceLarge, N, 1, 2, 3);
-#endif
