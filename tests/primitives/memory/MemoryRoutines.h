@@ -21,3 +21,5 @@ DSP_LEVEL_IMPORT(DspZeroBytesRep, void(void* dst, int32_t count));
 DSP_LEVEL_IMPORT(DspSet32Large, void(uint32_t value, void* dst, int32_t count));
 DSP_LEVEL_IMPORT(DspSet32Kernel, void*(uint32_t value, void* dst, int32_t count));
 DSP_LEVEL_IMPORT(DspSetBytesKernel, void*(int32_t value, void* dst, int32_t count));
+DSP_LEVEL_IMPORT(DspSetBytes, DspStatus(int32_t value, void* dst, int32_t n));
+DSP_LEVEL_IMPORT(DspSetBytesLarge, void(int32_t value, void* dst, int32_t n));
