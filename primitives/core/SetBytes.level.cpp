@@ -7,7 +7,6 @@
 #include "core/SetBytes.h"
 #include "dsp/Dsp.h"
 
-#if DSP_LEVEL >= 1
 namespace dsp::DSP_LEVEL_NS
 {
 namespace
@@ -71,7 +70,6 @@ DspStatus DSP_LEVEL_FN(DspSetBytes)(int32_t value, void* dst, int32_t n)
     return DspOk;
 }
 } // namespace dsp::DSP_LEVEL_NS
-#endif
 
 DSP_LEVEL_EXPORT_MAP(DspSetBytes, N, 1, 2, 3);
 DSP_LEVEL_EXPORT_MAP(DspSetBytesLarge, N, 1, 2, 3);
