@@ -20,16 +20,19 @@ struct MediumPass
     int spanLog2;
 };
 
-class MediumPlan
+// The passes after the first, in order: radix and the stage each one reaches. The first pass
+// leaves stage 2; `Rule::radix8(order, c)` says whether the pass that leaves stage c is radix 8
+// (else it is radix 4).
+template <class Rule> class PassPlan
 {
 public:
-    explicit MediumPlan(int order)
+    explicit PassPlan(int order)
     {
-        for (int done = 2; done < order;)
+        for (int c = 2; c < order;)
         {
-            const int radixLog2 = (order - done) % 3 != 0 ? 2 : 3;
-            done += radixLog2;
-            passes_[count_++] = {1 << radixLog2, done};
+            const int radixLog2 = Rule::radix8(order, c) ? 3 : 2;
+            c += radixLog2;
+            passes_[count_++] = {1 << radixLog2, c};
         }
     }
     const MediumPass* begin() const { return passes_; }
@@ -42,4 +45,11 @@ private:
     MediumPass passes_[16];
     int count_ = 0;
 };
+
+// The SSE4.2 medium transform's rule: radix 8 once the bits still to combine are a multiple of 3.
+struct MediumRule
+{
+    static constexpr bool radix8(int order, int c) { return (order - c) % 3 == 0; }
+};
+using MediumPlan = PassPlan<MediumRule>;
 } // namespace dsp::DSP_LEVEL_NS::fft

@@ -31,29 +31,11 @@ template <PassLayout kLayout> constexpr bool radix8Pass(int order, int c)
     return (r >= 5 && c >= 3 && order <= 11) || (c == 4 && order % 2 == 1);
 }
 
-// The passes after the first, in order: radix and the stage each one reaches.
-template <PassLayout kLayout> class PassPlan
+template <PassLayout kLayout> struct LayoutRule
 {
-public:
-    explicit PassPlan(int order)
-    {
-        for (int c = 2; c < order;)
-        {
-            const int radixLog2 = radix8Pass<kLayout>(order, c) ? 3 : 2;
-            c += radixLog2;
-            passes_[count_++] = {1 << radixLog2, c};
-        }
-    }
-    const MediumPass* begin() const { return passes_; }
-    const MediumPass* end() const { return passes_ + count_; }
-    int size() const { return count_; }
-
-private:
-    // Only the first count_ entries are ever read.
-    MediumPass passes_[16];
-    int count_ = 0;
+    static constexpr bool radix8(int order, int c) { return radix8Pass<kLayout>(order, c); }
 };
 
-using NarrowPlan = PassPlan<PassLayout::Narrow>;
-using WidePlan = PassPlan<PassLayout::Wide>;
+using NarrowPlan = PassPlan<LayoutRule<PassLayout::Narrow>>;
+using WidePlan = PassPlan<LayoutRule<PassLayout::Wide>>;
 } // namespace dsp::DSP_LEVEL_NS::fft
