@@ -85,14 +85,17 @@ struct Placement
     std::size_t src, dst;
 };
 constexpr Placement kAlignedOutOfPlace = {"out of place, aligned", false, 0, 0};
+constexpr Placement kMisalignedOutOfPlace = {"out of place, destination 8 off", false, 0, 8};
+constexpr Placement kAlignedInPlace = {"in place, aligned", true, 0, 0};
+constexpr Placement kMisalignedInPlace = {"in place, 8 off", true, 8, 8};
 constexpr Placement kPlacements[] = {
     kAlignedOutOfPlace,
     {"out of place, source 4 off", false, 4, 0},
     {"out of place, source 36 off", false, 36, 0},
-    {"out of place, destination 8 off", false, 0, 8},
+    kMisalignedOutOfPlace,
     {"out of place, source 12 off, destination 8 off", false, 12, 8},
-    {"in place, aligned", true, 0, 0},
-    {"in place, 8 off", true, 8, 8},
+    kAlignedInPlace,
+    kMisalignedInPlace,
 };
 bool destinationAligned(const Placement& p)
 {
@@ -232,7 +235,7 @@ TEST_P(InCacheTransform, ImpulseAndRoundTrip)
     impulse[0] = 1.0f;
     for (const Direction& d : kDirections)
     {
-        const InCacheRun ones = runInCache(d.copies[0], tables, impulse, kPlacements[6]);
+        const InCacheRun ones = runInCache(d.copies[0], tables, impulse, kMisalignedInPlace);
         for (int64_t k = 0; k < n; ++k)
         {
             ASSERT_EQ(ones.out[2 * k], 1.0f) << d.name << ", order " << order << ", bin " << k;
@@ -240,9 +243,10 @@ TEST_P(InCacheTransform, ImpulseAndRoundTrip)
         }
     }
     const std::vector<float> in = ffttest::randomFloats(2 * n, 300 + order);
-    const InCacheRun spectrum = runInCache(kDirections[1].copies[0], tables, in, kPlacements[3]);
+    const InCacheRun spectrum =
+        runInCache(kDirections[1].copies[0], tables, in, kMisalignedOutOfPlace);
     const InCacheRun back =
-        runInCache(kDirections[0].copies[0], tables, spectrum.out, kPlacements[5]);
+        runInCache(kDirections[0].copies[0], tables, spectrum.out, kAlignedInPlace);
     double worst = 0.0;
     for (std::size_t i = 0; i < in.size(); ++i)
         worst = std::max(worst, std::fabs(back.out[i] / static_cast<double>(n) - in[i]));
