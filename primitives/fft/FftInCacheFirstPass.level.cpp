@@ -115,9 +115,10 @@ DSP_FFT_INLINE void transformAndStore(const Values* legs, float* buf, int64_t ei
     }
 }
 
-// Out of place: iteration k reads the 16 rows at base + m n / 16 (base = 8 r7(k) = 4 bitReverse[32
-// k]), whose lane pair t is the group that starts at base + t. The wide form keeps its indices in
-// 64 bits and reads the next table entry one iteration ahead.
+// Out of place: iteration k reads the 16 rows at base + m n / 16, with base = 4 bitReverse[32 k]
+// (k with its order - 7 bits reversed, times 8); lane pair t holds the group that starts at
+// base + t. The wide form keeps its indices in 64 bits and reads the next table entry one
+// iteration ahead.
 template <int kSigma, bool kWide, bool kAligned>
 void outOfPlace(const float* src, float* buf, const int32_t* bitReverse, int64_t n)
 {
