@@ -1,4 +1,7 @@
 # Guards of the per-level objects; fails when
+#   - a level object defines no external symbol: the source holds nothing at that level, so it is
+#     compiled at a level it does not exist at (declare its levels with dsp_level_sources instead
+#     of wrapping the whole file in an #if on DSP_LEVEL);
 #   - a weak symbol (inline function, template instance, guard variable) is defined by the objects
 #     of two different code levels: the linker keeps only one of such copies for every caller, so
 #     a lower level could end up running code built for a higher one;
@@ -43,17 +46,25 @@ endfunction()
 
 set(owners "")
 set(clashes "")
+set(empty "")
 foreach(level RANGE 3)
     if(NOT DEFINED LEVEL${level}_OBJECTS OR "${LEVEL${level}_OBJECTS}" STREQUAL "")
         continue()
     endif()
     string(REPLACE "|" ";" objects "${LEVEL${level}_OBJECTS}")
     find_load_time_code("${objects}" load_time)
-    execute_process(COMMAND ${NM} --defined-only ${objects}
+    # One "object:address type name" line per external definition.
+    execute_process(COMMAND ${NM} --print-file-name --extern-only --defined-only ${objects}
         OUTPUT_VARIABLE listing RESULT_VARIABLE rc ERROR_VARIABLE err)
     if(NOT rc EQUAL 0)
         message(FATAL_ERROR "nm failed: ${err}")
     endif()
+    foreach(object IN LISTS objects)
+        string(FIND "${listing}" "${object}:" at)
+        if(at EQUAL -1)
+            list(APPEND empty "${object} (level ${level})")
+        endif()
+    endforeach()
     string(REGEX MATCHALL "[0-9a-fA-F]+ [WVu] [^\n]+" weak "${listing}")
     set(seen "")
     foreach(line IN LISTS weak)
@@ -76,6 +87,11 @@ foreach(level RANGE 3)
     endforeach()
 endforeach()
 
+if(empty)
+    list(JOIN empty "\n  " text)
+    message(FATAL_ERROR "Level objects that define no symbol: their sources hold nothing at that "
+                        "level; list them with dsp_level_sources(LEVELS ...) instead:\n  ${text}")
+endif()
 if(load_time)
     list(JOIN load_time "\n  " text)
     message(FATAL_ERROR "Level objects hold code that runs when the library loads, on every "

@@ -4,7 +4,6 @@
 
 namespace dsp::DSP_LEVEL_NS
 {
-#if DSP_LEVEL != 1
 float* DSP_LEVEL_FN(DspMallocFloat)(int32_t count)
 {
     constexpr int32_t kMaxCount = 0x1FFFFFFF; // 4 x count still fits 32 bits
@@ -18,5 +17,4 @@ double* DSP_LEVEL_FN(DspMallocDouble)(int32_t count)
     if (count < 1 || count > kMaxCount) return nullptr;
     return static_cast<double*>(DspAlignedMalloc(count * 8));
 }
-#endif
 } // namespace dsp::DSP_LEVEL_NS

@@ -12,6 +12,8 @@
 // is the right answer (a zero quotient); for a finite one it is not, and such lanes are divided
 // exactly instead. A subnormal divisor counts as zero exactly when the comparison with zero
 // says so, that is when the caller runs with denormals-are-zero.
+// NaN operands outside the zero-divisor table: a NaN divisor's NaN, else a NaN dividend's, made
+// quiet, at every level (see quotientNan).
 #include "core/DspLevel.h"
 
 #include "core/Division.h"
@@ -77,6 +79,15 @@ inline V4 mendEstimate4(V4 q, V4 d, V4 y, V4 r0)
     return select(bitAnd(odd, finiteNonzero), div(y, d), q);
 }
 
+// The quotient's NaN by the SIMD layer's rule, read as y times the reciprocal of d: a NaN divisor's
+// first, then a NaN dividend's. The refinements below leave it open (their steps are the plain
+// forms), and set it here; where every divisor is ordinary only the dividend can be a NaN and they
+// need nothing.
+template <class V> inline V quotientNan(V d, V y, V q)
+{
+    return firstNan(d, firstNan(y, q));
+}
+
 // dz: the divisor where its estimate is nonzero, +0.0 where the estimate is zero, so that an
 // infinite divisor gives a zero quotient instead of infinity times zero.
 inline V4 estimatedDivisor4(V4 d, V4 r0)
@@ -97,7 +108,7 @@ template <bool kMend = true> inline V4 refinedQuotient4(V4 d, V4 y)
     a = mul(a, e);
     const V4 r1 = add(r0, a);
     const V4 q = mul(r1, y);
-    return kMend ? mendEstimate4(q, d, y, r0) : q;
+    return kMend ? quotientNan(d, y, mendEstimate4(q, d, y, r0)) : q;
 }
 
 // Formula S: the numerator folded in first, q = q0 (1 + e + e^2) with q0 = r0 y. Any width: the
@@ -117,7 +128,7 @@ template <bool kMend = true, class V> inline V refinedScaledQuotient(V d, V y)
     a = mul(a, e);
     const V q = add(q0, a);
     if constexpr (kMend)
-        return mendEstimate4(q, d, y, r0);
+        return quotientNan(d, y, mendEstimate4(q, d, y, r0));
     else
         return q;
 }
@@ -311,6 +322,7 @@ template <Form form> inline V8 fusedQuotient8(V8 d, V8 y, int& flag)
         const V8 finiteNonzero = bitAnd(cmpLt(abs(dd), inf), cmpNeq(dd, zero));
         q = select(bitAnd(odd, finiteNonzero), div(y, dd), q);
     }
+    q = quotientNan(d, y, q);
     if (maskBits(zeroDivisor) != 0)
     {
         flag = 1;
@@ -336,7 +348,8 @@ inline V16 exactQuotient16(V16 d, V16 y, int& flag)
 {
     const V16 zero = simd::zero<V16>();
     const __mmask16 zeroDivisor = cmpEq(d, zero);
-    V16 q = div(y, select(zeroDivisor, set1<F16>(1.0f), d));
+    // A NaN divisor's NaN comes first, as the reciprocal-based quotients of levels 0 and 1 give it.
+    V16 q = firstNan(d, div(y, select(zeroDivisor, set1<F16>(1.0f), d)));
     if (zeroDivisor != 0)
     {
         flag = 1;

@@ -13,8 +13,9 @@
 //   // dsp::sse42::simdPartialCopy to dsp::apx::simdPartialCopy, names without a suffix
 //   DSP_LEVEL_EXPORT_LOCAL(simdPartialCopy);
 //
-// The four-entry table is built once, by the level-3 compilation of that source, and takes its
-// signature from the level-3 copy (so an exported function exists at level 3). Code of no level
+// The four-entry table is built once, by the compilation of that source at the highest level it
+// exists at (level 3 unless cmake/DspLevels.cmake declares fewer), and takes its signature from that
+// level's copy. Code of no level
 // names the signature once when it imports the table; the linker matches it against the export,
 // so a wrong signature fails to link instead of calling through a mismatched pointer:
 //
@@ -60,7 +61,7 @@ template <typename Name, typename Fn> const LevelCopies<Fn>& levelCopies();
 
 // How a level's copy is named: `name_Suffix` for library bodies, `name` for a function defined
 // in the level's namespace under a plain name.
-#define DSP_EXPORT_NAME_SUFFIXED(name, suffix) name##suffix
+#define DSP_EXPORT_NAME_SUFFIXED(name, suffix) DSP_PASTE(name, suffix)
 #define DSP_EXPORT_NAME_LOCAL(name, suffix) name
 
 // Slot of the table that holds level n's copy, or none.
@@ -70,23 +71,47 @@ template <typename Name, typename Fn> const LevelCopies<Fn>& levelCopies();
 #define DSP_EXPORT_SLOT_2(namer, name) &::dsp::avx512::namer(name, _Avx512)
 #define DSP_EXPORT_SLOT_3(namer, name) &::dsp::apx::namer(name, _Apx)
 
-#if DSP_LEVEL == 3
-// Declares the other levels' copies with the level-3 copy's type (a declaration that matches the
-// definition at that level only if the types agree: otherwise the link fails) and defines the
-// table.
+// The highest level the build compiles this source at: 3 unless the source is declared with fewer
+// levels (cmake/DspLevels.cmake). That compilation builds the tables.
+#ifndef DSP_LEVEL_TOP
+#define DSP_LEVEL_TOP 3
+#endif
+
+#if DSP_LEVEL == DSP_LEVEL_TOP
+// This level's copy, whose type the table takes.
+#define DSP_EXPORT_OWN(namer, name) ::dsp::DSP_LEVEL_NS::namer(name, DSP_LEVEL_SUFFIX)
+
+// Declares level n's copy with this level's type (a declaration that matches the definition at
+// level n only if the types agree: otherwise the link fails); nothing for this level's own copy.
+#define DSP_EXPORT_DECLARE(ns, suffix, namer, name)                                                \
+    namespace dsp::ns                                                                              \
+    {                                                                                              \
+    decltype(DSP_EXPORT_OWN(namer, name)) namer(name, suffix);                                     \
+    }
+#define DSP_EXPORT_DECLARE_0(namer, name) DSP_EXPORT_DECLARE(sse42, _Sse42, namer, name)
+#define DSP_EXPORT_DECLARE_1(namer, name) DSP_EXPORT_DECLARE(avx2, _Avx2, namer, name)
+#define DSP_EXPORT_DECLARE_2(namer, name) DSP_EXPORT_DECLARE(avx512, _Avx512, namer, name)
+#define DSP_EXPORT_DECLARE_3(namer, name) DSP_EXPORT_DECLARE(apx, _Apx, namer, name)
+#if DSP_LEVEL == 0
+#undef DSP_EXPORT_DECLARE_0
+#define DSP_EXPORT_DECLARE_0(namer, name)
+#elif DSP_LEVEL == 1
+#undef DSP_EXPORT_DECLARE_1
+#define DSP_EXPORT_DECLARE_1(namer, name)
+#elif DSP_LEVEL == 2
+#undef DSP_EXPORT_DECLARE_2
+#define DSP_EXPORT_DECLARE_2(namer, name)
+#else
+#undef DSP_EXPORT_DECLARE_3
+#define DSP_EXPORT_DECLARE_3(namer, name)
+#endif
+
+// Declares the other levels' copies and defines the table.
 #define DSP_EXPORT_TABLE(namer, name, s0, s1, s2, s3)                                              \
-    namespace dsp::sse42                                                                           \
-    {                                                                                              \
-    decltype(::dsp::apx::namer(name, _Apx)) namer(name, _Sse42);                                   \
-    }                                                                                              \
-    namespace dsp::avx2                                                                            \
-    {                                                                                              \
-    decltype(::dsp::apx::namer(name, _Apx)) namer(name, _Avx2);                                    \
-    }                                                                                              \
-    namespace dsp::avx512                                                                          \
-    {                                                                                              \
-    decltype(::dsp::apx::namer(name, _Apx)) namer(name, _Avx512);                                  \
-    }                                                                                              \
+    DSP_EXPORT_DECLARE_0(namer, name)                                                              \
+    DSP_EXPORT_DECLARE_1(namer, name)                                                              \
+    DSP_EXPORT_DECLARE_2(namer, name)                                                              \
+    DSP_EXPORT_DECLARE_3(namer, name)                                                              \
     namespace dsp                                                                                  \
     {                                                                                              \
     namespace exported                                                                             \
@@ -94,10 +119,10 @@ template <typename Name, typename Fn> const LevelCopies<Fn>& levelCopies();
     struct name;                                                                                   \
     }                                                                                              \
     template <>                                                                                    \
-    const LevelCopies<decltype(&::dsp::apx::namer(name, _Apx))>&                                   \
-    levelCopies<exported::name, decltype(&::dsp::apx::namer(name, _Apx))>()                        \
+    const LevelCopies<decltype(&DSP_EXPORT_OWN(namer, name))>&                                     \
+    levelCopies<exported::name, decltype(&DSP_EXPORT_OWN(namer, name))>()                          \
     {                                                                                              \
-        static constexpr LevelCopies<decltype(&::dsp::apx::namer(name, _Apx))> copies{             \
+        static constexpr LevelCopies<decltype(&DSP_EXPORT_OWN(namer, name))> copies{               \
             {DSP_EXPORT_SLOT_##s0(namer, name), DSP_EXPORT_SLOT_##s1(namer, name),                 \
              DSP_EXPORT_SLOT_##s2(namer, name), DSP_EXPORT_SLOT_##s3(namer, name)}};               \
         return copies;                                                                             \
@@ -105,7 +130,7 @@ template <typename Name, typename Fn> const LevelCopies<Fn>& levelCopies();
     }                                                                                              \
     static_assert(true, "")
 #else
-// Only the level-3 compilation builds the table.
+// Only the highest level's compilation builds the table.
 #define DSP_EXPORT_TABLE(namer, name, s0, s1, s2, s3) static_assert(true, "")
 #endif
 

@@ -8,7 +8,9 @@
 // multiplying by 0 writes +0.0 even over negatives, infinities and NaNs, and multiplying by 1 or
 // adding 0 in place changes no bit at all. When the constant of a multiplication or addition by a
 // constant is a NaN and so is an element, the element's NaN is the result (quieted), at every
-// level.
+// level. Elsewhere two or three NaN operands give the first of them in the formula's order,
+// quieted (the SIMD layer's rule): DspMulInPlace and DspSubInPlace the destination's NaN,
+// DspSubFromScalar the constant's, DspAddProduct a's, then b's, then the accumulator's.
 #include "core/DspLevel.h"
 #include "core/ElementwiseLoop.h"
 
@@ -121,9 +123,9 @@ DspStatus DSP_LEVEL_FN(DspAddProduct)(const float* a, const float* b, float* acc
         [](VecF s, VecF x, VecF y)
         {
 #if DSP_LEVEL == 0
-            return simd::mulAdd(x, y, s);
+            return simd::mulAddFirstNan(x, y, s);
 #else
-            return simd::fmadd(x, y, s);
+            return simd::fmaddFirstNan(x, y, s);
 #endif
         },
         acc, a, b);
@@ -135,7 +137,7 @@ DspStatus DSP_LEVEL_FN(DspMulInPlace)(const float* src, float* srcDst, int32_t l
     if (!src || !srcDst) return DspErrNullPointer;
     if (len <= 0) return DspErrSize;
     mapLanes(
-        srcDst, len, [](VecF x, VecF s) { return simd::mul(x, s); }, srcDst, src);
+        srcDst, len, [](VecF x, VecF s) { return simd::mulFirstNan(x, s); }, srcDst, src);
     return DspOk;
 }
 

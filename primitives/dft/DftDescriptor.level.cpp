@@ -12,8 +12,6 @@
 #include "core/ZeroBytes.h"
 #include "dft/DftDescriptor.h"
 
-#if DSP_LEVEL >= 1
-
 #if DSP_LEVEL == 2
 // Level 2 shares level 1's uncommit and default hook.
 namespace dsp::avx2
@@ -677,8 +675,6 @@ void DSP_LEVEL_FN(DspDftSetInnerEntries)(const DspDftInnerEntries* entries)
     innerEntries = entries ? entries : &kInnerEntries;
 }
 } // namespace dsp::DSP_LEVEL_NS
-
-#endif // DSP_LEVEL >= 1
 
 DSP_LEVEL_EXPORT_MAP(DspDftCreateDescriptor, N, 1, 2, 3);
 DSP_LEVEL_EXPORT_MAP(DspDftArenaList, N, 1, 2, 3);

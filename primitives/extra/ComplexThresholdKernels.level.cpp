@@ -12,7 +12,6 @@
 #include "core/DspLevelExport.h"
 #include "extra/ElementKernels.h"
 
-#if DSP_LEVEL == 0
 #include <cfloat>
 #include <cmath>
 
@@ -285,7 +284,6 @@ void DSP_LEVEL_FN(DspThresholdGtValComplexDoubleKernel)(const double* src, doubl
     replaceBeyond(src, dst, len, value, [l](const double* x) { return beyondDouble(x, l, false); });
 }
 } // namespace dsp::DSP_LEVEL_NS
-#endif
 
 DSP_LEVEL_EXPORT_MAP(DspThreshold16scKernel, 0, N, N, N);
 DSP_LEVEL_EXPORT_MAP(DspThresholdComplexInPlaceKernel, 0, N, N, N);

@@ -3,8 +3,6 @@
 // third-order correction (8-bit).
 #include "core/DspLevel.h"
 
-#if DSP_LEVEL <= 1
-
 #include "extra/DivideLanes.h"
 #include "extra/DivisionKernels.h"
 
@@ -237,5 +235,3 @@ int DSP_LEVEL_FN(DspDiv8uScaledKernel)(const uint8_t* divisor, const uint8_t* di
         });
 }
 } // namespace dsp::DSP_LEVEL_NS
-
-#endif

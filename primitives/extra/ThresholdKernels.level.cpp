@@ -7,7 +7,6 @@
 #include "core/DspLevelExport.h"
 #include "extra/ElementKernels.h"
 
-#if DSP_LEVEL == 0
 #include <cstring>
 
 #include "core/simd/Simd.h"
@@ -375,7 +374,6 @@ void DSP_LEVEL_FN(DspThresholdLtAbs32sKernel)(const int32_t* src, int32_t* dst, 
                { return select<int32_t>(L::lt(x, zero), L::below(x, down), L::above(x, up)); });
 }
 } // namespace dsp::DSP_LEVEL_NS
-#endif
 
 #define DSP_EXPORT_LEVEL0(name) DSP_LEVEL_EXPORT_MAP(name, 0, N, N, N)
 DSP_EXPORT_LEVEL0(DspThresholdInPlaceKernel);

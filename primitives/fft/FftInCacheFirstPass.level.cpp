@@ -6,7 +6,6 @@
 // swapped into that order within each eighth, so each iteration writes over exactly what it read.
 #include "core/DspLevel.h"
 
-#if DSP_LEVEL >= 2
 #include "core/DspLevelWarnings.h"
 #include "fft/FftButterflies.h"
 #include "fft/FftInCache.h"
@@ -216,4 +215,3 @@ void DSP_LEVEL_FN(DspFftInCacheFirstPassWideFwd)(const float* src, float* buf,
 } // namespace dsp::DSP_LEVEL_NS
 
 DSP_LEVEL_WARNINGS_END
-#endif

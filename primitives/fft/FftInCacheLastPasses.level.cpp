@@ -6,7 +6,6 @@
 // writes the same R blocks' bytes, so the destination may be the work array itself.
 #include "core/DspLevel.h"
 
-#if DSP_LEVEL >= 2
 #include "core/DspLevelWarnings.h"
 #include "fft/FftInCache.h"
 #include "fft/FftMediumPasses.h"
@@ -120,4 +119,3 @@ void DSP_LEVEL_FN(DspFftInCacheLastRadix8Fwd)(const float* buf, float* dst, cons
 } // namespace dsp::DSP_LEVEL_NS
 
 DSP_LEVEL_WARNINGS_END
-#endif

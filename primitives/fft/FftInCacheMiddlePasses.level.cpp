@@ -4,7 +4,6 @@
 // inner one, so that a run's twiddle rows are loaded once and stay in registers for every group.
 #include "core/DspLevel.h"
 
-#if DSP_LEVEL >= 2
 #include "core/DspLevelWarnings.h"
 #include "fft/FftInCache.h"
 #include "fft/FftMediumPasses.h"
@@ -68,4 +67,3 @@ void DSP_LEVEL_FN(DspFftInCacheRadix4Fwd)(float* buf, const float* twiddles, uin
 } // namespace dsp::DSP_LEVEL_NS
 
 DSP_LEVEL_WARNINGS_END
-#endif

@@ -7,7 +7,6 @@
 // misaligned dst costs the work buffer, and then only the last pass writes dst.
 #include "core/DspLevel.h"
 
-#if DSP_LEVEL >= 2
 #include <cstddef>
 #include <cstdint>
 
@@ -97,4 +96,3 @@ void DSP_LEVEL_FN(DspFftForwardInCache)(const float* src, float* dst, int32_t n,
 } // namespace dsp::DSP_LEVEL_NS
 
 DSP_LEVEL_WARNINGS_END
-#endif

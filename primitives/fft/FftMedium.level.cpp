@@ -3,7 +3,6 @@
 // radix-8 passes, the last of which writes the interleaved output.
 #include "core/DspLevel.h"
 
-#if DSP_LEVEL == 0
 #include "core/DspLevelWarnings.h"
 #include "fft/FftMedium.h"
 #include "fft/FftMediumPasses.h"
@@ -119,4 +118,3 @@ void DspFftInverseMediumScaled_Sse42(const float* src, float* dst, int64_t n, co
 }
 DSP_LEVEL_WARNINGS_END
 } // namespace dsp::DSP_LEVEL_NS
-#endif

@@ -2,7 +2,6 @@
 // points runs as a complex transform of N/2 points between them.
 #include "core/DspLevel.h"
 
-#if DSP_LEVEL == 0
 #include "core/AlignUp.h"
 #include "core/DspLevelWarnings.h"
 #include "fft/FftMedium.h"
@@ -116,4 +115,3 @@ void DspFftRealInverseMerge_Sse42(const float* src, float* dst, int64_t m, const
 }
 DSP_LEVEL_WARNINGS_END
 } // namespace dsp::DSP_LEVEL_NS
-#endif

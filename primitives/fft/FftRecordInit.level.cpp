@@ -2,7 +2,6 @@
 // the order's route (fft/FftRoutes.h), by the walk the size queries count (fft/FftRecordWalk.h).
 #include "core/DspLevel.h"
 
-#if DSP_LEVEL == 0
 #include "core/ZeroBytes.h"
 #include "fft/FftMedium.h"
 #include "fft/FftRecordLevel0Access.h"
@@ -174,4 +173,3 @@ DspStatus DSP_LEVEL_FN(DspFftInitReal)(DspFftSpec** ppSpec, int32_t order, int32
     return init(FftKind::Real, ppSpec, order, flag, hint, specMemory, initBuffer);
 }
 } // namespace dsp::DSP_LEVEL_NS
-#endif

@@ -2,7 +2,6 @@
 // of the large-order plan.
 #include "core/DspLevel.h"
 
-#if DSP_LEVEL == 0
 #include <algorithm>
 
 #include "fft/FftLargeOrderSplit.h"
@@ -199,4 +198,3 @@ DspStatus DSP_LEVEL_FN(DspFftGetSizeReal)(int32_t order, int32_t flag, int32_t /
     return getSize(FftKind::Real, order, flag, specBytes, initBytes, workBytes);
 }
 } // namespace dsp::DSP_LEVEL_NS
-#endif

@@ -4,7 +4,6 @@
 // a merge pass before it (inverse).
 #include "core/DspLevel.h"
 
-#if DSP_LEVEL == 0
 #include "core/simd/Simd.h"
 #include "fft/FftKernelTables.h"
 #include "fft/FftMedium.h"
@@ -207,4 +206,3 @@ DspStatus DSP_LEVEL_FN(DspFftInverseRealConjSymInPlace)(float* srcDst, const Dsp
     return realTransform<kInverse>(srcDst, spec, work);
 }
 } // namespace dsp::DSP_LEVEL_NS
-#endif

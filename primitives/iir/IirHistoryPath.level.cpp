@@ -18,7 +18,6 @@
 
 namespace dsp::DSP_LEVEL_NS
 {
-#if DSP_LEVEL >= 1
 namespace
 {
 using namespace simd;
@@ -231,7 +230,6 @@ void DSP_LEVEL_FN(DspIirHistoryPathBlock)(const double* x, double* dst, int32_t 
     if (out != dst) copyDoubles(out, dst, len);
     copyDoubles(dst + len - moved, outHistory + kept - moved, moved);
 }
-#endif
 } // namespace dsp::DSP_LEVEL_NS
 
 DSP_LEVEL_EXPORT_MAP(DspIirDirectBlockDouble, N, 1, 2, 3);

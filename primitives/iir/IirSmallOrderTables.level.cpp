@@ -14,7 +14,6 @@
 
 namespace dsp::DSP_LEVEL_NS
 {
-#if DSP_LEVEL >= 1
 int32_t DSP_LEVEL_FN(DspIirDirectSmallOrderTables)(int32_t order, const double* normalisedTaps,
                                                    double* region)
 {
@@ -48,5 +47,4 @@ int32_t DSP_LEVEL_FN(DspIirDirectSmallOrderTables)(int32_t order, const double* 
     }
     return 1;
 }
-#endif
 } // namespace dsp::DSP_LEVEL_NS

@@ -166,6 +166,46 @@ inline void storeTwo(float* p, F4 v) { _mm_storel_epi64(reinterpret_cast<__m128i
 inline void storeTwoHigh(float* p, F4 v) { _mm_storeh_pi(reinterpret_cast<__m64*>(p), v); }
 
 // ---- element-wise arithmetic and bit operations -------------------------------------------------
+//
+// NaN rule: where operands are NaNs, the ...FirstNan forms give the first NaN operand in argument
+// order, made quiet (sign and payload kept): addFirstNan(a, b) and mulFirstNan(a, b) a's NaN, else
+// b's; mulAddFirstNan, fmaddFirstNan, fmsubFirstNan, fnmaddFirstNan, fmaddsubFirstNan and
+// fmsubaddFirstNan(a, b, c) a's, else b's, else c's. sub, div, addSub (below 512 bits) and the
+// compares keep it by themselves: their operands are not interchangeable. A NaN the operation
+// makes itself (inf - inf, 0 * inf) is the default NaN. min and max have their own rule, below.
+// The processor returns the NaN of an instruction's first source, but the compiler may swap the
+// operands of an addition or a multiplication (to fold a load, or to spare a register copy) and
+// picks among three operand orders of a fused multiply-add, so with two NaN operands the plain
+// add, mul and fused forms may return either NaN, and which one can change with the code around
+// them and the build. The ...FirstNan forms hand the instruction +0 in place of the later operands
+// where an earlier one is a NaN (an unordered compare and an and-not, or a zero-masking move at
+// 512 bits), so only one NaN ever reaches it and no operand order can change which. That costs two
+// instructions per operation (1.4 to 1.9 times the time of the small FFT kernels), so kernels
+// whose NaN outputs promise no bits use the plain forms; element-wise operations with two or three
+// array operands use the ...FirstNan forms, or set their result's NaN at the end (division).
+
+// r where a is a number, a made quiet where it is a NaN: the rule applied after the fact.
+inline F4 firstNan(F4 a, F4 r) { return _mm_blendv_ps(r, _mm_or_ps(a, _mm_castsi128_ps(_mm_set1_epi32(0x00400000))), _mm_cmpunord_ps(a, a)); }
+inline D2 firstNan(D2 a, D2 r) { return _mm_blendv_pd(r, _mm_or_pd(a, _mm_castsi128_pd(_mm_set1_epi64x(0x0008000000000000))), _mm_cmpunord_pd(a, a)); }
+DSP_SIMD_256(inline F8 firstNan(F8 a, F8 r) { return _mm256_blendv_ps(r, _mm256_or_ps(a, _mm256_castsi256_ps(_mm256_set1_epi32(0x00400000))), _mm256_cmp_ps(a, a, _CMP_UNORD_Q)); }
+             inline D4 firstNan(D4 a, D4 r) { return _mm256_blendv_pd(r, _mm256_or_pd(a, _mm256_castsi256_pd(_mm256_set1_epi64x(0x0008000000000000))), _mm256_cmp_pd(a, a, _CMP_UNORD_Q)); })
+DSP_SIMD_512(inline F16 firstNan(F16 a, F16 r) { return _mm512_mask_or_ps(r, _mm512_cmp_ps_mask(a, a, _CMP_UNORD_Q), a, _mm512_castsi512_ps(_mm512_set1_epi32(0x00400000))); }
+             inline D8 firstNan(D8 a, D8 r) { return _mm512_mask_or_pd(r, _mm512_cmp_pd_mask(a, a, _CMP_UNORD_Q), a, _mm512_castsi512_pd(_mm512_set1_epi64(0x0008000000000000))); })
+// b where a is a number, +0 where a is a NaN: an instruction given a and this operand returns a's
+// NaN (made quiet) whatever order it takes them in, and a plain result elsewhere.
+inline F4 unlessNan(F4 a, F4 b) { return _mm_andnot_ps(_mm_cmpunord_ps(a, a), b); }
+inline D2 unlessNan(D2 a, D2 b) { return _mm_andnot_pd(_mm_cmpunord_pd(a, a), b); }
+DSP_SIMD_256(inline F8 unlessNan(F8 a, F8 b) { return _mm256_andnot_ps(_mm256_cmp_ps(a, a, _CMP_UNORD_Q), b); }
+             inline D4 unlessNan(D4 a, D4 b) { return _mm256_andnot_pd(_mm256_cmp_pd(a, a, _CMP_UNORD_Q), b); })
+DSP_SIMD_512(inline F16 unlessNan(F16 a, F16 b) { return _mm512_maskz_mov_ps(_mm512_cmp_ps_mask(a, a, _CMP_ORD_Q), b); }
+             inline D8 unlessNan(D8 a, D8 b) { return _mm512_maskz_mov_pd(_mm512_cmp_pd_mask(a, a, _CMP_ORD_Q), b); })
+// c where neither a nor b is a NaN, +0 elsewhere.
+inline F4 unlessNan(F4 a, F4 b, F4 c) { return _mm_andnot_ps(_mm_cmpunord_ps(a, b), c); }
+inline D2 unlessNan(D2 a, D2 b, D2 c) { return _mm_andnot_pd(_mm_cmpunord_pd(a, b), c); }
+DSP_SIMD_256(inline F8 unlessNan(F8 a, F8 b, F8 c) { return _mm256_andnot_ps(_mm256_cmp_ps(a, b, _CMP_UNORD_Q), c); }
+             inline D4 unlessNan(D4 a, D4 b, D4 c) { return _mm256_andnot_pd(_mm256_cmp_pd(a, b, _CMP_UNORD_Q), c); })
+DSP_SIMD_512(inline F16 unlessNan(F16 a, F16 b, F16 c) { return _mm512_maskz_mov_ps(_mm512_cmp_ps_mask(a, b, _CMP_ORD_Q), c); }
+             inline D8 unlessNan(D8 a, D8 b, D8 c) { return _mm512_maskz_mov_pd(_mm512_cmp_pd_mask(a, b, _CMP_ORD_Q), c); })
 
 // name(a, b) at every float and double width, from the instruction family op.
 #define DSP_SIMD_BINARY(name, op)                                                                  \
@@ -180,6 +220,17 @@ DSP_SIMD_BINARY(add, add)
 DSP_SIMD_BINARY(sub, sub)
 DSP_SIMD_BINARY(mul, mul)
 DSP_SIMD_BINARY(div, div)
+// name(a, b) from the instruction family op, under the NaN rule.
+#define DSP_SIMD_FIRST_NAN_BINARY(name, op)                                                        \
+    inline F4 name(F4 a, F4 b) { return _mm_##op##_ps(a, unlessNan(a, b)); }                      \
+    inline D2 name(D2 a, D2 b) { return _mm_##op##_pd(a, unlessNan(a, b)); }                      \
+    DSP_SIMD_256(inline F8 name(F8 a, F8 b) { return _mm256_##op##_ps(a, unlessNan(a, b)); }      \
+                 inline D4 name(D4 a, D4 b) { return _mm256_##op##_pd(a, unlessNan(a, b)); })     \
+    DSP_SIMD_512(inline F16 name(F16 a, F16 b) { return _mm512_##op##_ps(a, unlessNan(a, b)); }   \
+                 inline D8 name(D8 a, D8 b) { return _mm512_##op##_pd(a, unlessNan(a, b)); })
+DSP_SIMD_FIRST_NAN_BINARY(addFirstNan, add)
+DSP_SIMD_FIRST_NAN_BINARY(mulFirstNan, mul)
+#undef DSP_SIMD_FIRST_NAN_BINARY
 // min and max keep the instruction's operand order: the second operand wins on NaN and on equal
 // operands (+0 and -0 included).
 DSP_SIMD_BINARY(min, min)
@@ -206,6 +257,7 @@ DSP_SIMD_512(inline F16 rcpEstimate(F16 a) { return _mm512_rcp14_ps(a); })
 // Separately rounded multiply-adds, every level: a * b + c and a * b - c.
 template <class V> inline V mulAdd(V a, V b, V c) { return add(mul(a, b), c); }
 template <class V> inline V mulSub(V a, V b, V c) { return sub(mul(a, b), c); }
+template <class V> inline V mulAddFirstNan(V a, V b, V c) { return addFirstNan(mulFirstNan(a, b), c); }
 
 #if DSP_LEVEL >= 1
 // Fused multiply-adds, rounded once: a * b + c, a * b - c, c - a * b, and the alternating forms
@@ -217,13 +269,22 @@ template <class V> inline V mulSub(V a, V b, V c) { return sub(mul(a, b), c); }
     inline D4 name(D4 a, D4 b, D4 c) { return _mm256_##op##_pd(a, b, c); }                         \
     DSP_SIMD_512(inline F16 name(F16 a, F16 b, F16 c) { return _mm512_##op##_ps(a, b, c); }        \
                  inline D8 name(D8 a, D8 b, D8 c) { return _mm512_##op##_pd(a, b, c); })
+// The same under the NaN rule.
+#define DSP_SIMD_FUSED_FIRST_NAN(name, op)                                                         \
+    template <class V> inline V name(V a, V b, V c) { return op(a, unlessNan(a, b), unlessNan(a, b, c)); }
 
 DSP_SIMD_FUSED(fmadd, fmadd)
 DSP_SIMD_FUSED(fmsub, fmsub)
 DSP_SIMD_FUSED(fnmadd, fnmadd)
 DSP_SIMD_FUSED(fmaddsub, fmaddsub)
 DSP_SIMD_FUSED(fmsubadd, fmsubadd)
+DSP_SIMD_FUSED_FIRST_NAN(fmaddFirstNan, fmadd)
+DSP_SIMD_FUSED_FIRST_NAN(fmsubFirstNan, fmsub)
+DSP_SIMD_FUSED_FIRST_NAN(fnmaddFirstNan, fnmadd)
+DSP_SIMD_FUSED_FIRST_NAN(fmaddsubFirstNan, fmaddsub)
+DSP_SIMD_FUSED_FIRST_NAN(fmsubaddFirstNan, fmsubadd)
 #undef DSP_SIMD_FUSED
+#undef DSP_SIMD_FUSED_FIRST_NAN
 #endif
 
 // Lane masks of the 512-bit forms: odd lanes.

@@ -175,7 +175,31 @@ bool run(SimdOp op, const Scalar<V>* a, const Scalar<V>* b, const Scalar<V>* c, 
     case SimdOp::MulSubAdd:
         each([](V p, V q, V s) { return mulSubAdd(p, q, s); });
         break;
+    case SimdOp::AddFirstNan:
+        each([](V p, V q, V) { return addFirstNan(p, q); });
+        break;
+    case SimdOp::MulFirstNan:
+        each([](V p, V q, V) { return mulFirstNan(p, q); });
+        break;
+    case SimdOp::MulAddFirstNan:
+        each([](V p, V q, V s) { return mulAddFirstNan(p, q, s); });
+        break;
 #if DSP_LEVEL >= 1
+    case SimdOp::FmaddFirstNan:
+        each([](V p, V q, V s) { return fmaddFirstNan(p, q, s); });
+        break;
+    case SimdOp::FmsubFirstNan:
+        each([](V p, V q, V s) { return fmsubFirstNan(p, q, s); });
+        break;
+    case SimdOp::FnmaddFirstNan:
+        each([](V p, V q, V s) { return fnmaddFirstNan(p, q, s); });
+        break;
+    case SimdOp::FmaddsubFirstNan:
+        each([](V p, V q, V s) { return fmaddsubFirstNan(p, q, s); });
+        break;
+    case SimdOp::FmsubaddFirstNan:
+        each([](V p, V q, V s) { return fmsubaddFirstNan(p, q, s); });
+        break;
     case SimdOp::Fmadd:
         each([](V p, V q, V s) { return fmadd(p, q, s); });
         break;

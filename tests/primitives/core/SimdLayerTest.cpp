@@ -3,6 +3,7 @@
 // separately rounded ones with one rounding per product and sum.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -96,7 +97,8 @@ template <class T> bool available(SimdOp op, int level, int width)
 {
     constexpr bool kFloat = sizeof(T) == 4;
     const int bits = width * static_cast<int>(sizeof(T)) * 8;
-    if (isFused(op)) return level >= 1;
+    if (isFused(op) || (op >= SimdOp::FmaddFirstNan && op <= SimdOp::FmsubaddFirstNan))
+        return level >= 1;
     switch (op)
     {
     case SimdOp::Transpose4:
@@ -173,12 +175,14 @@ std::vector<T> model(SimdOp op, int W, const std::vector<T>& a, const std::vecto
     switch (op)
     {
     case SimdOp::Add:
+    case SimdOp::AddFirstNan:
         lanewise([](T x, T y, T, int) { return x + y; });
         break;
     case SimdOp::Sub:
         lanewise([](T x, T y, T, int) { return x - y; });
         break;
     case SimdOp::Mul:
+    case SimdOp::MulFirstNan:
         lanewise([](T x, T y, T, int) { return x * y; });
         break;
     case SimdOp::Div:
@@ -212,6 +216,7 @@ std::vector<T> model(SimdOp op, int W, const std::vector<T>& a, const std::vecto
         bitwise([](B x, B y) { return ~x & y; });
         break;
     case SimdOp::MulAdd:
+    case SimdOp::MulAddFirstNan:
         lanewise(
             [](T x, T y, T z, int)
             {
@@ -250,18 +255,23 @@ std::vector<T> model(SimdOp op, int W, const std::vector<T>& a, const std::vecto
             });
         break;
     case SimdOp::Fmadd:
+    case SimdOp::FmaddFirstNan:
         lanewise([](T x, T y, T z, int) { return std::fma(x, y, z); });
         break;
     case SimdOp::Fmsub:
+    case SimdOp::FmsubFirstNan:
         lanewise([](T x, T y, T z, int) { return std::fma(x, y, -z); });
         break;
     case SimdOp::Fnmadd:
+    case SimdOp::FnmaddFirstNan:
         lanewise([](T x, T y, T z, int) { return std::fma(-x, y, z); });
         break;
     case SimdOp::Fmaddsub:
+    case SimdOp::FmaddsubFirstNan:
         lanewise([](T x, T y, T z, int j) { return std::fma(x, y, j % 2 ? z : -z); });
         break;
     case SimdOp::Fmsubadd:
+    case SimdOp::FmsubaddFirstNan:
         lanewise([](T x, T y, T z, int j) { return std::fma(x, y, j % 2 ? -z : z); });
         break;
     case SimdOp::DupEven:
@@ -486,7 +496,7 @@ protected:
             if (width * sizeof(T) > static_cast<size_t>(floatsAt(level())) * 4) continue;
             const size_t n = 4 * width;
             std::vector<T> a(n), b(n), c(n), unused(n), out(n);
-            for (int o = 0; o <= static_cast<int>(SimdOp::ToIntAndBack); ++o)
+            for (int o = 0; o <= static_cast<int>(SimdOp::FmsubaddFirstNan); ++o)
             {
                 const auto op = static_cast<SimdOp>(o);
                 for (int round = 0; round < (takesSpecialValues(op) ? 8 : 4); ++round)
@@ -518,6 +528,93 @@ TEST_P(SimdLayer, EveryFloatOperationMatchesItsScalarModelAtEveryWidth)
 TEST_P(SimdLayer, EveryDoubleOperationMatchesItsScalarModelAtEveryWidth)
 {
     checkEveryOperation<double>({2, 4, 8});
+}
+
+// The arithmetic's NaN rule: where operands are NaNs, the first in argument order comes back
+// quiet, sign and payload kept, whatever operand order the compiler gave the instruction (the
+// ...FirstNan forms, and sub and div by themselves). Every
+// combination of quiet and signalling NaNs of both signs and a number over a, b and c, in every
+// lane, at every width.
+template <class T> struct NanPatterns;
+template <> struct NanPatterns<float>
+{
+    static constexpr uint32_t kQuiet = 0x00400000u;
+    static constexpr uint32_t kValues[] = {0x7FC12345u, 0xFF8EF906u, 0xFFC00077u, 0x7FA1F498u,
+                                           0x3FC00000u /* 1.5 */};
+};
+template <> struct NanPatterns<double>
+{
+    static constexpr uint64_t kQuiet = 0x0008000000000000u;
+    static constexpr uint64_t kValues[] = {0x7FF8000000012345u, 0xFFF00000000EF906u,
+                                           0xFFF8000000000077u, 0x7FF4000000001498u,
+                                           0x3FF8000000000000u /* 1.5 */};
+};
+
+// The element-wise arithmetic and how many of a, b, c it reads.
+struct ArithmeticOp
+{
+    SimdOp op;
+    int operands;
+};
+// The plain add, mul and fused forms leave the NaN open; sub and div keep the rule by themselves.
+constexpr ArithmeticOp kArithmeticOps[] = {{SimdOp::Sub, 2},
+                                           {SimdOp::Div, 2},
+                                           {SimdOp::AddFirstNan, 2},
+                                           {SimdOp::MulFirstNan, 2},
+                                           {SimdOp::MulAddFirstNan, 3},
+                                           {SimdOp::FmaddFirstNan, 3},
+                                           {SimdOp::FmsubFirstNan, 3},
+                                           {SimdOp::FnmaddFirstNan, 3},
+                                           {SimdOp::FmaddsubFirstNan, 3},
+                                           {SimdOp::FmsubaddFirstNan, 3}};
+
+template <class T> void checkNanRule(int level, std::initializer_list<int> widths)
+{
+    using P = NanPatterns<T>;
+    const auto isNan = [](Bits<T> bits) { return std::isnan(fromBits<T>(bits)); };
+    constexpr int kCount = static_cast<int>(std::size(P::kValues));
+    for (int width : widths)
+    {
+        if (width * sizeof(T) > static_cast<size_t>(floatsAt(level)) * 4) continue;
+        const int n = 4 * width;
+        for (const ArithmeticOp& arithmetic : kArithmeticOps)
+        {
+            if (!available<T>(arithmetic.op, level, width)) continue;
+            const int combinations =
+                arithmetic.operands == 3 ? kCount * kCount * kCount : kCount * kCount;
+            for (int first = 0; first < combinations; first += n)
+            {
+                std::vector<T> a(n), b(n), c(n), out(n);
+                for (int i = 0; i < n; ++i)
+                {
+                    const int k = (first + i) % combinations;
+                    a[i] = fromBits<T>(P::kValues[k % kCount]);
+                    b[i] = fromBits<T>(P::kValues[k / kCount % kCount]);
+                    c[i] = fromBits<T>(P::kValues[k / kCount / kCount % kCount]);
+                    if (arithmetic.operands == 2) c[i] = T(1.5);
+                }
+                ASSERT_TRUE(
+                    probe(level, arithmetic.op, width, a.data(), b.data(), c.data(), out.data()));
+                for (int i = 0; i < n; ++i)
+                {
+                    const Bits<T> operands[] = {bitsOf(a[i]), bitsOf(b[i]), bitsOf(c[i])};
+                    const auto firstNan =
+                        std::find_if(std::begin(operands), std::end(operands), isNan);
+                    if (firstNan == std::end(operands)) continue;
+                    EXPECT_EQ(bitsOf(out[i]), *firstNan | P::kQuiet)
+                        << "op " << static_cast<int>(arithmetic.op) << " width " << width
+                        << " lane " << i << std::hex << ": a " << operands[0] << " b "
+                        << operands[1] << " c " << operands[2];
+                }
+            }
+        }
+    }
+}
+
+TEST_P(SimdLayer, NanOperandsGiveTheFirstNanInArgumentOrder)
+{
+    checkNanRule<float>(level(), {4, 8, 16});
+    checkNanRule<double>(level(), {2, 4, 8});
 }
 
 TEST_P(SimdLayer, PartialLoadAndStoreStayInsideTheirLanes)

@@ -93,5 +93,15 @@ enum class SimdOp
     LoadTwo,
     StoreTwo,
     ToIntAndBack,
+    // The forms under the NaN rule: addFirstNan, mulFirstNan, mulAddFirstNan (every level) and
+    // the fused ...FirstNan forms (levels 1 to 3), out[v] = op(a[v], b[v]) or op(a[v], b[v], c[v])
+    AddFirstNan,
+    MulFirstNan,
+    MulAddFirstNan,
+    FmaddFirstNan,
+    FmsubFirstNan,
+    FnmaddFirstNan,
+    FmaddsubFirstNan,
+    FmsubaddFirstNan,
 };
 } // namespace dsp::test
