@@ -1,5 +1,6 @@
 // FFTW as the anchor of the FFT benchmarks: a complex transform in single precision, planned with
-// FFTW_MEASURE, out of place, timed on the same random signal as our transforms.
+// FFTW_MEASURE, out of place unless asked otherwise, timed on the same random signal as our
+// transforms.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -22,12 +23,13 @@ inline std::vector<float> randomSignal(int64_t floats)
     return v;
 }
 
-// Times FFTW's complex transform of 2^order points; sign is FFTW_FORWARD or FFTW_BACKWARD.
-inline void runFftwComplex(benchmark::State& state, int order, int sign)
+// Times FFTW's complex transform of 2^order points; sign is FFTW_FORWARD or FFTW_BACKWARD;
+// inPlace plans and runs it in place (then its output is the next call's input).
+inline void runFftwComplex(benchmark::State& state, int order, int sign, bool inPlace = false)
 {
     const int n = 1 << order;
     fftwf_complex* in = fftwf_alloc_complex(n);
-    fftwf_complex* out = fftwf_alloc_complex(n);
+    fftwf_complex* out = inPlace ? in : fftwf_alloc_complex(n);
     const fftwf_plan plan = fftwf_plan_dft_1d(n, in, out, sign, FFTW_MEASURE);
     const std::vector<float> signal = randomSignal(2 * int64_t{n});
     std::copy(signal.begin(), signal.end(), &in[0][0]);
@@ -38,7 +40,7 @@ inline void runFftwComplex(benchmark::State& state, int order, int sign)
         benchmark::ClobberMemory();
     }
     fftwf_destroy_plan(plan);
+    if (!inPlace) fftwf_free(out);
     fftwf_free(in);
-    fftwf_free(out);
 }
 } // namespace vbench
