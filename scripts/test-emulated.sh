@@ -57,6 +57,10 @@ excluded=(
     "CodeLevels/IntegerDivision.WorkedValuesOfConstantKernels/*"
     "CodeLevels/IntegerDivision.DenormalsAreZeroAndUpwardRoundingFollowTheModel/*"
     "CodeLevels/IntegerDivision.InPlaceGivesTheSameBits/*"
+    # NaN propagation: with two NaN operands the processor returns the first operand's NaN, which
+    # the library's NaN rule builds on; the emulator picks the NaN by another rule.
+    "CodeLevels/SimdLayer.NanOperandsGiveTheFirstNanInArgumentOrder/*"
+    "CodeLevels/NanOperandOrder.*"
     # Not an emulation effect but its cost: blocks of 2 GiB take minutes and the memory of the
     # whole block under emulation. The native runs cover them at every level.
     "*GiB*"
