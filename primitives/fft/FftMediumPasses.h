@@ -88,6 +88,27 @@ template <class V> inline Cx<V> twiddleRow(const float* t, int j)
     return simd::loadSplitRows<true, V>(t + 2 * kW<V> * (j - 1));
 }
 
+// Where a pass step of W lanes finds its twiddle rows in a table of groups of kGroup lanes: one
+// group when W = kGroup, two neighbouring groups when W = 2 kGroup (16 lanes from groups of 8).
+// Either way a step consumes 2 W (radix - 1) floats.
+template <int kGroup> struct GroupedTwiddles
+{
+    template <int kRadix, class V> static Cx<V> row(const float* t, int j)
+    {
+        if constexpr (kW<V> == kGroup) return twiddleRow<V>(t, j);
+#if DSP_LEVEL >= 1
+        else
+        {
+            static_assert(kW<V> == 2 * kGroup, "a step reads one or two twiddle groups");
+            using Half = decltype(simd::lowHalf(V{}));
+            const Cx<Half> lo = twiddleRow<Half>(t, j);
+            const Cx<Half> hi = twiddleRow<Half>(t + 2 * kGroup * (kRadix - 1), j);
+            return {simd::combine(lo.re, hi.re), simd::combine(lo.im, hi.im)};
+        }
+#endif
+    }
+};
+
 // Where a pass puts its outputs: back into the split-block rows it read (every pass but the last),
 // or as interleaved pairs into the destination (the last pass; the destination may be the work
 // area itself, since a step reads all its rows before it writes).
@@ -250,15 +271,18 @@ DSP_FFT_INLINE void passStep(float* work, int64_t first, int64_t sub, Tw w, cons
 // One twiddle pass of radix R over the n work points: sub-transforms of length `sub` become
 // transforms of length R sub. Returns the twiddle groups of the next pass. The groups restart for
 // every block; where a block has a single group (sub = W) its rows are loaded once for the pass.
-template <int kRadix, int kSigma, TwiddleForm kForm, EighthTurn kEighth, class V, class Out>
+// Twiddles says how a step's rows lie in the table (by default in groups of W lanes).
+template <int kRadix, int kSigma, TwiddleForm kForm, EighthTurn kEighth, class V,
+          class Twiddles = GroupedTwiddles<kW<V>>, class Out>
 inline const float* twiddlePass(float* work, int64_t n, int64_t sub, const float* tw, Out out)
 {
     constexpr int kGroupFloats = 2 * kW<V> * (kRadix - 1);
+    auto rowOf = [](const float* t, int j) { return Twiddles::template row<kRadix, V>(t, j); };
     if (sub == kW<V>)
     {
         // One group for the whole pass: its rows stay loaded.
         Cx<V> rows[kRadix - 1];
-        for (int j = 1; j < kRadix; ++j) rows[j - 1] = twiddleRow<V>(tw, j);
+        for (int j = 1; j < kRadix; ++j) rows[j - 1] = rowOf(tw, j);
         for (int64_t block = 0; block < n; block += kRadix * sub)
             passStep<kRadix, kSigma, kForm, kEighth, V>(
                 work, block, sub, [&](int j) { return rows[j - 1]; }, out);
@@ -273,7 +297,7 @@ inline const float* twiddlePass(float* work, int64_t n, int64_t sub, const float
         for (int64_t k = 0; k < sub; k += kGroupsPerStep * kW<V>)
             for (int g = 0; g < kGroupsPerStep; ++g, t += kGroupFloats)
                 passStep<kRadix, kSigma, kForm, kEighth, V>(
-                    work, block + k + g * kW<V>, sub, [t](int j) { return twiddleRow<V>(t, j); },
+                    work, block + k + g * kW<V>, sub, [t, rowOf](int j) { return rowOf(t, j); },
                     out);
     }
     return tw + kGroupFloats * (sub / kW<V>);
