@@ -195,21 +195,32 @@ DSP_FFT_INLINE void radix8(In in, Tw w, Put put)
 // butterflies run on the interleaved pairs, and one 4x4 transpose turns the four outputs of two
 // groups into their two blocks. These walks read pairs of points, so they are written for W = 4.
 
+// The butterflies of the first pass on interleaved values of any width: for every value lane, the
+// 4-point transform y0 .. y3 (natural order) of a, b, c, d, the points at offsets 0, n/2, n/4 and
+// 3n/4 from a common base.
+template <int kSigma, class V>
+DSP_FFT_INLINE void firstButterflies(V a, V b, V c, V d, V& y0, V& y1, V& y2, V& y3)
+{
+    const V s = simd::add(a, b), t = simd::sub(a, b), u = simd::add(c, d);
+    const V turned = quarterTurn<kSigma>(simd::sub(c, d));
+    y0 = simd::add(s, u);
+    y1 = simd::add(t, turned);
+    y2 = simd::sub(s, u);
+    y3 = simd::sub(t, turned);
+}
+
 // The groups of the two points at p (gathered with offsets 0, n/4, n/2, 3n/4), whose outputs begin
 // at the points firstA and firstB.
 template <int kSigma, bool kAligned>
 inline void firstPair(float* work, int64_t n, const float* p, int64_t firstA, int64_t firstB)
 {
-    using simd::add;
-    using simd::sub;
     const int64_t quarter = 2 * (n / 4); // in floats
     const simd::F4 a = simd::loadRow<kAligned, simd::F4>(p),
                    c = simd::loadRow<kAligned, simd::F4>(p + quarter);
     const simd::F4 b = simd::loadRow<kAligned, simd::F4>(p + 2 * quarter);
     const simd::F4 d = simd::loadRow<kAligned, simd::F4>(p + 3 * quarter);
-    const simd::F4 s = add(a, b), t = sub(a, b), u = add(c, d);
-    const simd::F4 turned = quarterTurn<kSigma>(sub(c, d));
-    simd::F4 y0 = add(s, u), y1 = add(t, turned), y2 = sub(s, u), y3 = sub(t, turned);
+    simd::F4 y0, y1, y2, y3;
+    firstButterflies<kSigma>(a, b, c, d, y0, y1, y2, y3);
     // Rows: real parts of the first group's outputs, their imaginary parts, then the second's.
     simd::transpose4(y0, y1, y2, y3);
     simd::store(work + 2 * firstA, y0);
