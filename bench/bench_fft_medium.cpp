@@ -18,6 +18,7 @@
 #include "BenchFftw.h"
 #include "fft/FftInCacheTransform.h"
 #include "fft/FftMedium.h"
+#include "fft/FftMediumSplit16.h"
 #include "fftengine/FrameworkFftEngine.h"
 #include "support/RunnableLevels.h"
 
@@ -172,4 +173,104 @@ void registerAll()
 }
 
 const int kRegistered = (registerAll(), 0);
+
+// ---- the AVX-512 levels' medium transforms of 2^17 and 2^18 points ------------------------------
+// Each beside FFTW (single precision, FFTW_MEASURE) in the same placement, JUCE's fallback (out of
+// place) and the in-cache transform of 2^16 points; every row also reports its time per point and
+// radix-2 stage (n log2 n), which puts the in-cache anchor on the medium transforms' scale.
+
+void perPointStage(benchmark::State& state, int order)
+{
+    state.counters["perPointStage"] = benchmark::Counter(
+        static_cast<double>((int64_t{1} << order) * order),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// Args: order, inverse, in place, level (2 or 3); aligned arrays, so the work runs in the
+// destination.
+void mediumSplit16(benchmark::State& state)
+{
+    const int level = static_cast<int>(state.range(3));
+    if (!vtest::codeLevelRunnable(level))
+    {
+        state.SkipWithError("this processor cannot run this code level");
+        return;
+    }
+    const int order = static_cast<int>(state.range(0));
+    const bool inverse = state.range(1) != 0, inPlace = state.range(2) != 0;
+    const int64_t n = int64_t{1} << order;
+    Block sine(n / 4 + 16), bitReverse(n / 4 + 16), twiddles(2 * n), src(2 * n), dst(2 * n),
+        buffer(2 * n);
+    dsp::avx512::DspFftMakeSineTable_Avx512(order, sine.data);
+    dsp::avx512::DspFftMakeBitReverseTable_Avx512(order, bitReverse.data);
+    dsp::avx512::DspFftMakeRadixTwiddlesNarrow_Avx512(order, sine.data, order, twiddles.data);
+    const std::vector<float> signal = vbench::randomSignal(2 * n);
+    std::copy(signal.begin(), signal.end(), src.data);
+    using Transform = void (*)(const float*, float*, int32_t, const float*, const int32_t*, float*);
+    const Transform transforms[2][2] = {
+        {dsp::avx512::DspFftForwardMedium_Avx512, dsp::avx512::DspFftInverseMedium_Avx512},
+        {dsp::apx::DspFftForwardMedium_Apx, dsp::apx::DspFftInverseMedium_Apx}};
+    const Transform transform = transforms[level == 3][inverse];
+    const auto* table = reinterpret_cast<const int32_t*>(bitReverse.data);
+    float* out = inPlace ? src.data : dst.data;
+    for (auto _ : state)
+    {
+        transform(src.data, out, static_cast<int32_t>(n), twiddles.data, table, buffer.data);
+        benchmark::DoNotOptimize(out);
+        benchmark::ClobberMemory();
+    }
+    perPointStage(state, order);
+}
+
+void mediumSplit16Fftw(benchmark::State& state)
+{
+    fftw(state);
+    perPointStage(state, static_cast<int>(state.range(0)));
+}
+void mediumSplit16Juce(benchmark::State& state)
+{
+    juceFallback(state);
+    perPointStage(state, static_cast<int>(state.range(0)));
+}
+void mediumSplit16InCache(benchmark::State& state)
+{
+    inCache(state);
+    perPointStage(state, static_cast<int>(state.range(0)));
+}
+
+void registerMediumSplit16()
+{
+    for (int order = 17; order <= 18; ++order)
+        for (int inverse = 0; inverse < 2; ++inverse)
+        {
+            const std::string tail =
+                std::string(inverse ? "Inverse" : "Forward") + "/order:" + std::to_string(order);
+            for (int inPlace = 0; inPlace < 2; ++inPlace)
+            {
+                const std::string placed = std::string(inPlace ? "InPlace/" : "OutOfPlace/") + tail;
+                for (int level = 2; level <= 3; ++level)
+                    benchmark::RegisterBenchmark(
+                        ("MediumSplit16/" + std::string(level == 2 ? "Avx512/" : "Apx/") + placed)
+                            .c_str(),
+                        mediumSplit16)
+                        ->Args({order, inverse, inPlace, level});
+                benchmark::RegisterBenchmark(("MediumSplit16Fftw/" + placed).c_str(),
+                                             mediumSplit16Fftw)
+                    ->Args({order, inverse, inPlace});
+            }
+            benchmark::RegisterBenchmark(("MediumSplit16JuceFallback/OutOfPlace/" + tail).c_str(),
+                                         mediumSplit16Juce)
+                ->Args({order, inverse});
+        }
+    for (int inverse = 0; inverse < 2; ++inverse)
+        for (int inPlace = 0; inPlace < 2; ++inPlace)
+            benchmark::RegisterBenchmark(("MediumSplit16InCache/" +
+                                          std::string(inPlace ? "InPlace/" : "OutOfPlace/") +
+                                          (inverse ? "Inverse" : "Forward") + "/order:16")
+                                             .c_str(),
+                                         mediumSplit16InCache)
+                ->Args({16, inverse, inPlace});
+}
+
+const int kRegisteredMediumSplit16 = (registerMediumSplit16(), 0);
 } // namespace
