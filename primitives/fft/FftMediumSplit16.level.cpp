@@ -40,12 +40,13 @@ bool aligned64(const void* p)
 }
 
 // ---- first pass: bit-reversal gather and two radix-2 stages ---------------------------------
-// Step m reads the runs of 8 points at u + e n/8 and u + n/16 + e n/8 (u = rev(16 m), e = 0 .. 7):
-// lane pair j of those runs starts the 4-point groups of the points u + j + e n/8 (e < 2), whose
-// four inputs lie in the eighths e, e + 4, e + 2 and e + 6. Point u + j holds group rev(u + j) =
-// 16 m + rev3(j) n/8, so the step writes positions 16 m .. 16 m + 15 of every eighth: run pair e
-// (offset n/8 or not) and base (n/16 or not) give blocks 2 e + base of the four there, which is
-// the natural 4-point order 0, 2, 1, 3 with its two bits exchanged.
+// Step m reads the 64-byte runs (8 points) at u + b n/16 + e n/8 for base b = 0, 1 and eighth
+// e = 0 .. 7, with u = rev(16 m) = 4 T[32 m] (rev over log2 n bits). Point j of a run in eighth
+// e < 2 is the first input r of a 4-point group whose other inputs lie n/4, n/2 and 3n/4 further
+// (eighths e + 2, e + 4, e + 6); the group's outputs belong at rev(r) = 16 m + 8 b + 4 e +
+// rev3(j) n/8. So the step fills positions 16 m .. 16 m + 15 of every eighth, and the width-4
+// block of (e, b) is block 2 e + b there: the natural slot 2 b + e with its two bits exchanged,
+// the stored order 0, 2, 1, 3.
 
 constexpr int kReversed3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 // The eighths of a group's inputs at offsets 0, n/2, n/4, 3n/4, for groups in eighth 0 and 1.
@@ -59,8 +60,9 @@ struct StepRuns
 
 // The butterflies of the runs' groups in eighth e (0 or 1), and their values as width-4 blocks
 // 2 e and 2 e + 1 of the sixteen positions of every eighth: after the 4 x 4 transposes within
-// 128-bit lanes row 4 b + 2 h (+ 1) holds the real (imaginary) parts of base b's lanes 2 l + h,
-// and the 128-bit blocks of rows across the two bases give each lane's 64 bytes.
+// 128-bit lanes, 128-bit block l of row 4 b + 2 h (+ 1) holds the real (imaginary) parts of the
+// four outputs of base b's point 2 l + h, and the block transpose across the two bases gathers
+// each point's 64 bytes into one row.
 template <int kSigma>
 DSP_FFT_INLINE void storeStepHalf(const StepRuns& in, int e, float* work, int64_t eighthFloats,
                                   int64_t m)
