@@ -4,7 +4,11 @@
 // and direction in the same run. Then the AVX-512 level's in-cache transforms, orders 8 to 16, out
 // of place and in place on aligned arrays, beside FFTW in the same placement, the SSE4.2 medium
 // transform in the same placement and JUCE's fallback FFT (out of place; its inverse scales).
-// Figures are ns per transform.
+// Then the AVX2 level's medium transforms, orders 7 to 18, out of place into an aligned
+// destination, beside FFTW, the SSE4.2 medium transform (orders 7 to 17) and JUCE's fallback.
+// Then the AVX-512 and APX levels' medium transforms, orders 17 and 18, in and out of place, beside
+// FFTW in the same placement, JUCE's fallback and the in-cache transform of order 16, also per
+// point and radix-2 stage. Figures are ns per transform.
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
@@ -18,6 +22,9 @@
 #include "BenchFftw.h"
 #include "fft/FftInCacheTransform.h"
 #include "fft/FftMedium.h"
+#include "fft/FftMediumNarrow.h"
+#include "fft/FftMediumSplit16.h"
+#include "fft/FftTables.h"
 #include "fftengine/FrameworkFftEngine.h"
 #include "support/RunnableLevels.h"
 
@@ -38,35 +45,83 @@ struct Block
     float* data;
 };
 
+// The sine, bit-reverse and radix twiddle tables of one order from one level's builders, the
+// stored sine table up to order 10.
+struct LevelTables
+{
+    using MakeTable = void* (*)(int32_t order, void* table);
+    using MakeTwiddles = void* (*)(int32_t order, const float* sine, int32_t sineOrder, void* out);
+    LevelTables(int order, MakeTable makeSine, MakeTable makeBitReverse, MakeTwiddles makeTwiddles)
+        : sine((int64_t{1} << order) / 4 + 16), bitReverseBlock((int64_t{1} << order) / 4 + 16),
+          twiddles(int64_t{2} << order)
+    {
+        const float* sineTable = dsp::DspFftSineTable1024;
+        int sineOrder = 10;
+        if (order > 10)
+        {
+            makeSine(order, sine.data);
+            sineTable = sine.data;
+            sineOrder = order;
+        }
+        makeBitReverse(order, bitReverseBlock.data);
+        makeTwiddles(order, sineTable, sineOrder, twiddles.data);
+    }
+    const int32_t* bitReverse() const
+    {
+        return reinterpret_cast<const int32_t*>(bitReverseBlock.data);
+    }
+    Block sine, bitReverseBlock, twiddles;
+};
+
+using MediumTransform = void (*)(const float*, float*, int64_t, const float*, const int32_t*,
+                                 float*);
+
+// Times one medium transform on the random signal: out of place into an aligned destination, or in
+// place.
+void runMedium(benchmark::State& state, const LevelTables& tables, MediumTransform transform,
+               int64_t n, bool inPlace)
+{
+    Block src(2 * n), dst(2 * n), buffer(2 * n);
+    const std::vector<float> signal = vbench::randomSignal(2 * n);
+    std::copy(signal.begin(), signal.end(), src.data);
+    float* out = inPlace ? src.data : dst.data;
+    for (auto _ : state)
+    {
+        transform(src.data, out, n, tables.twiddles.data, tables.bitReverse(), buffer.data);
+        benchmark::DoNotOptimize(out);
+        benchmark::ClobberMemory();
+    }
+}
+
 void ours(benchmark::State& state)
 {
     const int order = static_cast<int>(state.range(0));
     const bool inverse = state.range(1) != 0, inPlace = state.range(2) != 0;
-    const int64_t n = int64_t{1} << order;
-    Block sine(n / 4 + 16), bitReverse(n / 4 + 16), twiddles(2 * n), src(2 * n), dst(2 * n),
-        buffer(2 * n);
-    const float* sineTable = dsp::DspFftSineTable1024;
-    int sineOrder = 10;
-    if (order > 10)
+    const LevelTables tables(order, dsp::sse42::DspFftMakeSineTable_Sse42,
+                             dsp::sse42::DspFftMakeBitReverseTable_Sse42,
+                             dsp::sse42::DspFftMakeRadixTwiddles_Sse42);
+    runMedium(state, tables,
+              inverse ? dsp::sse42::DspFftInverseMedium_Sse42
+                      : dsp::sse42::DspFftForwardMedium_Sse42,
+              int64_t{1} << order, inPlace);
+}
+
+// The AVX2 medium transform with its level's tables.
+void narrow(benchmark::State& state)
+{
+    if (!vtest::codeLevelRunnable(1))
     {
-        dsp::sse42::DspFftMakeSineTable_Sse42(order, sine.data);
-        sineTable = sine.data;
-        sineOrder = order;
+        state.SkipWithError("this processor lacks AVX2");
+        return;
     }
-    dsp::sse42::DspFftMakeBitReverseTable_Sse42(order, bitReverse.data);
-    dsp::sse42::DspFftMakeRadixTwiddles_Sse42(order, sineTable, sineOrder, twiddles.data);
-    const std::vector<float> signal = vbench::randomSignal(2 * n);
-    std::copy(signal.begin(), signal.end(), src.data);
-    const auto transform =
-        inverse ? dsp::sse42::DspFftInverseMedium_Sse42 : dsp::sse42::DspFftForwardMedium_Sse42;
-    const auto* table = reinterpret_cast<const int32_t*>(bitReverse.data);
-    float* out = inPlace ? src.data : dst.data;
-    for (auto _ : state)
-    {
-        transform(src.data, out, n, twiddles.data, table, buffer.data);
-        benchmark::DoNotOptimize(out);
-        benchmark::ClobberMemory();
-    }
+    const int order = static_cast<int>(state.range(0));
+    const bool inverse = state.range(1) != 0, inPlace = state.range(2) != 0;
+    const LevelTables tables(order, dsp::avx2::DspFftMakeSineTable_Avx2,
+                             dsp::avx2::DspFftMakeBitReverseTable_Avx2,
+                             dsp::avx2::DspFftMakeRadixTwiddles_Avx2);
+    runMedium(state, tables,
+              inverse ? dsp::avx2::DspFftInverseMedium_Avx2 : dsp::avx2::DspFftForwardMedium_Avx2,
+              int64_t{1} << order, inPlace);
 }
 
 void fftw(benchmark::State& state)
@@ -87,27 +142,19 @@ void inCache(benchmark::State& state)
     const int order = static_cast<int>(state.range(0));
     const bool inverse = state.range(1) != 0, inPlace = state.range(2) != 0;
     const int64_t n = int64_t{1} << order;
-    Block sine(n / 4 + 16), bitReverse(n / 4 + 16), twiddles(2 * n), src(2 * n), dst(2 * n),
-        work(2 * n);
-    const float* sineTable = dsp::DspFftSineTable1024;
-    int sineOrder = 10;
-    if (order > 10)
-    {
-        dsp::avx512::DspFftMakeSineTable_Avx512(order, sine.data);
-        sineTable = sine.data;
-        sineOrder = order;
-    }
-    dsp::avx512::DspFftMakeBitReverseTable_Avx512(order, bitReverse.data);
-    dsp::avx512::DspFftMakeRadixTwiddles_Avx512(order, sineTable, sineOrder, twiddles.data);
+    const LevelTables tables(order, dsp::avx512::DspFftMakeSineTable_Avx512,
+                             dsp::avx512::DspFftMakeBitReverseTable_Avx512,
+                             dsp::avx512::DspFftMakeRadixTwiddles_Avx512);
+    Block src(2 * n), dst(2 * n), work(2 * n);
     const std::vector<float> signal = vbench::randomSignal(2 * n);
     std::copy(signal.begin(), signal.end(), src.data);
     const auto transform = inverse ? dsp::avx512::DspFftInverseInCache_Avx512
                                    : dsp::avx512::DspFftForwardInCache_Avx512;
-    const auto* table = reinterpret_cast<const int32_t*>(bitReverse.data);
     float* out = inPlace ? src.data : dst.data;
     for (auto _ : state)
     {
-        transform(src.data, out, static_cast<int32_t>(n), twiddles.data, table, work.data);
+        transform(src.data, out, static_cast<int32_t>(n), tables.twiddles.data, tables.bitReverse(),
+                  work.data);
         benchmark::DoNotOptimize(out);
         benchmark::ClobberMemory();
     }
@@ -171,5 +218,126 @@ void registerAll()
         }
 }
 
-const int kRegistered = (registerAll(), 0);
+// The AVX2 medium rows, out of place into an aligned destination: beside FFTW, the SSE4.2 medium
+// transform (up to its last order, 17) and JUCE's fallback.
+void registerNarrow()
+{
+    for (int order = 7; order <= 18; ++order)
+        for (int inverse = 0; inverse < 2; ++inverse)
+        {
+            const std::string tail = std::string("OutOfPlace/") +
+                                     (inverse ? "Inverse" : "Forward") +
+                                     "/order:" + std::to_string(order);
+            benchmark::RegisterBenchmark(("Avx2Medium/" + tail).c_str(), narrow)
+                ->Args({order, inverse, 0});
+            benchmark::RegisterBenchmark(("Avx2MediumFftw/" + tail).c_str(), fftw)
+                ->Args({order, inverse, 0});
+            if (order <= 17)
+                benchmark::RegisterBenchmark(("Avx2MediumSse42/" + tail).c_str(), ours)
+                    ->Args({order, inverse, 0});
+            benchmark::RegisterBenchmark(("Avx2MediumJuceFallback/" + tail).c_str(), juceFallback)
+                ->Args({order, inverse});
+        }
+}
+
+const int kRegistered = (registerAll(), registerNarrow(), 0);
+
+// ---- the AVX-512 levels' medium transforms of 2^17 and 2^18 points ------------------------------
+// Each beside FFTW (single precision, FFTW_MEASURE) in the same placement, JUCE's fallback (out of
+// place) and the in-cache transform of 2^16 points; every row also reports its time per point and
+// radix-2 stage (n log2 n), which puts the in-cache anchor on the medium transforms' scale.
+
+void perPointStage(benchmark::State& state, int order)
+{
+    state.counters["perPointStage"] = benchmark::Counter(
+        static_cast<double>((int64_t{1} << order) * order),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// Args: order, inverse, in place, level (2 or 3); aligned arrays, so the work runs in the
+// destination.
+void mediumSplit16(benchmark::State& state)
+{
+    const int level = static_cast<int>(state.range(3));
+    if (!vtest::codeLevelRunnable(level))
+    {
+        state.SkipWithError("this processor cannot run this code level");
+        return;
+    }
+    const int order = static_cast<int>(state.range(0));
+    const bool inverse = state.range(1) != 0, inPlace = state.range(2) != 0;
+    const int64_t n = int64_t{1} << order;
+    const LevelTables tables(order, dsp::avx512::DspFftMakeSineTable_Avx512,
+                             dsp::avx512::DspFftMakeBitReverseTable_Avx512,
+                             dsp::avx512::DspFftMakeRadixTwiddlesNarrow_Avx512);
+    Block src(2 * n), dst(2 * n), buffer(2 * n);
+    const std::vector<float> signal = vbench::randomSignal(2 * n);
+    std::copy(signal.begin(), signal.end(), src.data);
+    using Transform = void (*)(const float*, float*, int32_t, const float*, const int32_t*, float*);
+    const Transform transforms[2][2] = {
+        {dsp::avx512::DspFftForwardMedium_Avx512, dsp::avx512::DspFftInverseMedium_Avx512},
+        {dsp::apx::DspFftForwardMedium_Apx, dsp::apx::DspFftInverseMedium_Apx}};
+    const Transform transform = transforms[level == 3][inverse];
+    float* out = inPlace ? src.data : dst.data;
+    for (auto _ : state)
+    {
+        transform(src.data, out, static_cast<int32_t>(n), tables.twiddles.data, tables.bitReverse(),
+                  buffer.data);
+        benchmark::DoNotOptimize(out);
+        benchmark::ClobberMemory();
+    }
+    perPointStage(state, order);
+}
+
+void mediumSplit16Fftw(benchmark::State& state)
+{
+    fftw(state);
+    perPointStage(state, static_cast<int>(state.range(0)));
+}
+void mediumSplit16Juce(benchmark::State& state)
+{
+    juceFallback(state);
+    perPointStage(state, static_cast<int>(state.range(0)));
+}
+void mediumSplit16InCache(benchmark::State& state)
+{
+    inCache(state);
+    perPointStage(state, static_cast<int>(state.range(0)));
+}
+
+void registerMediumSplit16()
+{
+    for (int order = 17; order <= 18; ++order)
+        for (int inverse = 0; inverse < 2; ++inverse)
+        {
+            const std::string tail =
+                std::string(inverse ? "Inverse" : "Forward") + "/order:" + std::to_string(order);
+            for (int inPlace = 0; inPlace < 2; ++inPlace)
+            {
+                const std::string placed = std::string(inPlace ? "InPlace/" : "OutOfPlace/") + tail;
+                for (int level = 2; level <= 3; ++level)
+                    benchmark::RegisterBenchmark(
+                        ("MediumSplit16/" + std::string(level == 2 ? "Avx512/" : "Apx/") + placed)
+                            .c_str(),
+                        mediumSplit16)
+                        ->Args({order, inverse, inPlace, level});
+                benchmark::RegisterBenchmark(("MediumSplit16Fftw/" + placed).c_str(),
+                                             mediumSplit16Fftw)
+                    ->Args({order, inverse, inPlace});
+            }
+            benchmark::RegisterBenchmark(("MediumSplit16JuceFallback/OutOfPlace/" + tail).c_str(),
+                                         mediumSplit16Juce)
+                ->Args({order, inverse});
+        }
+    for (int inverse = 0; inverse < 2; ++inverse)
+        for (int inPlace = 0; inPlace < 2; ++inPlace)
+            benchmark::RegisterBenchmark(("MediumSplit16InCache/" +
+                                          std::string(inPlace ? "InPlace/" : "OutOfPlace/") +
+                                          (inverse ? "Inverse" : "Forward") + "/order:16")
+                                             .c_str(),
+                                         mediumSplit16InCache)
+                ->Args({16, inverse, inPlace});
+}
+
+const int kRegisteredMediumSplit16 = (registerMediumSplit16(), 0);
 } // namespace

@@ -88,6 +88,27 @@ template <class V> inline Cx<V> twiddleRow(const float* t, int j)
     return simd::loadSplitRows<true, V>(t + 2 * kW<V> * (j - 1));
 }
 
+// Where a pass step of W lanes finds its twiddle rows in a table of groups of kGroup lanes: one
+// group when W = kGroup, two neighbouring groups when W = 2 kGroup (16 lanes from groups of 8).
+// Either way a step consumes 2 W (radix - 1) floats.
+template <int kGroup> struct GroupedTwiddles
+{
+    template <int kRadix, class V> static Cx<V> row(const float* t, int j)
+    {
+        if constexpr (kW<V> == kGroup) return twiddleRow<V>(t, j);
+#if DSP_LEVEL >= 1
+        else
+        {
+            static_assert(kW<V> == 2 * kGroup, "a step reads one or two twiddle groups");
+            using Half = decltype(simd::lowHalf(V{}));
+            const Cx<Half> lo = twiddleRow<Half>(t, j);
+            const Cx<Half> hi = twiddleRow<Half>(t + 2 * kGroup * (kRadix - 1), j);
+            return {simd::combine(lo.re, hi.re), simd::combine(lo.im, hi.im)};
+        }
+#endif
+    }
+};
+
 // Where a pass puts its outputs: back into the split-block rows it read (every pass but the last),
 // or as interleaved pairs into the destination (the last pass; the destination may be the work
 // area itself, since a step reads all its rows before it writes).
@@ -174,21 +195,32 @@ DSP_FFT_INLINE void radix8(In in, Tw w, Put put)
 // butterflies run on the interleaved pairs, and one 4x4 transpose turns the four outputs of two
 // groups into their two blocks. These walks read pairs of points, so they are written for W = 4.
 
+// The butterflies of the first pass on interleaved values of any width: for every value lane, the
+// 4-point transform y0 .. y3 (natural order) of a, b, c, d, the points at offsets 0, n/2, n/4 and
+// 3n/4 from a common base.
+template <int kSigma, class V>
+DSP_FFT_INLINE void firstButterflies(V a, V b, V c, V d, V& y0, V& y1, V& y2, V& y3)
+{
+    const V s = simd::add(a, b), t = simd::sub(a, b), u = simd::add(c, d);
+    const V turned = quarterTurn<kSigma>(simd::sub(c, d));
+    y0 = simd::add(s, u);
+    y1 = simd::add(t, turned);
+    y2 = simd::sub(s, u);
+    y3 = simd::sub(t, turned);
+}
+
 // The groups of the two points at p (gathered with offsets 0, n/4, n/2, 3n/4), whose outputs begin
 // at the points firstA and firstB.
 template <int kSigma, bool kAligned>
 inline void firstPair(float* work, int64_t n, const float* p, int64_t firstA, int64_t firstB)
 {
-    using simd::add;
-    using simd::sub;
     const int64_t quarter = 2 * (n / 4); // in floats
     const simd::F4 a = simd::loadRow<kAligned, simd::F4>(p),
                    c = simd::loadRow<kAligned, simd::F4>(p + quarter);
     const simd::F4 b = simd::loadRow<kAligned, simd::F4>(p + 2 * quarter);
     const simd::F4 d = simd::loadRow<kAligned, simd::F4>(p + 3 * quarter);
-    const simd::F4 s = add(a, b), t = sub(a, b), u = add(c, d);
-    const simd::F4 turned = quarterTurn<kSigma>(sub(c, d));
-    simd::F4 y0 = add(s, u), y1 = add(t, turned), y2 = sub(s, u), y3 = sub(t, turned);
+    simd::F4 y0, y1, y2, y3;
+    firstButterflies<kSigma>(a, b, c, d, y0, y1, y2, y3);
     // Rows: real parts of the first group's outputs, their imaginary parts, then the second's.
     simd::transpose4(y0, y1, y2, y3);
     simd::store(work + 2 * firstA, y0);
@@ -250,15 +282,18 @@ DSP_FFT_INLINE void passStep(float* work, int64_t first, int64_t sub, Tw w, cons
 // One twiddle pass of radix R over the n work points: sub-transforms of length `sub` become
 // transforms of length R sub. Returns the twiddle groups of the next pass. The groups restart for
 // every block; where a block has a single group (sub = W) its rows are loaded once for the pass.
-template <int kRadix, int kSigma, TwiddleForm kForm, EighthTurn kEighth, class V, class Out>
+// Twiddles says how a step's rows lie in the table (by default in groups of W lanes).
+template <int kRadix, int kSigma, TwiddleForm kForm, EighthTurn kEighth, class V,
+          class Twiddles = GroupedTwiddles<kW<V>>, class Out>
 inline const float* twiddlePass(float* work, int64_t n, int64_t sub, const float* tw, Out out)
 {
     constexpr int kGroupFloats = 2 * kW<V> * (kRadix - 1);
+    auto rowOf = [](const float* t, int j) { return Twiddles::template row<kRadix, V>(t, j); };
     if (sub == kW<V>)
     {
         // One group for the whole pass: its rows stay loaded.
         Cx<V> rows[kRadix - 1];
-        for (int j = 1; j < kRadix; ++j) rows[j - 1] = twiddleRow<V>(tw, j);
+        for (int j = 1; j < kRadix; ++j) rows[j - 1] = rowOf(tw, j);
         for (int64_t block = 0; block < n; block += kRadix * sub)
             passStep<kRadix, kSigma, kForm, kEighth, V>(
                 work, block, sub, [&](int j) { return rows[j - 1]; }, out);
@@ -273,7 +308,7 @@ inline const float* twiddlePass(float* work, int64_t n, int64_t sub, const float
         for (int64_t k = 0; k < sub; k += kGroupsPerStep * kW<V>)
             for (int g = 0; g < kGroupsPerStep; ++g, t += kGroupFloats)
                 passStep<kRadix, kSigma, kForm, kEighth, V>(
-                    work, block + k + g * kW<V>, sub, [t](int j) { return twiddleRow<V>(t, j); },
+                    work, block + k + g * kW<V>, sub, [t, rowOf](int j) { return rowOf(t, j); },
                     out);
     }
     return tw + kGroupFloats * (sub / kW<V>);

@@ -38,6 +38,14 @@ inline void unitPair(const float* t, int64_t q, int64_t u, float& c, float& s)
         c = t[u - 3 * q], s = t[4 * q - u];
 }
 
+// The floats of one pass's block: R - 1 rows of cosines and of negated sines for each of the
+// L / R columns, raised to a whole number of kGroup-float vectors.
+template <int kGroup> constexpr int64_t twiddleBlockFloats(const MediumPass& pass)
+{
+    const int64_t floats = 2 * (pass.radix - 1) * ((int64_t{1} << pass.spanLog2) / pass.radix);
+    return (floats + kGroup - 1) / kGroup * kGroup;
+}
+
 // Writes the block of one pass at out, reading the quarter wave t of 2^sineOrder points (q its
 // quarter); returns the end of the block, raised to a whole number of kGroup-float vectors.
 template <int kGroup>
@@ -52,8 +60,7 @@ float* writeTwiddleBlock(const MediumPass& pass, const float* t, int32_t sineOrd
         for (int k = 1; k < pass.radix; ++k, out += 2 * width)
             for (int64_t lane = 0; lane < width; ++lane)
                 unitPair(t, q, k * (j0 + lane) * perTurn, out[lane], out[width + lane]);
-    const int64_t written = out - block;
-    return block + (written + kGroup - 1) / kGroup * kGroup;
+    return block + twiddleBlockFloats<kGroup>(pass);
 }
 
 // The table of a transform of 2^order points under Plan, in groups of kGroup, from the quarter

@@ -1,7 +1,7 @@
-// The SSE4.2 level's own FFT tables and medium complex transforms: table formats against values
-// computed here in extended precision, the transforms against a naive double DFT and FFTW
-// (double), and the bit-for-bit agreements between in place and out of place, aligned and
-// misaligned, and the two gather walks.
+// The SSE4.2 level's own FFT tables, and the medium complex transforms of the SSE4.2 and AVX2
+// levels (each with its level's tables): table formats against values computed here in extended
+// precision, the transforms against a naive double DFT and FFTW (double), and the bit-for-bit
+// agreements between in place and out of place, aligned and misaligned, and the gather walks.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,14 +10,16 @@
 #include <vector>
 
 #include "fft/FftMedium.h"
+#include "fft/FftMediumNarrow.h"
 #include "primitives/fft/FftTestTables.h"
 #include "support/FloatBits.h"
 #include "support/GuardedBuffer.h"
 #include "support/NaiveDft.h"
+#include "support/RunnableLevels.h"
 
 namespace
 {
-using ffttest::Level0Tables;
+using ffttest::MediumTables;
 using vtest::bitsOf;
 using vtest::GuardedBuffer;
 
@@ -99,7 +101,7 @@ TEST(Level0FftTables, BitReverseTablesReverseOrderMinusTwoBits)
 
 TEST(Level0FftTables, TwiddlesOfOrderSixBeginWithTheRadixFourGroupToSpanSixteen)
 {
-    const Level0Tables tables(6);
+    const MediumTables tables(6);
     // clang-format off
     const float expected[24] = {
         1, 0.9238795f, 0.70710677f, 0.38268343f, -0.0f, -0.38268343f, -0.70710677f, -0.9238795f,
@@ -117,7 +119,7 @@ TEST(Level0FftTables, RadixTwiddlesFollowThePassPlan)
 {
     for (int order = 4; order <= 17; ++order)
     {
-        const Level0Tables tables(order);
+        const MediumTables tables(order);
         const float* t = tables.twiddles();
         const long double tolerance = order <= 10 ? 0.0L : 2.0L * std::ldexp(1.0L, -24);
         int64_t checked = 0;
@@ -168,14 +170,45 @@ TEST(Level0FftTables, RadixTwiddleBuilderReturnsTheEndOfTheReservedSpace)
 // ---- transforms ---------------------------------------------------------------------------------
 
 using Medium = void (*)(const float*, float*, int64_t, const float*, const int32_t*, float*);
+using Scaled = void (*)(const float*, float*, int64_t, const float*, const int32_t*, float*, float);
 struct Direction
 {
     Medium transform;
     int sigma;
     const char* name;
 };
-const Direction kDirections[] = {{dsp::sse42::DspFftForwardMedium_Sse42, -1, "forward"},
-                                 {dsp::sse42::DspFftInverseMedium_Sse42, 1, "inverse"}};
+
+// One level's medium transforms: the columns of the tests below. The work runs in the destination
+// when that is a separate array at workAlignment bytes; scaled twins where the level has them.
+struct MediumKernel
+{
+    const char* name;
+    int level;
+    int firstOrder, lastOrder;
+    std::size_t workAlignment;
+    const ffttest::TableBuilders* builders;
+    Direction directions[2]; // forward, inverse
+    Scaled scaled[2];        // forward, inverse; null where the level has none
+};
+const MediumKernel kSse42 = {
+    "Sse42",
+    0,
+    3,
+    17,
+    16,
+    &ffttest::kLevel0Builders,
+    {{dsp::sse42::DspFftForwardMedium_Sse42, -1, "forward"},
+     {dsp::sse42::DspFftInverseMedium_Sse42, 1, "inverse"}},
+    {dsp::sse42::DspFftForwardMediumScaled_Sse42, dsp::sse42::DspFftInverseMediumScaled_Sse42}};
+const MediumKernel kAvx2 = {"Avx2",
+                            1,
+                            7,
+                            18,
+                            32,
+                            &ffttest::kLevel1Builders,
+                            {{dsp::avx2::DspFftForwardMedium_Avx2, -1, "forward"},
+                             {dsp::avx2::DspFftInverseMedium_Avx2, 1, "inverse"}},
+                            {nullptr, nullptr}};
 
 // One run: the source and destination at chosen misalignments (bytes past a 64-byte boundary), or
 // in place; the buffer guarded and filled with a pattern so that its use shows.
@@ -186,7 +219,7 @@ struct MediumRun
     bool sourceKept = true;
     bool guardsIntact = true;
 };
-MediumRun runMedium(const Direction& d, const Level0Tables& tables, const std::vector<float>& in,
+MediumRun runMedium(const Direction& d, const MediumTables& tables, const std::vector<float>& in,
                     bool inPlace, std::size_t srcMisalign = 0, std::size_t dstMisalign = 0)
 {
     const int64_t n = static_cast<int64_t>(in.size() / 2);
@@ -222,17 +255,43 @@ double tolerance(int order)
     return 1.2e-7 * order;
 }
 
-class MediumTransform : public ::testing::TestWithParam<int>
+// A level's kernel at one order.
+struct MediumCase
 {
+    const MediumKernel* kernel;
+    int order;
+};
+// Every kernel's orders, or only those of the kernels with scaled twins.
+std::vector<MediumCase> mediumCases(bool withScaledTwins = false)
+{
+    std::vector<MediumCase> cases;
+    for (const MediumKernel* kernel : {&kSse42, &kAvx2})
+        if (!withScaledTwins || kernel->scaled[0] != nullptr)
+            for (int order = kernel->firstOrder; order <= kernel->lastOrder; ++order)
+                cases.push_back({kernel, order});
+    return cases;
+}
+
+class MediumTransform : public ::testing::TestWithParam<MediumCase>
+{
+protected:
+    void SetUp() override
+    {
+        if (!vtest::codeLevelRunnable(kernel().level))
+            GTEST_SKIP() << "this processor cannot run level " << kernel().name;
+    }
+    const MediumKernel& kernel() const { return *GetParam().kernel; }
+    int order() const { return GetParam().order; }
+    MediumTables tables() const { return MediumTables(order(), *kernel().builders); }
 };
 
 TEST_P(MediumTransform, MatchesTheDefinition)
 {
-    const int order = GetParam();
+    const int order = this->order();
     const int64_t n = int64_t{1} << order;
-    const Level0Tables tables(order);
+    const MediumTables tables = this->tables();
     const std::vector<float> in = ffttest::randomFloats(2 * n, 100 + order);
-    for (const Direction& d : kDirections)
+    for (const Direction& d : kernel().directions)
     {
         // The naive DFT up to 2^12 points, FFTW (double) above.
         const std::vector<std::complex<double>> ref =
@@ -249,11 +308,11 @@ TEST_P(MediumTransform, MatchesTheDefinition)
 
 TEST_P(MediumTransform, InPlaceAndMisalignedGiveTheSameBits)
 {
-    const int order = GetParam();
+    const int order = this->order();
     const int64_t n = int64_t{1} << order;
-    const Level0Tables tables(order);
+    const MediumTables tables = this->tables();
     const std::vector<float> in = ffttest::randomFloats(2 * n, 200 + order);
-    for (const Direction& d : kDirections)
+    for (const Direction& d : kernel().directions)
     {
         const MediumRun reference = runMedium(d, tables, in, false);
         struct Placement
@@ -262,11 +321,12 @@ TEST_P(MediumTransform, InPlaceAndMisalignedGiveTheSameBits)
             std::size_t src, dst;
         };
         // The small and the large gather walks (misaligned and aligned sources), the aligned and
-        // unaligned final stores, the buffer or the destination as the work area.
+        // unaligned final stores, the buffer or the destination as the work area (a destination
+        // 16 bytes off serves at 16-byte rows, not at 32-byte ones).
         for (const Placement p :
              {Placement{true, 0, 0}, Placement{true, 4, 0}, Placement{true, 8, 0},
-              Placement{false, 8, 0}, Placement{false, 0, 8}, Placement{false, 4, 12},
-              Placement{false, 12, 4}})
+              Placement{false, 8, 0}, Placement{false, 0, 8}, Placement{false, 4, 0},
+              Placement{false, 4, 12}, Placement{false, 12, 4}, Placement{false, 0, 16}})
         {
             const MediumRun run = runMedium(d, tables, in, p.inPlace, p.src, p.dst);
             for (std::size_t i = 0; i < in.size(); ++i)
@@ -276,22 +336,23 @@ TEST_P(MediumTransform, InPlaceAndMisalignedGiveTheSameBits)
             EXPECT_TRUE(run.guardsIntact) << d.name;
             EXPECT_TRUE(run.sourceKept) << d.name;
             // The buffer holds the work unless the destination can: never at 8 points.
-            const bool dstIsWork = !p.inPlace && p.dst % 16 == 0;
+            const bool dstIsWork = !p.inPlace && p.dst % kernel().workAlignment == 0;
             EXPECT_EQ(run.bufferTouched, order > 3 && !dstIsWork)
-                << d.name << ", order " << order << ", in place " << p.inPlace;
+                << d.name << ", order " << order << ", in place " << p.inPlace << ", dst +"
+                << p.dst;
         }
     }
 }
 
 TEST_P(MediumTransform, ImpulseAndConstantGiveExactSpectra)
 {
-    const int order = GetParam();
+    const int order = this->order();
     const int64_t n = int64_t{1} << order;
-    const Level0Tables tables(order);
+    const MediumTables tables = this->tables();
     std::vector<float> impulse(2 * n, 0.0f), constant(2 * n, 0.0f);
     impulse[0] = 1.0f;
     for (int64_t i = 0; i < n; ++i) constant[2 * i] = 1.0f;
-    for (const Direction& d : kDirections)
+    for (const Direction& d : kernel().directions)
     {
         const MediumRun ones = runMedium(d, tables, impulse, true);
         const MediumRun peak = runMedium(d, tables, constant, false);
@@ -305,14 +366,40 @@ TEST_P(MediumTransform, ImpulseAndConstantGiveExactSpectra)
     }
 }
 
+// An impulse at 1 gives the unit circle, exp(-+2 pi i k / n): every twiddle of the tables reaches
+// the output through the passes, each bin within a few units of the last place.
+TEST_P(MediumTransform, ImpulseAtOneGivesTheUnitCircle)
+{
+    const int order = this->order();
+    const int64_t n = int64_t{1} << order;
+    const MediumTables tables = this->tables();
+    std::vector<float> impulse(2 * n, 0.0f);
+    impulse[2] = 1.0f;
+    for (const Direction& d : kernel().directions)
+    {
+        const MediumRun run = runMedium(d, tables, impulse, false);
+        double worst = 0.0;
+        for (int64_t k = 0; k < n; ++k)
+        {
+            const std::complex<double> expected =
+                std::polar(1.0, d.sigma * 2.0 * 3.14159265358979323846 * static_cast<double>(k) /
+                                    static_cast<double>(n));
+            worst =
+                std::max(worst, std::abs(std::complex<double>(run.out[2 * k], run.out[2 * k + 1]) -
+                                         expected));
+        }
+        EXPECT_LE(worst, 4.0e-7) << d.name << ", order " << order;
+    }
+}
+
 TEST_P(MediumTransform, ForwardThenInverseReturnsNTimesTheInput)
 {
-    const int order = GetParam();
+    const int order = this->order();
     const int64_t n = int64_t{1} << order;
-    const Level0Tables tables(order);
+    const MediumTables tables = this->tables();
     const std::vector<float> in = ffttest::randomFloats(2 * n, 300 + order);
-    const MediumRun spectrum = runMedium(kDirections[0], tables, in, false);
-    const MediumRun back = runMedium(kDirections[1], tables, spectrum.out, true);
+    const MediumRun spectrum = runMedium(kernel().directions[0], tables, in, false);
+    const MediumRun back = runMedium(kernel().directions[1], tables, spectrum.out, true);
     double worst = 0.0;
     for (std::size_t i = 0; i < in.size(); ++i)
         worst = std::max(worst, std::fabs(back.out[i] / static_cast<double>(n) - in[i]));
@@ -323,13 +410,13 @@ TEST_P(MediumTransform, ForwardThenInverseReturnsNTimesTheInput)
 // of exact zeros aside).
 TEST_P(MediumTransform, InverseIsTheMirroredForward)
 {
-    const int order = GetParam();
+    const int order = this->order();
     const int64_t n = int64_t{1} << order;
-    const Level0Tables tables(order);
+    const MediumTables tables = this->tables();
     std::vector<float> in = ffttest::randomFloats(2 * n, 400 + order), mirrored = in;
     for (std::size_t i = 1; i < in.size(); i += 2) mirrored[i] = -in[i];
-    const MediumRun forward = runMedium(kDirections[0], tables, mirrored, false);
-    const MediumRun inverse = runMedium(kDirections[1], tables, in, false);
+    const MediumRun forward = runMedium(kernel().directions[0], tables, mirrored, false);
+    const MediumRun inverse = runMedium(kernel().directions[1], tables, in, false);
     for (std::size_t i = 0; i < in.size(); ++i)
     {
         const float expected = i % 2 ? -forward.out[i] : forward.out[i];
@@ -339,21 +426,21 @@ TEST_P(MediumTransform, InverseIsTheMirroredForward)
 
 // The scaled twins give the unscaled result times the scale, bit for bit, in every placement; the
 // scales are those of the records (1/n, 1/sqrt(n)) and one whose products are rarely exact.
-TEST_P(MediumTransform, ScaledTwinsGiveTheUnscaledResultTimesTheScale)
+class MediumScaledTwins : public MediumTransform
 {
-    using Scaled =
-        void (*)(const float*, float*, int64_t, const float*, const int32_t*, float*, float);
-    const Scaled twins[] = {dsp::sse42::DspFftForwardMediumScaled_Sse42,
-                            dsp::sse42::DspFftInverseMediumScaled_Sse42};
-    const int order = GetParam();
+};
+
+TEST_P(MediumScaledTwins, GiveTheUnscaledResultTimesTheScale)
+{
+    const int order = this->order();
     const int64_t n = int64_t{1} << order;
-    const Level0Tables tables(order);
+    const MediumTables tables = this->tables();
     const std::vector<float> in = ffttest::randomFloats(2 * n, 500 + order);
     const float scales[] = {1.0f / static_cast<float>(n),
                             static_cast<float>(1.0 / std::sqrt(static_cast<double>(n))), 0.3f};
     for (int direction = 0; direction < 2; ++direction)
     {
-        const Direction& d = kDirections[direction];
+        const Direction& d = kernel().directions[direction];
         const MediumRun unscaled = runMedium(d, tables, in, false);
         for (const float scale : scales)
             for (const bool inPlace : {false, true})
@@ -363,8 +450,8 @@ TEST_P(MediumTransform, ScaledTwinsGiveTheUnscaledResultTimesTheScale)
                     GuardedBuffer<float> buffer(2 * n);
                     std::memcpy(src.data(), in.data(), in.size() * sizeof(float));
                     float* out = inPlace ? src.data() : dst.data();
-                    twins[direction](src.data(), out, n, tables.twiddles(), tables.bitReverse(),
-                                     buffer.data(), scale);
+                    kernel().scaled[direction](src.data(), out, n, tables.twiddles(),
+                                               tables.bitReverse(), buffer.data(), scale);
                     for (std::size_t i = 0; i < in.size(); ++i)
                         ASSERT_EQ(bitsOf(out[i]), bitsOf(unscaled.out[i] * scale))
                             << d.name << ", order " << order << ", scale " << scale << ", in place "
@@ -374,7 +461,11 @@ TEST_P(MediumTransform, ScaledTwinsGiveTheUnscaledResultTimesTheScale)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Orders, MediumTransform, ::testing::Range(3, 18),
-                         [](const ::testing::TestParamInfo<int>& info)
-                         { return "Order" + std::to_string(info.param); });
+std::string caseName(const ::testing::TestParamInfo<MediumCase>& info)
+{
+    return std::string(info.param.kernel->name) + "Order" + std::to_string(info.param.order);
+}
+INSTANTIATE_TEST_SUITE_P(Orders, MediumTransform, ::testing::ValuesIn(mediumCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(Orders, MediumScaledTwins, ::testing::ValuesIn(mediumCases(true)),
+                         caseName);
 } // namespace

@@ -1,4 +1,4 @@
-// What the tests of the SSE4.2 level's own FFT share: its tables built for one order, the sines and
+// What the tests of the medium FFTs share: a level's tables built for one order, the sines and
 // cosines of whole fractions of a turn in extended precision, the pass plan, and FFTW in double
 // precision as the second oracle.
 #pragma once
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fft/FftMedium.h"
+#include "fft/FftTables.h"
 #include "support/GuardedBuffer.h"
 #include "support/RandomSignal.h"
 
@@ -70,18 +71,32 @@ inline std::vector<PlanPass> passPlan(int order)
     return plan;
 }
 
+// The table builders of one code level.
+struct TableBuilders
+{
+    void* (*sine)(int32_t order, void* table);
+    void* (*bitReverse)(int32_t order, void* table);
+    void* (*twiddles)(int32_t order, const float* sineTable, int32_t sineOrder, void* table);
+};
+constexpr TableBuilders kLevel0Builders = {dsp::sse42::DspFftMakeSineTable_Sse42,
+                                           dsp::sse42::DspFftMakeBitReverseTable_Sse42,
+                                           dsp::sse42::DspFftMakeRadixTwiddles_Sse42};
+constexpr TableBuilders kLevel1Builders = {dsp::avx2::DspFftMakeSineTable_Avx2,
+                                           dsp::avx2::DspFftMakeBitReverseTable_Avx2,
+                                           dsp::avx2::DspFftMakeRadixTwiddles_Avx2};
+
 // The quarter-wave sine table that the tables of one order read: the stored one up to order 10,
 // else one built for the order.
 class SineTableFor
 {
 public:
-    explicit SineTableFor(int order)
+    explicit SineTableFor(int order, const TableBuilders& builders = kLevel0Builders)
         // (The mask keeps the shift in range where the compiler cannot see that it is.)
         : built_(order > 10 ? (std::size_t{1} << (order & 31)) / 4 + 1 : 1)
     {
         if (order > 10)
         {
-            dsp::sse42::DspFftMakeSineTable_Sse42(order, built_.data());
+            builders.sine(order, built_.data());
             table_ = built_.data();
             order_ = order;
         }
@@ -96,17 +111,17 @@ private:
     int order_ = 10;
 };
 
-// The sine table, bit-reverse table and radix twiddles of one order, each in a guarded block.
-class Level0Tables
+// The sine table, bit-reverse table and radix twiddles of one order, each in a guarded block, from
+// one level's builders (by default the SSE4.2 level's).
+class MediumTables
 {
 public:
-    explicit Level0Tables(int order)
-        : sine_(order), bitReverse_((order >= 2 ? (int64_t{1} << (order - 2)) : 0) + 1),
+    explicit MediumTables(int order, const TableBuilders& builders = kLevel0Builders)
+        : sine_(order, builders), bitReverse_((order >= 2 ? (int64_t{1} << (order - 2)) : 0) + 1),
           twiddles_(int64_t{2} << order)
     {
-        dsp::sse42::DspFftMakeBitReverseTable_Sse42(order, bitReverse_.data());
-        dsp::sse42::DspFftMakeRadixTwiddles_Sse42(order, sine_.table(), sine_.order(),
-                                                  twiddles_.data());
+        builders.bitReverse(order, bitReverse_.data());
+        builders.twiddles(order, sine_.table(), sine_.order(), twiddles_.data());
     }
     const float* twiddles() const { return twiddles_.data(); }
     const int32_t* bitReverse() const { return bitReverse_.data(); }

@@ -1,0 +1,296 @@
+// The medium complex FFT of the AVX-512 levels (2^17 and 2^18 points), both directions: against
+// FFTW in double within the medium transforms' bound, with the tables the builders make from the
+// order's own sine table and from the next order's (as the real transforms of twice the length
+// build them); every placement (in place or not, aligned or 8 bytes off) gives the same bits, and
+// so does the APX copy; the buffer serves only a misaligned destination; the padding at the end of
+// the twiddle area is never read; nothing outside source, destination, buffer and tables changes;
+// nothing is allocated; other sizes touch nothing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "fft/FftMediumSplit16.h"
+#include "fft/FftTables.h"
+#include "primitives/fft/FftTestTables.h"
+#include "support/AllocationCounter.h"
+#include "support/GuardedBuffer.h"
+#include "support/RunnableLevels.h"
+
+namespace
+{
+using vtest::GuardedBuffer;
+using Complex = std::complex<double>;
+using Transform = void (*)(const float* src, float* dst, int32_t n, const float* twiddles,
+                           const int32_t* bitReverse, float* buffer);
+
+// A direction's transform, its AVX-512 and APX copies.
+struct Direction
+{
+    const char* name;
+    int sigma; // +1 inverse, -1 forward
+    Transform copies[2];
+};
+constexpr Direction kDirections[] = {
+    {"inverse", +1, {dsp::avx512::DspFftInverseMedium_Avx512, dsp::apx::DspFftInverseMedium_Apx}},
+    {"forward", -1, {dsp::avx512::DspFftForwardMedium_Avx512, dsp::apx::DspFftForwardMedium_Apx}},
+};
+
+// The bit-reverse table and the narrow radix twiddle table of one order (exactly 8 n bytes), the
+// twiddles read from the quarter-wave sine table of sineOrder, all guarded.
+class MediumTables
+{
+public:
+    MediumTables(int order, int sineOrder)
+        : sine_((std::size_t{1} << sineOrder) / 4 + 1),
+          bitReverse_((std::size_t{1} << (order - 2)) + 1), twiddles_(std::size_t{2} << order)
+    {
+        dsp::avx512::DspFftMakeSineTable_Avx512(sineOrder, sine_.data());
+        dsp::avx512::DspFftMakeBitReverseTable_Avx512(order, bitReverse_.data());
+        dsp::avx512::DspFftMakeRadixTwiddlesNarrow_Avx512(order, sine_.data(), sineOrder,
+                                                          twiddles_.data());
+    }
+    const float* twiddles() const { return twiddles_.data(); }
+    const int32_t* bitReverse() const { return bitReverse_.data(); }
+    // The last 32 bytes of the 8 n, which the builder leaves unwritten.
+    void fillPadding(float value)
+    {
+        std::fill(twiddles_.data() + twiddles_.size() - 8, twiddles_.data() + twiddles_.size(),
+                  value);
+    }
+    std::vector<float> twiddleFloats() const
+    {
+        return {twiddles_.data(), twiddles_.data() + twiddles_.size()};
+    }
+    bool guardsIntact() const
+    {
+        return sine_.guardsIntact() && bitReverse_.guardsIntact() && twiddles_.guardsIntact();
+    }
+
+private:
+    GuardedBuffer<float> sine_;
+    GuardedBuffer<int32_t> bitReverse_;
+    GuardedBuffer<float> twiddles_;
+};
+
+// Where the data lives: in place or not, and the source's and destination's bytes past a 64-byte
+// boundary (in place both are the source's).
+struct Placement
+{
+    const char* name;
+    bool inPlace;
+    std::size_t src, dst;
+};
+constexpr Placement kAlignedOutOfPlace = {"out of place, aligned", false, 0, 0};
+constexpr Placement kPlacements[] = {
+    kAlignedOutOfPlace,
+    {"out of place, source 8 off", false, 8, 0},
+    {"out of place, both 8 off", false, 8, 8},
+    {"in place, aligned", true, 0, 0},
+    {"in place, 8 off", true, 8, 8},
+};
+bool destinationAligned(const Placement& p)
+{
+    return (p.inPlace ? p.src : p.dst) % 64 == 0;
+}
+
+struct MediumRun
+{
+    std::vector<float> out;
+    bool bufferTouched = false, sourceKept = true, guardsIntact = false;
+    std::size_t allocations = 0;
+};
+
+float pattern(std::size_t i)
+{
+    return static_cast<float>(i % 251) - 0.375f;
+}
+
+// One transform of in (n interleaved values) placed as asked, with a patterned buffer of exactly
+// 8 n bytes.
+MediumRun runMedium(Transform transform, const MediumTables& tables, const std::vector<float>& in,
+                    const Placement& at)
+{
+    const std::size_t floats = in.size();
+    GuardedBuffer<float> src(floats, at.src), dst(floats, at.dst), buffer(floats);
+    std::memcpy(src.data(), in.data(), floats * sizeof(float));
+    for (std::size_t i = 0; i < floats; ++i) buffer[i] = pattern(i);
+    float* out = at.inPlace ? src.data() : dst.data();
+    MediumRun run;
+    {
+        vtest::ScopedAllocationCounter counter;
+        transform(src.data(), out, static_cast<int32_t>(floats / 2), tables.twiddles(),
+                  tables.bitReverse(), buffer.data());
+        run.allocations = counter.allocations();
+    }
+    run.out.assign(out, out + floats);
+    for (std::size_t i = 0; i < floats; ++i) run.bufferTouched |= buffer[i] != pattern(i);
+    if (!at.inPlace)
+        run.sourceKept = std::memcmp(src.data(), in.data(), floats * sizeof(float)) == 0;
+    run.guardsIntact = src.guardsIntact() && dst.guardsIntact() && buffer.guardsIntact();
+    return run;
+}
+
+// max |ours - reference| over every bin, relative to sqrt(n), and the medium transforms' bound.
+double worstError(const std::vector<float>& ours, const std::vector<Complex>& ref)
+{
+    double worst = 0.0;
+    for (std::size_t k = 0; k < ref.size(); ++k)
+        worst = std::max(worst, std::abs(Complex(ours[2 * k], ours[2 * k + 1]) - ref[k]));
+    return worst / std::sqrt(static_cast<double>(ref.size()));
+}
+double tolerance(int order)
+{
+    return 1.2e-7 * order;
+}
+
+class MediumSplit16 : public ::testing::TestWithParam<int>
+{
+protected:
+    void SetUp() override
+    {
+        if (!vtest::codeLevelRunnable(2)) GTEST_SKIP() << "this processor lacks AVX-512";
+    }
+};
+
+// Against FFTW, in every placement, with the tables of the order and with twiddles from the sine
+// table of the next order (read at every second entry); the tables are only read.
+TEST_P(MediumSplit16, MatchesFftwInEveryPlacement)
+{
+    const int order = GetParam();
+    const int64_t n = int64_t{1} << order;
+    const std::vector<float> in = ffttest::randomFloats(2 * n, 500 + order);
+    for (const int sineOrder : {order, order + 1})
+    {
+        const MediumTables tables(order, sineOrder);
+        const std::vector<float> tableFloats = tables.twiddleFloats();
+        for (const Direction& d : kDirections)
+        {
+            const std::vector<Complex> ref = ffttest::fftwDouble(in, d.sigma);
+            for (const Placement& at : kPlacements)
+            {
+                const MediumRun run = runMedium(d.copies[0], tables, in, at);
+                const std::string what = std::string(d.name) + ", order " + std::to_string(order) +
+                                         ", sine order " + std::to_string(sineOrder) + ", " +
+                                         at.name;
+                EXPECT_LE(worstError(run.out, ref), tolerance(order)) << what;
+                EXPECT_TRUE(run.sourceKept) << what;
+                EXPECT_TRUE(run.guardsIntact) << what;
+                EXPECT_EQ(run.allocations, 0u) << what;
+                // An aligned destination holds the work itself.
+                EXPECT_EQ(run.bufferTouched, !destinationAligned(at)) << what;
+            }
+        }
+        EXPECT_TRUE(tables.guardsIntact()) << "order " << order;
+        EXPECT_EQ(0, std::memcmp(tableFloats.data(), tables.twiddles(),
+                                 tableFloats.size() * sizeof(float)))
+            << "order " << order;
+    }
+}
+
+// Both first passes (gathering and in place) give the same values in the same layout, and every
+// later pass runs the same operations: every placement and the APX copy give the same bits.
+TEST_P(MediumSplit16, PlacementsAndCopiesGiveTheSameBits)
+{
+    const int order = GetParam();
+    const int64_t n = int64_t{1} << order;
+    const MediumTables tables(order, order);
+    const std::vector<float> in = ffttest::randomFloats(2 * n, 600 + order);
+    for (const Direction& d : kDirections)
+    {
+        const MediumRun reference = runMedium(d.copies[0], tables, in, kAlignedOutOfPlace);
+        const std::size_t bytes = reference.out.size() * sizeof(float);
+        for (const Placement& at : kPlacements)
+        {
+            const MediumRun run = runMedium(d.copies[0], tables, in, at);
+            EXPECT_EQ(0, std::memcmp(run.out.data(), reference.out.data(), bytes))
+                << d.name << ", order " << order << ", " << at.name;
+        }
+        if (vtest::codeLevelRunnable(3))
+        {
+            const MediumRun apx = runMedium(d.copies[1], tables, in, kAlignedOutOfPlace);
+            EXPECT_EQ(0, std::memcmp(apx.out.data(), reference.out.data(), bytes))
+                << d.name << " APX, order " << order;
+        }
+    }
+}
+
+// The twiddle area ends 32 bytes before its 8 n: NaN there reaches no output.
+TEST_P(MediumSplit16, NeverReadsTheTwiddlePadding)
+{
+    const int order = GetParam();
+    const int64_t n = int64_t{1} << order;
+    MediumTables tables(order, order);
+    const std::vector<float> in = ffttest::randomFloats(2 * n, 700 + order);
+    for (const Direction& d : kDirections)
+    {
+        tables.fillPadding(0.0f);
+        const MediumRun clean = runMedium(d.copies[0], tables, in, kAlignedOutOfPlace);
+        tables.fillPadding(std::numeric_limits<float>::quiet_NaN());
+        const MediumRun poisoned = runMedium(d.copies[0], tables, in, kAlignedOutOfPlace);
+        EXPECT_EQ(
+            0, std::memcmp(clean.out.data(), poisoned.out.data(), clean.out.size() * sizeof(float)))
+            << d.name << ", order " << order;
+    }
+}
+
+// An impulse at 0 gives all ones exactly; forward then inverse gives n times the input.
+TEST_P(MediumSplit16, ImpulseAndRoundTrip)
+{
+    const int order = GetParam();
+    const int64_t n = int64_t{1} << order;
+    const MediumTables tables(order, order);
+    std::vector<float> impulse(2 * n, 0.0f);
+    impulse[0] = 1.0f;
+    for (const Direction& d : kDirections)
+    {
+        const MediumRun ones = runMedium(d.copies[0], tables, impulse, kPlacements[4]);
+        for (int64_t k = 0; k < n; ++k)
+        {
+            ASSERT_EQ(ones.out[2 * k], 1.0f) << d.name << ", order " << order << ", bin " << k;
+            ASSERT_EQ(ones.out[2 * k + 1], 0.0f) << d.name << ", order " << order << ", bin " << k;
+        }
+    }
+    const std::vector<float> in = ffttest::randomFloats(2 * n, 800 + order);
+    const MediumRun spectrum = runMedium(kDirections[1].copies[0], tables, in, kPlacements[2]);
+    const MediumRun back =
+        runMedium(kDirections[0].copies[0], tables, spectrum.out, kPlacements[3]);
+    double worst = 0.0;
+    for (std::size_t i = 0; i < in.size(); ++i)
+        worst = std::max(worst, std::fabs(back.out[i] / static_cast<double>(n) - in[i]));
+    EXPECT_LE(worst, 2 * tolerance(order)) << "order " << order;
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, MediumSplit16, ::testing::Values(17, 18),
+                         [](const ::testing::TestParamInfo<int>& info)
+                         { return "Order" + std::to_string(info.param); });
+
+// Any other size returns at once: with null tables and buffer nothing can be read, and source and
+// destination keep their bits.
+TEST(MediumSplit16Sizes, OtherSizesTouchNothing)
+{
+    if (!vtest::codeLevelRunnable(2)) GTEST_SKIP() << "this processor lacks AVX-512";
+    for (const int32_t n : {65536, 1 << 19, 131071, 0, -131072})
+        for (const Direction& d : kDirections)
+            for (const Transform transform : d.copies)
+            {
+                if (transform == d.copies[1] && !vtest::codeLevelRunnable(3)) continue;
+                std::vector<float> src(2 * 65536), dst(2 * 65536);
+                for (std::size_t i = 0; i < src.size(); ++i)
+                {
+                    src[i] = pattern(i);
+                    dst[i] = -pattern(i);
+                }
+                const std::vector<float> srcBefore = src, dstBefore = dst;
+                transform(src.data(), dst.data(), n, nullptr, nullptr, nullptr);
+                EXPECT_EQ(src, srcBefore) << d.name << ", n " << n;
+                EXPECT_EQ(dst, dstBefore) << d.name << ", n " << n;
+            }
+}
+} // namespace
