@@ -35,8 +35,8 @@ void DSP_LEVEL_FN(DspDftDirect)(const float* src, float* dst, int64_t n, int64_t
     F4 alternating = x0;
     for (int64_t j = 1; j <= h; ++j)
     {
-        const F4 pair = simd::add(loadTwice(src + 2 * j),
-                                  simd::negLanes<0xC>(loadTwice(src + 2 * (n - j))));
+        const F4 pair =
+            simd::add(loadTwice(src + 2 * j), simd::negLanes<0xC>(loadTwice(src + 2 * (n - j))));
         simd::store(scratch + 4 * (j - 1), pair);
         sum = simd::add(sum, pair);
         alternating = simd::sub(pair, alternating);
@@ -46,8 +46,8 @@ void DSP_LEVEL_FN(DspDftDirect)(const float* src, float* dst, int64_t n, int64_t
     {
         const bool halfOdd = (n / 2) % 2 != 0;
         simd::storeTwo(dst, simd::add(sum, middle));
-        simd::storeTwo(dst + n, halfOdd ? simd::sub(alternating, middle)
-                                        : simd::sub(middle, alternating));
+        simd::storeTwo(dst + n,
+                       halfOdd ? simd::sub(alternating, middle) : simd::sub(middle, alternating));
     }
     else
     {
@@ -62,8 +62,8 @@ void DSP_LEVEL_FN(DspDftDirect)(const float* src, float* dst, int64_t n, int64_t
     const pairdft::RootWalk walk(table, n);
     for (int64_t k = 1; k <= h; ++k)
     {
-        const F4 sums = pairdft::complexPairSums<Policy>(scratch, h, k, walk,
-                                                         k % 2 != 0 ? baseOdd : baseEven);
+        const F4 sums =
+            pairdft::complexPairSums<Policy>(scratch, h, k, walk, k % 2 != 0 ? baseOdd : baseEven);
         const F4 ab = simd::permuteInLanes<_MM_SHUFFLE(1, 0, 1, 0)>(sums);
         const F4 dc = simd::permuteInLanes<_MM_SHUFFLE(2, 3, 2, 3)>(sums);
         const F4 out = simd::add(ab, simd::bitXor(dc, signs));

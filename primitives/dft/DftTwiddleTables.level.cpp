@@ -36,8 +36,7 @@ void computeDirect(Complex* t, int32_t last, double step)
 void mirrorOctant(Complex* t, int32_t g)
 {
     const int32_t quarter = g / 4;
-    for (int32_t k = g / 8 + 1; k <= quarter; ++k)
-        t[k] = {-t[quarter - k].im, -t[quarter - k].re};
+    for (int32_t k = g / 8 + 1; k <= quarter; ++k) t[k] = {-t[quarter - k].im, -t[quarter - k].re};
 }
 
 // Entries (g/4, g/2] from the first quadrant: T[K] = (-re T[g/2 - K], im T[g/2 - K]).

@@ -41,14 +41,14 @@ enum class TwiddleLayout : int32_t
 
 struct MixedPlanRules
 {
-    bool splitTable;          // the complex factoriser looks the length up in kSplitTable first
-    bool mergeThrees;         // the complex factoriser merges consecutive 3s into 9
-    SwapRule swap;            // after the fold
-    TwiddleLayout twiddles;   // stages up to radix 13 / 16
-    bool genericMatrix;       // generic tables carry the radix's DFT matrix
-    bool wideGenericWork;     // work size counts 4c for generic stages with 4 | d
-    RadixSet twiddleRadices;  // stage radices up to 16 the twiddle butterflies serve
-    RadixSet firstRadices;    // first-stage radices up to 16 the first-stage butterflies serve
+    bool splitTable;         // the complex factoriser looks the length up in kSplitTable first
+    bool mergeThrees;        // the complex factoriser merges consecutive 3s into 9
+    SwapRule swap;           // after the fold
+    TwiddleLayout twiddles;  // stages up to radix 13 / 16
+    bool genericMatrix;      // generic tables carry the radix's DFT matrix
+    bool wideGenericWork;    // work size counts 4c for generic stages with 4 | d
+    RadixSet twiddleRadices; // stage radices up to 16 the twiddle butterflies serve
+    RadixSet firstRadices;   // first-stage radices up to 16 the first-stage butterflies serve
 };
 
 constexpr RadixSet kBit = 1u;

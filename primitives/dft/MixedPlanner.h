@@ -32,7 +32,7 @@ enum class DspDftPlanKind : int32_t
 namespace dsp::DSP_LEVEL_NS
 {
 // Fills the radices of records 0 .. L+1, lastStage and hasPlan of spec for length n and returns 1,
-// or returns 0 and writes nothing when n has no plan.
+// or returns 0 and writes nothing when n has no plan (an even n of the odd-real kind has none).
 int32_t DSP_LEVEL_FN(DspDftFactorise)(DspDftSpecMixed* spec, int32_t n, DspDftPlanKind kind);
 
 // Applies fold and swap to the radices in spec, writes the stage fields and workSize, and reports

@@ -115,11 +115,10 @@ void foldAndSwap(Radices& p)
     if (p.last < 0) return;
     int32_t& first = r[p.last + 1];
     const int32_t s = r[0];
-    const bool swap =
-        kRules.swap == SwapRule::EvenStageZero
-            ? (s == 2 || s == 4 || s == 6 || s == 8 || s == 16)
-            : ((s == 6 || s == 8 || s == 16) && first <= 15 && first != 3 && first != 8 &&
-               first != 13);
+    const bool swap = kRules.swap == SwapRule::EvenStageZero
+                          ? (s == 2 || s == 4 || s == 6 || s == 8 || s == 16)
+                          : ((s == 6 || s == 8 || s == 16) && first <= 15 && first != 3 &&
+                             first != 8 && first != 13);
     if (swap) r[0] = first, first = s;
 }
 
@@ -148,14 +147,14 @@ bool served(const Radices& p, int32_t n, bool oddReal)
 // from the block start, and how many values the block takes.
 enum class Arrangement
 {
-    None,          // level 1, radix up to 13, d = 1: butterfly 0 only, all twiddles 1
-    SplitFours,    // level 1, 4 | d: per group of 4 butterflies, per leg, 4 re then 4 im
-    AllLegsFours,  // level 1, radix from 14, 4 | d: the same with leg 0
-    AllLegs,       // per butterfly, legs 0 .. c-1
-    Pairs,         // level 1, d = 2 mod 4: per pair of butterflies, per leg 1 .. c-1, both
-    PairsFromOne,  // level 1, d odd: the same from butterfly 1, butterfly 0's slots left free
-    ShortNatural,  // per butterfly, legs 1 .. c-1
-    PaddedEights,  // levels 2, 3: per group of 8 butterflies, per leg 1 .. c-1, 8 pairs
+    None,         // level 1, radix up to 13, d = 1: butterfly 0 only, all twiddles 1
+    SplitFours,   // level 1, 4 | d: per group of 4 butterflies, per leg, 4 re then 4 im
+    AllLegsFours, // level 1, radix from 14, 4 | d: the same with leg 0
+    AllLegs,      // per butterfly, legs 0 .. c-1
+    Pairs,        // level 1, d = 2 mod 4: per pair of butterflies, per leg 1 .. c-1, both
+    PairsFromOne, // level 1, d odd: the same from butterfly 1, butterfly 0's slots left free
+    ShortNatural, // per butterfly, legs 1 .. c-1
+    PaddedEights, // levels 2, 3: per group of 8 butterflies, per leg 1 .. c-1, 8 pairs
 };
 
 Arrangement arrangementOf(int32_t c, int32_t d, bool oddReal)
@@ -179,18 +178,19 @@ int64_t arrangementValues(Arrangement a, int32_t c, int32_t d)
 }
 
 // Writes the twiddles of one stage: w(m, k) = T[t s m k].
-void fillTwiddles(float* out, Arrangement a, int32_t c, int32_t d, int64_t step,
-                  const float* table)
+void fillTwiddles(float* out, Arrangement a, int32_t c, int32_t d, int64_t step, const float* table)
 {
     const auto re = [&](int32_t m, int32_t k) { return table[2 * (step * m * k)]; };
     const auto im = [&](int32_t m, int32_t k) { return table[2 * (step * m * k) + 1]; };
-    const auto put = [&](int64_t value, int32_t m, int32_t k) {
+    const auto put = [&](int64_t value, int32_t m, int32_t k)
+    {
         out[2 * value] = re(m, k);
         out[2 * value + 1] = im(m, k);
     };
     switch (a)
     {
-    case Arrangement::None: break;
+    case Arrangement::None:
+        break;
     case Arrangement::SplitFours:
     case Arrangement::AllLegsFours:
     {
@@ -217,7 +217,8 @@ void fillTwiddles(float* out, Arrangement a, int32_t c, int32_t d, int64_t step,
         for (int32_t k = from; k + 1 < d + from; k += 2)
             for (int32_t m = 1; m < c; ++m)
             {
-                const int64_t slot = base + 2 * ((k - from) / 2 * static_cast<int64_t>(c - 1) + m - 1);
+                const int64_t slot =
+                    base + 2 * ((k - from) / 2 * static_cast<int64_t>(c - 1) + m - 1);
                 put(slot, m, k);
                 put(slot + 1, m, k + 1);
             }
@@ -271,14 +272,15 @@ int32_t walkPlan(DspDftSpecMixed* spec, const Radices& p, int32_t n, bool oddRea
     int32_t stride = 1;
     int32_t remembered = 1; // radix of the last stage's generic table
     const void* recent = nullptr;
-    int32_t widest = 0;     // the work size's extra term
-    const auto generic = [&](int32_t radix, bool remember) {
+    int32_t widest = 0; // the work size's extra term
+    const auto generic = [&](int32_t radix, bool remember)
+    {
         if (radix != remembered)
         {
             uint8_t* block = carver.take(genericTableBytes(radix));
             if (block)
-                DSP_LEVEL_FN(DspDftMakeGenericTable)(radix, source->table, source->tableLength,
-                                                     block);
+                DSP_LEVEL_FN(DspDftMakeGenericTable)
+                (radix, source->table, source->tableLength, block);
             recent = block;
             if (remember) remembered = radix;
         }
@@ -310,8 +312,8 @@ int32_t walkPlan(DspDftSpecMixed* spec, const Radices& p, int32_t n, bool oddRea
         uint8_t* block = carver.take(8 * arrangementValues(a, c, s.subLength));
         s.twiddles = reinterpret_cast<const DspDftStageTwiddles*>(block);
         if (block)
-            fillTwiddles(reinterpret_cast<float*>(block), a, c, s.subLength,
-                         tableStride * stride, source->table);
+            fillTwiddles(reinterpret_cast<float*>(block), a, c, s.subLength, tableStride * stride,
+                         source->table);
         stride *= c;
     }
 
@@ -356,7 +358,8 @@ bool servedPlan(const DspDftSpecMixed* spec, int32_t n, Radices& p)
 // Writes the plan's radices and lastStage, and clears what the walk fills.
 void writeRadices(DspDftSpecMixed* spec, const Radices& p)
 {
-    for (int32_t i = 0; i < kRecords; ++i) spec->stages[i] = {p.radix[i], 0, 0, 0, nullptr, nullptr};
+    for (int32_t i = 0; i < kRecords; ++i)
+        spec->stages[i] = {p.radix[i], 0, 0, 0, nullptr, nullptr};
     spec->lastStage = p.last;
 }
 } // namespace
@@ -364,6 +367,7 @@ void writeRadices(DspDftSpecMixed* spec, const Radices& p)
 int32_t DSP_LEVEL_FN(DspDftFactorise)(DspDftSpecMixed* spec, int32_t n, DspDftPlanKind kind)
 {
     if (!spec || n < 2) return 0;
+    if (kind == DspDftPlanKind::OddReal && n % 2 == 0) return 0;
     Radices p;
     const bool fromTable =
         kind == DspDftPlanKind::Complex && kRules.splitTable && splitTableRow(n, p);
