@@ -19,6 +19,76 @@ F4 loadTwice(const float* x)
 {
     return simd::loadTwoHigh(simd::loadTwo(x), x);
 }
+
+// What the complex outputs share: the bases of odd and even k in the sums' layout (Re, 0, Im, 0)
+// and the signs that make X[k], X[n - k] of the direction from the sums (A, C, B, D).
+struct ComplexOutputs
+{
+    const float* pairs;
+    int64_t h;
+    int64_t n;
+    F4 baseOdd;
+    F4 baseEven;
+    F4 signs;
+    pairdft::RootWalk walk;
+
+    // X[k] = (A -+ D, B +- C), X[n - k] = (A +- D, B -+ C) for K outputs from k on.
+    template <int K> void write(float* dst, int64_t k) const
+    {
+        F4 base[K], sums[K];
+        for (int i = 0; i < K; ++i) base[i] = (k + i) % 2 != 0 ? baseOdd : baseEven;
+        pairdft::complexPairSums<Policy, K>(pairs, h, k, walk, base, sums);
+        for (int i = 0; i < K; ++i)
+        {
+            const F4 ab = simd::permuteInLanes<_MM_SHUFFLE(2, 0, 2, 0)>(sums[i]);
+            const F4 dc = simd::permuteInLanes<_MM_SHUFFLE(1, 3, 1, 3)>(sums[i]);
+            const F4 out = simd::add(ab, simd::bitXor(dc, signs));
+            simd::storeTwo(dst + 2 * (k + i), out);
+            simd::storeTwoHigh(dst + 2 * (n - k - i), out);
+        }
+    }
+};
+
+// Runs write<K>(k) over k = 1 .. h, kOutputsAtOnce at a time, then one at a time.
+template <class Outputs> void forEachOutput(const Outputs& outputs, float* dst, int64_t h)
+{
+    constexpr int kAtOnce = pairdft::kOutputsAtOnce;
+    int64_t k = 1;
+    for (; k + kAtOnce - 1 <= h; k += kAtOnce) outputs.template write<kAtOnce>(dst, k);
+    for (; k <= h; ++k) outputs.template write<1>(dst, k);
+}
+
+// The real outputs: the sums (P, Q) of output k, written as Re X[k], Im X[k] after X0 (forward)
+// or as x[k] = P + Q and x[n - k] = P - Q (inverse).
+template <bool kForward> struct RealOutputs
+{
+    const float* pairs;
+    int64_t h;
+    int64_t n;
+    float base;
+    pairdft::RootWalk walk;
+
+    template <int K> void write(float* dst, int64_t k) const
+    {
+        F4 sums[K];
+        pairdft::realPairSums<Policy, K>(pairs, h, k, walk, base, sums);
+        for (int i = 0; i < K; ++i)
+        {
+            if constexpr (kForward)
+            {
+                simd::storeTwo(dst + 2 * (k + i) - 1, sums[i]);
+            }
+            else
+            {
+                const float p = simd::firstLane(sums[i]);
+                const float q =
+                    simd::firstLane(simd::permuteInLanes<_MM_SHUFFLE(1, 1, 1, 1)>(sums[i]));
+                dst[k + i] = p + q;
+                dst[n - k - i] = p - q;
+            }
+        }
+    }
+};
 } // namespace
 
 void DSP_LEVEL_FN(DspDftDirect)(const float* src, float* dst, int64_t n, int64_t direction,
@@ -37,7 +107,7 @@ void DSP_LEVEL_FN(DspDftDirect)(const float* src, float* dst, int64_t n, int64_t
     {
         const F4 pair =
             simd::add(loadTwice(src + 2 * j), simd::negLanes<0xC>(loadTwice(src + 2 * (n - j))));
-        simd::store(scratch + 4 * (j - 1), pair);
+        simd::store(scratch + 4 * (j - 1), simd::permuteInLanes<_MM_SHUFFLE(3, 1, 2, 0)>(pair));
         sum = simd::add(sum, pair);
         alternating = simd::sub(pair, alternating);
     }
@@ -54,22 +124,17 @@ void DSP_LEVEL_FN(DspDftDirect)(const float* src, float* dst, int64_t n, int64_t
         simd::storeTwo(dst, sum);
     }
 
-    // X[k] = (A -+ D, B +- C), X[n - k] = (A +- D, B -+ C) from the sums (A, B, C, D).
-    const F4 signs = direction > 0 ? simd::setLanes(-0.0f, 0.0f, 0.0f, -0.0f)
-                                   : simd::setLanes(0.0f, -0.0f, -0.0f, 0.0f);
-    const F4 baseOdd = even ? simd::sub(x0, middle) : x0;
-    const F4 baseEven = even ? simd::add(x0, middle) : x0;
-    const pairdft::RootWalk walk(table, n);
-    for (int64_t k = 1; k <= h; ++k)
-    {
-        const F4 sums =
-            pairdft::complexPairSums<Policy>(scratch, h, k, walk, k % 2 != 0 ? baseOdd : baseEven);
-        const F4 ab = simd::permuteInLanes<_MM_SHUFFLE(1, 0, 1, 0)>(sums);
-        const F4 dc = simd::permuteInLanes<_MM_SHUFFLE(2, 3, 2, 3)>(sums);
-        const F4 out = simd::add(ab, simd::bitXor(dc, signs));
-        simd::storeTwo(dst + 2 * k, out);
-        simd::storeTwoHigh(dst + 2 * (n - k), out);
-    }
+    // The bases in the sums' layout, (Re, 0, Im, 0); the signs of the direction.
+    const auto spread = [](F4 x) { return simd::permuteInLanes<_MM_SHUFFLE(3, 1, 2, 0)>(x); };
+    const ComplexOutputs outputs{scratch,
+                                 h,
+                                 n,
+                                 spread(even ? simd::sub(x0, middle) : x0),
+                                 spread(even ? simd::add(x0, middle) : x0),
+                                 direction > 0 ? simd::setLanes(-0.0f, 0.0f, 0.0f, -0.0f)
+                                               : simd::setLanes(0.0f, -0.0f, -0.0f, 0.0f),
+                                 pairdft::RootWalk(table, n)};
+    forEachOutput(outputs, dst, h);
 }
 
 void DSP_LEVEL_FN(DspDftRealForwardDirect)(const float* src, float* dst, int64_t n,
@@ -87,9 +152,7 @@ void DSP_LEVEL_FN(DspDftRealForwardDirect)(const float* src, float* dst, int64_t
         total += u;
     }
     dst[0] = total;
-    const pairdft::RootWalk walk(table, n);
-    for (int64_t k = 1; k <= h; ++k)
-        simd::storeTwo(dst + 2 * k - 1, pairdft::realPairSums<Policy>(scratch, h, k, walk, x0));
+    forEachOutput(RealOutputs<true>{scratch, h, n, x0, pairdft::RootWalk(table, n)}, dst, h);
 }
 
 void DSP_LEVEL_FN(DspDftRealInverseDirect)(const float* src, float* dst, int64_t n,
@@ -107,15 +170,7 @@ void DSP_LEVEL_FN(DspDftRealInverseDirect)(const float* src, float* dst, int64_t
         total += u;
     }
     dst[0] = total;
-    const pairdft::RootWalk walk(table, n);
-    for (int64_t k = 1; k <= h; ++k)
-    {
-        const F4 pq = pairdft::realPairSums<Policy>(scratch, h, k, walk, x0);
-        const float p = simd::firstLane(pq);
-        const float q = simd::firstLane(simd::permuteInLanes<_MM_SHUFFLE(1, 1, 1, 1)>(pq));
-        dst[k] = p + q;
-        dst[n - k] = p - q;
-    }
+    forEachOutput(RealOutputs<false>{scratch, h, n, x0, pairdft::RootWalk(table, n)}, dst, h);
 }
 } // namespace dsp::DSP_LEVEL_NS
 

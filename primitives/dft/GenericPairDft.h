@@ -31,7 +31,9 @@ struct FusedRounding
     static F4 accumulate(F4 a, F4 b, F4 acc) { return simd::fmadd(a, b, acc); }
 };
 
-// The roots and the doubled-index walk of a generic table of p points.
+// The roots and the doubled-index walk of a generic table of p points. Output k's terms j and
+// j + 2 are 2k apart in exponent: two walks (odd and even j) step by 2k, each step one load of the
+// index array (e + 2k < 2p always, as 2k < p), so neither waits for the other.
 class RootWalk
 {
 public:
@@ -41,62 +43,117 @@ public:
     {
     }
 
-    // (cos, -sin) of exponent e (doubled index e2 = 2e) in lanes 0, 1, lanes 2, 3 zero.
-    F4 root(int32_t e2) const { return simd::loadTwo(roots_ + e2); }
-    const float* rootAddress(int32_t e2) const { return roots_ + e2; }
-    // The doubled index of exponent e/2 + k (e2 doubled, k < p).
-    int32_t next(int32_t e2, int64_t k) const { return indices_[(e2 >> 1) + k]; }
+    // (cos, -sin) of the exponent with doubled index e2, in lanes 0, 1 (lanes 2, 3 zero).
+    F4 root(uint32_t e2) const { return simd::loadTwo(roots_ + e2); }
+    // The same in lanes 0, 1 and again in lanes 2, 3.
+    F4 rootTwice(uint32_t e2) const
+    {
+        return simd::asFloat(simd::dupEven(simd::asDouble(simd::loadTwo(roots_ + e2))));
+    }
+    const float* rootAddress(uint32_t e2) const { return roots_ + e2; }
+
+    // The doubled index of exponent e (doubled e2) plus `step`: steps = indices + step. The index
+    // array's entries are 4 bytes, so entry e2 / 2 lies 2 e2 bytes in.
+    const int32_t* steps(int64_t step) const { return indices_ + step; }
+    static uint32_t next(const int32_t* steps, uint32_t e2)
+    {
+        return static_cast<uint32_t>(*reinterpret_cast<const int32_t*>(
+            reinterpret_cast<const char*>(steps) + 2 * size_t{e2}));
+    }
 
 private:
     const float* roots_;
     const int32_t* indices_;
 };
 
-// Complex pairs: scratch holds (s_j, d_j) = (x[j] + x[p - j], x[j] - x[p - j]) as 4 floats per
-// j = 1 .. h. For output k the sums start from base (lanes 0, 1) and come back as
-// (A, B, C, D): A + iB = base + sum cos(2 pi jk/p) s_j, C + iD = sum -sin(2 pi jk/p) d_j.
-template <class Policy>
-F4 complexPairSums(const float* pairs, int64_t h, int64_t k, const RootWalk& walk, F4 base)
+// The two walks of output k: doubled exponents of terms j = 1 and j = 2, and their step.
+struct OutputWalk
 {
-    F4 odd = base;
-    F4 even = simd::zero<F4>();
-    int32_t e2 = static_cast<int32_t>(2 * k);
+    uint32_t odd = 0;
+    uint32_t even = 0;
+    const int32_t* steps = nullptr;
+
+    OutputWalk() = default;
+    OutputWalk(const RootWalk& walk, int64_t k)
+        : odd(static_cast<uint32_t>(2 * k)), even(RootWalk::next(walk.steps(k), odd)),
+          steps(walk.steps(2 * k))
+    {
+    }
+    void advance()
+    {
+        odd = RootWalk::next(steps, odd);
+        even = RootWalk::next(steps, even);
+    }
+};
+
+// How many outputs the evaluators take at once: their walks and sums run side by side.
+constexpr int kOutputsAtOnce = 2;
+
+// Complex pairs: scratch holds, per j = 1 .. h, the sum s_j = x[j] + x[p - j] and the difference
+// d_j = x[j] - x[p - j] as (Re s, Re d, Im s, Im d), so one root (cos, -sin, cos, -sin) multiplies
+// all four. Outputs k .. k + K - 1 share the pair loads; output k + i starts from base[i]
+// (Re, 0, Im, 0) and comes back as (A, C, B, D): A + iB = base + sum cos(2 pi jk/p) s_j and
+// C + iD = sum -sin(2 pi jk/p) d_j. Each output's sums are the same at any K.
+template <class Policy, int K>
+void complexPairSums(const float* pairs, int64_t h, int64_t k, const RootWalk& walk,
+                     const F4 (&base)[K], F4 (&sums)[K])
+{
+    F4 odd[K], even[K];
+    OutputWalk walks[K] = {};
+    for (int i = 0; i < K; ++i)
+        odd[i] = base[i], even[i] = simd::zero<F4>(), walks[i] = OutputWalk(walk, k + i);
     int64_t j = 1;
     for (; j + 1 <= h; j += 2)
     {
-        const F4 w0 = simd::permuteInLanes<_MM_SHUFFLE(1, 1, 0, 0)>(walk.root(e2));
-        e2 = walk.next(e2, k);
-        const F4 w1 = simd::permuteInLanes<_MM_SHUFFLE(1, 1, 0, 0)>(walk.root(e2));
-        e2 = walk.next(e2, k);
-        odd = Policy::accumulate(simd::load<F4>(pairs + 4 * (j - 1)), w0, odd);
-        even = Policy::accumulate(simd::load<F4>(pairs + 4 * j), w1, even);
+        const F4 oddPair = simd::load<F4>(pairs + 4 * (j - 1));
+        const F4 evenPair = simd::load<F4>(pairs + 4 * j);
+        for (int i = 0; i < K; ++i)
+        {
+            odd[i] = Policy::accumulate(oddPair, walk.rootTwice(walks[i].odd), odd[i]);
+            even[i] = Policy::accumulate(evenPair, walk.rootTwice(walks[i].even), even[i]);
+            walks[i].advance();
+        }
     }
     if (j <= h)
     {
-        const F4 w = simd::permuteInLanes<_MM_SHUFFLE(1, 1, 0, 0)>(walk.root(e2));
-        odd = Policy::accumulate(simd::load<F4>(pairs + 4 * (j - 1)), w, odd);
+        const F4 oddPair = simd::load<F4>(pairs + 4 * (j - 1));
+        for (int i = 0; i < K; ++i)
+            odd[i] = Policy::accumulate(oddPair, walk.rootTwice(walks[i].odd), odd[i]);
     }
-    return simd::add(odd, even);
+    for (int i = 0; i < K; ++i) sums[i] = simd::add(odd[i], even[i]);
 }
 
 // Real pairs: scratch holds (u_j, v_j) as 2 floats per j = 1 .. h (16-byte aligned, so two pairs
-// per vector). Returns (P, Q) in lanes 0, 1 with P = base + sum cos(2 pi jk/p) u_j and
-// Q = sum -sin(2 pi jk/p) v_j; odd j in lanes 0, 1 and even j in lanes 2, 3 until the end.
-template <class Policy>
-F4 realPairSums(const float* pairs, int64_t h, int64_t k, const RootWalk& walk, float base)
+// per vector). Outputs k .. k + K - 1 share the pair loads; output k + i comes back as (P, Q) in
+// lanes 0, 1 with P = base + sum cos(2 pi jk/p) u_j and Q = sum -sin(2 pi jk/p) v_j; odd j in lanes
+// 0, 1 and even j in lanes 2, 3 until the end.
+template <class Policy, int K>
+void realPairSums(const float* pairs, int64_t h, int64_t k, const RootWalk& walk, float base,
+                  F4 (&sums)[K])
 {
-    F4 acc = simd::setLanes(base, 0.0f, 0.0f, 0.0f);
-    int32_t e2 = static_cast<int32_t>(2 * k);
+    F4 acc[K];
+    OutputWalk walks[K] = {};
+    for (int i = 0; i < K; ++i)
+        acc[i] = simd::setLanes(base, 0.0f, 0.0f, 0.0f), walks[i] = OutputWalk(walk, k + i);
     int64_t j = 1;
     for (; j + 1 <= h; j += 2)
     {
-        F4 w = walk.root(e2);
-        e2 = walk.next(e2, k);
-        w = simd::loadTwoHigh(w, walk.rootAddress(e2));
-        e2 = walk.next(e2, k);
-        acc = Policy::accumulate(simd::load<F4>(pairs + 2 * (j - 1)), w, acc);
+        const F4 twoPairs = simd::load<F4>(pairs + 2 * (j - 1));
+        for (int i = 0; i < K; ++i)
+        {
+            const F4 w =
+                simd::loadTwoHigh(walk.root(walks[i].odd), walk.rootAddress(walks[i].even));
+            acc[i] = Policy::accumulate(twoPairs, w, acc[i]);
+            walks[i].advance();
+        }
     }
-    if (j <= h) acc = Policy::accumulate(simd::loadTwo(pairs + 2 * (j - 1)), walk.root(e2), acc);
-    return simd::add(acc, simd::permuteInLanes<_MM_SHUFFLE(3, 2, 3, 2)>(acc));
+    if (j <= h)
+    {
+        const F4 lastPair = simd::loadTwo(pairs + 2 * (j - 1));
+        for (int i = 0; i < K; ++i)
+            acc[i] = Policy::accumulate(lastPair, walk.root(walks[i].odd), acc[i]);
+    }
+    for (int i = 0; i < K; ++i)
+        sums[i] = simd::add(acc[i], simd::permuteInLanes<_MM_SHUFFLE(3, 2, 3, 2)>(acc[i]));
 }
 } // namespace dsp::DSP_LEVEL_NS::pairdft
