@@ -263,7 +263,7 @@ struct Source
 
 // Stage fields, generic tables, twiddle blocks and the permutation of plan p of length n, written
 // into spec (tables only when source is given). Returns the work size.
-int32_t walkPlan(DspDftSpecMixed* spec, const Radices& p, int32_t n, bool oddReal,
+int64_t walkPlan(DspDftSpecMixed* spec, const Radices& p, int32_t n, bool oddReal,
                  const Source* source, Carver& carver)
 {
     DspDftMixedStage* stages = spec->stages;
@@ -278,9 +278,8 @@ int32_t walkPlan(DspDftSpecMixed* spec, const Radices& p, int32_t n, bool oddRea
         if (radix != remembered)
         {
             uint8_t* block = carver.take(genericTableBytes(radix));
-            if (block)
-                DSP_LEVEL_FN(DspDftMakeGenericTable)
-                (radix, source->table, source->tableLength, block);
+            if (block) DSP_LEVEL_FN(DspDftMakeGenericTable)
+            (radix, source->table, source->tableLength, block);
             recent = block;
             if (remember) remembered = radix;
         }
@@ -342,7 +341,7 @@ int32_t walkPlan(DspDftSpecMixed* spec, const Radices& p, int32_t n, bool oddRea
             }
         }
     }
-    return 8 * (widest + n) + 128;
+    return 8 * (static_cast<int64_t>(widest) + n) + 128;
 }
 
 // The plan in spec after fold and swap, or false when no butterfly of this level can run it.
@@ -386,14 +385,14 @@ DspStatus DSP_LEVEL_FN(DspDftGetPlanSizes)(DspDftSpecMixed* spec, int32_t n, int
     if (!servedPlan(spec, n, p)) return DspErrSize;
     writeRadices(spec, p);
     Carver counter;
-    const int32_t work = walkPlan(spec, p, n, spec->oddRealPlan != 0, nullptr, counter);
-    if (counter.bytes > kLargestPlanBytes)
+    const int64_t work = walkPlan(spec, p, n, spec->oddRealPlan != 0, nullptr, counter);
+    if (counter.bytes > kLargestPlanBytes || work > kLargestPlanBytes)
     {
         *specBytes = 0;
         *initBytes = 0;
         return DspErrSize;
     }
-    spec->header.workSize = work;
+    spec->header.workSize = static_cast<int32_t>(work);
     *specBytes = static_cast<int32_t>(counter.bytes);
     *initBytes = 0;
     return DspOk;
@@ -408,7 +407,8 @@ DspStatus DSP_LEVEL_FN(DspDftInitPlan)(DspDftSpecMixed* spec, int32_t n, const f
     writeRadices(spec, p);
     Carver builder{*specCursor};
     const Source source{table, tableLength};
-    spec->header.workSize = walkPlan(spec, p, n, spec->oddRealPlan != 0, &source, builder);
+    spec->header.workSize =
+        static_cast<int32_t>(walkPlan(spec, p, n, spec->oddRealPlan != 0, &source, builder));
     *specCursor = builder.cursor;
     return DspOk;
 }

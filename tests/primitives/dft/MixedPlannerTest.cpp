@@ -205,6 +205,21 @@ TEST(MixedPlanner, NullPointersAreRefused)
     }
 }
 
+TEST(MixedPlanner, TablesBeyondTheSizeRangeAreRefusedWithZeroSizes)
+{
+    // 13^8 points in eight stages of 13: about 8 bytes per point in every stage's twiddles.
+    const int32_t n = 815730721;
+    for (int level : mixedtest::planLevels())
+    {
+        DspDftSpecMixed spec = mixedtest::handSet(std::vector<int32_t>(8, 13));
+        int32_t specBytes = -1, initBytes = -1;
+        EXPECT_EQ(DSP_LEVEL_COPY(DspDftGetPlanSizes, level)(&spec, n, n, &specBytes, &initBytes),
+                  DspErrSize);
+        EXPECT_EQ(specBytes, 0);
+        EXPECT_EQ(initBytes, 0);
+    }
+}
+
 // ---- worked records ----------------------------------------------------------------------------
 
 // A plan of n built at the level from its factorisation.
