@@ -410,6 +410,8 @@ const TableCase kTableCases[] = {
     {420,   DspDftPlanKind::Complex, {4, 3, 5, 7}},
     {4913,  DspDftPlanKind::Complex, {17, 17, 17}},
     {510,   DspDftPlanKind::Complex, {15, 2, 17}},
+    {15,    DspDftPlanKind::Complex, {3, 5}},
+    {15,    DspDftPlanKind::Complex, {5, 3}},
 };
 // clang-format on
 
@@ -435,6 +437,60 @@ TEST(MixedPlanner, TablesEqualThePlanRebuiltFromItsFormulas)
             ASSERT_EQ(plan.initStatus, DspOk);
             expectMatchesReference(level, plan, c.n, table);
             EXPECT_TRUE(plan.tables.guardsIntact());
+        }
+}
+
+// The value w(m, k) = T[t m k] as it sits in a block: float pair at float offset `at`.
+void expectTwiddleAt(const float* block, int64_t at, const FullCircle& t, int64_t index)
+{
+    EXPECT_EQ(mixedtest::bitsOf(block[at]), mixedtest::bitsOf(t.data()[2 * index]))
+        << "float " << at;
+    EXPECT_EQ(mixedtest::bitsOf(block[at + 1]), mixedtest::bitsOf(t.data()[2 * index + 1]))
+        << "float " << at + 1;
+}
+
+TEST(MixedPlanner, PaddedBlockOfThreeOverFive)
+{
+    // One group of 8 butterflies: leg 1 at values 0..4, leg 2 at 8..12; values 5..7, 13..15 and
+    // the last 8 (leg 0's share of the block) stay 0.
+    for (int level : mixedtest::planLevels())
+    {
+        if (!wideLevel(level)) continue;
+        const FullCircle table(level, 15);
+        BuiltPlan plan;
+        plan.spec = mixedtest::handSet({3, 5});
+        mixedtest::buildPlan(level, plan, 15, table);
+        ASSERT_EQ(plan.initStatus, DspOk);
+        const auto* block = reinterpret_cast<const float*>(plan.spec.stages[0].twiddles);
+        for (int32_t value = 0; value < 24; ++value)
+        {
+            const int32_t m = value / 8 + 1;
+            const int32_t k = value % 8;
+            if (value < 16 && k < 5)
+                expectTwiddleAt(block, 2 * value, table, m * k);
+            else
+                EXPECT_TRUE(block[2 * value] == 0.0f && block[2 * value + 1] == 0.0f) << value;
+        }
+    }
+}
+
+TEST(MixedPlanner, FirstLevelGroupsFourButterfliesInSplitRows)
+{
+    // 60 at level 1, stage 1: radix 3 over sub-length 4, stride 5. Leg 1: 4 real parts, then 4
+    // imaginary parts; leg 2 the same; butterfly 0's leg 0 is not stored.
+    if (!vtest::codeLevelRunnable(1)) GTEST_SKIP() << "no AVX2";
+    const FullCircle table(1, 60);
+    BuiltPlan plan;
+    buildFactorised(1, plan, 60, table);
+    const auto* block = reinterpret_cast<const float*>(plan.spec.stages[1].twiddles);
+    for (int32_t m = 1; m <= 2; ++m)
+        for (int32_t k = 0; k < 4; ++k)
+        {
+            const int32_t index = 5 * m * k;
+            const float* row = block + 8 * (m - 1);
+            EXPECT_EQ(mixedtest::bitsOf(row[k]), mixedtest::bitsOf(table.data()[2 * index]));
+            EXPECT_EQ(mixedtest::bitsOf(row[4 + k]),
+                      mixedtest::bitsOf(table.data()[2 * index + 1]));
         }
 }
 
