@@ -14,14 +14,7 @@ namespace
 using simd::F4;
 using Policy = pairdft::SeparateRounding;
 
-// x in lanes 0, 1 and again in lanes 2, 3.
-F4 loadTwice(const float* x)
-{
-    return simd::loadTwoHigh(simd::loadTwo(x), x);
-}
-
-// What the complex outputs share: the bases of odd and even k in the sums' layout (Re, 0, Im, 0)
-// and the signs that make X[k], X[n - k] of the direction from the sums (A, C, B, D).
+// What the complex outputs share: the bases of odd and even k and the direction's signs.
 struct ComplexOutputs
 {
     const float* pairs;
@@ -32,7 +25,7 @@ struct ComplexOutputs
     F4 signs;
     pairdft::RootWalk walk;
 
-    // X[k] = (A -+ D, B +- C), X[n - k] = (A +- D, B -+ C) for K outputs from k on.
+    // X[k] and X[n - k] for K outputs from k on.
     template <int K> void write(float* dst, int64_t k) const
     {
         F4 base[K], sums[K];
@@ -40,9 +33,7 @@ struct ComplexOutputs
         pairdft::complexPairSums<Policy, K>(pairs, h, k, walk, base, sums);
         for (int i = 0; i < K; ++i)
         {
-            const F4 ab = simd::permuteInLanes<_MM_SHUFFLE(2, 0, 2, 0)>(sums[i]);
-            const F4 dc = simd::permuteInLanes<_MM_SHUFFLE(1, 3, 1, 3)>(sums[i]);
-            const F4 out = simd::add(ab, simd::bitXor(dc, signs));
+            const F4 out = pairdft::complexOutputs(sums[i], signs);
             simd::storeTwo(dst + 2 * (k + i), out);
             simd::storeTwoHigh(dst + 2 * (n - k - i), out);
         }
@@ -105,9 +96,7 @@ void DSP_LEVEL_FN(DspDftDirect)(const float* src, float* dst, int64_t n, int64_t
     F4 alternating = x0;
     for (int64_t j = 1; j <= h; ++j)
     {
-        const F4 pair =
-            simd::add(loadTwice(src + 2 * j), simd::negLanes<0xC>(loadTwice(src + 2 * (n - j))));
-        simd::store(scratch + 4 * (j - 1), simd::permuteInLanes<_MM_SHUFFLE(3, 1, 2, 0)>(pair));
+        const F4 pair = pairdft::foldComplexPair(src + 2 * j, src + 2 * (n - j), scratch, j);
         sum = simd::add(sum, pair);
         alternating = simd::sub(pair, alternating);
     }
@@ -124,15 +113,12 @@ void DSP_LEVEL_FN(DspDftDirect)(const float* src, float* dst, int64_t n, int64_t
         simd::storeTwo(dst, sum);
     }
 
-    // The bases in the sums' layout, (Re, 0, Im, 0); the signs of the direction.
-    const auto spread = [](F4 x) { return simd::permuteInLanes<_MM_SHUFFLE(3, 1, 2, 0)>(x); };
     const ComplexOutputs outputs{scratch,
                                  h,
                                  n,
-                                 spread(even ? simd::sub(x0, middle) : x0),
-                                 spread(even ? simd::add(x0, middle) : x0),
-                                 direction > 0 ? simd::setLanes(-0.0f, 0.0f, 0.0f, -0.0f)
-                                               : simd::setLanes(0.0f, -0.0f, -0.0f, 0.0f),
+                                 pairdft::complexBase(even ? simd::sub(x0, middle) : x0),
+                                 pairdft::complexBase(even ? simd::add(x0, middle) : x0),
+                                 pairdft::outputSigns(direction > 0),
                                  pairdft::RootWalk(table, n)};
     forEachOutput(outputs, dst, h);
 }

@@ -86,6 +86,45 @@ struct OutputWalk
     }
 };
 
+// ---- the complex pair layout
+// ---------------------------------------------------------------------
+
+// Folds x[j] and x[p - j] (interleaved complex at any float address) into (s_j, d_j), stores them
+// at pair slot j - 1 in the evaluator's layout (Re s, Re d, Im s, Im d) and returns them as
+// (Re s, Im s, Re d, Im d).
+inline F4 foldComplexPair(const float* xj, const float* xMirror, float* pairs, int64_t j)
+{
+    const F4 twiceJ = simd::loadTwoHigh(simd::loadTwo(xj), xj);
+    const F4 twiceMirror = simd::loadTwoHigh(simd::loadTwo(xMirror), xMirror);
+    const F4 sumDifference = simd::add(twiceJ, simd::negLanes<0xC>(twiceMirror));
+    simd::store(pairs + 4 * (j - 1), simd::permuteInLanes<_MM_SHUFFLE(3, 1, 2, 0)>(sumDifference));
+    return sumDifference;
+}
+
+// A complex value in lanes 0, 1 as the base of an output's sums: (Re, 0, Im, 0).
+inline F4 complexBase(F4 x)
+{
+    return simd::permuteInLanes<_MM_SHUFFLE(3, 1, 2, 0)>(x);
+}
+
+// The signs that turn the sums of a forward (negative exponent) or inverse transform into outputs.
+inline F4 outputSigns(bool forward)
+{
+    return forward ? simd::setLanes(-0.0f, 0.0f, 0.0f, -0.0f)
+                   : simd::setLanes(0.0f, -0.0f, -0.0f, 0.0f);
+}
+
+// X[k] in lanes 0, 1 and X[p - k] in lanes 2, 3 from output k's sums (A, C, B, D): forward
+// (A - D, B + C), (A + D, B - C); inverse the two the other way round.
+inline F4 complexOutputs(F4 sums, F4 signs)
+{
+    const F4 ab = simd::permuteInLanes<_MM_SHUFFLE(2, 0, 2, 0)>(sums);
+    const F4 dc = simd::permuteInLanes<_MM_SHUFFLE(1, 3, 1, 3)>(sums);
+    return simd::add(ab, simd::bitXor(dc, signs));
+}
+
+// ---- the evaluators -----------------------------------------------------------------------------
+
 // How many outputs the evaluators take at once: their walks and sums run side by side.
 constexpr int kOutputsAtOnce = 2;
 
