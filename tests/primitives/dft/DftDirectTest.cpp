@@ -198,12 +198,10 @@ std::vector<float> runReal(int level, bool forward, const std::vector<float>& in
     GuardedBuffer<float> scratch(static_cast<size_t>(2 * pairCount(n)));
     std::memcpy(src.data(), in.data(), 4 * in.size());
     float* out = inPlace ? src.data() : dst.data();
-    if (forward)
-        DSP_LEVEL_COPY(DspDftRealForwardDirect, level)
-        (src.data(), out, n, table.data(), scratch.data());
-    else
-        DSP_LEVEL_COPY(DspDftRealInverseDirect, level)
-        (src.data(), out, n, table.data(), scratch.data());
+    if (forward) DSP_LEVEL_COPY(DspDftRealForwardDirect, level)
+    (src.data(), out, n, table.data(), scratch.data());
+    else DSP_LEVEL_COPY(DspDftRealInverseDirect, level)(src.data(), out, n, table.data(),
+                                                        scratch.data());
     EXPECT_TRUE(src.guardsIntact() && dst.guardsIntact() && scratch.guardsIntact());
     return std::vector<float>(out, out + n);
 }
