@@ -25,9 +25,8 @@ double floatUlps(float x, long double exact)
                                std::ldexp(1.0L, exponent - 23));
 }
 
-// The table of g values: T[g - k] = conj T[k] and, for 4 | g, T[g/4] = (0, -1) exactly; every
-// value within one float ulp of exp(-2 pi i k / g) in extended precision.
-void checkFullCircle(const FullCircle& t)
+// The table of g values: T[g - k] = conj T[k] and, for 4 | g, T[g/4] = (0, -1) exactly.
+void checkSymmetry(const FullCircle& t)
 {
     const int32_t g = t.length();
     const float* v = t.data();
@@ -51,6 +50,13 @@ void checkFullCircle(const FullCircle& t)
         EXPECT_EQ(v[3 * g / 2], 0.0f) << "g " << g;
         EXPECT_EQ(v[3 * g / 2 + 1], 1.0f) << "g " << g;
     }
+}
+
+// Every value of the table within one float ulp of exp(-2 pi i k / g) in extended precision.
+void checkAccuracy(const FullCircle& t)
+{
+    const int32_t g = t.length();
+    const float* v = t.data();
     const long double twoPi = 6.283185307179586476925286766559L;
     for (int32_t k = 0; k < g; ++k)
     {
@@ -71,8 +77,15 @@ std::vector<int32_t> circleLengths()
 
 TEST(DftTwiddleTables, FullCircleIsSymmetricAndWithinAnUlp)
 {
-    for (int level : mixedtest::planLevels())
-        for (int32_t g : circleLengths()) checkFullCircle(FullCircle(level, g));
+    // The accuracy once: the next test shows that every level has the same bits.
+    const std::vector<int> levels = mixedtest::planLevels();
+    for (int level : levels)
+        for (int32_t g : circleLengths())
+        {
+            const FullCircle table(level, g);
+            checkSymmetry(table);
+            if (level == levels.front()) checkAccuracy(table);
+        }
 }
 
 TEST(DftTwiddleTables, FullCircleBitsAreTheSameAtEveryLevel)
