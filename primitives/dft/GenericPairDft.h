@@ -1,0 +1,198 @@
+// The pair evaluator behind the DFT of a runtime length p by its definition: the direct DFT of
+// short lengths and the generic butterflies of odd radices build on it. Per-level header: include
+// core/DspLevel.h and core/simd/Simd.h first.
+//
+// Inputs are folded into pairs first (sums and differences of x[j] and x[p - j], j = 1 .. h), so
+// each root serves two outputs X[k] and X[p - k]. The roots come from a generic table (p roots
+// exp(-2 pi i m / p), then the doubled indices 0, 2, .., 2(p - 1) twice): the exponent of the next
+// term of output k is found by one table load instead of a reduction modulo p. The terms go into
+// two partial sums, odd and even j, added at the end. Everything runs on 128-bit lanes, so every
+// level gives the same bits; the accumulation policy says whether a product and its sum round
+// once or twice.
+#pragma once
+
+#ifndef DSP_LEVEL_NS
+#error "GenericPairDft.h belongs to per-level sources; include core/DspLevel.h first"
+#endif
+
+#include <cstdint>
+
+namespace dsp::DSP_LEVEL_NS::pairdft
+{
+using simd::F4;
+
+// Accumulation policies: acc + a b.
+struct SeparateRounding
+{
+    static F4 accumulate(F4 a, F4 b, F4 acc) { return simd::mulAdd(a, b, acc); }
+};
+struct FusedRounding
+{
+    static F4 accumulate(F4 a, F4 b, F4 acc) { return simd::fmadd(a, b, acc); }
+};
+
+// The roots and the doubled-index walk of a generic table of p points. Output k's terms j and
+// j + 2 are 2k apart in exponent: two walks (odd and even j) step by 2k, each step one load of the
+// index array (e + 2k < 2p always, as 2k < p), so neither waits for the other.
+class RootWalk
+{
+public:
+    RootWalk(const void* table, int64_t p)
+        : roots_(static_cast<const float*>(table)),
+          indices_(reinterpret_cast<const int32_t*>(roots_ + 2 * p))
+    {
+    }
+
+    // (cos, -sin) of the exponent with doubled index e2, in lanes 0, 1 (lanes 2, 3 zero).
+    F4 root(uint32_t e2) const { return simd::loadTwo(roots_ + e2); }
+    // The same in lanes 0, 1 and again in lanes 2, 3.
+    F4 rootTwice(uint32_t e2) const
+    {
+        return simd::asFloat(simd::dupEven(simd::asDouble(simd::loadTwo(roots_ + e2))));
+    }
+    const float* rootAddress(uint32_t e2) const { return roots_ + e2; }
+
+    // The doubled index of exponent e (doubled e2) plus `step`: steps = indices + step. The index
+    // array's entries are 4 bytes, so entry e2 / 2 lies 2 e2 bytes in.
+    const int32_t* steps(int64_t step) const { return indices_ + step; }
+    static uint32_t next(const int32_t* steps, uint32_t e2)
+    {
+        return static_cast<uint32_t>(*reinterpret_cast<const int32_t*>(
+            reinterpret_cast<const char*>(steps) + 2 * size_t{e2}));
+    }
+
+private:
+    const float* roots_;
+    const int32_t* indices_;
+};
+
+// The two walks of output k: doubled exponents of terms j = 1 and j = 2, and their step.
+struct OutputWalk
+{
+    uint32_t odd = 0;
+    uint32_t even = 0;
+    const int32_t* steps = nullptr;
+
+    OutputWalk() = default;
+    OutputWalk(const RootWalk& walk, int64_t k)
+        : odd(static_cast<uint32_t>(2 * k)), even(RootWalk::next(walk.steps(k), odd)),
+          steps(walk.steps(2 * k))
+    {
+    }
+    void advance()
+    {
+        odd = RootWalk::next(steps, odd);
+        even = RootWalk::next(steps, even);
+    }
+};
+
+// ---- the complex pair layout
+// ---------------------------------------------------------------------
+
+// Folds x[j] and x[p - j] (interleaved complex at any float address) into (s_j, d_j), stores them
+// at pair slot j - 1 in the evaluator's layout (Re s, Re d, Im s, Im d) and returns them as
+// (Re s, Im s, Re d, Im d).
+inline F4 foldComplexPair(const float* xj, const float* xMirror, float* pairs, int64_t j)
+{
+    const F4 twiceJ = simd::loadTwoHigh(simd::loadTwo(xj), xj);
+    const F4 twiceMirror = simd::loadTwoHigh(simd::loadTwo(xMirror), xMirror);
+    const F4 sumDifference = simd::add(twiceJ, simd::negLanes<0xC>(twiceMirror));
+    simd::store(pairs + 4 * (j - 1), simd::permuteInLanes<_MM_SHUFFLE(3, 1, 2, 0)>(sumDifference));
+    return sumDifference;
+}
+
+// A complex value in lanes 0, 1 as the base of an output's sums: (Re, 0, Im, 0).
+inline F4 complexBase(F4 x)
+{
+    return simd::permuteInLanes<_MM_SHUFFLE(3, 1, 2, 0)>(x);
+}
+
+// The signs that turn the sums of a forward (negative exponent) or inverse transform into outputs.
+inline F4 outputSigns(bool forward)
+{
+    return forward ? simd::setLanes(-0.0f, 0.0f, 0.0f, -0.0f)
+                   : simd::setLanes(0.0f, -0.0f, -0.0f, 0.0f);
+}
+
+// X[k] in lanes 0, 1 and X[p - k] in lanes 2, 3 from output k's sums (A, C, B, D): forward
+// (A - D, B + C), (A + D, B - C); inverse the two the other way round.
+inline F4 complexOutputs(F4 sums, F4 signs)
+{
+    const F4 ab = simd::permuteInLanes<_MM_SHUFFLE(2, 0, 2, 0)>(sums);
+    const F4 dc = simd::permuteInLanes<_MM_SHUFFLE(1, 3, 1, 3)>(sums);
+    return simd::add(ab, simd::bitXor(dc, signs));
+}
+
+// ---- the evaluators -----------------------------------------------------------------------------
+
+// How many outputs the evaluators take at once: their walks and sums run side by side.
+constexpr int kOutputsAtOnce = 2;
+
+// Complex pairs: scratch holds, per j = 1 .. h, the sum s_j = x[j] + x[p - j] and the difference
+// d_j = x[j] - x[p - j] as (Re s, Re d, Im s, Im d), so one root (cos, -sin, cos, -sin) multiplies
+// all four. Outputs k .. k + K - 1 share the pair loads; output k + i starts from base[i]
+// (Re, 0, Im, 0) and comes back as (A, C, B, D): A + iB = base + sum cos(2 pi jk/p) s_j and
+// C + iD = sum -sin(2 pi jk/p) d_j. Each output's sums are the same at any K.
+template <class Policy, int K>
+void complexPairSums(const float* pairs, int64_t h, int64_t k, const RootWalk& walk,
+                     const F4 (&base)[K], F4 (&sums)[K])
+{
+    F4 odd[K], even[K];
+    OutputWalk walks[K] = {};
+    for (int i = 0; i < K; ++i)
+        odd[i] = base[i], even[i] = simd::zero<F4>(), walks[i] = OutputWalk(walk, k + i);
+    int64_t j = 1;
+    for (; j + 1 <= h; j += 2)
+    {
+        const F4 oddPair = simd::load<F4>(pairs + 4 * (j - 1));
+        const F4 evenPair = simd::load<F4>(pairs + 4 * j);
+        for (int i = 0; i < K; ++i)
+        {
+            odd[i] = Policy::accumulate(oddPair, walk.rootTwice(walks[i].odd), odd[i]);
+            even[i] = Policy::accumulate(evenPair, walk.rootTwice(walks[i].even), even[i]);
+            walks[i].advance();
+        }
+    }
+    if (j <= h)
+    {
+        const F4 oddPair = simd::load<F4>(pairs + 4 * (j - 1));
+        for (int i = 0; i < K; ++i)
+            odd[i] = Policy::accumulate(oddPair, walk.rootTwice(walks[i].odd), odd[i]);
+    }
+    for (int i = 0; i < K; ++i) sums[i] = simd::add(odd[i], even[i]);
+}
+
+// Real pairs: scratch holds (u_j, v_j) as 2 floats per j = 1 .. h (16-byte aligned, so two pairs
+// per vector). Outputs k .. k + K - 1 share the pair loads; output k + i comes back as (P, Q) in
+// lanes 0, 1 with P = base + sum cos(2 pi jk/p) u_j and Q = sum -sin(2 pi jk/p) v_j; odd j in lanes
+// 0, 1 and even j in lanes 2, 3 until the end.
+template <class Policy, int K>
+void realPairSums(const float* pairs, int64_t h, int64_t k, const RootWalk& walk, float base,
+                  F4 (&sums)[K])
+{
+    F4 acc[K];
+    OutputWalk walks[K] = {};
+    for (int i = 0; i < K; ++i)
+        acc[i] = simd::setLanes(base, 0.0f, 0.0f, 0.0f), walks[i] = OutputWalk(walk, k + i);
+    int64_t j = 1;
+    for (; j + 1 <= h; j += 2)
+    {
+        const F4 twoPairs = simd::load<F4>(pairs + 2 * (j - 1));
+        for (int i = 0; i < K; ++i)
+        {
+            const F4 w =
+                simd::loadTwoHigh(walk.root(walks[i].odd), walk.rootAddress(walks[i].even));
+            acc[i] = Policy::accumulate(twoPairs, w, acc[i]);
+            walks[i].advance();
+        }
+    }
+    if (j <= h)
+    {
+        const F4 lastPair = simd::loadTwo(pairs + 2 * (j - 1));
+        for (int i = 0; i < K; ++i)
+            acc[i] = Policy::accumulate(lastPair, walk.root(walks[i].odd), acc[i]);
+    }
+    for (int i = 0; i < K; ++i)
+        sums[i] = simd::add(acc[i], simd::permuteInLanes<_MM_SHUFFLE(3, 2, 3, 2)>(acc[i]));
+}
+} // namespace dsp::DSP_LEVEL_NS::pairdft
