@@ -62,33 +62,32 @@ template <class Fixed> bool matches(const TwiddledShape& s)
 
 // ---- column members ----------------------------------------------------------------------------
 
-// The four 4 x 4 blocks of complex values y[4b .. 4b + 3] of four columns, transposed so that each
-// column's results lie together, stored at dst + column * out.
-template <int L> DSP_CODELET_INLINE void storeTransposed(const F8* y, float* dst, int64_t out)
+// Four columns c .. c + 3 of the rows at src: the network's results y[k .. k + 3] of the four
+// columns, a 4 x 4 block of complex values, transposed so that each column's results lie together
+// and stored at dst + column * out + 2k.
+template <int L, int Sign, class Shape>
+DSP_CODELET_INLINE void columnGroup(const float* __restrict src, float* __restrict dst,
+                                    const Shape& shape)
 {
-    unrolled<L / 4>(
-        [&](auto b)
-        {
-            simd::D4 r0 = simd::asDouble(y[4 * b]), r1 = simd::asDouble(y[4 * b + 1]);
-            simd::D4 r2 = simd::asDouble(y[4 * b + 2]), r3 = simd::asDouble(y[4 * b + 3]);
-            simd::transpose4(r0, r1, r2, r3);
-            simd::storeu(dst + 8 * b, simd::asFloat(r0));
-            simd::storeu(dst + out + 8 * b, simd::asFloat(r1));
-            simd::storeu(dst + 2 * out + 8 * b, simd::asFloat(r2));
-            simd::storeu(dst + 3 * out + 8 * b, simd::asFloat(r3));
-        });
+    codelet::dft<L, Sign>([&](auto s) DSP_CODELET_LAMBDA
+                          { return simd::loadu<F8>(src + s * shape.in); },
+                          [&](auto k, const F8* y) DSP_CODELET_LAMBDA
+                          {
+                              simd::D4 r0 = simd::asDouble(y[0]), r1 = simd::asDouble(y[1]);
+                              simd::D4 r2 = simd::asDouble(y[2]), r3 = simd::asDouble(y[3]);
+                              simd::transpose4(r0, r1, r2, r3);
+                              simd::storeu(dst + 2 * k, simd::asFloat(r0));
+                              simd::storeu(dst + shape.out + 2 * k, simd::asFloat(r1));
+                              simd::storeu(dst + 2 * shape.out + 2 * k, simd::asFloat(r2));
+                              simd::storeu(dst + 3 * shape.out + 2 * k, simd::asFloat(r3));
+                          });
 }
 
 template <int L, int Sign, class Shape>
 DSP_CODELET_INLINE void columnLoop(const float* src, float* dst, const Shape& shape)
 {
     for (int64_t c = 0; c < shape.count; c += 4)
-    {
-        F8 x[L], y[L];
-        unrolled<L>([&](auto s) { x[s] = simd::loadu<F8>(src + s * shape.in + 2 * c); });
-        codelet::dft<L, Sign>(x, y);
-        storeTransposed<L>(y, dst + c * shape.out, shape.out);
-    }
+        columnGroup<L, Sign>(src + 2 * c, dst + c * shape.out, shape);
 }
 
 template <int L, int Sign, class Fixed = NoFixedShape>
@@ -112,26 +111,37 @@ template <int Sign> DSP_CODELET_INLINE F8 twiddle(F8 x, const float* block)
     return Sign < 0 ? simd::fmsub(x, cc, swapped) : simd::fmadd(x, cc, swapped);
 }
 
+// Four columns of the rows at src, row r >= 1 twiddled by block r - 1 of the group, each result
+// row k stored at dst + k * out.
+template <int L, int Sign, class Shape>
+DSP_CODELET_INLINE void twiddledGroup(const float* __restrict src, float* __restrict dst,
+                                      const float* __restrict group, const Shape& shape)
+{
+    constexpr int64_t kBlockFloats = 16;
+    codelet::dft<L, Sign>(
+        [&](auto r) DSP_CODELET_LAMBDA
+        {
+            const F8 x = simd::loadu<F8>(src + r * shape.in);
+            if constexpr (r == 0)
+                return x;
+            else
+                return twiddle<Sign>(x, group + (r - 1) * kBlockFloats);
+        },
+        [&](auto k, const F8* y) DSP_CODELET_LAMBDA
+        {
+            unrolled<4>([&](auto i) DSP_CODELET_LAMBDA
+                        { simd::storeu(dst + (k + i) * shape.out, y[i]); });
+        });
+}
+
 template <int L, int Sign, class Shape>
 DSP_CODELET_INLINE void twiddledLoop(const float* src, float* dst, const float* twiddles,
                                      const Shape& shape)
 {
-    constexpr int64_t kBlockFloats = 16;
+    constexpr int64_t kGroupFloats = (L - 1) * 16;
     for (int64_t e = 0; shape.start + e < shape.count; e += 4)
-    {
-        const float* group = twiddles + (shape.start + e) / 4 * (L - 1) * kBlockFloats;
-        F8 x[L], y[L];
-        x[0] = simd::loadu<F8>(src + 2 * e);
-        unrolled<L - 1>(
-            [&](auto i)
-            {
-                constexpr int r = i + 1;
-                x[r] = twiddle<Sign>(simd::loadu<F8>(src + r * shape.in + 2 * e),
-                                     group + i * kBlockFloats);
-            });
-        codelet::dft<L, Sign>(x, y);
-        unrolled<L>([&](auto k) { simd::storeu(dst + k * shape.out + 2 * e, y[k]); });
-    }
+        twiddledGroup<L, Sign>(src + 2 * e, dst + 2 * e,
+                               twiddles + (shape.start + e) / 4 * kGroupFloats, shape);
 }
 
 template <int L, int Sign, class Fixed = NoFixedShape>
