@@ -1,15 +1,15 @@
 // The DFT network inside every codelet, written once for every length and direction and unrolled
-// at compile time: a radix-2 decimation in time whose leaves form sums and differences of inputs
-// L/2 apart. Each vector holds four independent transforms, one per complex lane.
+// at compile time: a decimation in time, radix 4 where the length allows and radix 2 for a
+// remaining factor of 2, whose first stage forms sums and differences of inputs L/2 apart. Each
+// vector holds four independent transforms, one per complex lane.
 //
-// Every butterfly joins E[k] and O[k] with the rotation w = exp(sign 2 pi i k / L):
-//   w = 1 or w = sign * i        an addition and a subtraction (a multiplication by +-i is an
-//                                 exchange of real and imaginary parts and a sign flip)
-//   any other w                  w = (sign i)^m cos(phi) (1 + i tan(phi)), |phi| <= pi/4:
-//                                 u = O (sign i)^m (1 + i tan(phi)) as one fused multiply-add, then
-//                                 E +- cos(phi) u as one fused multiply-add each
-// so the cosine of every rotation is folded into the butterfly that follows it; the odd multiples
-// of pi/4 are the case tan(phi) = 1, cos(phi) = 1/sqrt(2).
+// Every rotation w = exp(sign i theta) of a stage is written w = c (sign i)^m (1 + i t) with
+// |t| <= 1 (t = tan phi, c = +-cos phi, |phi| <= pi/4):
+//   t = 0                  O w is O or an exchange of real and imaginary parts with a sign flip
+//   any other t            u = O (sign i)^m (1 + i t) as one fused multiply-add
+// and the factor c is folded into the additions that follow as fused multiply-adds, so no
+// rotation costs a separate multiplication; the odd multiples of pi/4 are the case t = +-1,
+// c = +-1/sqrt(2).
 //
 // Per-level header: included by per-level sources after core/DspLevel.h.
 #pragma once
@@ -46,64 +46,100 @@ template <int N, class F> DSP_CODELET_INLINE void unrolled(F&& f)
 
 template <int I> using Index = std::integral_constant<int, I>;
 
-// (x, x, ...) with the sign of the even lanes (real parts) flipped: (-x, x, -x, x, ...).
-DSP_CODELET_INLINE F8 realNegated(float x)
+// (x0, x1, x0, x1, ...): x0 in the real parts, x1 in the imaginary parts.
+DSP_CODELET_INLINE F8 alternating(float x0, float x1)
 {
-    return simd::negLanes<0x55>(simd::set1(x));
+    return simd::blend<0xAA>(simd::set1(x0), simd::set1(x1));
 }
 
-// The rotation of butterfly K of an L-point stage: exp(sign i pi a / 32) with a = 64 K / L, split
-// into a quarter turn count m (a = 16 m + r, -8 <= r < 8) and the remainder r.
-template <int L, int K> struct Rotation
+// z times sign * i: (-zi, zr) for sign +1, (zi, -zr) for sign -1.
+template <int Sign> DSP_CODELET_INLINE F8 timesI(F8 z)
 {
-    static constexpr int a = K * (64 / L);
-    static constexpr int m = (a + 8) / 16;
-    static constexpr int r = a - 16 * m;
+    return simd::negLanes < Sign == 1 ? 0x55 : 0xAA > (simd::swapPairs(z));
+}
+
+// exp(sign i pi a / 32) = c (sign i)^m (1 + i t): a quarter-turn count m (a = 16 m + r with
+// -8 <= r < 8, a taken modulo 64) and the remainder r, so |t| <= 1.
+template <int A, int Sign> struct Rotation
+{
+    static constexpr int a = A % 64;
+    static constexpr int m = (a + 8) / 16 % 4;
+    static constexpr int r = a - 16 * ((a + 8) / 16);
     static constexpr int j = r < 0 ? -r : r;
+    // A half turn in (sign i)^m is folded into the sign of c; m keeps its parity.
+    static constexpr float c = m >= 2 ? -kCos[j] : kCos[j];
+    static constexpr float t = (Sign * (r > 0 ? 1 : -1)) * kTan[j];
+    static constexpr bool quarter = m % 2 == 1;
 };
 
-// e, o <- E + w O, E - w O. With s = swap(O) = (Oi, Or), every product by +-i is an alternating
-// add-subtract of s, so no step flips a sign on its own.
-template <int L, int K, int Sign> DSP_CODELET_INLINE void butterfly(F8& e, F8& o)
+// u with O w = c u for the rotation of Rotation<A, Sign>.
+template <int A, int Sign> DSP_CODELET_INLINE F8 rotated(F8 o)
 {
-    using R = Rotation<L, K>;
-    static_assert(R::m <= 2);
-    if constexpr (R::r == 0 && R::m == 0) // w = 1
-    {
-        const F8 sum = simd::add(e, o);
-        o = simd::sub(e, o);
-        e = sum;
-    }
-    else if constexpr (R::r == 0) // w = sign i: E + i O = (Er - Oi, Ei + Or), E - i O the other way
-    {
-        const F8 s = simd::swapPairs(o), one = simd::set1(1.0f);
-        const F8 plus = simd::addSub(e, s), minus = simd::fmsubadd(e, one, s);
-        e = Sign > 0 ? plus : minus;
-        o = Sign > 0 ? minus : plus;
-    }
+    using R = Rotation<A, Sign>;
+    if constexpr (R::r == 0)
+        return R::quarter ? timesI<Sign>(o) : o;
     else
     {
-        // exp(sign i pi r / 32) = cos(phi) (1 + i t), t = sign * sgn(r) * tan(phi).
-        constexpr float t = (Sign * (R::r > 0 ? 1 : -1)) * kTan[R::j];
-        // A half turn (m = 2) negates the product: the butterfly's signs swap instead.
-        constexpr float c = R::m == 2 ? -kCos[R::j] : kCos[R::j];
-        const F8 s = simd::swapPairs(o);
-        F8 u;
-        if constexpr (R::m == 0 || R::m == 2) // O (1 + i t) = (Or - t Oi, Oi + t Or)
-            u = simd::fmadd(realNegated(t), s, o);
+        const F8 s = simd::swapPairs(o); // (Oi, Or)
+        if constexpr (!R::quarter)       // O (1 + i t) = (Or - t Oi, Oi + t Or)
+            return simd::fmadd(alternating(-R::t, R::t), s, o);
         else if constexpr (Sign > 0) // i O (1 + i t) = (-t Or - Oi, -t Oi + Or)
-            u = simd::fmaddsub(simd::set1(-t), o, s);
+            return simd::fmaddsub(simd::set1(-R::t), o, s);
         else // -i O (1 + i t) = (t Or + Oi, t Oi - Or)
-            u = simd::fmsubadd(simd::set1(t), o, s);
-        const F8 sum = simd::fmadd(simd::set1(c), u, e);
-        o = simd::fnmadd(simd::set1(c), u, e);
-        e = sum;
+            return simd::fmsubadd(simd::set1(R::t), o, s);
     }
+}
+
+// e + c u and e - c u, c a compile-time constant: plain additions where c is +-1.
+DSP_CODELET_INLINE void sumAndDifference(float c, F8 u, F8 e, F8& sum, F8& difference)
+{
+    if (c == 1.0f)
+        sum = simd::add(e, u), difference = simd::sub(e, u);
+    else if (c == -1.0f)
+        sum = simd::sub(e, u), difference = simd::add(e, u);
+    else
+    {
+        const F8 cc = simd::set1(c);
+        sum = simd::fmadd(cc, u, e), difference = simd::fnmadd(cc, u, e);
+    }
+}
+
+// A radix-2 butterfly of an L-point stage: e, o <- E + w O, E - w O, w = exp(sign 2 pi i K / L).
+template <int L, int K, int Sign> DSP_CODELET_INLINE void butterfly2(F8& e, F8& o)
+{
+    constexpr int a = K * (64 / L);
+    sumAndDifference(Rotation<a, Sign>::c, rotated<a, Sign>(o), e, e, o);
+}
+
+// A radix-4 butterfly of an L-point stage over the quarter transforms X0 .. X3 at x0 .. x3, with
+// B = w^K X1, C = w^2K X2, D = w^3K X3 (w = exp(sign 2 pi i / L)):
+//   x0 <- (X0 + C) + (B + D)        x1 <- (X0 - C) + sign i (B - D)
+//   x2 <- (X0 + C) - (B + D)        x3 <- (X0 - C) - sign i (B - D)
+// with B = cB uB, C = cC uC, D = cD uD; B + D = cB (uB + (cD / cB) uD), and cB and cC folded into
+// the additions.
+template <int L, int K, int Sign> DSP_CODELET_INLINE void butterfly4(F8& x0, F8& x1, F8& x2, F8& x3)
+{
+    constexpr int a = K * (64 / L);
+    using RB = Rotation<a, Sign>;
+    using RC = Rotation<2 * a, Sign>;
+    using RD = Rotation<3 * a, Sign>;
+    constexpr float ratio = RD::c / RB::c;
+    const F8 uB = rotated<a, Sign>(x1), uC = rotated<2 * a, Sign>(x2);
+    const F8 uD = rotated<3 * a, Sign>(x3);
+    F8 t0, t1, sum, difference;
+    sumAndDifference(RC::c, uC, x0, t0, t1);
+    sumAndDifference(ratio, uD, uB, sum, difference);
+    sumAndDifference(RB::c, sum, t0, x0, x2);
+    // sign i cB (uB - ratio uD) = (-sign cB, sign cB) * swap(difference)
+    const F8 s = simd::swapPairs(difference);
+    const F8 k = alternating(-Sign * RB::c, Sign * RB::c);
+    x1 = simd::fmadd(k, s, t1);
+    x3 = simd::fnmadd(k, s, t1);
 }
 
 // y[k] = sum_n x[B + n S] exp(sign 2 pi i n k / L), k = 0 .. L - 1, where load(Index<i>) gives
-// x[i]: the even-indexed half and the odd-indexed half transformed into y[0 .. L/2) and y[L/2 ..
-// L), then joined. Inputs are loaded where the leaves use them.
+// x[i]: radix 4 (quarters of L/4 points at y, y + L/4, y + L/2, y + 3L/4) from 16 points on and at
+// 4, radix 2 (halves at y, y + L/2) at 2 and 8. Inputs are loaded where the leaves use them.
 template <int L, int S, int B, int Sign, class Load>
 DSP_CODELET_INLINE void dit(const Load& load, F8* y)
 {
@@ -113,33 +149,78 @@ DSP_CODELET_INLINE void dit(const Load& load, F8* y)
         y[0] = simd::add(a, b);
         y[1] = simd::sub(a, b);
     }
+    else if constexpr (L == 8)
+    {
+        dit<4, 2 * S, B, Sign>(load, y);
+        dit<4, 2 * S, B + S, Sign>(load, y + 4);
+        unrolled<4>([&](auto k) DSP_CODELET_LAMBDA { butterfly2<8, k, Sign>(y[k], y[k + 4]); });
+    }
     else
     {
-        dit<L / 2, 2 * S, B, Sign>(load, y);
-        dit<L / 2, 2 * S, B + S, Sign>(load, y + L / 2);
-        unrolled<L / 2>([&](auto k) DSP_CODELET_LAMBDA
-                        { butterfly<L, k, Sign>(y[k], y[k + L / 2]); });
+        if constexpr (L == 4)
+        {
+            dit<2, 2 * S, B, Sign>(load, y);         // x0, x2 -> X0[0], X2[0] as y[0], y[1]
+            dit<2, 2 * S, B + S, Sign>(load, y + 2); // x1, x3
+            // y = (x0 + x2, x0 - x2, x1 + x3, x1 - x3): the 4-point results from the two pairs.
+            const F8 e0 = y[0], e1 = y[1], o0 = y[2], o1 = y[3];
+            y[0] = simd::add(e0, o0);
+            y[2] = simd::sub(e0, o0);
+            const F8 s = simd::swapPairs(o1);
+            // e1 + sign i o1 and e1 - sign i o1
+            const F8 plus = simd::addSub(e1, s), minus = simd::fmsubadd(e1, simd::set1(1.0f), s);
+            y[1] = Sign > 0 ? plus : minus;
+            y[3] = Sign > 0 ? minus : plus;
+        }
+        else
+        {
+            constexpr int Q = L / 4;
+            dit<Q, 4 * S, B, Sign>(load, y);
+            dit<Q, 4 * S, B + S, Sign>(load, y + Q);
+            dit<Q, 4 * S, B + 2 * S, Sign>(load, y + 2 * Q);
+            dit<Q, 4 * S, B + 3 * S, Sign>(load, y + 3 * Q);
+            unrolled<Q>([&](auto k) DSP_CODELET_LAMBDA
+                        { butterfly4<L, k, Sign>(y[k], y[k + Q], y[k + 2 * Q], y[k + 3 * Q]); });
+        }
     }
 }
 
 // The L-point DFT of each lane of x[0 .. L) (load(Index<n>) gives x[n]). The last stage runs in
-// blocks of four butterflies, each followed by store(Index<k>, y) for the results y[k .. k + 3] and
-// then for y[k + L/2 .. k + L/2 + 3], so results leave as soon as they are final.
+// blocks of four butterflies, each followed by store(Index<k>, y + k) for every block of four
+// results y[k .. k + 3] it completed, so results leave as soon as they are final.
 template <int L, int Sign, class Load, class Store>
 DSP_CODELET_INLINE void dft(const Load& load, const Store& store)
 {
     static_assert(L >= 8 && L <= 64 && (L & (L - 1)) == 0);
     F8 y[L];
-    dit<L / 2, 2, 0, Sign>(load, y);
-    dit<L / 2, 2, 1, Sign>(load, y + L / 2);
-    unrolled<L / 8>(
-        [&](auto block) DSP_CODELET_LAMBDA
-        {
-            constexpr int k = 4 * block;
-            unrolled<4>([&](auto i) DSP_CODELET_LAMBDA
-                        { butterfly<L, k + i, Sign>(y[k + i], y[k + i + L / 2]); });
-            store(Index<k>{}, y + k);
-            store(Index<k + L / 2>{}, y + k + L / 2);
-        });
+    if constexpr (L == 8)
+    {
+        dit<4, 2, 0, Sign>(load, y);
+        dit<4, 2, 1, Sign>(load, y + 4);
+        unrolled<4>([&](auto i) DSP_CODELET_LAMBDA { butterfly2<8, i, Sign>(y[i], y[i + 4]); });
+        store(Index<0>{}, y);
+        store(Index<4>{}, y + 4);
+    }
+    else
+    {
+        constexpr int Q = L / 4;
+        dit<Q, 4, 0, Sign>(load, y);
+        dit<Q, 4, 1, Sign>(load, y + Q);
+        dit<Q, 4, 2, Sign>(load, y + 2 * Q);
+        dit<Q, 4, 3, Sign>(load, y + 3 * Q);
+        unrolled<Q / 4>(
+            [&](auto block) DSP_CODELET_LAMBDA
+            {
+                constexpr int k = 4 * block;
+                unrolled<4>(
+                    [&](auto i) DSP_CODELET_LAMBDA {
+                        butterfly4<L, k + i, Sign>(y[k + i], y[k + i + Q], y[k + i + 2 * Q],
+                                                   y[k + i + 3 * Q]);
+                    });
+                store(Index<k>{}, y + k);
+                store(Index<k + Q>{}, y + k + Q);
+                store(Index<k + 2 * Q>{}, y + k + 2 * Q);
+                store(Index<k + 3 * Q>{}, y + k + 3 * Q);
+            });
+    }
 }
 } // namespace dsp::DSP_LEVEL_NS::codelet
