@@ -46,12 +46,6 @@ template <int N, class F> DSP_CODELET_INLINE void unrolled(F&& f)
 
 template <int I> using Index = std::integral_constant<int, I>;
 
-// (x0, x1, x0, x1, ...): x0 in the real parts, x1 in the imaginary parts.
-DSP_CODELET_INLINE F8 alternating(float x0, float x1)
-{
-    return simd::blend<0xAA>(simd::set1(x0), simd::set1(x1));
-}
-
 // z times sign * i: (-zi, zr) for sign +1, (zi, -zr) for sign -1.
 template <int Sign> DSP_CODELET_INLINE F8 timesI(F8 z)
 {
@@ -72,6 +66,16 @@ template <int A, int Sign> struct Rotation
     static constexpr bool quarter = m % 2 == 1;
 };
 
+// The two constants of a rotation that differ between real and imaginary parts, as vectors in
+// the constant pool: (-t, t, -t, t, ...) and sign c i as (-sign c, sign c, ...).
+template <int A, int Sign> struct AlternatingConstants
+{
+    using R = Rotation<A, Sign>;
+    static constexpr float t = R::t, q = Sign * R::c;
+    alignas(32) static constexpr float tangent[8] = {-t, t, -t, t, -t, t, -t, t};
+    alignas(32) static constexpr float quarterCosine[8] = {-q, q, -q, q, -q, q, -q, q};
+};
+
 // u with O w = c u for the rotation of Rotation<A, Sign>.
 template <int A, int Sign> DSP_CODELET_INLINE F8 rotated(F8 o)
 {
@@ -82,7 +86,7 @@ template <int A, int Sign> DSP_CODELET_INLINE F8 rotated(F8 o)
     {
         const F8 s = simd::swapPairs(o); // (Oi, Or)
         if constexpr (!R::quarter)       // O (1 + i t) = (Or - t Oi, Oi + t Or)
-            return simd::fmadd(alternating(-R::t, R::t), s, o);
+            return simd::fmadd(simd::load<F8>(AlternatingConstants<A, Sign>::tangent), s, o);
         else if constexpr (Sign > 0) // i O (1 + i t) = (-t Or - Oi, -t Oi + Or)
             return simd::fmaddsub(simd::set1(-R::t), o, s);
         else // -i O (1 + i t) = (t Or + Oi, t Oi - Or)
@@ -132,7 +136,7 @@ template <int L, int K, int Sign> DSP_CODELET_INLINE void butterfly4(F8& x0, F8&
     sumAndDifference(RB::c, sum, t0, x0, x2);
     // sign i cB (uB - ratio uD) = (-sign cB, sign cB) * swap(difference)
     const F8 s = simd::swapPairs(difference);
-    const F8 k = alternating(-Sign * RB::c, Sign * RB::c);
+    const F8 k = simd::load<F8>(AlternatingConstants<a, Sign>::quarterCosine);
     x1 = simd::fmadd(k, s, t1);
     x3 = simd::fnmadd(k, s, t1);
 }
