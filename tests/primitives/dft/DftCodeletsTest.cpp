@@ -4,10 +4,12 @@
 #include <cfloat>
 #include <cmath>
 #include <complex>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "DftTestSupport.h"
+#include "dft/DftSmallPow2.h"
 #include "support/FloatBits.h"
 #include "support/GuardedBuffer.h"
 #include "support/NaiveDft.h"
@@ -213,10 +215,30 @@ DspDftTwiddledFn twiddledMember(const DspDftCodeletTables& tables, int length, i
     return nullptr;
 }
 
-// A twiddle table for `columns` columns and `length` rows in the path's block layout: c + i s =
-// exp(-2 pi i column r / (columns length)) narrowed to floats, or all ones.
-std::vector<float> twiddleTable(int64_t columns, int length, bool allOnes)
+enum class Twiddles
 {
+    exact,   // cos and sin in double, narrowed to floats
+    path,    // the table a commit of the small power-of-two path builds
+    allOnes, // c = 1, s = 0: plain DFTs of each column
+};
+
+// The table of a descriptor of n points committed by the small power-of-two path at a level.
+std::vector<float> pathTable(int level, int64_t n)
+{
+    auto b = std::make_unique<vtest::BuiltDescriptor<40960>>(level, kDftComplex, n);
+    EXPECT_EQ(b->d->methods->commit(b->d), 0);
+    const auto* r = static_cast<const DspDftSmallPow2Record*>(b->d->record);
+    EXPECT_EQ(r->length, n);
+    return std::vector<float>(r->twiddles,
+                              r->twiddles + dftSmallPow2TwiddleBytes(r->n1, r->n2) / 4);
+}
+
+// A twiddle table for `columns` columns and `length` rows in the path's block layout: c + i s =
+// exp(-2 pi i column r / (columns length)) narrowed to floats, the path's own, or all ones.
+std::vector<float> twiddleTable(int level, int64_t columns, int length, Twiddles kind)
+{
+    if (kind == Twiddles::path) return pathTable(level, columns * length);
+    const bool allOnes = kind == Twiddles::allOnes;
     std::vector<float> table(std::size_t(16 * (length - 1) * columns / 4));
     const double n = double(columns * length);
     for (int64_t g = 0; g < columns / 4; ++g)
@@ -238,7 +260,7 @@ struct TwiddledCall
 {
     int length;
     int64_t inRowStride, outRowStride, start, count;
-    bool allOnes;
+    Twiddles twiddles;
 };
 
 std::string describe(const TwiddledCall& c, int sigma)
@@ -246,7 +268,9 @@ std::string describe(const TwiddledCall& c, int sigma)
     return std::to_string(c.length) + "-point " + directionName(sigma) + ", strides " +
            std::to_string(c.inRowStride) + "/" + std::to_string(c.outRowStride) + ", start " +
            std::to_string(c.start) + ", count " + std::to_string(c.count) +
-           (c.allOnes ? ", all-ones twiddles" : "");
+           (c.twiddles == Twiddles::allOnes ? ", all-ones twiddles"
+            : c.twiddles == Twiddles::path  ? ", the path's twiddles"
+                                            : "");
 }
 
 // Column j (0 = the start column) of a twiddled call, each row times the table's twiddle of the
@@ -274,27 +298,27 @@ std::vector<float> twiddledColumn(const TwiddledCall& c, const std::vector<float
 TEST_P(DftCodelets, TwiddledMembersComputeTheTwiddledDftOfEachColumn)
 {
     const TwiddledCall calls[] = {
-        // The path's calls: strides 2 N1, start 0, count N1.
-        {16, 16, 16, 0, 8, false},    // N = 128
-        {16, 32, 32, 0, 16, false},   // N = 256, the fixed-stride copies
-        {16, 64, 64, 0, 32, false},   // N = 512
-        {32, 64, 64, 0, 32, false},   // N = 1024, the fixed-stride copy of the forward member
-        {32, 128, 128, 0, 64, false}, // N = 2048
+        // The path's calls with its own tables: strides 2 N1, start 0, count N1.
+        {16, 16, 16, 0, 8, Twiddles::path},    // N = 128
+        {16, 32, 32, 0, 16, Twiddles::path},   // N = 256, the fixed-stride copies
+        {16, 64, 64, 0, 32, Twiddles::path},   // N = 512
+        {32, 64, 64, 0, 32, Twiddles::path},   // N = 1024, the fixed-stride copy (forward)
+        {32, 128, 128, 0, 64, Twiddles::path}, // N = 2048
         // All-ones twiddles: plain DFTs of each column.
-        {16, 32, 32, 0, 16, true},
-        {32, 24, 40, 0, 12, true},
+        {16, 32, 32, 0, 16, Twiddles::allOnes},
+        {32, 24, 40, 0, 12, Twiddles::allOnes},
         // Other strides; a start of 4 takes its twiddles from group 1.
-        {16, 40, 36, 0, 16, false},
-        {32, 66, 72, 0, 32, false},
-        {16, 32, 32, 4, 8, false},
-        {32, 64, 64, 4, 32, false},
+        {16, 40, 36, 0, 16, Twiddles::exact},
+        {32, 66, 72, 0, 32, Twiddles::exact},
+        {16, 32, 32, 4, 8, Twiddles::exact},
+        {32, 64, 64, 4, 32, Twiddles::exact},
     };
     const DspDftCodeletTables tables = copy();
     for (const TwiddledCall& c : calls)
         for (int sigma : {kForward, kInverse})
         {
             SCOPED_TRACE(describe(c, sigma));
-            const std::vector<float> table = twiddleTable(c.count, c.length, c.allOnes);
+            const std::vector<float> table = twiddleTable(level(), c.count, c.length, c.twiddles);
             const int64_t columns = c.count - c.start;
             const std::vector<float> in =
                 vtest::uniformNoise<float>(std::size_t(c.length * c.inRowStride), 7);
@@ -326,7 +350,7 @@ TEST_P(DftCodelets, TwiddledMembersWriteNothingForNoColumns)
         for (int sigma : {kForward, kInverse})
             for (int64_t count : {int64_t{0}, int64_t{-4}})
             {
-                const std::vector<float> table = twiddleTable(4, length, false);
+                const std::vector<float> table = twiddleTable(level(), 4, length, Twiddles::exact);
                 const std::vector<float> in(std::size_t(8 * length), 1.0f);
                 GuardedBuffer<float> out(std::size_t(8 * length));
                 for (std::size_t i = 0; i < out.size(); ++i) out[i] = 7.0f;
@@ -366,7 +390,7 @@ TEST_P(DftCodelets, FixedStrideCopiesMatchTheGeneralLoopBitForBit)
     {
         SCOPED_TRACE(std::to_string(t.length) + "-point " + directionName(t.sigma) +
                      " twiddled member");
-        const std::vector<float> table = twiddleTable(t.count, t.length, false);
+        const std::vector<float> table = twiddleTable(level(), t.count, t.length, Twiddles::exact);
         const std::vector<float> in =
             vtest::uniformNoise<float>(std::size_t(t.length * t.stride), 5);
         const int64_t wide = t.stride + 6;

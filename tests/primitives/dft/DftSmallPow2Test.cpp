@@ -457,6 +457,13 @@ TEST_P(DftSmallPow2, NoTransformsWriteNothing)
     }
 }
 
+// The 16 KB scratch and 16 KB for the rest; the address sanitizer pads every frame with red zones.
+#ifdef __SANITIZE_ADDRESS__
+constexpr std::size_t kSmallStack = 256 * 1024;
+#else
+constexpr std::size_t kSmallStack = 32 * 1024;
+#endif
+
 // No allocation at compute time, and the scratch and the codelets' frames fit a small thread stack.
 TEST_P(DftSmallPow2, ComputesUseOnlyTheirStack)
 {
@@ -481,7 +488,7 @@ TEST_P(DftSmallPow2, ComputesUseOnlyTheirStack)
     } job{&descriptors, x.data(), y.data()};
     pthread_attr_t attr;
     pthread_attr_init(&attr);
-    pthread_attr_setstacksize(&attr, 32 * 1024); // the 16 KB scratch and 16 KB for the rest
+    pthread_attr_setstacksize(&attr, kSmallStack);
     pthread_t thread;
     ASSERT_EQ(pthread_create(
                   &thread, &attr,
