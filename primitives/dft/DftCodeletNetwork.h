@@ -49,7 +49,8 @@ template <int I> using Index = std::integral_constant<int, I>;
 // z times sign * i: (-zi, zr) for sign +1, (zi, -zr) for sign -1.
 template <int Sign> DSP_CODELET_INLINE F8 timesI(F8 z)
 {
-    return simd::negLanes < Sign == 1 ? 0x55 : 0xAA > (simd::swapPairs(z));
+    constexpr int kNegated = Sign == 1 ? 0x55 : 0xAA; // the real or the imaginary parts
+    return simd::negLanes<kNegated>(simd::swapPairs(z));
 }
 
 // exp(sign i pi a / 32) = c (sign i)^m (1 + i t): a quarter-turn count m (a = 16 m + r with
@@ -112,7 +113,19 @@ DSP_CODELET_INLINE void sumAndDifference(float c, F8 u, F8 e, F8& sum, F8& diffe
 template <int L, int K, int Sign> DSP_CODELET_INLINE void butterfly2(F8& e, F8& o)
 {
     constexpr int a = K * (64 / L);
-    sumAndDifference(Rotation<a, Sign>::c, rotated<a, Sign>(o), e, e, o);
+    using R = Rotation<a, Sign>;
+    if constexpr (R::r == 0 && R::quarter)
+    {
+        // w = sign i (K < L/2 leaves no room for -sign i): with s = (Oi, Or), E + i O is
+        // (Er - Oi, Ei + Or) and E - i O is (Er + Oi, Ei - Or), alternating add-subtracts of s.
+        static_assert(R::c == 1.0f);
+        const F8 s = simd::swapPairs(o);
+        const F8 plus = simd::addSub(e, s), minus = simd::fmsubadd(e, simd::set1(1.0f), s);
+        e = Sign > 0 ? plus : minus;
+        o = Sign > 0 ? minus : plus;
+    }
+    else
+        sumAndDifference(R::c, rotated<a, Sign>(o), e, e, o);
 }
 
 // A radix-4 butterfly of an L-point stage over the quarter transforms X0 .. X3 at x0 .. x3, with
@@ -142,8 +155,8 @@ template <int L, int K, int Sign> DSP_CODELET_INLINE void butterfly4(F8& x0, F8&
 }
 
 // y[k] = sum_n x[B + n S] exp(sign 2 pi i n k / L), k = 0 .. L - 1, where load(Index<i>) gives
-// x[i]: radix 4 (quarters of L/4 points at y, y + L/4, y + L/2, y + 3L/4) from 16 points on and at
-// 4, radix 2 (halves at y, y + L/2) at 2 and 8. Inputs are loaded where the leaves use them.
+// x[i]: radix 2 (halves at y, y + L/2) at 4 and 8 points, radix 4 (quarters at y, y + L/4,
+// y + L/2, y + 3L/4) from 16 points on. Inputs are loaded where the 2-point leaves use them.
 template <int L, int S, int B, int Sign, class Load>
 DSP_CODELET_INLINE void dit(const Load& load, F8* y)
 {
@@ -153,38 +166,22 @@ DSP_CODELET_INLINE void dit(const Load& load, F8* y)
         y[0] = simd::add(a, b);
         y[1] = simd::sub(a, b);
     }
-    else if constexpr (L == 8)
+    else if constexpr (L <= 8)
     {
-        dit<4, 2 * S, B, Sign>(load, y);
-        dit<4, 2 * S, B + S, Sign>(load, y + 4);
-        unrolled<4>([&](auto k) DSP_CODELET_LAMBDA { butterfly2<8, k, Sign>(y[k], y[k + 4]); });
+        constexpr int H = L / 2;
+        dit<H, 2 * S, B, Sign>(load, y);
+        dit<H, 2 * S, B + S, Sign>(load, y + H);
+        unrolled<H>([&](auto k) DSP_CODELET_LAMBDA { butterfly2<L, k, Sign>(y[k], y[k + H]); });
     }
     else
     {
-        if constexpr (L == 4)
-        {
-            dit<2, 2 * S, B, Sign>(load, y);         // x0, x2 -> X0[0], X2[0] as y[0], y[1]
-            dit<2, 2 * S, B + S, Sign>(load, y + 2); // x1, x3
-            // y = (x0 + x2, x0 - x2, x1 + x3, x1 - x3): the 4-point results from the two pairs.
-            const F8 e0 = y[0], e1 = y[1], o0 = y[2], o1 = y[3];
-            y[0] = simd::add(e0, o0);
-            y[2] = simd::sub(e0, o0);
-            const F8 s = simd::swapPairs(o1);
-            // e1 + sign i o1 and e1 - sign i o1
-            const F8 plus = simd::addSub(e1, s), minus = simd::fmsubadd(e1, simd::set1(1.0f), s);
-            y[1] = Sign > 0 ? plus : minus;
-            y[3] = Sign > 0 ? minus : plus;
-        }
-        else
-        {
-            constexpr int Q = L / 4;
-            dit<Q, 4 * S, B, Sign>(load, y);
-            dit<Q, 4 * S, B + S, Sign>(load, y + Q);
-            dit<Q, 4 * S, B + 2 * S, Sign>(load, y + 2 * Q);
-            dit<Q, 4 * S, B + 3 * S, Sign>(load, y + 3 * Q);
-            unrolled<Q>([&](auto k) DSP_CODELET_LAMBDA
-                        { butterfly4<L, k, Sign>(y[k], y[k + Q], y[k + 2 * Q], y[k + 3 * Q]); });
-        }
+        constexpr int Q = L / 4;
+        dit<Q, 4 * S, B, Sign>(load, y);
+        dit<Q, 4 * S, B + S, Sign>(load, y + Q);
+        dit<Q, 4 * S, B + 2 * S, Sign>(load, y + 2 * Q);
+        dit<Q, 4 * S, B + 3 * S, Sign>(load, y + 3 * Q);
+        unrolled<Q>([&](auto k) DSP_CODELET_LAMBDA
+                    { butterfly4<L, k, Sign>(y[k], y[k + Q], y[k + 2 * Q], y[k + 3 * Q]); });
     }
 }
 
