@@ -7,6 +7,8 @@
 // copies run the same operations in the same order.
 #include "core/DspLevel.h"
 
+#include <type_traits>
+
 #include "core/DspLevelExport.h"
 #include "core/simd/Simd.h"
 #include "dft/DftCodeletNetwork.h"
@@ -44,43 +46,42 @@ struct NoFixedShape
 {
 };
 
+// Whether a call has exactly the strides and counts of a fixed shape.
 template <class Fixed> bool matches(const ColumnShape& s)
 {
-    if constexpr (std::is_same_v<Fixed, NoFixedShape>)
-        return false;
-    else
-        return s.in == Fixed::in && s.count == Fixed::count && s.out == Fixed::out;
+    return s.in == Fixed::in && s.count == Fixed::count && s.out == Fixed::out;
 }
 template <class Fixed> bool matches(const TwiddledShape& s)
 {
-    if constexpr (std::is_same_v<Fixed, NoFixedShape>)
-        return false;
-    else
-        return s.in == Fixed::in && s.out == Fixed::out && s.start == Fixed::start &&
-               s.count == Fixed::count;
+    return s.in == Fixed::in && s.out == Fixed::out && s.start == Fixed::start &&
+           s.count == Fixed::count;
 }
 
 // ---- column members ----------------------------------------------------------------------------
 
-// Four columns c .. c + 3 of the rows at src: the network's results y[k .. k + 3] of the four
-// columns, a 4 x 4 block of complex values, transposed so that each column's results lie together
-// and stored at dst + column * out + 2k.
+// The results y[k .. k + 3] of four columns, a 4 x 4 block of complex values, transposed so that
+// each column's four results lie together, stored at dst + column * out.
+DSP_CODELET_INLINE void storeTransposed(const F8* y, float* dst, int64_t out)
+{
+    simd::D4 r0 = simd::asDouble(y[0]), r1 = simd::asDouble(y[1]);
+    simd::D4 r2 = simd::asDouble(y[2]), r3 = simd::asDouble(y[3]);
+    simd::transpose4(r0, r1, r2, r3);
+    simd::storeu(dst, simd::asFloat(r0));
+    simd::storeu(dst + out, simd::asFloat(r1));
+    simd::storeu(dst + 2 * out, simd::asFloat(r2));
+    simd::storeu(dst + 3 * out, simd::asFloat(r3));
+}
+
+// Four columns of the rows at src, each column's L results stored together at dst + column * out.
 template <int L, int Sign, class Shape>
 DSP_CODELET_INLINE void columnGroup(const float* __restrict src, float* __restrict dst,
                                     const Shape& shape)
 {
-    codelet::dft<L, Sign>([&](auto s) DSP_CODELET_LAMBDA
-                          { return simd::loadu<F8>(src + s * shape.in); },
-                          [&](auto k, const F8* y) DSP_CODELET_LAMBDA
-                          {
-                              simd::D4 r0 = simd::asDouble(y[0]), r1 = simd::asDouble(y[1]);
-                              simd::D4 r2 = simd::asDouble(y[2]), r3 = simd::asDouble(y[3]);
-                              simd::transpose4(r0, r1, r2, r3);
-                              simd::storeu(dst + 2 * k, simd::asFloat(r0));
-                              simd::storeu(dst + shape.out + 2 * k, simd::asFloat(r1));
-                              simd::storeu(dst + 2 * shape.out + 2 * k, simd::asFloat(r2));
-                              simd::storeu(dst + 3 * shape.out + 2 * k, simd::asFloat(r3));
-                          });
+    const auto load = [&](auto s) DSP_CODELET_LAMBDA
+    { return simd::loadu<F8>(src + s * shape.in); };
+    const auto store = [&](auto k, const F8* y) DSP_CODELET_LAMBDA
+    { storeTransposed(y, dst + 2 * k, shape.out); };
+    codelet::dft<L, Sign>(load, store);
 }
 
 template <int L, int Sign, class Shape>
@@ -118,20 +119,19 @@ DSP_CODELET_INLINE void twiddledGroup(const float* __restrict src, float* __rest
                                       const float* __restrict group, const Shape& shape)
 {
     constexpr int64_t kBlockFloats = 16;
-    codelet::dft<L, Sign>(
-        [&](auto r) DSP_CODELET_LAMBDA
-        {
-            const F8 x = simd::loadu<F8>(src + r * shape.in);
-            if constexpr (r == 0)
-                return x;
-            else
-                return twiddle<Sign>(x, group + (r - 1) * kBlockFloats);
-        },
-        [&](auto k, const F8* y) DSP_CODELET_LAMBDA
-        {
-            unrolled<4>([&](auto i) DSP_CODELET_LAMBDA
-                        { simd::storeu(dst + (k + i) * shape.out, y[i]); });
-        });
+    const auto load = [&](auto r) DSP_CODELET_LAMBDA
+    {
+        const F8 x = simd::loadu<F8>(src + r * shape.in);
+        if constexpr (r == 0)
+            return x;
+        else
+            return twiddle<Sign>(x, group + (r - 1) * kBlockFloats);
+    };
+    const auto store = [&](auto k, const F8* y) DSP_CODELET_LAMBDA {
+        unrolled<4>([&](auto i) DSP_CODELET_LAMBDA
+                    { simd::storeu(dst + (k + i) * shape.out, y[i]); });
+    };
+    codelet::dft<L, Sign>(load, store);
 }
 
 template <int L, int Sign, class Shape>
