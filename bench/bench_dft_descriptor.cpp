@@ -53,7 +53,8 @@ constexpr DspDftInnerEntries kAtOnce{sizeAtOnce,
                                      initMixedAtOnce,
                                      {kMixed, kMixed, kMixed, kMixed, kMixed, kMixed}};
 
-// A descriptor of 1024 points committed at one level over the stand-ins.
+// A descriptor of 4096 points committed at one level over the stand-ins (a length the level-1 codelet
+// path leaves to the general committer, whose fast record this measures).
 struct Committed
 {
     alignas(64) std::array<unsigned char, 4096> memory{};
@@ -65,7 +66,7 @@ struct Committed
     {
         spec = {reinterpret_cast<uintptr_t>(memory.data()), memory.data()};
         DSP_LEVEL_COPY(DspDftSetInnerEntries, level)(&kAtOnce);
-        const int64_t length = 1024;
+        const int64_t length = 4096;
         DSP_LEVEL_COPY(DspDftCreateDescriptor, level)(&d, kDftSingle, domain, 1, &length, &context);
         d->candidates = DSP_LEVEL_COPY(DspDftCandidateList, level)(domain);
         d->methods->commit(d);

@@ -3,14 +3,25 @@
 // 2 as the framework's FFT engine builds them; beside FFTW in single precision (FFTW_MEASURE, the
 // same placement and layout: r2c and c2r in place on N + 2 floats) in the same run. Figures are
 // ns per transform; compare each row with the FFTW row of the same transform and order.
+//
+// Level 1 (the Level1/ rows): unscaled complex transforms of 128 to 2048 points through the level-1
+// DFT descriptor, committed by the small power-of-two codelet path or by the general committer
+// alone, beside FFTW and JUCE's fallback FFT.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <memory>
+
 #include "BenchFftw.h"
+#include "dft/DftTestSeams.h"
 #include "dsp/Dsp.h"
+#include "fftengine/FrameworkFftEngine.h"
 #include "support/RunnableLevels.h"
 
 namespace
@@ -115,6 +126,123 @@ void fftw(benchmark::State& state, Transform transform)
     fftwf_destroy_plan(plan);
     fftwf_free(data);
 }
+
+// ---- level 1: complex orders 7 to 11 through the small power-of-two codelet path ----------------
+// The same transform through a level-1 descriptor committed by the codelet path (the level's own
+// candidate list), through one committed by the general committer alone (the list without the
+// codelet path), FFTW and JUCE's fallback FFT: out of place, unscaled.
+
+constexpr int kLevelOne = 1;
+
+// The level's general complex committer: the last entry of its candidate list.
+const dsp::DspDftCandidate* generalCommitter()
+{
+    const dsp::DspDftCandidate* const* list =
+        DSP_LEVEL_COPY(DspDftCandidateList, kLevelOne)(dsp::kDftComplex);
+    while (list[1]) ++list;
+    return *list;
+}
+
+// A level-1 complex descriptor of n points over its own arenas, committed from `candidates`.
+struct LevelOneDescriptor
+{
+    alignas(64) std::array<unsigned char, 40960> specMemory{};
+    alignas(64) std::array<unsigned char, 4096> initMemory{};
+    dsp::DspDftArena spec{reinterpret_cast<uintptr_t>(specMemory.data()), specMemory.data()};
+    dsp::DspDftArena init{reinterpret_cast<uintptr_t>(initMemory.data()), initMemory.data()};
+    dsp::DspDftArena work{};
+    dsp::DspDftAllocContext context{&spec, &init, &work, dsp::kDftBuild};
+    dsp::DspDftDescriptor* d = nullptr;
+    int32_t status = dsp::kDftFailed;
+
+    LevelOneDescriptor(int64_t n, const dsp::DspDftCandidate* const* candidates)
+    {
+        if (DSP_LEVEL_COPY(DspDftCreateDescriptor, kLevelOne)(&d, dsp::kDftSingle, dsp::kDftComplex,
+                                                              1, &n, &context) != dsp::kDftOk)
+            return;
+        d->candidates = candidates;
+        status = d->methods->commit(d);
+    }
+};
+
+enum class LevelOnePath
+{
+    codelets,
+    general
+};
+
+void levelOneDescriptor(benchmark::State& state, LevelOnePath path, bool forward)
+{
+    if (!vtest::codeLevelRunnable(kLevelOne)) return state.SkipWithError("no AVX2 with FMA here");
+    const int64_t n = int64_t{1} << state.range(0);
+    const dsp::DspDftCandidate* const generalOnly[] = {generalCommitter(), nullptr};
+    const auto descriptor = std::make_unique<LevelOneDescriptor>(
+        n, path == LevelOnePath::codelets
+               ? DSP_LEVEL_COPY(DspDftCandidateList, kLevelOne)(dsp::kDftComplex)
+               : generalOnly);
+    dsp::DspDftDescriptor* d = descriptor->d;
+    if (descriptor->status != dsp::kDftOk)
+        return state.SkipWithError("the general committer has no power-of-two transform yet");
+    const std::vector<float> in = vbench::randomSignal(2 * n);
+    std::vector<float> out(static_cast<std::size_t>(2 * n));
+    const dsp::DspDftComputeFn compute = forward ? d->computeForward : d->computeBackward;
+    for (auto _ : state)
+    {
+        compute(d, in.data(), out.data(), nullptr, nullptr, nullptr);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+void juceFallback(benchmark::State& state, bool forward)
+{
+    const int order = static_cast<int>(state.range(0)), n = 1 << order;
+    const fftengine::ScopedFallback fallback; // JUCE's own engine, not ours
+    juce::dsp::FFT fft(order);
+    std::vector<juce::dsp::Complex<float>> in(static_cast<std::size_t>(n)),
+        out(static_cast<std::size_t>(n));
+    const std::vector<float> signal = vbench::randomSignal(2 * n);
+    for (int i = 0; i < n; ++i) in[static_cast<std::size_t>(i)] = {signal[2 * i], signal[2 * i + 1]};
+    for (auto _ : state)
+    {
+        fft.perform(in.data(), out.data(), !forward);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+void fftwComplex(benchmark::State& state, bool forward)
+{
+    vbench::runFftwComplex(state, static_cast<int>(state.range(0)),
+                           forward ? FFTW_FORWARD : FFTW_BACKWARD);
+    state.SetItemsProcessed(state.iterations() * (int64_t{1} << state.range(0)));
+}
+
+// Four rows per transform and order, side by side.
+const bool kLevelOneRegistered = []
+{
+    for (bool forward : {true, false})
+    {
+        const std::string kind = forward ? "ComplexForward" : "ComplexInverse";
+        for (int order = 7; order <= 11; ++order)
+        {
+            benchmark::RegisterBenchmark(("Level1/CodeletPath/" + kind).c_str(), levelOneDescriptor,
+                                         LevelOnePath::codelets, forward)
+                ->Arg(order);
+            benchmark::RegisterBenchmark(("Level1/GeneralPath/" + kind).c_str(), levelOneDescriptor,
+                                         LevelOnePath::general, forward)
+                ->Arg(order);
+            benchmark::RegisterBenchmark(("Level1/Fftw/" + kind).c_str(), fftwComplex, forward)
+                ->Arg(order);
+            benchmark::RegisterBenchmark(("Level1/JuceFallback/" + kind).c_str(), juceFallback,
+                                         forward)
+                ->Arg(order);
+        }
+    }
+    return true;
+}();
 
 constexpr int kFirstOrder = 5;
 constexpr int kLastOrder = 17;

@@ -11,6 +11,7 @@
 #include "core/DspLevelExport.h"
 #include "core/ZeroBytes.h"
 #include "dft/DftDescriptor.h"
+#include "dft/DftSmallPow2.h"
 
 #if DSP_LEVEL == 2
 // Level 2 shares level 1's uncommit and default hook.
@@ -656,8 +657,13 @@ constexpr DspDftCandidate kComplexCandidate{DSP_LEVEL_FN(DspDftCommitComplex),
                                             DSP_LEVEL_FN(DspDftReleaseComplex)};
 constexpr DspDftCandidate kRealCandidate{DSP_LEVEL_FN(DspDftCommitReal),
                                          DSP_LEVEL_FN(DspDftReleaseReal)};
-// At level 1 the codelet path's candidate will come first.
+#if DSP_LEVEL == 1
+// The small power-of-two codelet path first: it declines whatever it does not serve.
+constexpr const DspDftCandidate* kComplexList[] = {&DspDftSmallPow2Candidate_Avx2,
+                                                   &kComplexCandidate, nullptr};
+#else
 constexpr const DspDftCandidate* kComplexList[] = {&kComplexCandidate, nullptr};
+#endif
 constexpr const DspDftCandidate* kRealList[] = {&kRealCandidate, nullptr};
 } // namespace
 

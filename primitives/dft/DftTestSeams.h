@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/DspLevelExport.h"
+#include "dft/DftCodelets.h"
 #include "dft/DftDescriptor.h"
 
 DSP_LEVEL_IMPORT(DspDftCreateDescriptor,
@@ -17,3 +18,16 @@ DSP_LEVEL_IMPORT(DspDftCandidateList, const dsp::DspDftCandidate* const*(int32_t
 DSP_LEVEL_IMPORT(DspDftSetInnerEntries, void(const dsp::DspDftInnerEntries* entries));
 DSP_LEVEL_IMPORT(DspDftDefaultHook, int32_t(int32_t kind));
 DSP_LEVEL_IMPORT(DspZeroBytes, DspStatus(void* p, int32_t n));
+
+// The level-1 small power-of-two path: its codelet tables, its candidate's halves and computes.
+DSP_LEVEL_IMPORT(DspDftCodeletTableSet, dsp::DspDftCodeletTables());
+DSP_LEVEL_IMPORT(DspDftCommitSmallPow2,
+                 int32_t(const dsp::DspDftCandidate* self, dsp::DspDftDescriptor* d));
+DSP_LEVEL_IMPORT(DspDftReleaseSmallPow2,
+                 int32_t(const dsp::DspDftCandidate* self, dsp::DspDftDescriptor* d));
+DSP_LEVEL_IMPORT(DspDftForwardSmallPow2,
+                 int32_t(const dsp::DspDftDescriptor* d, const float* src, float* dst,
+                         const int64_t* layout, const void* reserved, uint8_t* work));
+DSP_LEVEL_IMPORT(DspDftInverseSmallPow2,
+                 int32_t(const dsp::DspDftDescriptor* d, const float* src, float* dst,
+                         const int64_t* layout, const void* reserved, uint8_t* work));

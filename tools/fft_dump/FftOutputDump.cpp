@@ -1,5 +1,6 @@
-// Writes the output bytes of every FFT kernel table entry and every public FFT entry point, so that
-// a change meant to keep every output bit can be checked by comparing two dumps:
+// Writes the output bytes of every FFT kernel table entry, the level-1 codelet path and every
+// public FFT entry point, so that a change meant to keep every output bit can be checked by
+// comparing two dumps:
 //
 //   fft_output_dump OUTFILE            writes the dump
 //   fft_output_dump --diff OLD NEW     names the cases whose status or bytes differ
@@ -21,6 +22,8 @@
 #include <vector>
 
 #include "core/DspTestSeams.h"
+#include "dft/DftSmallPow2.h"
+#include "dft/DftTestSeams.h"
 #include "dsp/Dsp.h"
 #include "fft/FftKernelTables.h"
 #include "fft/FftMedium.h"
@@ -319,6 +322,54 @@ void dumpRealSplit(Dump& dump)
     }
 }
 
+// ---- level-1 small power-of-two codelet path ----------------------------------------------------
+
+// Each length's twiddle table, then its forward and inverse transforms out of place and in place,
+// through a level-1 descriptor committed by the path: every codelet runs, the fixed-stride copies
+// (256, 1024) and the general loops.
+void dumpCodeletPath(Dump& dump)
+{
+    constexpr int kLevel = 1;
+    for (int64_t n = 128; n <= 2048; n *= 2)
+    {
+        const std::string prefix = join({"codelet path", std::to_string(n)});
+        if (!vtest::codeLevelRunnable(kLevel))
+        {
+            dump.note(join({prefix, "skipped"}), 0);
+            continue;
+        }
+        Aligned spec(40960), init(4096);
+        dsp::DspDftArena specArena{reinterpret_cast<uintptr_t>(spec.p), spec.p};
+        dsp::DspDftArena initArena{reinterpret_cast<uintptr_t>(init.p), init.p}, workArena{};
+        dsp::DspDftAllocContext context{&specArena, &initArena, &workArena, dsp::kDftBuild};
+        dsp::DspDftDescriptor* d = nullptr;
+        DSP_LEVEL_COPY(DspDftCreateDescriptor, kLevel)
+        (&d, dsp::kDftSingle, dsp::kDftComplex, 1, &n, &context);
+        d->candidates = DSP_LEVEL_COPY(DspDftCandidateList, kLevel)(dsp::kDftComplex);
+        const int32_t committed = d->methods->commit(d);
+        const auto* record = static_cast<const dsp::DspDftSmallPow2Record*>(d->record);
+        if (committed != 0 || !record)
+        {
+            dump.note(join({prefix, "commit"}), committed);
+            continue;
+        }
+        dump.write(join({prefix, "twiddles"}), 0, record->twiddles,
+                   static_cast<size_t>(dsp::dftSmallPow2TwiddleBytes(record->n1, record->n2)));
+        for (bool forward : {true, false})
+        {
+            const dsp::DspDftComputeFn compute = forward ? d->computeForward : d->computeBackward;
+            const std::string label = join({prefix, forward ? "forward" : "inverse"});
+            const auto floats = static_cast<size_t>(2 * n);
+            Region src(floats, 0, 0), dst(floats, 4, 0);
+            dump.write(join({label, "out of place"}),
+                       compute(d, src.data(), dst.data(), nullptr, nullptr, nullptr), dst);
+            Region data(floats, 8, 0);
+            dump.write(join({label, "in place"}),
+                       compute(d, data.data(), data.data(), nullptr, nullptr, nullptr), data);
+        }
+    }
+}
+
 // ---- public entry points ------------------------------------------------------------------------
 
 enum class Kind
@@ -513,6 +564,7 @@ int main(int argc, char** argv)
     dumpKernelTables(dump);
     dumpMedium(dump);
     dumpRealSplit(dump);
+    dumpCodeletPath(dump);
     dumpPublic(dump);
     if (!dump.ok())
     {

@@ -18,6 +18,13 @@ using vtest::lastInnerCall;
 
 VTEST_DFT_SUITE(DftCommit);
 
+// The last entry of a null-terminated candidate list: the domain's general committer.
+const DspDftCandidate* lastCandidate(const DspDftCandidate* const* list)
+{
+    while (list[1]) ++list;
+    return list[0];
+}
+
 // ---- the commit loop ---------------------------------------------------------------------------
 
 std::vector<int>& triedCandidates()
@@ -76,19 +83,30 @@ TEST_P(DftCommit, LoopTriesCandidatesInOrderUntilOneAccepts)
     EXPECT_EQ(b.d->status, kDftUncommitted);
 }
 
-TEST_P(DftCommit, EachDomainListsItsOneCommitter)
+// Each domain's list ends with its general committer; at level 1 the small power-of-two codelet
+// path comes first in the complex list.
+TEST_P(DftCommit, EachDomainListEndsWithItsGeneralCommitter)
 {
     const auto list = DSP_LEVEL_COPY(DspDftCandidateList, level());
+    const auto smallPow2 = DSP_LEVEL_COPY(DspDftCommitSmallPow2, level());
     for (int32_t domain : {kDftComplex, kDftReal})
     {
         const DspDftCandidate* const* l = list(domain);
         ASSERT_NE(l, nullptr);
-        ASSERT_NE(l[0], nullptr);
-        EXPECT_NE(l[0]->tryCommit, nullptr);
-        EXPECT_NE(l[0]->release, nullptr);
-        EXPECT_EQ(l[1], nullptr);
+        const int expected = domain == kDftComplex && smallPow2 ? 2 : 1;
+        for (int i = 0; i < expected; ++i)
+        {
+            ASSERT_NE(l[i], nullptr);
+            EXPECT_NE(l[i]->tryCommit, nullptr);
+            EXPECT_NE(l[i]->release, nullptr);
+        }
+        EXPECT_EQ(l[expected], nullptr);
+        if (expected == 2)
+        {
+            EXPECT_EQ(l[0]->tryCommit, smallPow2);
+        }
     }
-    EXPECT_NE(list(kDftComplex)[0], list(kDftReal)[0]);
+    EXPECT_NE(lastCandidate(list(kDftComplex)), lastCandidate(list(kDftReal)));
     EXPECT_EQ(list(34), nullptr);
 }
 
@@ -310,7 +328,7 @@ TEST_P(DftCommit, InnerFailuresPublishNothing)
                                        {DspErrFftOrder, 7},
                                        {DspErrFftFlag, 7}})
         for (int32_t domain : {kDftComplex, kDftReal})
-            for (int64_t length : {256, 12})
+            for (int64_t length : {4096, 12}) // a power of two only the general committer takes
             {
                 SCOPED_TRACE(::testing::Message() << inner << " " << domain << " " << length);
                 BuiltDescriptor<> b(level(), domain, length);
@@ -364,11 +382,12 @@ TEST_P(DftCommit, BuildOnAnUnbackedArenaAnswersOneAndWritesNothing)
     }
 }
 
-// Until the inner transform records land, each level's own routines refuse every length.
+// Until the inner transform records land, each level's own routines refuse every length (4096:
+// a power of two beyond the level-1 codelet path).
 TEST_P(DftCommit, PendingInnerRoutinesRefuseWithSeven)
 {
     for (int32_t domain : {kDftComplex, kDftReal})
-        for (int64_t length : {1024, 12})
+        for (int64_t length : {4096, 12})
         {
             BuiltDescriptor<> b(level(), domain, length);
             EXPECT_EQ(b.d->methods->commit(b.d), 7);
@@ -399,13 +418,15 @@ TEST_P(DftCommit, EightThreadsCreateAndCommitAtOnce)
                 for (int round = 0; round < 50; ++round)
                 {
                     const int32_t domain = (t + round) % 2 ? kDftReal : kDftComplex;
-                    const int64_t length = int64_t{1} << (t + 2);
+                    // Orders 2 to 6, then 12 to 14: none that the level-1 codelet path claims.
+                    const int order = t < 5 ? t + 2 : t + 7;
+                    const int64_t length = int64_t{1} << order;
                     auto b = std::make_unique<BuiltDescriptor<>>(lvl, domain, length);
                     const bool ok = b->d->methods->commit(b->d) == 0 &&
                                     b->d->status == kDftCommitted &&
                                     b->d->record == b->arenas.specBase() + 960 &&
                                     b->d->hooks->entry[kDftHookDefault] != nullptr &&
-                                    lastInnerCall().orderOrLength == t + 2 &&
+                                    lastInnerCall().orderOrLength == order &&
                                     *static_cast<const int32_t*>(b->d->record) ==
                                         (domain == kDftReal ? kDftFastReal : kDftFastComplex);
                     if (!ok) ++failures;
@@ -479,9 +500,9 @@ TEST(DftLevels, CreationAndCommitLeaveTheSameBytesAtEveryLevel)
                           0);
                 d->candidates = nullptr; // the lists are the level's own
                 d->forwardScale = 0.5;
-                const DspDftCandidate* const* list =
-                    DSP_LEVEL_COPY(DspDftCandidateList, level)(domain);
-                ASSERT_EQ(list[0]->tryCommit(list[0], d), 0);
+                const DspDftCandidate* general =
+                    lastCandidate(DSP_LEVEL_COPY(DspDftCandidateList, level)(domain));
+                ASSERT_EQ(general->tryCommit(general, d), 0);
                 d->computeForward = d->computeBackward = nullptr;
                 d->uncommit = nullptr, d->destroy = nullptr;
                 d->methods = nullptr, d->hooks = nullptr;

@@ -103,7 +103,7 @@ const SlotCase kCases[] = {
      {
          int64_t length = 0;
          const int32_t r = d->methods->getLengths(d, &length);
-         EXPECT_EQ(length, 1024);
+         EXPECT_EQ(length, 4096);
          return r;
      },
      0, true, nullptr},
@@ -200,7 +200,9 @@ TEST_P(DftMethodSlots, EachSlotAnswersStoresAndUncommitsAsItShould)
     for (const SlotCase& c : kCases)
     {
         SCOPED_TRACE(c.what);
-        BuiltDescriptor<> b(level(), kDftComplex, 1024);
+        // 4096: beyond the level-1 codelet path, so the general committer (which keeps its record
+        // on uncommit) takes it at every level.
+        BuiltDescriptor<> b(level(), kDftComplex, 4096);
         Desc* d = b.d;
         ASSERT_EQ(d->methods->commit(d), 0);
         ASSERT_EQ(d->status, kDftCommitted);
@@ -254,7 +256,10 @@ TEST_P(DftMethodSlots, UncommitReleasesThroughTheRecordedCandidate)
     {
         BuiltDescriptor<> b(level(), domain, 64);
         ASSERT_EQ(b.d->methods->commit(b.d), 0);
-        const DspDftCandidate* own = b.d->candidates[0];
+        // The general committer, last in the list (the level-1 codelet path declines 64 points).
+        const DspDftCandidate* const* last = b.d->candidates;
+        while (last[1]) ++last;
+        const DspDftCandidate* own = *last;
         EXPECT_EQ(own->release(own, b.d), 7); // the descriptor names no committer
         EXPECT_EQ(b.d->status, kDftCommitted);
         b.d->committedBy = own;
