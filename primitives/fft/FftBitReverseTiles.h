@@ -33,8 +33,7 @@ template <int kBytes> inline bool alignedTo(const void* p)
     return (reinterpret_cast<uintptr_t>(p) & (kBytes - 1)) == 0;
 }
 
-// ---- rows of a tile
-// ------------------------------------------------------------------------------
+// ---- rows of a tile ----------------------------------------------------------------------------
 
 constexpr int kUnitFloats = 8; // a unit: four points, 32 bytes
 // A tile's place t goes to quarter rev2(t).
@@ -76,7 +75,7 @@ template <bool kAligned, class V> inline void storeRow(float* p, const Row<V>& r
         simd::storeRow<kAligned>(p + i * Row<V>::kLanes, r.v[i]);
 }
 
-// Unit k of the row from or to base + offsets[k] floats.
+// Unit k of the row from base + offsets[k] floats.
 template <bool kAligned, class V> inline Row<V> loadUnits(const float* base, const int32_t* offsets)
 {
     if constexpr (Row<V>::kUnits == 1) return loadRow<kAligned, V>(base + offsets[0]);
@@ -86,19 +85,6 @@ template <bool kAligned, class V> inline Row<V> loadUnits(const float* base, con
                               simd::loadRow<kAligned, simd::F8>(base + offsets[1]))};
 #endif
 }
-template <bool kAligned, class V>
-inline void storeUnits(float* base, const int32_t* offsets, const Row<V>& r)
-{
-    if constexpr (Row<V>::kUnits == 1) storeRow<kAligned>(base + offsets[0], r);
-#if DSP_LEVEL >= 2
-    else
-    {
-        simd::storeRow<kAligned>(base + offsets[0], simd::lowHalf(r.v[0]));
-        simd::storeRow<kAligned>(base + offsets[1], simd::highHalf(r.v[0]));
-    }
-#endif
-}
-
 // The 4 x 4 transpose of each unit's points, quarters taken in the order 0, 2, 1, 3: place t of
 // out holds, for every unit, the points of place t of in[0], in[2], in[1], in[3].
 template <class V> inline void transposeTile(const Row<V> (&in)[4], Row<V> (&out)[4])
@@ -150,7 +136,7 @@ constexpr int64_t kSourceOrderMaxPoints = 65536;
 
 // Tiles from the last unit down, two at a time: units u and u + n / 32 (n >= 32) differ in the bit
 // that becomes the lowest of their partners, rev(u) and rev(u) + 1, so each quarter receives one
-// whole 64-byte line instead of two halves written at different times (on the machines measured,
+// whole 64-byte line instead of two halves written at different times (on the machine measured,
 // 2.5 times faster at 65536 points).
 template <class V, bool kSrcAligned, bool kDstAligned>
 void copyInSourceOrder(const float* src, float* dst, int64_t n, const int32_t* table)
