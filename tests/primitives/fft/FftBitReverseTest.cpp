@@ -333,12 +333,15 @@ struct RouteCase
     int order;
     bool inPlace;
     dsp::FftLargeBitReverseRoute route;
+    std::size_t srcOffset = 0; // bytes past a 64-byte boundary (the destination is 8 bytes off)
 };
 constexpr RouteCase kRouteCases[] = {
     {18, true, dsp::FftLargeBitReverseRoute::WholeArray},
     {18, false, dsp::FftLargeBitReverseRoute::WholeArray},
     {19, true, dsp::FftLargeBitReverseRoute::InPlaceTiles},
     {19, false, dsp::FftLargeBitReverseRoute::CopyTiles},
+    {19, true, dsp::FftLargeBitReverseRoute::InPlaceTiles, 4},
+    {19, false, dsp::FftLargeBitReverseRoute::CopyTiles, 4},
     {20, true, dsp::FftLargeBitReverseRoute::InPlaceTiles},
     {22, false, dsp::FftLargeBitReverseRoute::CopyTiles},
     {23, false, dsp::FftLargeBitReverseRoute::CopyThenInPlace},
@@ -349,7 +352,8 @@ void runRoute(const RouteCase& c)
 {
     const int64_t n = int64_t{1} << c.order;
     const std::vector<int32_t> table = c.order == 18 ? bitReverseTable(18) : blockTable(c.order);
-    GuardedBuffer<float> src(2 * n), dst(2 * n, 8), work(2 * 2 * dsp::kFftReverseTilePoints);
+    GuardedBuffer<float> src(2 * n, c.srcOffset), dst(2 * n, 8),
+        work(2 * 2 * dsp::kFftReverseTilePoints);
     fillPoints(src.data(), n, static_cast<unsigned>(c.order));
     std::vector<float> input(src.data(), src.data() + 2 * n);
     float* const to = c.inPlace ? src.data() : dst.data();
@@ -369,7 +373,8 @@ TEST(FftLargeOrderBitReverse, EveryRouteGivesTheBitReversalPermutation)
 {
     for (const RouteCase& c : kRouteCases)
     {
-        SCOPED_TRACE("order " + std::to_string(c.order) + (c.inPlace ? ", in place" : ", copy"));
+        SCOPED_TRACE("order " + std::to_string(c.order) + (c.inPlace ? ", in place" : ", copy") +
+                     ", source +" + std::to_string(c.srcOffset));
         EXPECT_EQ(dsp::fftLargeBitReverseRoute(c.order, c.inPlace), c.route);
         runRoute(c);
     }
