@@ -49,17 +49,12 @@ template <class V> struct Row
     V v[kVectors];
 };
 
-// The vector that holds exactly one unit, for loops that move one tile at a time.
-template <class V> struct OneUnit
-{
-    using Vector = V;
-};
-#if DSP_LEVEL >= 2
-template <> struct OneUnit<simd::F16>
-{
-    using Vector = simd::F8;
-};
-#endif
+// The vector of the loops that move one tile at a time (in place, and the copy in source order):
+// 16 bytes at every level. Their accesses are 32-byte units scattered over the array; on the
+// machine measured (Zen 5) whole-unit vectors made them 1.7 times slower in place at 2^20 points
+// and 1.2 times slower as a copy at 2^16. The copy in destination order runs at the level's widest
+// vector, as fast or a little faster.
+using TileStepVector = simd::F4;
 
 // Consecutive units at p.
 template <bool kAligned, class V> inline Row<V> loadRow(const float* p)
@@ -138,10 +133,10 @@ constexpr int64_t kSourceOrderMaxPoints = 65536;
 // that becomes the lowest of their partners, rev(u) and rev(u) + 1, so each quarter receives one
 // whole 64-byte line instead of two halves written at different times (on the machine measured,
 // 2.5 times faster at 65536 points).
-template <class V, bool kSrcAligned, bool kDstAligned>
+template <bool kSrcAligned, bool kDstAligned>
 void copyInSourceOrder(const float* src, float* dst, int64_t n, const int32_t* table)
 {
-    using Unit = typename OneUnit<V>::Vector;
+    using Unit = TileStepVector;
     const int64_t quarter = n / 2; // floats
     const int64_t upper = n / 32;  // units
     for (int64_t u = upper - 1; u >= 0; --u)
@@ -184,7 +179,7 @@ template <class V, bool kSrcAligned, bool kDstAligned>
 void copyTiles(const float* src, float* dst, int64_t n, const int32_t* table)
 {
     if (n >= 32 && n <= kSourceOrderMaxPoints)
-        copyInSourceOrder<V, kSrcAligned, kDstAligned>(src, dst, n, table);
+        copyInSourceOrder<kSrcAligned, kDstAligned>(src, dst, n, table);
     else
         copyInDestinationOrder<V, kSrcAligned, kDstAligned>(src, dst, n, table);
 }
@@ -194,8 +189,7 @@ template <class V> void reverseCopy(const float* src, float* dst, int64_t n, con
 {
     if (n == 8) return copyEight(src, dst);
     // Rows of two units need two units a quarter.
-    if (n < 16 * Row<V>::kUnits)
-        return reverseCopy<typename OneUnit<V>::Vector>(src, dst, n, table);
+    if (n < 16 * Row<V>::kUnits) return reverseCopy<TileStepVector>(src, dst, n, table);
     const bool srcAligned = alignedTo<sizeof(V)>(src), dstAligned = alignedTo<sizeof(V)>(dst);
     if (srcAligned && dstAligned) return copyTiles<V, true, true>(src, dst, n, table);
     if (srcAligned) return copyTiles<V, true, false>(src, dst, n, table);
@@ -241,9 +235,9 @@ void reverseTilesInPlace(float* data, int64_t n, const int32_t* table)
 }
 
 // data[i] and data[rev(i)] exchanged, n = 8 or at least 16.
-template <class V> void reverseInPlace(float* data, int64_t n, const int32_t* table)
+inline void reverseInPlace(float* data, int64_t n, const int32_t* table)
 {
-    using Unit = typename OneUnit<V>::Vector;
+    using Unit = TileStepVector;
     if (n == 8) return copyEight(data, data);
     if (alignedTo<sizeof(Unit)>(data)) return reverseTilesInPlace<Unit, true>(data, n, table);
     reverseTilesInPlace<Unit, false>(data, n, table);
