@@ -1,9 +1,9 @@
 // The bit-reversal kernels against the permutation written out index by index: the whole-array
 // reversal of every level (in place and as a copy, aligned and off alignment, both loop orders of
 // the copy), the block bit-reverse table against its definition, the 12-bit reversal of one tile,
-// the row gather and scatter against a plain copy loop, and the reversal that starts a large-order
-// transform on each of its routes. The data are random bit patterns (NaNs of every kind included):
-// a permutation moves bits, so every comparison is exact.
+// the row gather and scatter of every level against a plain copy loop, and the reversal that starts
+// a large-order transform on each of its routes. The data are random bit patterns (NaNs of every
+// kind included): a permutation moves bits, so every comparison is exact.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -15,6 +15,11 @@
 #include "fft/FftBitReverse.h"
 #include "support/CodeLevels.h"
 #include "support/GuardedBuffer.h"
+
+DSP_LEVEL_IMPORT(fftRowGatherProbe,
+                 void(const float* src, float* dst, int64_t stride, int64_t rows, int64_t cols));
+DSP_LEVEL_IMPORT(fftRowScatterProbe, void(float* dst, const float* src, int64_t stride,
+                                          int64_t rows, int64_t cols, int32_t interleave));
 
 namespace
 {
@@ -273,14 +278,32 @@ std::string describe(const RowsCase& c)
            std::to_string(c.stride) + ", +" + std::to_string(c.offset) + " bytes";
 }
 
-TEST(FftRowGatherScatter, GatherCopiesEachRowToTheBuffer)
+// The SSE4.2 level's named routines (split groups of four) and the same templates at eight lanes
+// at the other levels.
+class RowTransfer : public vtest::CodeLevelTest
+{
+protected:
+    void SetUp() override
+    {
+        CodeLevelTest::SetUp();
+        if (IsSkipped()) return;
+        gather = DSP_LEVEL_COPY(fftRowGatherProbe, level());
+        scatter = DSP_LEVEL_COPY(fftRowScatterProbe, level());
+    }
+    int splitWidth() const { return level() == 0 ? 4 : 8; }
+    dsp::exported::fftRowGatherProbe::Fn gather = nullptr;
+    dsp::exported::fftRowScatterProbe::Fn scatter = nullptr;
+};
+VTEST_INSTANTIATE_FOR_CODE_LEVELS(RowTransfer);
+
+TEST_P(RowTransfer, GatherCopiesEachRowToTheBuffer)
 {
     for (const RowsCase& c : kRowsCases)
     {
         const int64_t moved = movedPoints(c.cols);
         GuardedBuffer<float> strided(2 * c.stride * c.rows, c.offset), buffer(2 * moved * c.rows);
         fillPoints(strided.data(), c.stride * c.rows, 11);
-        dsp::sse42::DspFftGatherRows_Sse42(strided.data(), buffer.data(), c.stride, c.rows, c.cols);
+        gather(strided.data(), buffer.data(), c.stride, c.rows, c.cols);
         SCOPED_TRACE(describe(c));
         for (int64_t r = 0; r < c.rows; ++r)
             for (int64_t i = 0; i < moved; ++i)
@@ -291,10 +314,11 @@ TEST(FftRowGatherScatter, GatherCopiesEachRowToTheBuffer)
     }
 }
 
-// Interleave 1 turns each split group of four (four real parts, four imaginary parts) into four
-// points; 0 and 2 copy. Only the rows' points are written.
-TEST(FftRowGatherScatter, ScatterCopiesOrInterleavesIntoTheRowsOnly)
+// Interleave 1 turns each split group of W points (W real parts, then W imaginary parts) into W
+// interleaved points; 0 and 2 copy. Only the rows' points are written.
+TEST_P(RowTransfer, ScatterCopiesOrInterleavesIntoTheRowsOnly)
 {
+    const int64_t w = splitWidth();
     for (const RowsCase& c : kRowsCases)
         for (int32_t interleave : {0, 1, 2})
         {
@@ -303,8 +327,7 @@ TEST(FftRowGatherScatter, ScatterCopiesOrInterleavesIntoTheRowsOnly)
             GuardedBuffer<float> buffer(2 * moved * c.rows);
             for (std::size_t i = 0; i < strided.size(); ++i) strided[i] = kUntouched;
             fillPoints(buffer.data(), moved * c.rows, 13);
-            dsp::sse42::DspFftScatterRows_Sse42(strided.data(), buffer.data(), c.stride, c.rows,
-                                                c.cols, interleave);
+            scatter(strided.data(), buffer.data(), c.stride, c.rows, c.cols, interleave);
             SCOPED_TRACE(describe(c) + ", interleave " + std::to_string(interleave));
             for (int64_t r = 0; r < c.rows; ++r)
             {
@@ -312,10 +335,10 @@ TEST(FftRowGatherScatter, ScatterCopiesOrInterleavesIntoTheRowsOnly)
                 const float* row = strided.data() + 2 * r * c.stride;
                 for (int64_t i = 0; i < 2 * moved; ++i)
                 {
-                    // Float i of the row: a copy, or part i % 2 of point i / 2 of its group of 4.
-                    const int64_t group = i / 8, point = i / 2 % 4, part = i % 2;
+                    // Float i of the row: a copy, or part i % 2 of point i / 2 of its group.
+                    const int64_t group = i / (2 * w), point = i / 2 % w, part = i % 2;
                     const float want =
-                        interleave == 1 ? from[8 * group + 4 * part + point] : from[i];
+                        interleave == 1 ? from[2 * w * group + w * part + point] : from[i];
                     ASSERT_EQ(std::memcmp(&row[i], &want, sizeof want), 0)
                         << "row " << r << ", float " << i;
                 }
