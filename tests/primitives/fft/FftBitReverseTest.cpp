@@ -6,6 +6,7 @@
 // kind included): a permutation moves bits, so every comparison is exact.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -40,11 +41,19 @@ const WholeArrayKernels kWholeArray[vtest::kCodeLevels] = {
     {dsp::apx::DspFftLargeTileKernel_Apx, dsp::apx::DspFftLargeTileKernelCopy_Apx},
 };
 
+// i with its `bits` low bits in reverse order, a byte at a time.
 int64_t reversed(int64_t i, int bits)
 {
-    int64_t r = 0;
-    for (int b = 0; b < bits; ++b) r |= ((i >> b) & 1) << (bits - 1 - b);
-    return r;
+    static const auto kBytes = []
+    {
+        std::array<uint8_t, 256> bytes{};
+        for (int b = 0; b < 256; ++b)
+            for (int k = 0; k < 8; ++k) bytes[b] |= static_cast<uint8_t>(((b >> k) & 1) << (7 - k));
+        return bytes;
+    }();
+    uint64_t r = 0;
+    for (int k = 0; k < 8; ++k) r = r << 8 | kBytes[(static_cast<uint64_t>(i) >> (8 * k)) & 0xFF];
+    return static_cast<int64_t>(r >> (64 - bits));
 }
 
 // The bit-reverse table of an order, from its definition: entry i = 2 rev(i) over order - 2 bits.
