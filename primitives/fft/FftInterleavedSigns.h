@@ -13,23 +13,22 @@ DSP_LEVEL_WARNINGS_BEGIN
 
 namespace dsp::DSP_LEVEL_NS::fft
 {
-// The sign bit of every imaginary part: xor gives the conjugate. A complex value is 64 bits, and
-// -0.0 as a double has only the imaginary part's sign bit set.
-inline simd::F4 imaginarySigns()
+// The sign bit of every imaginary part: xor gives the conjugate. In every lane pair (0, -0).
+template <class V = simd::F4> inline V imaginarySigns()
 {
-    return simd::asFloat(simd::set1<simd::D2>(-0.0));
+    return simd::unpackLo(simd::zero<V>(), simd::set1<V>(-0.0f));
 }
 // The sign bit of every real part.
-inline simd::F4 realSigns()
+template <class V = simd::F4> inline V realSigns()
 {
-    return simd::swapPairs(imaginarySigns());
+    return simd::swapPairs(imaginarySigns<V>());
 }
 
 // v times the quarter turn of the direction: -i v = (im, -re) forward (kSigma -1), i v = (-im, re)
 // inverse. Only signs change, so a + turn(v) rounds as a + (v.im, -v.re) written out would.
-template <int kSigma> inline simd::F4 quarterTurn(simd::F4 v)
+template <int kSigma, class V> inline V quarterTurn(V v)
 {
-    return simd::bitXor(simd::swapPairs(v), kSigma < 0 ? imaginarySigns() : realSigns());
+    return simd::bitXor(simd::swapPairs(v), kSigma < 0 ? imaginarySigns<V>() : realSigns<V>());
 }
 } // namespace dsp::DSP_LEVEL_NS::fft
 
