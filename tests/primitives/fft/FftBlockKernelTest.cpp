@@ -219,7 +219,8 @@ std::vector<float> runQuad(const QuadDirection& q, const Level0Tables& tables,
     float* dst = inPlace ? in.data() : out.data();
     q.quad(in.data(), dst, m, tables.twiddles(), tables.bitReverse(), buffer.data());
     EXPECT_TRUE(in.guardsIntact() && out.guardsIntact() && buffer.guardsIntact());
-    if (!inPlace) EXPECT_EQ(std::memcmp(in.data(), src.data(), src.size() * sizeof(float)), 0);
+    const bool sourceKept = inPlace || std::memcmp(in.data(), src.data(), src.size() * 4) == 0;
+    EXPECT_TRUE(sourceKept);
     return std::vector<float>(dst, dst + 8 * m);
 }
 
