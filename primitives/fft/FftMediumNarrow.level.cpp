@@ -22,7 +22,6 @@ namespace dsp::DSP_LEVEL_NS
 {
 namespace
 {
-using fft::Cx;
 using simd::F8;
 
 bool aligned32(const void* p)
