@@ -5,10 +5,11 @@
 // of place and in place on aligned arrays, beside FFTW in the same placement, the SSE4.2 medium
 // transform in the same placement and JUCE's fallback FFT (out of place; its inverse scales).
 // Then the AVX2 level's medium transforms, orders 7 to 18, out of place into an aligned
-// destination, beside FFTW, the SSE4.2 medium transform (orders 7 to 17) and JUCE's fallback.
-// Then the AVX-512 and APX levels' medium transforms, orders 17 and 18, in and out of place, beside
-// FFTW in the same placement, JUCE's fallback and the in-cache transform of order 16, also per
-// point and radix-2 stage. Figures are ns per transform.
+// destination, beside FFTW, the SSE4.2 medium transform (orders 7 to 17) and JUCE's fallback; and
+// the AVX2 block kernel, orders 12 to 18, in place on an aligned block, beside the AVX2 medium
+// transform of the same length. Then the AVX-512 and APX levels' medium transforms, orders 17 and
+// 18, in and out of place, beside FFTW in the same placement, JUCE's fallback and the in-cache
+// transform of order 16, also per point and radix-2 stage. Figures are ns per transform.
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
@@ -20,6 +21,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include "BenchFftw.h"
+#include "fft/FftBlockKernelNarrow.h"
 #include "fft/FftInCacheTransform.h"
 #include "fft/FftMedium.h"
 #include "fft/FftMediumNarrow.h"
@@ -218,6 +220,34 @@ void registerAll()
         }
 }
 
+// The AVX2 block kernel on an aligned block in place (its own work area), the block's values in
+// bit-reversed order; each call transforms the previous call's output.
+void narrowBlock(benchmark::State& state)
+{
+    if (!vtest::codeLevelRunnable(1))
+    {
+        state.SkipWithError("this processor lacks AVX2");
+        return;
+    }
+    const int order = static_cast<int>(state.range(0));
+    const bool inverse = state.range(1) != 0;
+    const int64_t n = int64_t{1} << order;
+    const LevelTables tables(order, dsp::avx2::DspFftMakeSineTable_Avx2,
+                             dsp::avx2::DspFftMakeBitReverseTable_Avx2,
+                             dsp::avx2::DspFftMakeRadixTwiddles_Avx2);
+    Block block(2 * n), work(2 * n);
+    const std::vector<float> signal = vbench::randomSignal(2 * n);
+    std::copy(signal.begin(), signal.end(), block.data);
+    const auto kernel = inverse ? dsp::avx2::DspFftInverseBlockKernel_Avx2
+                                : dsp::avx2::DspFftForwardBlockKernel_Avx2;
+    for (auto _ : state)
+    {
+        kernel(block.data, n, tables.twiddles.data, work.data);
+        benchmark::DoNotOptimize(block.data);
+        benchmark::ClobberMemory();
+    }
+}
+
 // The AVX2 medium rows, out of place into an aligned destination: beside FFTW, the SSE4.2 medium
 // transform (up to its last order, 17) and JUCE's fallback.
 void registerNarrow()
@@ -237,6 +267,19 @@ void registerNarrow()
                     ->Args({order, inverse, 0});
             benchmark::RegisterBenchmark(("Avx2MediumJuceFallback/" + tail).c_str(), juceFallback)
                 ->Args({order, inverse});
+        }
+    // The block kernel beside the medium transform of the same length (the block orders: even
+    // from 12, odd from 13).
+    for (int order = 12; order <= 18; ++order)
+        for (int inverse = 0; inverse < 2; ++inverse)
+        {
+            const std::string tail =
+                std::string(inverse ? "Inverse" : "Forward") + "/order:" + std::to_string(order);
+            benchmark::RegisterBenchmark(("Avx2BlockKernel/InPlace/" + tail).c_str(), narrowBlock)
+                ->Args({order, inverse});
+            benchmark::RegisterBenchmark(("Avx2BlockKernelMedium/OutOfPlace/" + tail).c_str(),
+                                         narrow)
+                ->Args({order, inverse, 0});
         }
 }
 

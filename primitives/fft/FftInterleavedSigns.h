@@ -13,12 +13,10 @@ DSP_LEVEL_WARNINGS_BEGIN
 
 namespace dsp::DSP_LEVEL_NS::fft
 {
-// The sign bit of every imaginary part of a float vector V: xor gives the conjugate. A complex
-// value is 64 bits, and -0.0 as a double has only the imaginary part's sign bit set.
+// The sign bit of every imaginary part: xor gives the conjugate. In every lane pair (0, -0).
 template <class V = simd::F4> inline V imaginarySigns()
 {
-    using Doubles = decltype(simd::asDouble(V{}));
-    return simd::asFloat(simd::set1<Doubles>(-0.0));
+    return simd::unpackLo(simd::zero<V>(), simd::set1<V>(-0.0f));
 }
 // The sign bit of every real part.
 template <class V = simd::F4> inline V realSigns()

@@ -11,12 +11,10 @@
 #include <cstdint>
 
 #include "core/DspLevelWarnings.h"
-#include "fft/FftBlockedSchedule.h"
 #include "fft/FftInterleavedSigns.h"
 #include "fft/FftMediumNarrow.h"
 #include "fft/FftMediumPasses.h"
-#include "fft/FftPassPlans.h"
-#include "fft/FftSpanFourPass.h"
+#include "fft/FftNarrowSchedule.h"
 
 DSP_LEVEL_WARNINGS_BEGIN
 
@@ -24,13 +22,7 @@ namespace dsp::DSP_LEVEL_NS
 {
 namespace
 {
-using fft::Cx;
 using simd::F8;
-
-constexpr fft::TwiddleForm kForm = fft::TwiddleForm::B;
-template <int kSigma>
-using Schedule = fft::blocked::BlockedSchedule<kSigma, kForm, fft::medium::EighthTurn::UlpAbove, F8,
-                                               fft::NarrowPlan, fft::blocked::TwiddleTable<8>>;
 
 bool aligned32(const void* p)
 {
@@ -93,12 +85,13 @@ void mediumTransform(const float* src, float* dst, int64_t n, const float* twidd
 {
     float* const work = src != dst && aligned32(dst) ? dst : buffer;
     gatherFirstPass<kSigma>(src, work, n, bitReverse);
-    auto open = [work](int64_t first, int64_t points, const float* tw)
-    { fft::medium::spanFourPass<kSigma, kForm>(work + 2 * first, points, tw); };
+    auto alreadyDone = [](int64_t, int64_t) {};
     if (aligned32(dst))
-        Schedule<kSigma>::run(work, n, twiddles, open, fft::medium::InterleavedOut<true>{dst});
+        fft::narrow::laterPasses<kSigma>(work, n, twiddles, alreadyDone,
+                                         fft::medium::InterleavedOut<true>{dst});
     else
-        Schedule<kSigma>::run(work, n, twiddles, open, fft::medium::InterleavedOut<false>{dst});
+        fft::narrow::laterPasses<kSigma>(work, n, twiddles, alreadyDone,
+                                         fft::medium::InterleavedOut<false>{dst});
 }
 } // namespace
 
