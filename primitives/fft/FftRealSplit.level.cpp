@@ -122,9 +122,9 @@ void DSP_LEVEL_FN(DspFftRealInverseMerge)(const float* src, float* dst, int64_t 
 }
 
 #if DSP_LEVEL >= 2
-// The large orders at 8 floats a vector, over the same tables: the front runs start 8 bytes past a
-// vector boundary, and at 8 floats only every other one of their loads and stores spans two cache
-// lines, which counts where every value comes from memory.
+// The large orders at 8 floats a vector, over the same tables and with the same bits: a front run
+// starts 8 bytes past a vector boundary, so at 16 floats every one of its loads and stores spans
+// two cache lines, at 8 floats every other one.
 void DSP_LEVEL_FN(DspFftRealForwardSplitLarge)(float* buffer, int64_t m, const float* splitTable)
 {
     runPass<Pass::split, simd::F8>(buffer, buffer, m, splitTable);

@@ -64,10 +64,24 @@ template <class V> inline V reverseBlocks(V x)
         return simd::shuffleBlocks<_MM_SHUFFLE(0, 1, 2, 3)>(x, x);
 #endif
 }
-// The complex values in reverse order.
+// The complex values in reverse order: one lane permute from 8 floats up.
 template <class V> inline V reverseValues(V x)
 {
-    return swapValuesInBlocks(reverseBlocks(x));
+    if constexpr (simd::kBits<V> == 128) return swapValuesInBlocks(x);
+#if DSP_LEVEL >= 1
+    else if constexpr (simd::kBits<V> == 256)
+        return simd::asFloat(simd::permuteQuads<_MM_SHUFFLE(0, 1, 2, 3)>(simd::asDouble(x)));
+#endif
+#if DSP_LEVEL >= 2
+    else
+    {
+        // Float lane j from lane 14 - j (j even) or 16 - j (j odd).
+        const simd::I16 lane = simd::laneIndices<simd::I16>();
+        const simd::I16 odd = simd::andI(lane, simd::set1I<simd::I16>(1));
+        return simd::permute(
+            x, simd::addI(simd::subI(simd::set1I<simd::I16>(14), lane), simd::shiftLeft<1>(odd)));
+    }
+#endif
 }
 
 // A front run (values k, k + 1, ... as loaded) in the table's order, and back. Both moves undo
