@@ -286,37 +286,77 @@ void dumpMedium(Dump& dump)
     }
 }
 
+// One level's split and merge passes and their table builders.
+struct RealSplitCopy
+{
+    const char* name;
+    int level;
+    void* (*makeHalf)(int32_t, const float*, int32_t, void*);
+    void* (*makeRaw)(int32_t, const float*, int32_t, void*);
+    void (*split)(float*, int64_t, const float*);
+    void (*merge)(const float*, float*, int64_t, const float*);
+    int firstOrder;
+};
+// clang-format off
+const RealSplitCopy kRealSplitCopies[] = {
+    {"Sse42", 0, dsp::sse42::DspFftMakeRealHalfTwiddles_Sse42, dsp::sse42::DspFftMakeRealTwiddles_Sse42,
+     dsp::sse42::DspFftRealForwardSplit_Sse42, dsp::sse42::DspFftRealInverseMerge_Sse42, 5},
+    {"Avx2", 1, dsp::avx2::DspFftMakeRealHalfTwiddles_Avx2, dsp::avx2::DspFftMakeRealTwiddles_Avx2,
+     dsp::avx2::DspFftRealForwardSplit_Avx2, dsp::avx2::DspFftRealInverseMerge_Avx2, 5},
+    {"Avx512", 2, dsp::avx512::DspFftMakeRealHalfTwiddles_Avx512, dsp::avx512::DspFftMakeRealTwiddles_Avx512,
+     dsp::avx512::DspFftRealForwardSplit_Avx512, dsp::avx512::DspFftRealInverseMerge_Avx512, 6},
+    {"Avx512Large", 2, dsp::avx512::DspFftMakeRealHalfTwiddles_Avx512, dsp::avx512::DspFftMakeRealTwiddles_Avx512,
+     dsp::avx512::DspFftRealForwardSplitLarge_Avx512, dsp::avx512::DspFftRealInverseMergeLarge_Avx512, 5},
+    {"Apx", 3, dsp::apx::DspFftMakeRealHalfTwiddles_Apx, dsp::apx::DspFftMakeRealTwiddles_Apx,
+     dsp::apx::DspFftRealForwardSplit_Apx, dsp::apx::DspFftRealInverseMerge_Apx, 6},
+    {"ApxLarge", 3, dsp::apx::DspFftMakeRealHalfTwiddles_Apx, dsp::apx::DspFftMakeRealTwiddles_Apx,
+     dsp::apx::DspFftRealForwardSplitLarge_Apx, dsp::apx::DspFftRealInverseMergeLarge_Apx, 5},
+};
+// clang-format on
+
+// Each level's tables (level 0's as "table real-split/merge", the others with the level's name)
+// and passes, orders 5 (or the copy's first) to 18.
 void dumpRealSplit(Dump& dump)
 {
-    using namespace dsp::sse42;
-    for (int order = 5; order <= 18; ++order)
-    {
-        const std::string o = std::to_string(order);
-        const size_t n = size_t{1} << order, m = n / 2;
-        const Sine sine(order);
-        Aligned split(n * 4 + 8320), merge(n * 4 + 8320);
-        void* splitEnd =
-            DspFftMakeRealHalfTwiddles_Sse42(order, sine.table, sine.sineOrder, split.p);
-        void* mergeEnd = DspFftMakeRealTwiddles_Sse42(order, sine.table, sine.sineOrder, merge.p);
-        dump.write("table real-split order " + o, 0, split.p,
-                   bytesBetween(split.p, static_cast<uint8_t*>(splitEnd)));
-        dump.write("table real-merge order " + o, 0, merge.p,
-                   bytesBetween(merge.p, static_cast<uint8_t*>(mergeEnd)));
+    for (const RealSplitCopy& copy : kRealSplitCopies)
+        for (int order = copy.firstOrder; order <= 18; ++order)
+        {
+            const std::string o = std::to_string(order), name = copy.name;
+            const std::string level = copy.level == 0 ? "" : " " + name;
+            if (!vtest::codeLevelRunnable(copy.level))
+            {
+                dump.note("real-split " + name + " order " + o + " skipped", 0);
+                continue;
+            }
+            const size_t n = size_t{1} << order, m = n / 2;
+            const Sine sine(order);
+            Aligned split(n * 4 + 8320), merge(n * 4 + 8320);
+            void* splitEnd = copy.makeHalf(order, sine.table, sine.sineOrder, split.p);
+            void* mergeEnd = copy.makeRaw(order, sine.table, sine.sineOrder, merge.p);
+            if (name.find("Large") == std::string::npos)
+            {
+                dump.write("table real-split" + level + " order " + o, 0, split.p,
+                           bytesBetween(split.p, static_cast<uint8_t*>(splitEnd)));
+                dump.write("table real-merge" + level + " order " + o, 0, merge.p,
+                           bytesBetween(merge.p, static_cast<uint8_t*>(mergeEnd)));
+            }
 
-        Region forward(2 * m, 0, 0);
-        DspFftRealForwardSplit_Sse42(forward.data(), static_cast<int64_t>(m),
-                                     reinterpret_cast<const float*>(split.p));
-        dump.write("real-split Sse42 forward split order " + o + " in-place", 0, forward);
+            Region forward(2 * m, 0, 0);
+            copy.split(forward.data(), static_cast<int64_t>(m),
+                       reinterpret_cast<const float*>(split.p));
+            dump.write("real-split " + name + " forward split order " + o + " in-place", 0,
+                       forward);
 
-        Region src(2 * m, 0, 0), dst(2 * m, 4, 4096);
-        DspFftRealInverseMerge_Sse42(src.data(), dst.data(), static_cast<int64_t>(m),
-                                     reinterpret_cast<const float*>(merge.p));
-        dump.write("real-split Sse42 inverse merge order " + o + " out-of-place", 0, dst);
-        Region both(2 * m, 0, 0);
-        DspFftRealInverseMerge_Sse42(both.data(), both.data(), static_cast<int64_t>(m),
-                                     reinterpret_cast<const float*>(merge.p));
-        dump.write("real-split Sse42 inverse merge order " + o + " in-place", 0, both);
-    }
+            Region src(2 * m, 0, 0), dst(2 * m, 4, 4096);
+            copy.merge(src.data(), dst.data(), static_cast<int64_t>(m),
+                       reinterpret_cast<const float*>(merge.p));
+            dump.write("real-split " + name + " inverse merge order " + o + " out-of-place", 0,
+                       dst);
+            Region both(2 * m, 0, 0);
+            copy.merge(both.data(), both.data(), static_cast<int64_t>(m),
+                       reinterpret_cast<const float*>(merge.p));
+            dump.write("real-split " + name + " inverse merge order " + o + " in-place", 0, both);
+        }
 }
 
 // ---- public entry points ------------------------------------------------------------------------
