@@ -9,6 +9,7 @@
 // in it); the bytes are the destination with 16 guard floats either side, so a stray write shows
 // too. Nothing in it depends on addresses or time. Kernels of a level this processor cannot run
 // and public transforms at such a level are recorded as skipped.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,7 @@
 #include "dsp/Dsp.h"
 #include "fft/FftKernelTables.h"
 #include "fft/FftMedium.h"
+#include "primitives/fft/FftRealSplitCopies.h"
 #include "support/RunnableLevels.h"
 
 namespace
@@ -286,40 +288,12 @@ void dumpMedium(Dump& dump)
     }
 }
 
-// One level's split and merge passes and their table builders.
-struct RealSplitCopy
-{
-    const char* name;
-    int level;
-    void* (*makeHalf)(int32_t, const float*, int32_t, void*);
-    void* (*makeRaw)(int32_t, const float*, int32_t, void*);
-    void (*split)(float*, int64_t, const float*);
-    void (*merge)(const float*, float*, int64_t, const float*);
-    int firstOrder;
-};
-// clang-format off
-const RealSplitCopy kRealSplitCopies[] = {
-    {"Sse42", 0, dsp::sse42::DspFftMakeRealHalfTwiddles_Sse42, dsp::sse42::DspFftMakeRealTwiddles_Sse42,
-     dsp::sse42::DspFftRealForwardSplit_Sse42, dsp::sse42::DspFftRealInverseMerge_Sse42, 5},
-    {"Avx2", 1, dsp::avx2::DspFftMakeRealHalfTwiddles_Avx2, dsp::avx2::DspFftMakeRealTwiddles_Avx2,
-     dsp::avx2::DspFftRealForwardSplit_Avx2, dsp::avx2::DspFftRealInverseMerge_Avx2, 5},
-    {"Avx512", 2, dsp::avx512::DspFftMakeRealHalfTwiddles_Avx512, dsp::avx512::DspFftMakeRealTwiddles_Avx512,
-     dsp::avx512::DspFftRealForwardSplit_Avx512, dsp::avx512::DspFftRealInverseMerge_Avx512, 6},
-    {"Avx512Large", 2, dsp::avx512::DspFftMakeRealHalfTwiddles_Avx512, dsp::avx512::DspFftMakeRealTwiddles_Avx512,
-     dsp::avx512::DspFftRealForwardSplitLarge_Avx512, dsp::avx512::DspFftRealInverseMergeLarge_Avx512, 5},
-    {"Apx", 3, dsp::apx::DspFftMakeRealHalfTwiddles_Apx, dsp::apx::DspFftMakeRealTwiddles_Apx,
-     dsp::apx::DspFftRealForwardSplit_Apx, dsp::apx::DspFftRealInverseMerge_Apx, 6},
-    {"ApxLarge", 3, dsp::apx::DspFftMakeRealHalfTwiddles_Apx, dsp::apx::DspFftMakeRealTwiddles_Apx,
-     dsp::apx::DspFftRealForwardSplitLarge_Apx, dsp::apx::DspFftRealInverseMergeLarge_Apx, 5},
-};
-// clang-format on
-
 // Each level's tables (level 0's as "table real-split/merge", the others with the level's name)
 // and passes, orders 5 (or the copy's first) to 18.
 void dumpRealSplit(Dump& dump)
 {
-    for (const RealSplitCopy& copy : kRealSplitCopies)
-        for (int order = copy.firstOrder; order <= 18; ++order)
+    for (const ffttest::RealSplitCopy& copy : ffttest::kRealSplitCopies)
+        for (int order = std::max(5, copy.smallestOrder()); order <= 18; ++order)
         {
             const std::string o = std::to_string(order), name = copy.name;
             const std::string level = copy.level == 0 ? "" : " " + name;
@@ -333,7 +307,7 @@ void dumpRealSplit(Dump& dump)
             Aligned split(n * 4 + 8320), merge(n * 4 + 8320);
             void* splitEnd = copy.makeHalf(order, sine.table, sine.sineOrder, split.p);
             void* mergeEnd = copy.makeRaw(order, sine.table, sine.sineOrder, merge.p);
-            if (name.find("Large") == std::string::npos)
+            if (!copy.large)
             {
                 dump.write("table real-split" + level + " order " + o, 0, split.p,
                            bytesBetween(split.p, static_cast<uint8_t*>(splitEnd)));
