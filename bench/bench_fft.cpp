@@ -3,14 +3,23 @@
 // 2 as the framework's FFT engine builds them; beside FFTW in single precision (FFTW_MEASURE, the
 // same placement and layout: r2c and c2r in place on N + 2 floats) in the same run. Figures are
 // ns per transform; compare each row with the FFTW row of the same transform and order.
+//
+// The large orders (complex forward 18, 20, 22, real forward 19, 21, 23) also run on JUCE's
+// fallback FFT, and the bit reversal that starts our complex transform runs alone, so that its
+// share of the whole shows.
 #include <benchmark/benchmark.h>
+#include <juce_dsp/juce_dsp.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "BenchFftw.h"
 #include "dsp/Dsp.h"
+#include "fft/FftBitReverse.h"
+#include "fft/FftRecordLevel0.h"
+#include "fftengine/FrameworkFftEngine.h"
 #include "support/RunnableLevels.h"
 
 namespace
@@ -116,6 +125,64 @@ void fftw(benchmark::State& state, Transform transform)
     fftwf_free(data);
 }
 
+// JUCE's own FFT (its fallback engine) on the same signal: complex out of place, real in place
+// on the 2N floats it asks for.
+void juceFallback(benchmark::State& state, Transform transform)
+{
+    const int order = static_cast<int>(state.range(0));
+    const std::size_t n = std::size_t{1} << order;
+    const auto fft = [](int o)
+    {
+        const fftengine::ScopedFallback fallback;
+        return std::make_unique<juce::dsp::FFT>(o);
+    }(order);
+    const std::vector<float> signal = vbench::randomSignal(static_cast<int64_t>(2 * n));
+    std::vector<float> data(signal);
+    std::vector<juce::dsp::Complex<float>> out(n);
+    const auto* in = reinterpret_cast<const juce::dsp::Complex<float>*>(signal.data());
+    for (auto _ : state)
+    {
+        if (transform == kComplexForward)
+            fft->perform(in, out.data(), false);
+        else
+            fft->performRealOnlyForwardTransform(data.data());
+        benchmark::DoNotOptimize(out.data());
+        benchmark::DoNotOptimize(data.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n));
+}
+
+// The bit reversal alone, out of place as the complex forward transform above starts, with the
+// table of a record of the order (the library's blocks start on 64-byte boundaries).
+void bitReversal(benchmark::State& state)
+{
+    const vtest::ScopedCodeLevel level(0);
+    const int order = static_cast<int>(state.range(0));
+    const int64_t n = int64_t{1} << order;
+    int32_t specBytes, initBytes, workBytes;
+    DspFftGetSizeComplex(order, 2, 1, &specBytes, &initBytes, &workBytes);
+    Block specMemory(specBytes), init(initBytes), work(workBytes);
+    DspFftSpec* spec = nullptr;
+    if (DspFftInitComplex(&spec, order, 2, 1, specMemory.data, init.data) != DspOk)
+    {
+        state.SkipWithError("no record of this order");
+        return;
+    }
+    const auto* record = reinterpret_cast<const dsp::DspFftLevel0Record*>(spec);
+    Block src(static_cast<int32_t>(8 * n)), dst(static_cast<int32_t>(8 * n));
+    const std::vector<float> signal = vbench::randomSignal(2 * n);
+    std::copy(signal.begin(), signal.end(), reinterpret_cast<float*>(src.data));
+    for (auto _ : state)
+    {
+        dsp::sse42::DspFftLargeOrderBitReverse_Sse42(
+            reinterpret_cast<const float*>(src.data), reinterpret_cast<float*>(dst.data), order,
+            record->bitReverse, reinterpret_cast<float*>(work.data));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
 constexpr int kFirstOrder = 5;
 constexpr int kLastOrder = 17;
 
@@ -138,6 +205,27 @@ const bool kRegistered = []
                 ->Arg(order);
             benchmark::RegisterBenchmark((std::string("Fftw/") + t.name).c_str(), fftw, t.transform)
                 ->Arg(order);
+        }
+    // The large orders: ours, FFTW and JUCE side by side, then our bit reversal alone.
+    const struct
+    {
+        Transform transform;
+        const char* name;
+        int orders[3];
+    } large[] = {{kComplexForward, "ComplexForward", {18, 20, 22}},
+                 {kRealForward, "RealForward", {19, 21, 23}}};
+    for (const auto& t : large)
+        for (int order : t.orders)
+        {
+            benchmark::RegisterBenchmark((std::string("Ours/") + t.name).c_str(), ours, t.transform)
+                ->Arg(order);
+            benchmark::RegisterBenchmark((std::string("Fftw/") + t.name).c_str(), fftw, t.transform)
+                ->Arg(order);
+            benchmark::RegisterBenchmark((std::string("Juce/") + t.name).c_str(), juceFallback,
+                                         t.transform)
+                ->Arg(order);
+            if (t.transform == kComplexForward)
+                benchmark::RegisterBenchmark("Ours/BitReversal", bitReversal)->Arg(order);
         }
     return true;
 }();
