@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -74,6 +75,8 @@ void ours(benchmark::State& state, Transform transform)
     auto* out = reinterpret_cast<float*>(dst.data);
     const std::vector<float> signal = vbench::randomSignal(floats);
     std::copy(signal.begin(), signal.end(), in);
+    // The destination's pages are touched before the clock runs, as FFTW's planner touches its.
+    std::fill(out, out + floats, 0.0f);
     for (auto _ : state)
     {
         switch (transform)
@@ -173,6 +176,7 @@ void bitReversal(benchmark::State& state)
     Block src(static_cast<int32_t>(8 * n)), dst(static_cast<int32_t>(8 * n));
     const std::vector<float> signal = vbench::randomSignal(2 * n);
     std::copy(signal.begin(), signal.end(), reinterpret_cast<float*>(src.data));
+    std::fill_n(reinterpret_cast<float*>(dst.data), 2 * n, 0.0f);
     for (auto _ : state)
     {
         dsp::sse42::DspFftLargeOrderBitReverse_Sse42(
