@@ -67,8 +67,8 @@ void DspFftBitReverseLarge_Sse42(float* data, int64_t n, const int32_t* blockTab
 
 // The reversal that starts a large-order transform of 2^order points (order 18 to 28): dst[rev(i)]
 // = src[i]; src may be dst (in place), else they do not overlap. table is the transform's bit-
-// reverse table: the ordinary one at order 18, the block table above. work is 64-byte aligned,
-// 64 KB (32 KB at order 18 and out of place below 23). The route it takes: fftLargeBitReverseRoute.
+// reverse table: the ordinary one at order 18, the block table above. work is 64-byte aligned and
+// holds two tiles (64 KB; order 18 does not use it). The route: fftLargeBitReverseRoute below.
 void DspFftLargeOrderBitReverse_Sse42(const float* src, float* dst, int32_t order,
                                       const int32_t* table, float* work);
 } // namespace sse42

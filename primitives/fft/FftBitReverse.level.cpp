@@ -11,7 +11,7 @@ namespace dsp::DSP_LEVEL_NS
 {
 void DSP_LEVEL_FN(DspFftBitReverseInPlace)(float* data, int64_t n, const int32_t* bitReverse)
 {
-    bitreverse::reverseInPlace<simd::F4>(data, n, bitReverse);
+    bitreverse::reverseInPlace(data, n, bitReverse);
 }
 
 void DSP_LEVEL_FN(DspFftBitReverseCopy)(const float* src, float* dst, int64_t n,

@@ -33,8 +33,7 @@ template <int kBytes> inline bool alignedTo(const void* p)
     return (reinterpret_cast<uintptr_t>(p) & (kBytes - 1)) == 0;
 }
 
-// ---- rows of a tile
-// ------------------------------------------------------------------------------
+// ---- rows of a tile ----------------------------------------------------------------------------
 
 constexpr int kUnitFloats = 8; // a unit: four points, 32 bytes
 // A tile's place t goes to quarter rev2(t).
@@ -50,17 +49,12 @@ template <class V> struct Row
     V v[kVectors];
 };
 
-// The vector that holds exactly one unit, for loops that move one tile at a time.
-template <class V> struct OneUnit
-{
-    using Vector = V;
-};
-#if DSP_LEVEL >= 2
-template <> struct OneUnit<simd::F16>
-{
-    using Vector = simd::F8;
-};
-#endif
+// The vector of the loops that move one tile at a time (in place, and the copy in source order):
+// 16 bytes at every level. Their accesses are 32-byte units scattered over the array; on the
+// machine measured (Zen 5) whole-unit vectors made them 1.7 times slower in place at 2^20 points
+// and 1.2 times slower as a copy at 2^16. The copy in destination order runs at the level's widest
+// vector, as fast or a little faster.
+using TileStepVector = simd::F4;
 
 // Consecutive units at p.
 template <bool kAligned, class V> inline Row<V> loadRow(const float* p)
@@ -76,7 +70,7 @@ template <bool kAligned, class V> inline void storeRow(float* p, const Row<V>& r
         simd::storeRow<kAligned>(p + i * Row<V>::kLanes, r.v[i]);
 }
 
-// Unit k of the row from or to base + offsets[k] floats.
+// Unit k of the row from base + offsets[k] floats.
 template <bool kAligned, class V> inline Row<V> loadUnits(const float* base, const int32_t* offsets)
 {
     if constexpr (Row<V>::kUnits == 1) return loadRow<kAligned, V>(base + offsets[0]);
@@ -86,19 +80,6 @@ template <bool kAligned, class V> inline Row<V> loadUnits(const float* base, con
                               simd::loadRow<kAligned, simd::F8>(base + offsets[1]))};
 #endif
 }
-template <bool kAligned, class V>
-inline void storeUnits(float* base, const int32_t* offsets, const Row<V>& r)
-{
-    if constexpr (Row<V>::kUnits == 1) storeRow<kAligned>(base + offsets[0], r);
-#if DSP_LEVEL >= 2
-    else
-    {
-        simd::storeRow<kAligned>(base + offsets[0], simd::lowHalf(r.v[0]));
-        simd::storeRow<kAligned>(base + offsets[1], simd::highHalf(r.v[0]));
-    }
-#endif
-}
-
 // The 4 x 4 transpose of each unit's points, quarters taken in the order 0, 2, 1, 3: place t of
 // out holds, for every unit, the points of place t of in[0], in[2], in[1], in[3].
 template <class V> inline void transposeTile(const Row<V> (&in)[4], Row<V> (&out)[4])
@@ -148,20 +129,32 @@ inline void copyEight(const float* src, float* dst)
 // writes the destination in order and gathers its reads, so the larger traffic stays sequential.
 constexpr int64_t kSourceOrderMaxPoints = 65536;
 
-// Tiles from the last unit down: source rows read in order, each written to its partner units.
-template <class V, bool kSrcAligned, bool kDstAligned>
+// Tiles from the last unit down, two at a time: units u and u + n / 32 (n >= 32) differ in the bit
+// that becomes the lowest of their partners, rev(u) and rev(u) + 1, so each quarter receives one
+// whole 64-byte line instead of two halves written at different times (on the machine measured,
+// 2.5 times faster at 65536 points).
+template <bool kSrcAligned, bool kDstAligned>
 void copyInSourceOrder(const float* src, float* dst, int64_t n, const int32_t* table)
 {
-    constexpr int kUnits = Row<V>::kUnits;
+    using Unit = TileStepVector;
     const int64_t quarter = n / 2; // floats
-    for (int64_t u = n / 16 - kUnits; u >= 0; u -= kUnits)
+    const int64_t upper = n / 32;  // units
+    for (int64_t u = upper - 1; u >= 0; --u)
     {
-        Row<V> in[4], out[4];
+        Row<Unit> low[4], high[4], lowOut[4], highOut[4];
         for (int q = 0; q < 4; ++q)
-            in[q] = loadRow<kSrcAligned, V>(src + q * quarter + kUnitFloats * u);
-        transposeTile(in, out);
+        {
+            low[q] = loadRow<kSrcAligned, Unit>(src + q * quarter + kUnitFloats * u);
+            high[q] = loadRow<kSrcAligned, Unit>(src + q * quarter + kUnitFloats * (u + upper));
+        }
+        transposeTile(low, lowOut);
+        transposeTile(high, highOut);
         for (int t = 0; t < 4; ++t)
-            storeUnits<kDstAligned>(dst + kQuarterOfPlace[t] * quarter, table + u, out[t]);
+        {
+            float* const line = dst + kQuarterOfPlace[t] * quarter + table[u];
+            storeRow<kDstAligned>(line, lowOut[t]);
+            storeRow<kDstAligned>(line + kUnitFloats, highOut[t]);
+        }
     }
 }
 
@@ -181,11 +174,12 @@ void copyInDestinationOrder(const float* src, float* dst, int64_t n, const int32
     }
 }
 
+// (n = 16 is one tile: both orders are the same.)
 template <class V, bool kSrcAligned, bool kDstAligned>
 void copyTiles(const float* src, float* dst, int64_t n, const int32_t* table)
 {
-    if (n <= kSourceOrderMaxPoints)
-        copyInSourceOrder<V, kSrcAligned, kDstAligned>(src, dst, n, table);
+    if (n >= 32 && n <= kSourceOrderMaxPoints)
+        copyInSourceOrder<kSrcAligned, kDstAligned>(src, dst, n, table);
     else
         copyInDestinationOrder<V, kSrcAligned, kDstAligned>(src, dst, n, table);
 }
@@ -194,9 +188,8 @@ void copyTiles(const float* src, float* dst, int64_t n, const int32_t* table)
 template <class V> void reverseCopy(const float* src, float* dst, int64_t n, const int32_t* table)
 {
     if (n == 8) return copyEight(src, dst);
-    // A tile of two units a row needs two units a quarter.
-    if (n < 16 * Row<V>::kUnits)
-        return reverseCopy<typename OneUnit<V>::Vector>(src, dst, n, table);
+    // Rows of two units need two units a quarter.
+    if (n < 16 * Row<V>::kUnits) return reverseCopy<TileStepVector>(src, dst, n, table);
     const bool srcAligned = alignedTo<sizeof(V)>(src), dstAligned = alignedTo<sizeof(V)>(dst);
     if (srcAligned && dstAligned) return copyTiles<V, true, true>(src, dst, n, table);
     if (srcAligned) return copyTiles<V, true, false>(src, dst, n, table);
@@ -242,9 +235,9 @@ void reverseTilesInPlace(float* data, int64_t n, const int32_t* table)
 }
 
 // data[i] and data[rev(i)] exchanged, n = 8 or at least 16.
-template <class V> void reverseInPlace(float* data, int64_t n, const int32_t* table)
+inline void reverseInPlace(float* data, int64_t n, const int32_t* table)
 {
-    using Unit = typename OneUnit<V>::Vector;
+    using Unit = TileStepVector;
     if (n == 8) return copyEight(data, data);
     if (alignedTo<sizeof(Unit)>(data)) return reverseTilesInPlace<Unit, true>(data, n, table);
     reverseTilesInPlace<Unit, false>(data, n, table);

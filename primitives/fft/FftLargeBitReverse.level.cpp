@@ -23,14 +23,13 @@ constexpr int64_t nextReversed(int64_t r, int64_t count)
     return r + e;
 }
 
-// Tile t of the array (columns 64 t .. 64 t + 63 of 64 rows of n / 64 points) and the 64-point
-// rows of a gathered tile.
+// The array as 64 rows of n / 64 points, tile t its columns 64 t .. 64 t + 63: one tile carried
+// between the array and a buffer.
 struct TileGrid
 {
     float* data;
     int64_t n;
-    const int32_t* table; // entry t: the first column of tile t's partner
-    const int32_t* pairs;
+    const int32_t* pairs; // the pair table of the tile reversal
 
     int64_t stride() const { return n / kTileSide; }
     int64_t tiles() const { return n / kFftReverseTilePoints; }
@@ -43,15 +42,15 @@ struct TileGrid
     }
     void scatter(const float* buffer, int64_t column) const
     {
-        DSP_LEVEL_FN(DspFftScatterRows)
-        (data + 2 * column, buffer, stride(), kTileSide, kTileSide, 0);
+        float* const to = data + 2 * column;
+        DSP_LEVEL_FN(DspFftScatterRows)(to, buffer, stride(), kTileSide, kTileSide, 0);
     }
 };
 
 // Orders 19 to 22 out of place: every destination tile from its partner tile of the source.
 void copyByTiles(const float* src, float* dst, int64_t n, const int32_t* table, float* work)
 {
-    const TileGrid grid{dst, n, table, table + n / kFftReverseTilePoints};
+    const TileGrid grid{dst, n, table + n / kFftReverseTilePoints};
     for (int64_t t = 0; t < grid.tiles(); ++t)
     {
         grid.gatherReversed(src, table[t], work);
@@ -107,7 +106,7 @@ void* DSP_LEVEL_FN(DspFftMakeBlockBitReverseTable)(int32_t order, int32_t tileLo
 void DSP_LEVEL_FN(DspFftBitReverseLarge)(float* data, int64_t n, const int32_t* blockTable,
                                          float* work)
 {
-    const TileGrid grid{data, n, blockTable, blockTable + n / kFftReverseTilePoints};
+    const TileGrid grid{data, n, blockTable + n / kFftReverseTilePoints};
     float* const first = work;
     float* const second = work + kTileFloats;
     // Each pair of tiles is exchanged when its lower member comes up; a tile that is its own

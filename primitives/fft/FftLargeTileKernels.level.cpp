@@ -1,6 +1,7 @@
 // The whole-array bit reversal of the AVX2, AVX-512 and APX levels, in place and as a copy: the
-// tile template at the level's widest vector (two units a row at 512 bits). The SSE4.2 level has
-// the same kernels at four lanes under its own names (fft/FftBitReverse.level.cpp).
+// tile templates of fft/FftBitReverseTiles.h, the copy of more than 65536 points at the level's
+// widest vector (two units a row at 512 bits). The SSE4.2 level has the same kernels at four lanes
+// under its own names (fft/FftBitReverse.level.cpp).
 #include "core/DspLevel.h"
 
 #include "fft/FftBitReverse.h"
@@ -10,7 +11,7 @@ namespace dsp::DSP_LEVEL_NS
 {
 void DSP_LEVEL_FN(DspFftLargeTileKernel)(float* data, int64_t n, const int32_t* table)
 {
-    bitreverse::reverseInPlace<simd::VecF>(data, n, table);
+    bitreverse::reverseInPlace(data, n, table);
     simd::endWideCode();
 }
 

@@ -1,11 +1,12 @@
 // The bit-reversal kernels against the permutation written out index by index: the whole-array
 // reversal of every level (in place and as a copy, aligned and off alignment, both loop orders of
 // the copy), the block bit-reverse table against its definition, the 12-bit reversal of one tile,
-// the row gather and scatter against a plain copy loop, and the reversal that starts a large-order
-// transform on each of its routes. The data are random bit patterns (NaNs of every kind included):
-// a permutation moves bits, so every comparison is exact.
+// the row gather and scatter of every level against a plain copy loop, and the reversal that starts
+// a large-order transform on each of its routes. The data are random bit patterns (NaNs of every
+// kind included): a permutation moves bits, so every comparison is exact.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -15,6 +16,11 @@
 #include "fft/FftBitReverse.h"
 #include "support/CodeLevels.h"
 #include "support/GuardedBuffer.h"
+
+DSP_LEVEL_IMPORT(fftRowGatherProbe,
+                 void(const float* src, float* dst, int64_t stride, int64_t rows, int64_t cols));
+DSP_LEVEL_IMPORT(fftRowScatterProbe, void(float* dst, const float* src, int64_t stride,
+                                          int64_t rows, int64_t cols, int32_t interleave));
 
 namespace
 {
@@ -35,11 +41,19 @@ const WholeArrayKernels kWholeArray[vtest::kCodeLevels] = {
     {dsp::apx::DspFftLargeTileKernel_Apx, dsp::apx::DspFftLargeTileKernelCopy_Apx},
 };
 
+// i with its `bits` low bits in reverse order, a byte at a time.
 int64_t reversed(int64_t i, int bits)
 {
-    int64_t r = 0;
-    for (int b = 0; b < bits; ++b) r |= ((i >> b) & 1) << (bits - 1 - b);
-    return r;
+    static const auto kBytes = []
+    {
+        std::array<uint8_t, 256> bytes{};
+        for (int b = 0; b < 256; ++b)
+            for (int k = 0; k < 8; ++k) bytes[b] |= static_cast<uint8_t>(((b >> k) & 1) << (7 - k));
+        return bytes;
+    }();
+    uint64_t r = 0;
+    for (int k = 0; k < 8; ++k) r = r << 8 | kBytes[(static_cast<uint64_t>(i) >> (8 * k)) & 0xFF];
+    return static_cast<int64_t>(r >> (64 - bits));
 }
 
 // The bit-reverse table of an order, from its definition: entry i = 2 rev(i) over order - 2 bits.
@@ -273,14 +287,32 @@ std::string describe(const RowsCase& c)
            std::to_string(c.stride) + ", +" + std::to_string(c.offset) + " bytes";
 }
 
-TEST(FftRowGatherScatter, GatherCopiesEachRowToTheBuffer)
+// The SSE4.2 level's named routines (split groups of four) and the same templates at eight lanes
+// at the other levels.
+class RowTransfer : public vtest::CodeLevelTest
+{
+protected:
+    void SetUp() override
+    {
+        CodeLevelTest::SetUp();
+        if (IsSkipped()) return;
+        gather = DSP_LEVEL_COPY(fftRowGatherProbe, level());
+        scatter = DSP_LEVEL_COPY(fftRowScatterProbe, level());
+    }
+    int splitWidth() const { return level() == 0 ? 4 : 8; }
+    dsp::exported::fftRowGatherProbe::Fn gather = nullptr;
+    dsp::exported::fftRowScatterProbe::Fn scatter = nullptr;
+};
+VTEST_INSTANTIATE_FOR_CODE_LEVELS(RowTransfer);
+
+TEST_P(RowTransfer, GatherCopiesEachRowToTheBuffer)
 {
     for (const RowsCase& c : kRowsCases)
     {
         const int64_t moved = movedPoints(c.cols);
         GuardedBuffer<float> strided(2 * c.stride * c.rows, c.offset), buffer(2 * moved * c.rows);
         fillPoints(strided.data(), c.stride * c.rows, 11);
-        dsp::sse42::DspFftGatherRows_Sse42(strided.data(), buffer.data(), c.stride, c.rows, c.cols);
+        gather(strided.data(), buffer.data(), c.stride, c.rows, c.cols);
         SCOPED_TRACE(describe(c));
         for (int64_t r = 0; r < c.rows; ++r)
             for (int64_t i = 0; i < moved; ++i)
@@ -291,10 +323,11 @@ TEST(FftRowGatherScatter, GatherCopiesEachRowToTheBuffer)
     }
 }
 
-// Interleave 1 turns each split group of four (four real parts, four imaginary parts) into four
-// points; 0 and 2 copy. Only the rows' points are written.
-TEST(FftRowGatherScatter, ScatterCopiesOrInterleavesIntoTheRowsOnly)
+// Interleave 1 turns each split group of W points (W real parts, then W imaginary parts) into W
+// interleaved points; 0 and 2 copy. Only the rows' points are written.
+TEST_P(RowTransfer, ScatterCopiesOrInterleavesIntoTheRowsOnly)
 {
+    const int64_t w = splitWidth();
     for (const RowsCase& c : kRowsCases)
         for (int32_t interleave : {0, 1, 2})
         {
@@ -303,8 +336,7 @@ TEST(FftRowGatherScatter, ScatterCopiesOrInterleavesIntoTheRowsOnly)
             GuardedBuffer<float> buffer(2 * moved * c.rows);
             for (std::size_t i = 0; i < strided.size(); ++i) strided[i] = kUntouched;
             fillPoints(buffer.data(), moved * c.rows, 13);
-            dsp::sse42::DspFftScatterRows_Sse42(strided.data(), buffer.data(), c.stride, c.rows,
-                                                c.cols, interleave);
+            scatter(strided.data(), buffer.data(), c.stride, c.rows, c.cols, interleave);
             SCOPED_TRACE(describe(c) + ", interleave " + std::to_string(interleave));
             for (int64_t r = 0; r < c.rows; ++r)
             {
@@ -312,10 +344,10 @@ TEST(FftRowGatherScatter, ScatterCopiesOrInterleavesIntoTheRowsOnly)
                 const float* row = strided.data() + 2 * r * c.stride;
                 for (int64_t i = 0; i < 2 * moved; ++i)
                 {
-                    // Float i of the row: a copy, or part i % 2 of point i / 2 of its group of 4.
-                    const int64_t group = i / 8, point = i / 2 % 4, part = i % 2;
+                    // Float i of the row: a copy, or part i % 2 of point i / 2 of its group.
+                    const int64_t group = i / (2 * w), point = i / 2 % w, part = i % 2;
                     const float want =
-                        interleave == 1 ? from[8 * group + 4 * part + point] : from[i];
+                        interleave == 1 ? from[2 * w * group + w * part + point] : from[i];
                     ASSERT_EQ(std::memcmp(&row[i], &want, sizeof want), 0)
                         << "row " << r << ", float " << i;
                 }
@@ -333,12 +365,15 @@ struct RouteCase
     int order;
     bool inPlace;
     dsp::FftLargeBitReverseRoute route;
+    std::size_t srcOffset = 0; // bytes past a 64-byte boundary (the destination is 8 bytes off)
 };
 constexpr RouteCase kRouteCases[] = {
     {18, true, dsp::FftLargeBitReverseRoute::WholeArray},
     {18, false, dsp::FftLargeBitReverseRoute::WholeArray},
     {19, true, dsp::FftLargeBitReverseRoute::InPlaceTiles},
     {19, false, dsp::FftLargeBitReverseRoute::CopyTiles},
+    {19, true, dsp::FftLargeBitReverseRoute::InPlaceTiles, 4},
+    {19, false, dsp::FftLargeBitReverseRoute::CopyTiles, 4},
     {20, true, dsp::FftLargeBitReverseRoute::InPlaceTiles},
     {22, false, dsp::FftLargeBitReverseRoute::CopyTiles},
     {23, false, dsp::FftLargeBitReverseRoute::CopyThenInPlace},
@@ -349,7 +384,8 @@ void runRoute(const RouteCase& c)
 {
     const int64_t n = int64_t{1} << c.order;
     const std::vector<int32_t> table = c.order == 18 ? bitReverseTable(18) : blockTable(c.order);
-    GuardedBuffer<float> src(2 * n), dst(2 * n, 8), work(2 * 2 * dsp::kFftReverseTilePoints);
+    GuardedBuffer<float> src(2 * n, c.srcOffset), dst(2 * n, 8),
+        work(2 * 2 * dsp::kFftReverseTilePoints);
     fillPoints(src.data(), n, static_cast<unsigned>(c.order));
     std::vector<float> input(src.data(), src.data() + 2 * n);
     float* const to = c.inPlace ? src.data() : dst.data();
@@ -369,7 +405,8 @@ TEST(FftLargeOrderBitReverse, EveryRouteGivesTheBitReversalPermutation)
 {
     for (const RouteCase& c : kRouteCases)
     {
-        SCOPED_TRACE("order " + std::to_string(c.order) + (c.inPlace ? ", in place" : ", copy"));
+        SCOPED_TRACE("order " + std::to_string(c.order) + (c.inPlace ? ", in place" : ", copy") +
+                     ", source +" + std::to_string(c.srcOffset));
         EXPECT_EQ(dsp::fftLargeBitReverseRoute(c.order, c.inPlace), c.route);
         runRoute(c);
     }
