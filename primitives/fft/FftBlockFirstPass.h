@@ -27,9 +27,9 @@ namespace dsp::DSP_LEVEL_NS::fft::block
 // and writes their two split blocks of W points at work (aligned to the vector).
 template <class V> constexpr int64_t kStepPoints = 2 * simd::kLanes<V>;
 
-// The 4-point transforms of the step, one transform per complex lane pair: A holds the first
-// point of every transform, B the second, C the third, D the fourth. Returns the outputs k = 0 .. 3
-// in y[k], lane pairs as in A.
+// The 4-point transforms of the step, one per complex lane pair: a, b, c, d hold the points j,
+// j + 1, j + 2, j + 3 of each transform's run. Returns the outputs k = 0 .. 3 in y[k], lane pairs
+// as in a.
 template <int kSigma, class V>
 DSP_FFT_INLINE void fourPointTransforms(V a, V b, V c, V d, V (&y)[4])
 {
@@ -66,8 +66,8 @@ template <int kSigma, class V> DSP_FFT_INLINE void firstStep(V x0, V x1, V x2, V
 #if DSP_LEVEL >= 1
     else
     {
-        // Four transforms, one in each 256-bit half of x0 .. x3. Per 128-bit lane, unpacking
-        // pairs transforms 0, 1 (low lanes) and 2, 3 (high lanes); the halves then line them up.
+        // Four transforms, one in each of x0 .. x3. Per 128-bit lane, unpacking pairs transforms
+        // 0, 1 and 2, 3; the halves then line them up.
         const auto lo01 = unpackLo(asDouble(x0), asDouble(x1)),
                    hi01 = unpackHi(asDouble(x0), asDouble(x1));
         const auto lo23 = unpackLo(asDouble(x2), asDouble(x3)),

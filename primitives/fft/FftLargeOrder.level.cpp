@@ -54,8 +54,8 @@ void rowTransforms(const DspFftLevel0Record& record, float* data, int32_t order,
             DspFftInverseBlockKernel_Sse42(row, rowPoints, record.twiddles, work,
                                            kFftBlockSplitLayout);
         if (scaled)
-            DSP_LEVEL_FN(DspMulScalarInPlace)
-            (record.header.scale, row, static_cast<int32_t>(2 * rowPoints));
+            DspMulScalarInPlace_Sse42(record.header.scale, row,
+                                      static_cast<int32_t>(2 * rowPoints));
     }
 }
 
