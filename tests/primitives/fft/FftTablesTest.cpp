@@ -53,7 +53,7 @@ const LevelBuilders kLevelBuilders[vtest::kCodeLevels] = {
      dsp::avx512::DspFftMakeRadixTwiddlesNarrow_Avx512},
     {dsp::apx::DspFftMakeSineTable_Apx, dsp::apx::DspFftMakeBitReverseTable_Apx,
      dsp::apx::DspFftMakeRadixTwiddles_Apx, Layout::Wide,
-     dsp::apx::DspFftMakeRadixTwiddlesNarrow_Apx},
+     dsp::apx::DspFftMakeRadixTwiddlesLarge_Apx},
 };
 
 // The twiddle builders of one level with the layout each builds.
@@ -435,7 +435,7 @@ TEST(FftTablesAcrossLevels, TwiddleTablesOfOneLayoutAreByteEqual)
                   0)
             << "order " << order;
         EXPECT_EQ(std::memcmp(narrow.data(),
-                              build(dsp::apx::DspFftMakeRadixTwiddlesNarrow_Apx).data(), bytes),
+                              build(dsp::apx::DspFftMakeRadixTwiddlesLarge_Apx).data(), bytes),
                   0)
             << "order " << order;
         EXPECT_EQ(std::memcmp(build(dsp::avx512::DspFftMakeRadixTwiddles_Avx512).data(),
