@@ -16,6 +16,7 @@
 
 #include "fft/FftInCache.h"
 #include "fft/FftTables.h"
+#include "primitives/fft/FftAvx512Levels.h"
 #include "primitives/fft/FftTestTables.h"
 #include "support/GuardedBuffer.h"
 #include "support/RunnableLevels.h"
@@ -157,18 +158,10 @@ void expectSixteenPointTransforms(const NamedFirstPass& pass, int64_t n,
     EXPECT_LE(worst, 3.0) << pass.name << " n " << n << ": error in units of the terms' size";
 }
 
-// Every check at each AVX-512 level (2 and 3, the same source under each level's names), against
-// that level's copy of the passes.
-class InCacheFirstPass : public ::testing::TestWithParam<int>
+// Every check at each AVX-512 level, against that level's copy of the passes.
+class InCacheFirstPass : public ffttest::Avx512LevelTest<int>
 {
 protected:
-    void SetUp() override
-    {
-        if (!vtest::codeLevelRunnable(GetParam()))
-            GTEST_SKIP() << "this processor cannot run the " << vtest::codeLevelName(GetParam())
-                         << " code level";
-    }
-    int copy() const { return GetParam() - 2; } // 0 AVX-512, 1 APX
     // The copies a result is compared across: the level's own first, and from level 3 also
     // level 2's.
     std::vector<int> copiesCompared() const
@@ -262,7 +255,5 @@ TEST_P(InCacheFirstPass, Impulses)
             }
 }
 
-INSTANTIATE_TEST_SUITE_P(AvxLevels, InCacheFirstPass, ::testing::Values(2, 3),
-                         [](const ::testing::TestParamInfo<int>& info)
-                         { return std::string(vtest::codeLevelName(info.param)); });
+FFTTEST_AT_AVX512_LEVELS(InCacheFirstPass);
 } // namespace

@@ -19,6 +19,7 @@
 
 #include "fft/FftInCache.h"
 #include "fft/FftTables.h"
+#include "primitives/fft/FftAvx512Levels.h"
 #include "primitives/fft/FftTestTables.h"
 #include "support/GuardedBuffer.h"
 #include "support/RunnableLevels.h"
@@ -244,18 +245,11 @@ void expectNearSums(const NamedPass& pass, const Shape& shape, const std::vector
                             << ": error in units of the terms' size";
 }
 
-// Every check at each AVX-512 level (2 and 3, the same source under each level's names), against
-// that level's copy of the passes and of the table builders.
-class InCachePass : public ::testing::TestWithParam<int>
+// Every check at each AVX-512 level, against that level's copy of the passes and of the table
+// builders.
+class InCachePass : public ffttest::Avx512LevelTest<int>
 {
 protected:
-    void SetUp() override
-    {
-        if (!vtest::codeLevelRunnable(GetParam()))
-            GTEST_SKIP() << "this processor cannot run the " << vtest::codeLevelName(GetParam())
-                         << " code level";
-    }
-    int copy() const { return GetParam() - 2; } // 0 AVX-512, 1 APX
     void makeTables(int order, float* sineTable, float* twiddleTable) const
     {
         if (copy() == 0)
@@ -420,9 +414,8 @@ TEST_P(InCachePass, CopiesAndPlacementsGiveTheSameBits)
                 const std::vector<float> moved =
                     runPass(pass, copy(), input, twiddles.data(), shape, at);
                 EXPECT_EQ(0, std::memcmp(expected.data(), moved.data(), bytes))
-                    << pass.name << " " << vtest::codeLevelName(GetParam()) << ", "
-                    << at.misalignBytes << " bytes off" << (at.inPlace ? " in place" : "") << ", L "
-                    << shape.L << " G " << shape.G;
+                    << pass.name << " " << levelName() << ", " << at.misalignBytes << " bytes off"
+                    << (at.inPlace ? " in place" : "") << ", L " << shape.L << " G " << shape.G;
             }
         }
 }
@@ -497,7 +490,5 @@ TEST_P(InCachePass, PlannedPassesFinishTheTransform)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AvxLevels, InCachePass, ::testing::Values(2, 3),
-                         [](const ::testing::TestParamInfo<int>& info)
-                         { return std::string(vtest::codeLevelName(info.param)); });
+FFTTEST_AT_AVX512_LEVELS(InCachePass);
 } // namespace

@@ -19,6 +19,7 @@
 
 #include "fft/FftInCacheTransform.h"
 #include "fft/FftTables.h"
+#include "primitives/fft/FftAvx512Levels.h"
 #include "primitives/fft/FftTestTables.h"
 #include "support/AllocationCounter.h"
 #include "support/GuardedBuffer.h"
@@ -168,24 +169,15 @@ double tolerance(int order)
     return 1.2e-7 * order;
 }
 
-// Every check at each AVX-512 level (2 and 3, the same source under each level's names) and order,
-// on that level's copy of the transform and of the table builders.
-class InCacheTransform : public ::testing::TestWithParam<std::tuple<int, int>>
+// Every check at each AVX-512 level and order, on that level's copy of the transform and of the
+// table builders.
+class InCacheTransform : public ffttest::Avx512LevelTest<std::tuple<int, int>>
 {
 protected:
-    void SetUp() override
-    {
-        if (!vtest::codeLevelRunnable(level()))
-            GTEST_SKIP() << "this processor cannot run the " << vtest::codeLevelName(level())
-                         << " code level";
-    }
-    int level() const { return std::get<0>(GetParam()); }
     int order() const { return std::get<1>(GetParam()); }
-    int copy() const { return level() - 2; } // 0 AVX-512, 1 APX
     std::string at(const Direction& d) const
     {
-        return std::string(d.name) + " " + vtest::codeLevelName(level()) + ", order " +
-               std::to_string(order());
+        return std::string(d.name) + " " + levelName() + ", order " + std::to_string(order());
     }
 };
 
@@ -282,14 +274,8 @@ TEST_P(InCacheTransform, ImpulseAndRoundTrip)
     double worst = 0.0;
     for (std::size_t i = 0; i < in.size(); ++i)
         worst = std::max(worst, std::fabs(back.out[i] / static_cast<double>(n) - in[i]));
-    EXPECT_LE(worst, 2 * tolerance(order)) << vtest::codeLevelName(level()) << ", order " << order;
+    EXPECT_LE(worst, 2 * tolerance(order)) << levelName() << ", order " << order;
 }
 
-INSTANTIATE_TEST_SUITE_P(LevelsAndOrders, InCacheTransform,
-                         ::testing::Combine(::testing::Values(2, 3), ::testing::Range(8, 17)),
-                         [](const ::testing::TestParamInfo<std::tuple<int, int>>& info)
-                         {
-                             return std::string(vtest::codeLevelName(std::get<0>(info.param))) +
-                                    "Order" + std::to_string(std::get<1>(info.param));
-                         });
+FFTTEST_AT_AVX512_LEVELS_AND_ORDERS(InCacheTransform, ::testing::Range(8, 17));
 } // namespace
