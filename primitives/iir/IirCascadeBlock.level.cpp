@@ -166,6 +166,15 @@ private:
 
 // ---- the block ------------------------------------------------------------------------------
 
+// The outputs that the groups leave out, as floats: the first two and the leftover ones.
+inline void storeEdgesAsFloat(const double* y, float* out, int32_t done, int32_t left)
+{
+    simd::storeElement(out, static_cast<float>(y[0]));
+    simd::storeElement(out + 1, static_cast<float>(y[1]));
+    for (int32_t m = 0; m < left; ++m)
+        simd::storeElement(out + done + m, static_cast<float>(y[done + m]));
+}
+
 // Section s over the block in one pass: from x (the block's floats, or the output block in
 // double) to y, and to out as floats when out is given. x may be y or out: every input is read
 // before the output in its place is written.
@@ -188,13 +197,7 @@ void runSection(const In* x, double* y, float* out, int32_t c, DspIirState* stat
     }
     section.finish(in, result, left);
     for (int32_t m = 0; m < left; ++m) y[done + m] = result[2 + m];
-    if (out != nullptr)
-    {
-        simd::storeElement(out, static_cast<float>(y[0]));
-        simd::storeElement(out + 1, static_cast<float>(y[1]));
-        for (int32_t m = 0; m < left; ++m)
-            simd::storeElement(out + done + m, static_cast<float>(y[done + m]));
-    }
+    if (out != nullptr) storeEdgesAsFloat(y, out, done, left);
 }
 #if DSP_LEVEL >= 2
 // ---- two sections in one register -------------------------------------------------------------
@@ -288,13 +291,7 @@ void runSectionPair(const In* x, double* y, float* out, int32_t c, DspIirState* 
     for (int32_t m = 0; m < left; ++m) in[2 + m] = result[2 + m];
     hi.finish(in, result, left);
     for (int32_t m = 0; m < left; ++m) y[done + m] = result[2 + m];
-    if (out != nullptr)
-    {
-        simd::storeElement(out, static_cast<float>(y[0]));
-        simd::storeElement(out + 1, static_cast<float>(y[1]));
-        for (int32_t m = 0; m < left; ++m)
-            simd::storeElement(out + done + m, static_cast<float>(y[done + m]));
-    }
+    if (out != nullptr) storeEdgesAsFloat(y, out, done, left);
 }
 #endif
 } // namespace
