@@ -155,6 +155,10 @@ inline Quad highQuad(QuadPair p)
 {
     return {simd::highHalf(p.v)};
 }
+inline QuadPair quadPairLoad(const double* p)
+{
+    return {simd::loadu<simd::D8>(p)};
+}
 inline QuadPair quadPairAdd(QuadPair a, QuadPair b)
 {
     return {add(a.v, b.v)};
