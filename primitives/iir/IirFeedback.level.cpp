@@ -66,7 +66,23 @@ void feedbackFixed(const double* w, double* y, int64_t count, const double* fbMa
     const WithinTaps h(fbMatrix, kOrder);
     FixedFeedback<kOrder> feedback(fbMatrix, y);
     const int64_t groups = count / 4;
-    for (int64_t g = 0; g < groups; ++g)
+    int64_t g = 0;
+#if DSP_LEVEL >= 2
+    // Two groups' within values at once, in the halves of a 512-bit register: the recursion is
+    // short at these orders, and the arithmetic around it sets the pace.
+    const WithinTapsPair hPair(h, h);
+    for (; g + 2 <= groups; g += 2)
+    {
+        const QuadPair within = withinGroup(quadPairLoad(w + 4 * g), hPair);
+        const Quad first = feedback.group(lowQuad(within));
+        quadStore(y + kOrder + 4 * g, first);
+        out.four(kOrder + 4 * g, first);
+        const Quad second = feedback.group(highQuad(within));
+        quadStore(y + kOrder + 4 * g + 4, second);
+        out.four(kOrder + 4 * g + 4, second);
+    }
+#endif
+    for (; g < groups; ++g)
     {
         const Quad result = feedback.group(withinGroup(w + 4 * g, h));
         quadStore(y + kOrder + 4 * g, result);

@@ -83,6 +83,32 @@ inline Quad withinGroup(Quad w, const WithinTaps& h)
     return quadFromPairs(low, high);
 }
 
+#if DSP_LEVEL >= 2
+// The taps of two recursions, one in each half of a register.
+struct WithinTapsPair
+{
+    QuadPair h1, h12, h23; // lanes 2 and 3 of each half hold h12 and h23
+    WithinTapsPair(const WithinTaps& lo, const WithinTaps& hi)
+        : h1(quadPair(quadSet1(lo.h1), quadSet1(hi.h1))),
+          h12(quadPair(quadFromPairs(lo.h12, lo.h12), quadFromPairs(hi.h12, hi.h12))),
+          h23(quadPair(quadFromPairs(lo.h23, lo.h23), quadFromPairs(hi.h23, hi.h23)))
+    {
+    }
+};
+
+// The within values of two groups, one in each half, each lane by the operations and operand
+// order of withinGroup.
+inline QuadPair withinGroup(QuadPair w, const WithinTapsPair& h)
+{
+    const QuadPair even = quadPairMul(h.h1, quadPairDupEven(w)); // h1 w0, h1 w0, h1 w2, h1 w2
+    QuadPair sums = quadPairAddIn<0x2>(w, w, even);              // w1 + h1 w0
+    sums = quadPairAddIn<0x8>(sums, even, w);                    // h1 w2 + w3
+    const QuadPair cross = quadPairAdd(quadPairMul(h.h12, quadPairBroadcastLane<1>(w)),
+                                       quadPairMul(h.h23, quadPairBroadcastLane<0>(w)));
+    return quadPairAddIn<0xC>(sums, cross, sums);
+}
+#endif
+
 // How a group hands its newest outputs to the next one, in every lane.
 enum class Carry
 {

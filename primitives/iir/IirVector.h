@@ -134,6 +134,70 @@ inline double quadLane(Quad q, int lane)
     return simd::firstLane((lane & 1) ? simd::dupOdd(half) : half);
 }
 
+#if DSP_LEVEL >= 2
+// ---- two groups side by side -----------------------------------------------------------------
+
+// Two groups of four in one 512-bit register, lanes 0 to 3 and 4 to 7, from two independent
+// recursions. Every helper works within each half, so each half gets the bits a Quad would.
+struct QuadPair
+{
+    simd::D8 v;
+};
+inline QuadPair quadPair(Quad lo, Quad hi)
+{
+    return {simd::combine(lo.v, hi.v)};
+}
+inline Quad lowQuad(QuadPair p)
+{
+    return {simd::lowHalf(p.v)};
+}
+inline Quad highQuad(QuadPair p)
+{
+    return {simd::highHalf(p.v)};
+}
+inline QuadPair quadPairLoad(const double* p)
+{
+    return {simd::loadu<simd::D8>(p)};
+}
+inline QuadPair quadPairAdd(QuadPair a, QuadPair b)
+{
+    return {add(a.v, b.v)};
+}
+inline QuadPair quadPairMul(QuadPair a, QuadPair b)
+{
+    return {mul(a.v, b.v)};
+}
+// a + b in the lanes that kLanes marks in each half (bit i: lane i), keep's lanes elsewhere.
+template <int kLanes> inline QuadPair quadPairAddIn(QuadPair keep, QuadPair a, QuadPair b)
+{
+    return {simd::blend<kLanes | (kLanes << 4)>(keep.v, add(a.v, b.v))};
+}
+// Lane kLane of each half in every lane of that half.
+template <int kLane> inline QuadPair quadPairBroadcastLane(QuadPair q)
+{
+    return {simd::permuteQuads<kLane * 0x55>(q.v)};
+}
+// Lanes 0 and 2 of each pair of lanes in both lanes of the pair.
+inline QuadPair quadPairDupEven(QuadPair q)
+{
+    return {simd::dupEven(q.v)};
+}
+// With p the lanes before q in each half: (p2 p3 q0 q1) and (p3 q0 q1 q2) in each half.
+inline QuadPair quadPairShiftTwo(QuadPair p, QuadPair q)
+{
+    return {simd::spliceHalves(p.v, q.v)};
+}
+inline QuadPair quadPairShiftOne(QuadPair p, QuadPair q)
+{
+    return {simd::oddEven(quadPairShiftTwo(p, q).v, q.v)};
+}
+// The low half of a, the high half of b.
+inline QuadPair quadPairLowHigh(QuadPair a, QuadPair b)
+{
+    return {simd::blend<0xF0>(a.v, b.v)};
+}
+#endif
+
 // ---- the widest register ---------------------------------------------------------------------
 
 using Wide = simd::VecD;

@@ -701,8 +701,14 @@ inline void deinterleave(D2 x0, D2 x1, D2& a, D2& b)
 // upper one (0, 1: halves of a; 2, 3: halves of b).
 template <int kPick> inline F8 pickHalves(F8 a, F8 b) { return _mm256_permute2f128_ps(a, b, kPick); }
 template <int kPick> inline D4 pickHalves(D4 a, D4 b) { return _mm256_permute2f128_pd(a, b, kPick); }
-// 64-bit pieces reordered by an immediate (_MM_SHUFFLE order), across the whole vector.
+// 64-bit pieces reordered by an immediate (_MM_SHUFFLE order), across the whole vector; at 512
+// bits within each 256-bit half (every lane chosen through the mask: gcc 12 warns on the
+// unmasked form's undefined source).
 template <int kOrder> inline D4 permuteQuads(D4 a) { return _mm256_permute4x64_pd(a, kOrder); }
+DSP_SIMD_512(template <int kOrder> inline D8 permuteQuads(D8 a) { return _mm512_mask_permutex_pd(a, 0xFF, a, kOrder); })
+// In each 256-bit half: lanes 2 and 3 of a, then lanes 0 and 1 of b.
+inline D4 spliceHalves(D4 a, D4 b) { return pickHalves<0x21>(a, b); }
+DSP_SIMD_512(inline D8 spliceHalves(D8 a, D8 b) { return _mm512_permutex2var_pd(a, _mm512_setr_epi64(2, 3, 8, 9, 6, 7, 12, 13), b); })
 
 template <class V> inline void interleave(V a, V b, V& lo, V& hi)
 {

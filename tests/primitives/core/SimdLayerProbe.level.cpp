@@ -343,6 +343,22 @@ bool run(SimdOp op, const Scalar<V>* a, const Scalar<V>* b, const Scalar<V>* c, 
             break;
         }
         return false;
+#if DSP_LEVEL >= 1
+    case SimdOp::PermuteQuads:
+        if constexpr (!kIsFloat<V> && kBits<V> >= 256)
+        {
+            each([](V p, V, V) { return permuteQuads<_MM_SHUFFLE(0, 1, 3, 2)>(p); });
+            break;
+        }
+        return false;
+    case SimdOp::SpliceHalves:
+        if constexpr (!kIsFloat<V> && kBits<V> >= 256)
+        {
+            each([](V p, V q, V) { return spliceHalves(p, q); });
+            break;
+        }
+        return false;
+#endif
     case SimdOp::LoadPartial:
         for (int v = 0; v < 4; ++v) r[v] = loadPartial<V>(a + v * W, v * (W - 1) / 3, 7);
         break;

@@ -107,6 +107,9 @@ template <class T> bool available(SimdOp op, int level, int width)
         return bits > 128;
     case SimdOp::Reverse:
         return bits == 512 || (bits == 256 && kFloat);
+    case SimdOp::PermuteQuads:
+    case SimdOp::SpliceHalves:
+        return !kFloat && bits >= 256;
     case SimdOp::ReverseInLanes:
     case SimdOp::AddI:
     case SimdOp::SubI:
@@ -409,6 +412,17 @@ std::vector<T> model(SimdOp op, int W, const std::vector<T>& a, const std::vecto
         break;
     case SimdOp::Reverse:
         for (int i = 0; i < n; ++i) out[i] = a[i - i % W + W - 1 - i % W];
+        break;
+    case SimdOp::PermuteQuads:
+        for (int i = 0; i < n; ++i)
+        {
+            constexpr int kFrom[4] = {2, 3, 1, 0};
+            out[i] = a[i - i % 4 + kFrom[i % 4]];
+        }
+        break;
+    case SimdOp::SpliceHalves:
+        for (int i = 0; i < n; ++i)
+            out[i] = i % 4 < 2 ? a[i - i % 4 + 2 + i % 4] : b[i - i % 4 + i % 4 - 2];
         break;
     case SimdOp::LoadPartial:
         for (int v = 0; v < 4; ++v)

@@ -77,6 +77,10 @@ enum class SimdOp
     // permuteInLanes<_MM_SHUFFLE(0, 1, 2, 3)> (floats); permute(a[v], reversed lanes) (F8, F16, D8)
     ReverseInLanes,
     Reverse,
+    // doubles of 256 and 512 bits, in each 256-bit half: permuteQuads<_MM_SHUFFLE(0, 1, 3, 2)>
+    // (a[v]) and spliceHalves(a[v], b[v]) = (a2 a3 b0 b1)
+    PermuteQuads,
+    SpliceHalves,
     // loadPartial(a + v * width, n, 7) with n = v (width - 1) / 3
     LoadPartial,
     // integer lanes (floats' bit patterns): addI, subI, maxU, andNotI, shiftLeft<3>, shiftRight<5>
