@@ -1,0 +1,396 @@
+// The butterflies of the odd-length real mixed-radix transform, levels 1 to 3 (declared in
+// dft/RealButterflies.h). Four frames over one core:
+//
+//   forward first stage     the real prime-length DFT of each sample set (fft/PrimePairChains.h)
+//   forward twiddle stage   column 0 as a real set; every other column turned by its twiddles and
+//                           transformed as complex values (fft::primeDft), Z_k to k a + g and
+//                           conj Z_(p-k) to k a - g
+//   inverse twiddle stage   column 0 from the doubled half-spectrum terms; every other column
+//                           from A_m and the conjugated mirror terms (fft::primeDft, inverse), each
+//                           run turned by the conjugated twiddle
+//   inverse last stage      the real inverse DFT of each half-spectrum, through the permutation
+//
+// Every value runs on vector lanes of the SIMD layer (a real value in lane 0 of a 128-bit
+// register, a complex one in lanes 0 and 1), so the compiler cannot fuse a product into a later
+// sum, and every level gives the same bits. Twiddle products are one rounded product and one fused
+// multiply-add (fft::TwiddleForm::B). Generic radices run the pair evaluator of
+// dft/GenericPairDft.h with separately rounded products, as the direct DFT does.
+#include "core/DspLevel.h"
+
+#include "core/DspLevelExport.h"
+#include "core/DspLevelWarnings.h"
+#include "core/simd/Simd.h"
+#include "dft/GenericPairDft.h"
+#include "dft/RealButterflies.h"
+#include "fft/DftLengthKernels.h"
+
+DSP_LEVEL_WARNINGS_BEGIN
+
+namespace dsp::DSP_LEVEL_NS
+{
+namespace
+{
+using fft::Pairs2;
+using simd::F4;
+using Policy = pairdft::SeparateRounding;
+
+// ---- where the stage twiddles of column g, run q lie (complex entries) -------------------------
+
+// Radices 3 and 5 at levels 2 and 3 read the arrangement grouped by eight columns.
+template <int p> constexpr bool kGroupedTwiddles = DSP_LEVEL >= 2 && (p == 3 || p == 5);
+
+template <int p> inline int64_t twiddleEntry(int64_t g, int q)
+{
+    if constexpr (kGroupedTwiddles<p>)
+        return 8 * (p - 1) * (g / 8) + 8 * (q - 1) + g % 8;
+    else
+        return (p - 1) * g + (q - 1);
+}
+
+// ---- values on lanes ----------------------------------------------------------------------------
+
+inline F4 realAt(const float* x)
+{
+    return simd::setFirst<F4>(*x);
+}
+inline Pairs2 complexAt(const float* x)
+{
+    return {simd::loadTwo(x)};
+}
+inline void store(float* y, Pairs2 z)
+{
+    simd::storeTwo(y, z.v);
+}
+
+// z w and z conj(w) for the twiddle w = (cos, -sin) at `entry`: the products by the imaginary
+// part rounded, then one fused multiply-add each.
+inline Pairs2 turned(Pairs2 z, const float* entry)
+{
+    const F4 w = simd::loadTwo(entry);
+    return fft::twiddle<fft::TwiddleForm::B>(z, simd::dupEven(w),
+                                             simd::negLanes<0x5>(simd::dupOdd(w)));
+}
+inline Pairs2 turnedBack(Pairs2 z, const float* entry)
+{
+    const F4 w = simd::loadTwo(entry);
+    return fft::twiddle<fft::TwiddleForm::B>(z, simd::dupEven(w),
+                                             simd::negLanes<0xA>(simd::dupOdd(w)));
+}
+// Both in lanes 0, 1 and 2, 3: z (two values) times (w0, w1) or their conjugates.
+inline F4 turnedTwo(F4 z, const float* w0, const float* w1, bool conjugate)
+{
+    const F4 w = simd::loadTwoHigh(simd::loadTwo(w0), w1);
+    const F4 tau =
+        conjugate ? simd::negLanes<0xA>(simd::dupOdd(w)) : simd::negLanes<0x5>(simd::dupOdd(w));
+    return fft::twiddle<fft::TwiddleForm::B>(Pairs2{z}, simd::dupEven(w), tau).v;
+}
+
+// ---- the fixed radices: one real set
+// -------------------------------------------------------------
+
+// The length-p real DFT of x_q = x[q step]: Y0 to y[0], Re Y_k and Im Y_k to y[2 k spacing - 1]
+// and y[2 k spacing].
+template <int p> void realForward(const float* x, int64_t step, float* y, int64_t spacing)
+{
+    F4 v[p];
+    for (int q = 0; q < p; ++q) v[q] = realAt(x + q * step);
+    const fft::PrimePairs<p, F4> pairs = fft::foldPairs<p>(v);
+    y[0] = simd::firstLane(fft::pairTotal(v[0], pairs));
+    for (int k = 1; k <= fft::PrimePairs<p, F4>::kHalf; ++k)
+    {
+        // Y_k = cosine k - i sine k.
+        y[2 * k * spacing - 1] = simd::firstLane(fft::cosineChain(k, v[0], pairs));
+        y[2 * k * spacing] = simd::firstLane(simd::neg(fft::sineChain(k, pairs)));
+    }
+}
+
+// The length-p real inverse DFT of the packed half-spectrum with X0 at x[0] and Re X_m, Im X_m at
+// x[2 m spacing - 1], x[2 m spacing]: y_n to y[n step]. The terms are doubled (exactly) first, so
+// the chains with the plain constants give the products by the doubled ones.
+template <int p> void realInverse(const float* x, int64_t spacing, float* y, int64_t step)
+{
+    fft::PrimePairs<p, F4> pairs;
+    const F4 x0 = realAt(x);
+    for (int m = 1; m <= fft::PrimePairs<p, F4>::kHalf; ++m)
+    {
+        const F4 re = realAt(x + 2 * m * spacing - 1), im = realAt(x + 2 * m * spacing);
+        pairs.set(m, simd::add(re, re), simd::add(im, im));
+    }
+    y[0] = simd::firstLane(fft::pairTotal(x0, pairs));
+    for (int j = 1; j <= fft::PrimePairs<p, F4>::kHalf; ++j)
+    {
+        // y_j = c_j - s_j, y_(p-j) = c_j + s_j.
+        const F4 c = fft::cosineChain(j, x0, pairs);
+        const F4 s = fft::sineChain(j, pairs);
+        y[j * step] = simd::firstLane(simd::sub(c, s));
+        y[(p - j) * step] = simd::firstLane(simd::add(c, s));
+    }
+}
+
+// ---- the fixed radices: one complex column
+// -------------------------------------------------------
+
+// Forward column g >= 1 of the block at x (sub-length a) into the half-spectrum at y.
+template <int p> void forwardColumn(const float* x, float* y, int64_t a, int64_t g, const float* w)
+{
+    Pairs2 v[p], z[p];
+    v[0] = complexAt(x + 2 * g - 1);
+    for (int q = 1; q < p; ++q)
+        v[q] = turned(complexAt(x + q * a + 2 * g - 1), w + 2 * twiddleEntry<p>(g, q));
+    fft::primeDft<p, -1>(v, z);
+    store(y + 2 * g - 1, z[0]);
+    for (int k = 1; k <= (p - 1) / 2; ++k)
+    {
+        store(y + 2 * (k * a + g) - 1, z[k]);
+        store(y + 2 * (k * a - g) - 1, fft::conj(z[p - k]));
+    }
+}
+
+// Inverse column k >= 1 of the half-spectrum at x (length p a) into the runs at y.
+template <int p> void inverseColumn(const float* x, float* y, int64_t a, int64_t k, const float* w)
+{
+    Pairs2 v[p], z[p];
+    v[0] = complexAt(x + 2 * k - 1);
+    for (int m = 1; m <= (p - 1) / 2; ++m)
+    {
+        v[m] = complexAt(x + 2 * (m * a + k) - 1);
+        v[p - m] = fft::conj(complexAt(x + 2 * (m * a - k) - 1));
+    }
+    fft::primeDft<p, 1>(v, z);
+    store(y + 2 * k - 1, z[0]);
+    for (int j = 1; j < p; ++j)
+        store(y + j * a + 2 * k - 1, turnedBack(z[j], w + 2 * twiddleEntry<p>(k, j)));
+}
+
+// ---- the fixed-radix frames
+// ----------------------------------------------------------------------
+
+template <int p>
+void firstForward(const float* src, int32_t stride, float* dst, int32_t count, int32_t blocks,
+                  const int32_t* perm)
+{
+    const int64_t setStep = int64_t{stride} * count;
+    if (blocks < 1 || setStep <= 0) return;
+    for (int32_t j = 0; j < blocks; ++j)
+    {
+        const float* block = src + perm[j];
+        float* out = dst + int64_t{j} * count * p;
+        for (int32_t m = 0; m < count; ++m)
+            realForward<p>(block + int64_t{m} * stride, setStep, out + int64_t{m} * p, 1);
+    }
+}
+
+template <int p>
+void twiddleForward(const float* src, float* dst, int32_t subLength, int32_t blocks,
+                    const float* twiddles)
+{
+    const int64_t a = subLength, size = int64_t{p} * subLength;
+    for (int32_t j = 0; j < blocks; ++j)
+    {
+        const float* x = src + j * size;
+        float* y = dst + j * size;
+        realForward<p>(x, a, y, a);
+        for (int64_t g = 1; g <= (a - 1) / 2; ++g) forwardColumn<p>(x, y, a, g, twiddles);
+    }
+}
+
+template <int p>
+void twiddleInverse(const float* src, float* dst, int32_t subLength, int32_t blocks,
+                    const float* twiddles)
+{
+    const int64_t a = subLength, size = int64_t{p} * subLength;
+    for (int32_t j = 0; j < blocks; ++j)
+    {
+        const float* x = src + j * size;
+        float* y = dst + j * size;
+        realInverse<p>(x, a, y, a);
+        for (int64_t k = 1; k <= (a - 1) / 2; ++k) inverseColumn<p>(x, y, a, k, twiddles);
+    }
+}
+
+template <int p>
+void lastInverse(const float* src, int32_t stride, float* dst, int32_t count, int32_t blocks,
+                 const int32_t* perm)
+{
+    const int64_t runStep = int64_t{stride} * count;
+    if (blocks < 1 || runStep <= 0) return;
+    for (int32_t j = 0; j < blocks; ++j)
+    {
+        float* base = dst + perm[j];
+        const float* in = src + int64_t{j} * count * p;
+        for (int32_t m = 0; m < count; ++m)
+            realInverse<p>(in + int64_t{m} * p, 1, base + int64_t{m} * stride, runStep);
+    }
+}
+
+// ---- generic radices ----------------------------------------------------------------------------
+
+// Forward column g >= 1 of a generic block: the turned values folded into quadruples, Z_0, then
+// Z_k and conj Z_(p-k) from the evaluator's sums.
+void genericForwardColumn(const float* x, float* y, int64_t p, int64_t a, int64_t g,
+                          const pairdft::RootWalk& walk, const float* w, float* scratch)
+{
+    const int64_t h = (p - 1) / 2;
+    const F4 y0 = simd::loadTwo(x + 2 * g - 1);
+    F4 total = y0;
+    for (int64_t q = 1; q <= h; ++q)
+    {
+        const Pairs2 yq = turned(complexAt(x + q * a + 2 * g - 1), w + 2 * (p * g + q));
+        const Pairs2 ym = turned(complexAt(x + (p - q) * a + 2 * g - 1), w + 2 * (p * g + p - q));
+        total = simd::add(total, pairdft::foldComplexValues(yq.v, ym.v, scratch, q));
+    }
+    simd::storeTwo(y + 2 * g - 1, total);
+    const F4 signs = pairdft::outputSigns(true);
+    for (int64_t k = 1; k <= h; ++k)
+    {
+        const F4 base[1] = {pairdft::complexBase(y0)};
+        F4 sums[1];
+        pairdft::complexPairSums<Policy, 1>(scratch, h, k, walk, base, sums);
+        const F4 out = pairdft::complexOutputs(sums[0], signs);
+        simd::storeTwo(y + 2 * (k * a + g) - 1, out);
+        simd::storeTwoHigh(y + 2 * (k * a - g) - 1, simd::negLanes<0x8>(out));
+    }
+}
+
+// Inverse column k >= 1 of a generic block: A_m and the conjugated mirror terms folded, Z_0, then
+// Z_j and Z_(p-j) turned back by their twiddles.
+void genericInverseColumn(const float* x, float* y, int64_t p, int64_t a, int64_t k,
+                          const pairdft::RootWalk& walk, const float* w, float* scratch)
+{
+    const int64_t h = (p - 1) / 2;
+    const F4 a0 = simd::loadTwo(x + 2 * k - 1);
+    F4 total = a0;
+    for (int64_t m = 1; m <= h; ++m)
+    {
+        const F4 am = simd::loadTwo(x + 2 * (m * a + k) - 1);
+        const F4 bm = simd::negLanes<0x2>(simd::loadTwo(x + 2 * (m * a - k) - 1));
+        total = simd::add(total, pairdft::foldComplexValues(am, bm, scratch, m));
+    }
+    simd::storeTwo(y + 2 * k - 1, total);
+    const F4 signs = pairdft::outputSigns(false);
+    for (int64_t j = 1; j <= h; ++j)
+    {
+        const F4 base[1] = {pairdft::complexBase(a0)};
+        F4 sums[1];
+        pairdft::complexPairSums<Policy, 1>(scratch, h, j, walk, base, sums);
+        const F4 out = turnedTwo(pairdft::complexOutputs(sums[0], signs), w + 2 * (p * k + j),
+                                 w + 2 * (p * k + p - j), true);
+        simd::storeTwo(y + j * a + 2 * k - 1, out);
+        simd::storeTwoHigh(y + (p - j) * a + 2 * k - 1, out);
+    }
+}
+} // namespace
+
+#define DSP_REAL_BUTTERFLIES_OF(p)                                                                 \
+    void DSP_LEVEL_FN(DspDftRealFirstRadix##p##Fwd)(const float* src, int32_t stride, float* dst,  \
+                                                    int32_t count, int32_t blocks,                 \
+                                                    const int32_t* perm)                           \
+    {                                                                                              \
+        firstForward<p>(src, stride, dst, count, blocks, perm);                                    \
+    }                                                                                              \
+    void DSP_LEVEL_FN(DspDftRealTwiddleRadix##p##Fwd)(                                             \
+        const float* src, float* dst, int32_t subLength, int32_t blocks, const float* twiddles)    \
+    {                                                                                              \
+        twiddleForward<p>(src, dst, subLength, blocks, twiddles);                                  \
+    }                                                                                              \
+    void DSP_LEVEL_FN(DspDftRealTwiddleRadix##p##Inv)(                                             \
+        const float* src, float* dst, int32_t subLength, int32_t blocks, const float* twiddles)    \
+    {                                                                                              \
+        twiddleInverse<p>(src, dst, subLength, blocks, twiddles);                                  \
+    }                                                                                              \
+    void DSP_LEVEL_FN(DspDftRealLastRadix##p##Inv)(const float* src, int32_t stride, float* dst,   \
+                                                   int32_t count, int32_t blocks,                  \
+                                                   const int32_t* perm)                            \
+    {                                                                                              \
+        lastInverse<p>(src, stride, dst, count, blocks, perm);                                     \
+    }
+DSP_REAL_BUTTERFLIES_OF(3)
+DSP_REAL_BUTTERFLIES_OF(5)
+DSP_REAL_BUTTERFLIES_OF(7)
+DSP_REAL_BUTTERFLIES_OF(11)
+DSP_REAL_BUTTERFLIES_OF(13)
+#undef DSP_REAL_BUTTERFLIES_OF
+
+void DSP_LEVEL_FN(DspDftRealFirstGenericFwd)(const float* src, int32_t stride, float* dst,
+                                             int32_t radix, int32_t count, const void* table,
+                                             float* scratch)
+{
+    const int64_t p = radix, h = (p - 1) / 2, setStep = int64_t{stride} * count;
+    const pairdft::RootWalk walk(table, p);
+    for (int32_t m = 0; m < count; ++m)
+    {
+        const float* x = src + int64_t{m} * stride;
+        float* y = dst + int64_t{m} * p;
+        y[0] = pairdft::foldRealSamples(x, setStep, p, scratch);
+        pairdft::forEachOutput(pairdft::RealOutputs<Policy, true>{scratch, h, p, x[0], walk}, y, h);
+    }
+}
+
+void DSP_LEVEL_FN(DspDftRealTwiddleGenericFwd)(const float* src, float* dst, int32_t radix,
+                                               int32_t subLength, const void* table,
+                                               const float* twiddles, float* scratch)
+{
+    const int64_t p = radix, a = subLength, h = (p - 1) / 2;
+    const pairdft::RootWalk walk(table, p);
+    dst[0] = pairdft::foldRealSamples(src, a, p, scratch);
+    pairdft::forEachOutput(pairdft::RealOutputs<Policy, true>{scratch, h, p, src[0], walk, a}, dst,
+                           h);
+    for (int64_t g = 1; g <= (a - 1) / 2; ++g)
+        genericForwardColumn(src, dst, p, a, g, walk, twiddles, scratch);
+}
+
+void DSP_LEVEL_FN(DspDftRealTwiddleGenericInv)(const float* src, float* dst, int32_t radix,
+                                               int32_t subLength, const void* table,
+                                               const float* twiddles, float* scratch)
+{
+    const int64_t p = radix, a = subLength, h = (p - 1) / 2;
+    const pairdft::RootWalk walk(table, p);
+    dst[0] = pairdft::doubleSpectrumPairs(src, a, h, scratch);
+    pairdft::forEachOutput(pairdft::RealOutputs<Policy, false>{scratch, h, p, src[0], walk, a}, dst,
+                           h);
+    for (int64_t k = 1; k <= (a - 1) / 2; ++k)
+        genericInverseColumn(src, dst, p, a, k, walk, twiddles, scratch);
+}
+
+void DSP_LEVEL_FN(DspDftRealLastGenericInv)(const float* src, int32_t stride, float* dst,
+                                            int32_t radix, int32_t count, const void* table,
+                                            float* scratch)
+{
+    const int64_t p = radix, h = (p - 1) / 2, runStep = int64_t{stride} * count;
+    const pairdft::RootWalk walk(table, p);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const float* x = src + int64_t{i} * p;
+        float* y = dst + int64_t{i} * stride;
+        y[0] = pairdft::doubleSpectrumPairs(x, 1, h, scratch);
+        pairdft::forEachOutput(
+            pairdft::RealOutputs<Policy, false>{scratch, h, p, x[0], walk, runStep}, y, h);
+    }
+}
+
+const DspDftRealButterflyKernels& DSP_LEVEL_FN(DspDftRealButterflies)()
+{
+    static constexpr DspDftRealButterflyKernels kKernels{
+        {DSP_LEVEL_FN(DspDftRealFirstRadix3Fwd), DSP_LEVEL_FN(DspDftRealFirstRadix5Fwd),
+         DSP_LEVEL_FN(DspDftRealFirstRadix7Fwd), DSP_LEVEL_FN(DspDftRealFirstRadix11Fwd),
+         DSP_LEVEL_FN(DspDftRealFirstRadix13Fwd)},
+        {DSP_LEVEL_FN(DspDftRealTwiddleRadix3Fwd), DSP_LEVEL_FN(DspDftRealTwiddleRadix5Fwd),
+         DSP_LEVEL_FN(DspDftRealTwiddleRadix7Fwd), DSP_LEVEL_FN(DspDftRealTwiddleRadix11Fwd),
+         DSP_LEVEL_FN(DspDftRealTwiddleRadix13Fwd)},
+        {DSP_LEVEL_FN(DspDftRealTwiddleRadix3Inv), DSP_LEVEL_FN(DspDftRealTwiddleRadix5Inv),
+         DSP_LEVEL_FN(DspDftRealTwiddleRadix7Inv), DSP_LEVEL_FN(DspDftRealTwiddleRadix11Inv),
+         DSP_LEVEL_FN(DspDftRealTwiddleRadix13Inv)},
+        {DSP_LEVEL_FN(DspDftRealLastRadix3Inv), DSP_LEVEL_FN(DspDftRealLastRadix5Inv),
+         DSP_LEVEL_FN(DspDftRealLastRadix7Inv), DSP_LEVEL_FN(DspDftRealLastRadix11Inv),
+         DSP_LEVEL_FN(DspDftRealLastRadix13Inv)},
+        DSP_LEVEL_FN(DspDftRealFirstGenericFwd),
+        DSP_LEVEL_FN(DspDftRealTwiddleGenericFwd),
+        DSP_LEVEL_FN(DspDftRealTwiddleGenericInv),
+        DSP_LEVEL_FN(DspDftRealLastGenericInv)};
+    return kKernels;
+}
+} // namespace dsp::DSP_LEVEL_NS
+
+DSP_LEVEL_WARNINGS_END
+
+DSP_LEVEL_EXPORT_MAP(DspDftRealButterflies, N, 1, 2, 3);
