@@ -93,9 +93,11 @@ inline F4 turnedTwo(F4 z, const float* w0, const float* w1, bool conjugate)
 template <int p> void realForward(const float* x, int64_t step, float* y, int64_t spacing)
 {
     F4 v[p];
+    DSP_PRIME_UNROLL
     for (int q = 0; q < p; ++q) v[q] = realAt(x + q * step);
     const fft::PrimePairs<p, F4> pairs = fft::foldPairs<p>(v);
     y[0] = simd::firstLane(fft::pairTotal(v[0], pairs));
+    DSP_PRIME_UNROLL
     for (int k = 1; k <= fft::PrimePairs<p, F4>::kHalf; ++k)
     {
         // Y_k = cosine k - i sine k.
@@ -111,12 +113,14 @@ template <int p> void realInverse(const float* x, int64_t spacing, float* y, int
 {
     fft::PrimePairs<p, F4> pairs;
     const F4 x0 = realAt(x);
+    DSP_PRIME_UNROLL
     for (int m = 1; m <= fft::PrimePairs<p, F4>::kHalf; ++m)
     {
         const F4 re = realAt(x + 2 * m * spacing - 1), im = realAt(x + 2 * m * spacing);
         pairs.set(m, simd::add(re, re), simd::add(im, im));
     }
     y[0] = simd::firstLane(fft::pairTotal(x0, pairs));
+    DSP_PRIME_UNROLL
     for (int j = 1; j <= fft::PrimePairs<p, F4>::kHalf; ++j)
     {
         // y_j = c_j - s_j, y_(p-j) = c_j + s_j.
@@ -135,10 +139,12 @@ template <int p> void forwardColumn(const float* x, float* y, int64_t a, int64_t
 {
     Pairs2 v[p], z[p];
     v[0] = complexAt(x + 2 * g - 1);
+    DSP_PRIME_UNROLL
     for (int q = 1; q < p; ++q)
         v[q] = turned(complexAt(x + q * a + 2 * g - 1), w + 2 * twiddleEntry<p>(g, q));
     fft::primeDft<p, -1>(v, z);
     store(y + 2 * g - 1, z[0]);
+    DSP_PRIME_UNROLL
     for (int k = 1; k <= (p - 1) / 2; ++k)
     {
         store(y + 2 * (k * a + g) - 1, z[k]);
@@ -151,6 +157,7 @@ template <int p> void inverseColumn(const float* x, float* y, int64_t a, int64_t
 {
     Pairs2 v[p], z[p];
     v[0] = complexAt(x + 2 * k - 1);
+    DSP_PRIME_UNROLL
     for (int m = 1; m <= (p - 1) / 2; ++m)
     {
         v[m] = complexAt(x + 2 * (m * a + k) - 1);
@@ -158,6 +165,7 @@ template <int p> void inverseColumn(const float* x, float* y, int64_t a, int64_t
     }
     fft::primeDft<p, 1>(v, z);
     store(y + 2 * k - 1, z[0]);
+    DSP_PRIME_UNROLL
     for (int j = 1; j < p; ++j)
         store(y + j * a + 2 * k - 1, turnedBack(z[j], w + 2 * twiddleEntry<p>(k, j)));
 }

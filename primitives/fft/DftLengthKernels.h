@@ -33,6 +33,7 @@ template <int n, int kSigma, class C> DSP_FFT_INLINE void primeDft(const C* x, C
 {
     const PrimePairs<n, C> pairs = foldPairs<n>(x);
     y[0] = pairTotal(x[0], pairs);
+    DSP_PRIME_UNROLL
     for (int m = 1; m <= PrimePairs<n, C>::kHalf; ++m)
     {
         const C a = cosineChain(m, x[0], pairs);

@@ -25,6 +25,10 @@
 
 DSP_LEVEL_WARNINGS_BEGIN
 
+// Loops over the pairs and outputs of one length are unrolled whole, so that every constant and
+// index is known where it is used.
+#define DSP_PRIME_UNROLL _Pragma("GCC unroll 32")
+
 namespace dsp::DSP_LEVEL_NS::fft
 {
 // True for the real lanes: float and the vectors of the SIMD layer.
@@ -91,6 +95,7 @@ template <int n, class C> struct PrimePairs
 template <int n, class C> DSP_FFT_INLINE PrimePairs<n, C> foldPairs(const C* x)
 {
     PrimePairs<n, C> pairs;
+    DSP_PRIME_UNROLL
     for (int k = 1; k <= PrimePairs<n, C>::kHalf; ++k) pairs.fold(k, x[k], x[n - k]);
     return pairs;
 }
@@ -99,6 +104,7 @@ template <int n, class C> DSP_FFT_INLINE PrimePairs<n, C> foldPairs(const C* x)
 template <int n, class C> DSP_FFT_INLINE C pairTotal(C x0, const PrimePairs<n, C>& pairs)
 {
     C sum = pairs.u[1];
+    DSP_PRIME_UNROLL
     for (int k = 2; k <= PrimePairs<n, C>::kHalf; ++k) sum = sum + pairs.u[k];
     return x0 + sum;
 }
@@ -119,6 +125,7 @@ template <int n, class C> DSP_FFT_INLINE C cosineChain(int m, C x0, const PrimeP
 {
     using T = LaneRealOf<C>;
     C a = x0;
+    DSP_PRIME_UNROLL
     for (int k = 1; k <= PrimePairs<n, C>::kHalf; ++k)
         a = chainStep(splat<T>(cosineOf<n>(k, m)), pairs.u[k], a);
     return a;
@@ -129,6 +136,7 @@ template <int n, class C> DSP_FFT_INLINE C sineChain(int m, const PrimePairs<n, 
 {
     using T = LaneRealOf<C>;
     C b = chainProduct(splat<T>(sineOf<n>(1, m)), pairs.v[1]);
+    DSP_PRIME_UNROLL
     for (int k = 2; k <= PrimePairs<n, C>::kHalf; ++k)
         b = chainStep(splat<T>(sineOf<n>(k, m)), pairs.v[k], b);
     return b;
