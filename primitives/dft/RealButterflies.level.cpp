@@ -85,8 +85,7 @@ inline F4 turnedTwo(F4 z, const float* w0, const float* w1, bool conjugate)
     return fft::twiddle<fft::TwiddleForm::B>(Pairs2{z}, simd::dupEven(w), tau).v;
 }
 
-// ---- the fixed radices: one real set
-// -------------------------------------------------------------
+// ---- the fixed radices: one real set ----
 
 // The length-p real DFT of x_q = x[q step]: Y0 to y[0], Re Y_k and Im Y_k to y[2 k spacing - 1]
 // and y[2 k spacing].
@@ -131,8 +130,7 @@ template <int p> void realInverse(const float* x, int64_t spacing, float* y, int
     }
 }
 
-// ---- the fixed radices: one complex column
-// -------------------------------------------------------
+// ---- the fixed radices: one complex column ----
 
 // Forward column g >= 1 of the block at x (sub-length a) into the half-spectrum at y.
 template <int p> void forwardColumn(const float* x, float* y, int64_t a, int64_t g, const float* w)
@@ -170,8 +168,173 @@ template <int p> void inverseColumn(const float* x, float* y, int64_t a, int64_t
         store(y + j * a + 2 * k - 1, turnedBack(z[j], w + 2 * twiddleEntry<p>(k, j)));
 }
 
-// ---- the fixed-radix frames
-// ----------------------------------------------------------------------
+#if DSP_LEVEL >= 2
+// ---- radices 3 and 5 at levels 2 and 3: sixteen lanes at a time ----
+// The same operations as the walks above, on 16-float vectors: eight columns of a twiddle stage
+// (re and im interleaved), or sixteen sets of a first or last stage (one real value a lane).
+using simd::F16;
+using Pairs8 = fft::Pairs<F16>;
+
+// Up to eight columns from g on: 1 .. 7 (group 0 without column 0), then 8 G .. 8 G + 7, the last
+// group cut at the last column.
+template <class ColumnsFn> void forEachColumnGroup(int64_t lastColumn, ColumnsFn columns)
+{
+    for (int64_t g = 1; g <= lastColumn;)
+    {
+        const int64_t end = (g | 7) < lastColumn ? (g | 7) : lastColumn;
+        columns(g, static_cast<int>(end - g + 1));
+        g = end + 1;
+    }
+}
+
+inline Pairs8 columnsAt(const float* x, int n)
+{
+    return {simd::loadPartial<F16>(x, 2 * n)};
+}
+inline void storeColumns(float* y, Pairs8 z, int n)
+{
+    simd::storePartial(y, z.v, 2 * n);
+}
+// Values 0 .. n-1 in reverse order: lane l takes lane 2 n - 2 - l + 2 (l & 1).
+inline Pairs8 reversed(Pairs8 z, int n)
+{
+    const simd::I16 lanes = simd::laneIndices<simd::I16>();
+    const simd::I16 index =
+        simd::addI(simd::subI(simd::set1I<simd::I16>(2 * n - 2), lanes),
+                   simd::shiftLeft<1>(simd::andI(lanes, simd::set1I<simd::I16>(1))));
+    return {simd::permute(z.v, index)};
+}
+// z times the n twiddles from `entry` on (or their conjugates), as turned and turnedBack do.
+inline Pairs8 turnedColumns(Pairs8 z, const float* entry, int n, bool conjugate)
+{
+    const F16 w = simd::loadPartial<F16>(entry, 2 * n);
+    const F16 tau = conjugate ? simd::negLanes<0xAAAA>(simd::dupOdd(w))
+                              : simd::negLanes<0x5555>(simd::dupOdd(w));
+    return fft::twiddle<fft::TwiddleForm::B>(z, simd::dupEven(w), tau);
+}
+
+// Forward columns g .. g + n - 1: conj Z_(p-k) of the last column goes lowest.
+template <int p>
+void forwardColumns(const float* x, float* y, int64_t a, int64_t g, int n, const float* w)
+{
+    Pairs8 v[p], z[p];
+    v[0] = columnsAt(x + 2 * g - 1, n);
+    DSP_PRIME_UNROLL
+    for (int q = 1; q < p; ++q)
+        v[q] = turnedColumns(columnsAt(x + q * a + 2 * g - 1, n), w + 2 * twiddleEntry<p>(g, q), n,
+                             false);
+    fft::primeDft<p, -1>(v, z);
+    storeColumns(y + 2 * g - 1, z[0], n);
+    DSP_PRIME_UNROLL
+    for (int k = 1; k <= (p - 1) / 2; ++k)
+    {
+        storeColumns(y + 2 * (k * a + g) - 1, z[k], n);
+        storeColumns(y + 2 * (k * a - g - n + 1) - 1, fft::conj(reversed(z[p - k], n)), n);
+    }
+}
+
+// Inverse columns g .. g + n - 1: the mirrored terms load from the last column's on, reversed.
+template <int p>
+void inverseColumns(const float* x, float* y, int64_t a, int64_t g, int n, const float* w)
+{
+    Pairs8 v[p], z[p];
+    v[0] = columnsAt(x + 2 * g - 1, n);
+    DSP_PRIME_UNROLL
+    for (int m = 1; m <= (p - 1) / 2; ++m)
+    {
+        v[m] = columnsAt(x + 2 * (m * a + g) - 1, n);
+        v[p - m] = fft::conj(reversed(columnsAt(x + 2 * (m * a - g - n + 1) - 1, n), n));
+    }
+    fft::primeDft<p, 1>(v, z);
+    storeColumns(y + 2 * g - 1, z[0], n);
+    DSP_PRIME_UNROLL
+    for (int j = 1; j < p; ++j)
+        storeColumns(y + j * a + 2 * g - 1,
+                     turnedColumns(z[j], w + 2 * twiddleEntry<p>(g, j), n, true), n);
+}
+
+// The lane walks of the first and last stages invert the blocks' offsets into a table of at most
+// this many entries (a breadth-first pass has at most 222 blocks); more take the scalar walk.
+constexpr int32_t kMostLaneBlocks = 256;
+
+// The first stage with blocks = stride: sixteen source offsets o at a time, each lane one set.
+template <int p>
+void firstForwardLanes(const float* src, int32_t stride, float* dst, int32_t count, int32_t blocks,
+                       const int32_t* perm)
+{
+    alignas(64) int32_t destination[kMostLaneBlocks];
+    for (int32_t j = 0; j < blocks; ++j) destination[perm[j]] = p * count * j;
+    const int64_t setStep = int64_t{stride} * count;
+    alignas(64) float lanes[p][16];
+    for (int32_t m = 0; m < count; ++m)
+        for (int32_t o = 0; o < blocks; o += 16)
+        {
+            const int n = blocks - o < 16 ? blocks - o : 16;
+            const float* x = src + o + int64_t{m} * stride;
+            F16 v[p];
+            DSP_PRIME_UNROLL
+            for (int q = 0; q < p; ++q) v[q] = simd::loadPartial<F16>(x + q * setStep, n);
+            const fft::PrimePairs<p, F16> pairs = fft::foldPairs<p>(v);
+            simd::store(lanes[0], fft::pairTotal(v[0], pairs));
+            DSP_PRIME_UNROLL
+            for (int k = 1; k <= (p - 1) / 2; ++k)
+            {
+                simd::store(lanes[2 * k - 1], fft::cosineChain(k, v[0], pairs));
+                simd::store(lanes[2 * k], simd::neg(fft::sineChain(k, pairs)));
+            }
+            for (int l = 0; l < n; ++l)
+            {
+                float* y = dst + destination[o + l] + int64_t{p} * m;
+                DSP_PRIME_UNROLL
+                for (int i = 0; i < p; ++i) y[i] = lanes[i][l];
+            }
+        }
+}
+
+// The last stage with blocks = stride: sixteen destinations at a time, each lane gathering one
+// half-spectrum.
+template <int p>
+void lastInverseLanes(const float* src, int32_t stride, float* dst, int32_t count, int32_t blocks,
+                      const int32_t* perm)
+{
+    alignas(64) int32_t source[kMostLaneBlocks];
+    for (int32_t j = 0; j < blocks; ++j) source[perm[j]] = p * count * j;
+    const int64_t runStep = int64_t{stride} * count;
+    alignas(64) float lanes[p][16];
+    for (int32_t m = 0; m < count; ++m)
+        for (int32_t o = 0; o < blocks; o += 16)
+        {
+            const int n = blocks - o < 16 ? blocks - o : 16;
+            for (int l = 0; l < 16; ++l)
+            {
+                const float* x = src + (l < n ? source[o + l] + int64_t{p} * m : 0);
+                DSP_PRIME_UNROLL
+                for (int i = 0; i < p; ++i) lanes[i][l] = l < n ? x[i] : 0.0f;
+            }
+            fft::PrimePairs<p, F16> pairs;
+            const F16 x0 = simd::load<F16>(lanes[0]);
+            DSP_PRIME_UNROLL
+            for (int k = 1; k <= (p - 1) / 2; ++k)
+            {
+                const F16 re = simd::load<F16>(lanes[2 * k - 1]);
+                const F16 im = simd::load<F16>(lanes[2 * k]);
+                pairs.set(k, simd::add(re, re), simd::add(im, im));
+            }
+            float* y = dst + o + int64_t{m} * stride;
+            simd::storePartial(y, fft::pairTotal(x0, pairs), n);
+            DSP_PRIME_UNROLL
+            for (int j = 1; j <= (p - 1) / 2; ++j)
+            {
+                const F16 c = fft::cosineChain(j, x0, pairs);
+                const F16 s = fft::sineChain(j, pairs);
+                simd::storePartial(y + j * runStep, simd::sub(c, s), n);
+                simd::storePartial(y + (p - j) * runStep, simd::add(c, s), n);
+            }
+        }
+}
+#endif
+
+// ---- the fixed-radix frames ----
 
 template <int p>
 void firstForward(const float* src, int32_t stride, float* dst, int32_t count, int32_t blocks,
@@ -179,6 +342,11 @@ void firstForward(const float* src, int32_t stride, float* dst, int32_t count, i
 {
     const int64_t setStep = int64_t{stride} * count;
     if (blocks < 1 || setStep <= 0) return;
+#if DSP_LEVEL >= 2
+    if constexpr (kGroupedTwiddles<p>)
+        if (blocks == stride && blocks <= kMostLaneBlocks)
+            return firstForwardLanes<p>(src, stride, dst, count, blocks, perm);
+#endif
     for (int32_t j = 0; j < blocks; ++j)
     {
         const float* block = src + perm[j];
@@ -198,6 +366,14 @@ void twiddleForward(const float* src, float* dst, int32_t subLength, int32_t blo
         const float* x = src + j * size;
         float* y = dst + j * size;
         realForward<p>(x, a, y, a);
+#if DSP_LEVEL >= 2
+        if constexpr (kGroupedTwiddles<p>)
+        {
+            forEachColumnGroup((a - 1) / 2, [&](int64_t g, int n)
+                               { forwardColumns<p>(x, y, a, g, n, twiddles); });
+            continue;
+        }
+#endif
         for (int64_t g = 1; g <= (a - 1) / 2; ++g) forwardColumn<p>(x, y, a, g, twiddles);
     }
 }
@@ -212,6 +388,14 @@ void twiddleInverse(const float* src, float* dst, int32_t subLength, int32_t blo
         const float* x = src + j * size;
         float* y = dst + j * size;
         realInverse<p>(x, a, y, a);
+#if DSP_LEVEL >= 2
+        if constexpr (kGroupedTwiddles<p>)
+        {
+            forEachColumnGroup((a - 1) / 2, [&](int64_t g, int n)
+                               { inverseColumns<p>(x, y, a, g, n, twiddles); });
+            continue;
+        }
+#endif
         for (int64_t k = 1; k <= (a - 1) / 2; ++k) inverseColumn<p>(x, y, a, k, twiddles);
     }
 }
@@ -222,6 +406,11 @@ void lastInverse(const float* src, int32_t stride, float* dst, int32_t count, in
 {
     const int64_t runStep = int64_t{stride} * count;
     if (blocks < 1 || runStep <= 0) return;
+#if DSP_LEVEL >= 2
+    if constexpr (kGroupedTwiddles<p>)
+        if (blocks == stride && blocks <= kMostLaneBlocks)
+            return lastInverseLanes<p>(src, stride, dst, count, blocks, perm);
+#endif
     for (int32_t j = 0; j < blocks; ++j)
     {
         float* base = dst + perm[j];

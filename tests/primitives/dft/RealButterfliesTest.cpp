@@ -85,8 +85,7 @@ double relativeRms(const std::vector<float>& got, const std::vector<double>& exp
     return energy == 0.0 ? std::sqrt(error) : std::sqrt(error / energy);
 }
 
-// ---- the tables the routines read
-// ----------------------------------------------------------------
+// ---- the tables the routines read ----
 
 // Stage twiddles of radix p and sub-length a as a level arranges them, nearest floats of
 // exp(-2 pi i q g / (p a)); every slot no routine reads holds the unread-slot NaN.
@@ -350,7 +349,10 @@ struct Walk
 {
     int stride, count, blocks;
 };
-constexpr Walk kWalks[] = {{1, 1, 1}, {1, 5, 1}, {3, 2, 3}, {9, 3, 9}, {7, 2, 3}, {5, 1, 0}};
+// Levels 2 and 3 run radices 3 and 5 sixteen blocks a vector where blocks = stride: whole groups
+// and tails of 1 to 15.
+constexpr Walk kWalks[] = {{1, 1, 1}, {1, 5, 1},   {3, 2, 3},   {9, 3, 9},  {7, 2, 3},
+                           {5, 1, 0}, {17, 2, 17}, {33, 1, 33}, {47, 1, 47}};
 
 std::vector<StageCase> allCases()
 {
