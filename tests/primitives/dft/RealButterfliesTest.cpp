@@ -674,30 +674,70 @@ TEST(RealButterflies, GenericRoutinesAgreeWithTheFixedRadix13)
     }
 }
 
+// The printed constants of radices 3 to 13: cos and sin of 2 pi m / p, m = 1 .. (p - 1) / 2.
+struct PrintedConstants
+{
+    int p;
+    std::vector<float> cosines;
+    std::vector<float> sines;
+};
+const std::vector<PrintedConstants>& printedConstants()
+{
+    static const std::vector<PrintedConstants> table = {
+        {3, {-0.5f}, {0.8660254f}},
+        {5, {0.309017f, -0.809017f}, {0.95105654f, 0.58778524f}},
+        {7, {0.6234898f, -0.22252093f, -0.90096885f}, {0.7818315f, 0.9749279f, 0.43388373f}},
+        {11,
+         {0.8412535f, 0.41541502f, -0.14231484f, -0.65486073f, -0.959493f},
+         {0.54064083f, 0.90963197f, 0.98982143f, 0.7557496f, 0.28173256f}},
+        {13,
+         {0.885456f, 0.56806475f, 0.12053668f, -0.3546049f, -0.7485108f, -0.97094184f},
+         {0.46472317f, 0.82298386f, 0.99270886f, 0.9350162f, 0.66312265f, 0.23931566f}},
+    };
+    return table;
+}
+
 // The constants the fixed radices use are the nearest floats of cos and sin of 2 pi m / p.
 TEST(RealButterflies, ChainConstantsAreTheNearestFloats)
 {
-    constexpr float kCos7[] = {0.6234898f, -0.22252093f, -0.90096885f};
-    constexpr float kSin7[] = {0.7818315f, 0.9749279f, 0.43388373f};
-    constexpr float kCos11[] = {0.8412535f, 0.41541502f, -0.14231484f, -0.65486073f, -0.959493f};
-    constexpr float kSin11[] = {0.54064083f, 0.90963197f, 0.98982143f, 0.7557496f, 0.28173256f};
-    constexpr float kCos13[] = {0.885456f,   0.56806475f, 0.12053668f,
-                                -0.3546049f, -0.7485108f, -0.97094184f};
-    constexpr float kSin13[] = {0.46472317f, 0.82298386f, 0.99270886f,
-                                0.9350162f,  0.66312265f, 0.23931566f};
-    const auto check = [](int p, const float* cosines, const float* sines)
-    {
-        for (int m = 1; m <= (p - 1) / 2; ++m)
+    for (const PrintedConstants& row : printedConstants())
+        for (int m = 1; m <= (row.p - 1) / 2; ++m)
         {
-            EXPECT_EQ(cosines[m - 1], static_cast<float>(std::cos(kTwoPi * m / p)))
-                << p << " " << m;
-            EXPECT_EQ(sines[m - 1], static_cast<float>(std::sin(kTwoPi * m / p))) << p << " " << m;
-            EXPECT_EQ(2.0f * cosines[m - 1], static_cast<float>(2.0 * std::cos(kTwoPi * m / p)));
+            SCOPED_TRACE("p " + std::to_string(row.p) + " m " + std::to_string(m));
+            EXPECT_EQ(row.cosines[m - 1], static_cast<float>(std::cos(kTwoPi * m / row.p)));
+            EXPECT_EQ(row.sines[m - 1], static_cast<float>(std::sin(kTwoPi * m / row.p)));
+            EXPECT_EQ(2.0f * row.cosines[m - 1],
+                      static_cast<float>(2.0 * std::cos(kTwoPi * m / row.p)));
         }
-    };
-    check(7, kCos7, kSin7);
-    check(11, kCos11, kSin11);
-    check(13, kCos13, kSin13);
+}
+
+// The kernels show their constants exactly: the forward first stage of an impulse at x_1 gives
+// Re Y_k = cos(2 pi k / p) and Im Y_k = -sin(2 pi k / p) (one product by 1, the rest by 0); the
+// inverse last stage of X_1 = 1 gives y_j = 2 cos(2 pi j / p), of X_1 = i gives -2 sin(2 pi j / p).
+TEST(RealButterflies, KernelsUseThePrintedConstantsAndExactlyTwiceThem)
+{
+    for (int level : mixedtest::planLevels())
+        for (const PrintedConstants& row : printedConstants())
+        {
+            SCOPED_TRACE("level " + std::to_string(level) + " p " + std::to_string(row.p));
+            const int p = row.p, h = (p - 1) / 2;
+            const dsp::DspDftRealButterflyKernels& k = kernelsOf(level);
+            const int32_t perm = 0;
+            std::vector<float> impulse(p, 0.0f), y(p);
+            impulse[1] = 1.0f;
+            k.firstFwd[rowOf(p)](impulse.data(), 1, y.data(), 1, 1, &perm);
+            for (int m = 1; m <= h; ++m)
+            {
+                EXPECT_EQ(y[2 * m - 1], row.cosines[m - 1]) << m;
+                EXPECT_EQ(y[2 * m], -row.sines[m - 1]) << m;
+            }
+            k.lastInv[rowOf(p)](impulse.data(), 1, y.data(), 1, 1, &perm);
+            for (int j = 1; j <= h; ++j) EXPECT_EQ(y[j], 2.0f * row.cosines[j - 1]) << j;
+            std::vector<float> imaginary(p, 0.0f);
+            imaginary[2] = 1.0f;
+            k.lastInv[rowOf(p)](imaginary.data(), 1, y.data(), 1, 1, &perm);
+            for (int j = 1; j <= h; ++j) EXPECT_EQ(y[j], -2.0f * row.sines[j - 1]) << j;
+        }
 }
 
 // Every radix, sub-lengths 1 to 99, blocks 1 to 9, each level: the long sweep.
