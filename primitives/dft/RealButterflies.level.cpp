@@ -34,7 +34,7 @@ using fft::Pairs2;
 using simd::F4;
 using Policy = pairdft::SeparateRounding;
 
-// ---- where the stage twiddles of column g, run q lie (complex entries) -------------------------
+// ---- where the stage twiddles of column g, run q lie (complex entries) ----
 
 // Radices 3 and 5 at levels 2 and 3 read the arrangement grouped by eight columns.
 template <int p> constexpr bool kGroupedTwiddles = DSP_LEVEL >= 2 && (p == 3 || p == 5);
@@ -47,7 +47,7 @@ template <int p> inline int64_t twiddleEntry(int64_t g, int q)
         return (p - 1) * g + (q - 1);
 }
 
-// ---- values on lanes ----------------------------------------------------------------------------
+// ---- values on lanes ----
 
 inline F4 realAt(const float* x)
 {
@@ -62,27 +62,20 @@ inline void store(float* y, Pairs2 z)
     simd::storeTwo(y, z.v);
 }
 
-// z w and z conj(w) for the twiddle w = (cos, -sin) at `entry`: the products by the imaginary
-// part rounded, then one fused multiply-add each.
+// z times twiddles w, one (cos, -sin) a value, or times their conjugates: the products by the
+// imaginary parts rounded, then one fused multiply-add each. Every width gives the same bits.
+template <bool kConjugate, class V> inline fft::Pairs<V> turnedBy(fft::Pairs<V> z, V w)
+{
+    const V tau = simd::negLanes < kConjugate ? 0xAAAA : 0x5555 > (simd::dupOdd(w));
+    return fft::twiddle<fft::TwiddleForm::B>(z, simd::dupEven(w), tau);
+}
 inline Pairs2 turned(Pairs2 z, const float* entry)
 {
-    const F4 w = simd::loadTwo(entry);
-    return fft::twiddle<fft::TwiddleForm::B>(z, simd::dupEven(w),
-                                             simd::negLanes<0x5>(simd::dupOdd(w)));
+    return turnedBy<false>(z, simd::loadTwo(entry));
 }
 inline Pairs2 turnedBack(Pairs2 z, const float* entry)
 {
-    const F4 w = simd::loadTwo(entry);
-    return fft::twiddle<fft::TwiddleForm::B>(z, simd::dupEven(w),
-                                             simd::negLanes<0xA>(simd::dupOdd(w)));
-}
-// Both in lanes 0, 1 and 2, 3: z (two values) times (w0, w1) or their conjugates.
-inline F4 turnedTwo(F4 z, const float* w0, const float* w1, bool conjugate)
-{
-    const F4 w = simd::loadTwoHigh(simd::loadTwo(w0), w1);
-    const F4 tau =
-        conjugate ? simd::negLanes<0xA>(simd::dupOdd(w)) : simd::negLanes<0x5>(simd::dupOdd(w));
-    return fft::twiddle<fft::TwiddleForm::B>(Pairs2{z}, simd::dupEven(w), tau).v;
+    return turnedBy<true>(z, simd::loadTwo(entry));
 }
 
 // ---- the fixed radices: one real set ----
@@ -204,13 +197,10 @@ inline Pairs8 reversed(Pairs8 z, int n)
                    simd::shiftLeft<1>(simd::andI(lanes, simd::set1I<simd::I16>(1))));
     return {simd::permute(z.v, index)};
 }
-// z times the n twiddles from `entry` on (or their conjugates), as turned and turnedBack do.
-inline Pairs8 turnedColumns(Pairs8 z, const float* entry, int n, bool conjugate)
+// z times the n twiddles from `entry` on (or their conjugates), loaded masked.
+template <bool kConjugate> inline Pairs8 turnedColumns(Pairs8 z, const float* entry, int n)
 {
-    const F16 w = simd::loadPartial<F16>(entry, 2 * n);
-    const F16 tau = conjugate ? simd::negLanes<0xAAAA>(simd::dupOdd(w))
-                              : simd::negLanes<0x5555>(simd::dupOdd(w));
-    return fft::twiddle<fft::TwiddleForm::B>(z, simd::dupEven(w), tau);
+    return turnedBy<kConjugate>(z, simd::loadPartial<F16>(entry, 2 * n));
 }
 
 // Forward columns g .. g + n - 1: conj Z_(p-k) of the last column goes lowest.
@@ -221,8 +211,8 @@ void forwardColumns(const float* x, float* y, int64_t a, int64_t g, int n, const
     v[0] = columnsAt(x + 2 * g - 1, n);
     DSP_PRIME_UNROLL
     for (int q = 1; q < p; ++q)
-        v[q] = turnedColumns(columnsAt(x + q * a + 2 * g - 1, n), w + 2 * twiddleEntry<p>(g, q), n,
-                             false);
+        v[q] = turnedColumns<false>(columnsAt(x + q * a + 2 * g - 1, n),
+                                    w + 2 * twiddleEntry<p>(g, q), n);
     fft::primeDft<p, -1>(v, z);
     storeColumns(y + 2 * g - 1, z[0], n);
     DSP_PRIME_UNROLL
@@ -250,7 +240,7 @@ void inverseColumns(const float* x, float* y, int64_t a, int64_t g, int n, const
     DSP_PRIME_UNROLL
     for (int j = 1; j < p; ++j)
         storeColumns(y + j * a + 2 * g - 1,
-                     turnedColumns(z[j], w + 2 * twiddleEntry<p>(g, j), n, true), n);
+                     turnedColumns<true>(z[j], w + 2 * twiddleEntry<p>(g, j), n), n);
 }
 
 // The lane walks of the first and last stages invert the blocks' offsets into a table of at most
@@ -420,7 +410,7 @@ void lastInverse(const float* src, int32_t stride, float* dst, int32_t count, in
     }
 }
 
-// ---- generic radices ----------------------------------------------------------------------------
+// ---- generic radices ----
 
 // Forward column g >= 1 of a generic block: the turned values folded into quadruples, Z_0, then
 // Z_k and conj Z_(p-k) from the evaluator's sums.
@@ -470,8 +460,9 @@ void genericInverseColumn(const float* x, float* y, int64_t p, int64_t a, int64_
         const F4 base[1] = {pairdft::complexBase(a0)};
         F4 sums[1];
         pairdft::complexPairSums<Policy, 1>(scratch, h, j, walk, base, sums);
-        const F4 out = turnedTwo(pairdft::complexOutputs(sums[0], signs), w + 2 * (p * k + j),
-                                 w + 2 * (p * k + p - j), true);
+        const F4 twiddles =
+            simd::loadTwoHigh(simd::loadTwo(w + 2 * (p * k + j)), w + 2 * (p * k + p - j));
+        const F4 out = turnedBy<true>(Pairs2{pairdft::complexOutputs(sums[0], signs)}, twiddles).v;
         simd::storeTwo(y + j * a + 2 * k - 1, out);
         simd::storeTwoHigh(y + (p - j) * a + 2 * k - 1, out);
     }
