@@ -412,60 +412,82 @@ void lastInverse(const float* src, int32_t stride, float* dst, int32_t count, in
 
 // ---- generic radices ----
 
+// The outputs of a generic column g >= 1 from its quadruples (K at a time, the same bits at any K):
+// forward Z_k to element k a + g and conj Z_(p-k) to k a - g; inverse Z_j and Z_(p-j), turned
+// back by their twiddles, to column g of runs j and p - j.
+template <bool kForward> struct GenericColumnOutputs
+{
+    const float* pairs;
+    int64_t p;
+    int64_t a;
+    int64_t g;
+    F4 base; // (Re, 0, Im, 0) of the column's first term
+    pairdft::RootWalk walk;
+    const float* w;
+
+    template <int K> void write(float* y, int64_t k) const
+    {
+        const int64_t h = (p - 1) / 2;
+        F4 bases[K], sums[K];
+        for (int i = 0; i < K; ++i) bases[i] = base;
+        pairdft::complexPairSums<Policy, K>(pairs, h, k, walk, bases, sums);
+        for (int i = 0; i < K; ++i)
+        {
+            const int64_t j = k + i;
+            const F4 out = pairdft::complexOutputs(sums[i], pairdft::outputSigns(kForward));
+            if constexpr (kForward)
+            {
+                simd::storeTwo(y + 2 * (j * a + g) - 1, out);
+                simd::storeTwoHigh(y + 2 * (j * a - g) - 1, simd::negLanes<0x8>(out));
+            }
+            else
+            {
+                const F4 twiddles =
+                    simd::loadTwoHigh(simd::loadTwo(w + 2 * (p * g + j)), w + 2 * (p * g + p - j));
+                const F4 turnedOut = turnedBy<true>(Pairs2{out}, twiddles).v;
+                simd::storeTwo(y + j * a + 2 * g - 1, turnedOut);
+                simd::storeTwoHigh(y + (p - j) * a + 2 * g - 1, turnedOut);
+            }
+        }
+    }
+};
+
 // Forward column g >= 1 of a generic block: the turned values folded into quadruples, Z_0, then
-// Z_k and conj Z_(p-k) from the evaluator's sums.
+// Z_k and conj Z_(p-k).
 void genericForwardColumn(const float* x, float* y, int64_t p, int64_t a, int64_t g,
                           const pairdft::RootWalk& walk, const float* w, float* scratch)
 {
-    const int64_t h = (p - 1) / 2;
     const F4 y0 = simd::loadTwo(x + 2 * g - 1);
     F4 total = y0;
-    for (int64_t q = 1; q <= h; ++q)
+    for (int64_t q = 1; q <= (p - 1) / 2; ++q)
     {
         const Pairs2 yq = turned(complexAt(x + q * a + 2 * g - 1), w + 2 * (p * g + q));
         const Pairs2 ym = turned(complexAt(x + (p - q) * a + 2 * g - 1), w + 2 * (p * g + p - q));
         total = simd::add(total, pairdft::foldComplexValues(yq.v, ym.v, scratch, q));
     }
     simd::storeTwo(y + 2 * g - 1, total);
-    const F4 signs = pairdft::outputSigns(true);
-    for (int64_t k = 1; k <= h; ++k)
-    {
-        const F4 base[1] = {pairdft::complexBase(y0)};
-        F4 sums[1];
-        pairdft::complexPairSums<Policy, 1>(scratch, h, k, walk, base, sums);
-        const F4 out = pairdft::complexOutputs(sums[0], signs);
-        simd::storeTwo(y + 2 * (k * a + g) - 1, out);
-        simd::storeTwoHigh(y + 2 * (k * a - g) - 1, simd::negLanes<0x8>(out));
-    }
+    pairdft::forEachOutput(
+        GenericColumnOutputs<true>{scratch, p, a, g, pairdft::complexBase(y0), walk, w}, y,
+        (p - 1) / 2);
 }
 
-// Inverse column k >= 1 of a generic block: A_m and the conjugated mirror terms folded, Z_0, then
-// Z_j and Z_(p-j) turned back by their twiddles.
-void genericInverseColumn(const float* x, float* y, int64_t p, int64_t a, int64_t k,
+// Inverse column g >= 1 of a generic block: A_m and the conjugated mirror terms folded, Z_0, then
+// Z_j and Z_(p-j) turned back.
+void genericInverseColumn(const float* x, float* y, int64_t p, int64_t a, int64_t g,
                           const pairdft::RootWalk& walk, const float* w, float* scratch)
 {
-    const int64_t h = (p - 1) / 2;
-    const F4 a0 = simd::loadTwo(x + 2 * k - 1);
+    const F4 a0 = simd::loadTwo(x + 2 * g - 1);
     F4 total = a0;
-    for (int64_t m = 1; m <= h; ++m)
+    for (int64_t m = 1; m <= (p - 1) / 2; ++m)
     {
-        const F4 am = simd::loadTwo(x + 2 * (m * a + k) - 1);
-        const F4 bm = simd::negLanes<0x2>(simd::loadTwo(x + 2 * (m * a - k) - 1));
+        const F4 am = simd::loadTwo(x + 2 * (m * a + g) - 1);
+        const F4 bm = simd::negLanes<0x2>(simd::loadTwo(x + 2 * (m * a - g) - 1));
         total = simd::add(total, pairdft::foldComplexValues(am, bm, scratch, m));
     }
-    simd::storeTwo(y + 2 * k - 1, total);
-    const F4 signs = pairdft::outputSigns(false);
-    for (int64_t j = 1; j <= h; ++j)
-    {
-        const F4 base[1] = {pairdft::complexBase(a0)};
-        F4 sums[1];
-        pairdft::complexPairSums<Policy, 1>(scratch, h, j, walk, base, sums);
-        const F4 twiddles =
-            simd::loadTwoHigh(simd::loadTwo(w + 2 * (p * k + j)), w + 2 * (p * k + p - j));
-        const F4 out = turnedBy<true>(Pairs2{pairdft::complexOutputs(sums[0], signs)}, twiddles).v;
-        simd::storeTwo(y + j * a + 2 * k - 1, out);
-        simd::storeTwoHigh(y + (p - j) * a + 2 * k - 1, out);
-    }
+    simd::storeTwo(y + 2 * g - 1, total);
+    pairdft::forEachOutput(
+        GenericColumnOutputs<false>{scratch, p, a, g, pairdft::complexBase(a0), walk, w}, y,
+        (p - 1) / 2);
 }
 } // namespace
 
