@@ -268,10 +268,10 @@ template <class Policy, bool kForward> struct RealOutputs
     }
 };
 
-// Runs write<K>(k) over k = 1 .. h, kOutputsAtOnce at a time, then one at a time.
-template <class Outputs> void forEachOutput(const Outputs& outputs, float* dst, int64_t h)
+// Runs write<K>(k) over k = 1 .. h, kAtOnce at a time, then one at a time.
+template <int kAtOnce = kOutputsAtOnce, class Outputs>
+void forEachOutput(const Outputs& outputs, float* dst, int64_t h)
 {
-    constexpr int kAtOnce = kOutputsAtOnce;
     int64_t k = 1;
     for (; k + kAtOnce - 1 <= h; k += kAtOnce) outputs.template write<kAtOnce>(dst, k);
     for (; k <= h; ++k) outputs.template write<1>(dst, k);

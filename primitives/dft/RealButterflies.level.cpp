@@ -33,6 +33,9 @@ namespace
 using fft::Pairs2;
 using simd::F4;
 using Policy = pairdft::SeparateRounding;
+// Outputs of a generic radix computed side by side: their sum chains are latency-bound, so four
+// chains hide each other's latency (any count gives the same bits).
+constexpr int kGenericOutputsAtOnce = 4;
 
 // ---- where the stage twiddles of column g, run q lie (complex entries) ----
 
@@ -466,7 +469,7 @@ void genericForwardColumn(const float* x, float* y, int64_t p, int64_t a, int64_
         total = simd::add(total, pairdft::foldComplexValues(yq.v, ym.v, scratch, q));
     }
     simd::storeTwo(y + 2 * g - 1, total);
-    pairdft::forEachOutput(
+    pairdft::forEachOutput<kGenericOutputsAtOnce>(
         GenericColumnOutputs<true>{scratch, p, a, g, pairdft::complexBase(y0), walk, w}, y,
         (p - 1) / 2);
 }
@@ -485,7 +488,7 @@ void genericInverseColumn(const float* x, float* y, int64_t p, int64_t a, int64_
         total = simd::add(total, pairdft::foldComplexValues(am, bm, scratch, m));
     }
     simd::storeTwo(y + 2 * g - 1, total);
-    pairdft::forEachOutput(
+    pairdft::forEachOutput<kGenericOutputsAtOnce>(
         GenericColumnOutputs<false>{scratch, p, a, g, pairdft::complexBase(a0), walk, w}, y,
         (p - 1) / 2);
 }
@@ -532,7 +535,8 @@ void DSP_LEVEL_FN(DspDftRealFirstGenericFwd)(const float* src, int32_t stride, f
         const float* x = src + int64_t{m} * stride;
         float* y = dst + int64_t{m} * p;
         y[0] = pairdft::foldRealSamples(x, setStep, p, scratch);
-        pairdft::forEachOutput(pairdft::RealOutputs<Policy, true>{scratch, h, p, x[0], walk}, y, h);
+        pairdft::forEachOutput<kGenericOutputsAtOnce>(
+            pairdft::RealOutputs<Policy, true>{scratch, h, p, x[0], walk}, y, h);
     }
 }
 
@@ -543,8 +547,8 @@ void DSP_LEVEL_FN(DspDftRealTwiddleGenericFwd)(const float* src, float* dst, int
     const int64_t p = radix, a = subLength, h = (p - 1) / 2;
     const pairdft::RootWalk walk(table, p);
     dst[0] = pairdft::foldRealSamples(src, a, p, scratch);
-    pairdft::forEachOutput(pairdft::RealOutputs<Policy, true>{scratch, h, p, src[0], walk, a}, dst,
-                           h);
+    pairdft::forEachOutput<kGenericOutputsAtOnce>(
+        pairdft::RealOutputs<Policy, true>{scratch, h, p, src[0], walk, a}, dst, h);
     for (int64_t g = 1; g <= (a - 1) / 2; ++g)
         genericForwardColumn(src, dst, p, a, g, walk, twiddles, scratch);
 }
@@ -556,8 +560,8 @@ void DSP_LEVEL_FN(DspDftRealTwiddleGenericInv)(const float* src, float* dst, int
     const int64_t p = radix, a = subLength, h = (p - 1) / 2;
     const pairdft::RootWalk walk(table, p);
     dst[0] = pairdft::doubleSpectrumPairs(src, a, h, scratch);
-    pairdft::forEachOutput(pairdft::RealOutputs<Policy, false>{scratch, h, p, src[0], walk, a}, dst,
-                           h);
+    pairdft::forEachOutput<kGenericOutputsAtOnce>(
+        pairdft::RealOutputs<Policy, false>{scratch, h, p, src[0], walk, a}, dst, h);
     for (int64_t k = 1; k <= (a - 1) / 2; ++k)
         genericInverseColumn(src, dst, p, a, k, walk, twiddles, scratch);
 }
@@ -573,7 +577,7 @@ void DSP_LEVEL_FN(DspDftRealLastGenericInv)(const float* src, int32_t stride, fl
         const float* x = src + int64_t{i} * p;
         float* y = dst + int64_t{i} * stride;
         y[0] = pairdft::doubleSpectrumPairs(x, 1, h, scratch);
-        pairdft::forEachOutput(
+        pairdft::forEachOutput<kGenericOutputsAtOnce>(
             pairdft::RealOutputs<Policy, false>{scratch, h, p, x[0], walk, runStep}, y, h);
     }
 }
