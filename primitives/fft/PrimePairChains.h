@@ -8,6 +8,9 @@
 // so that the complex transform is y_0 = total and y_m, y_(n-m) = cosine m +- sigma i sine m
 // (fft::primeDft), and the real transforms take the same chains on real lanes.
 //
+// The chains run in ascending pair order, the order every kernel built on them keeps; a kernel that
+// needs another order adds it here as a parameter of the chains, so the core stays one.
+//
 // A lane of the core is a complex value (Cx<T>, Pairs<V>) or a real one (float or a vector of the
 // SIMD layer); real lanes are scaled by themselves. The constants are the nearest floats of cos and
 // sin (fft::kUnitCircle<n>), folded into 1 .. h; every lane runs the same operations, so a value
