@@ -244,7 +244,9 @@ StageRun runCase(int level, const StageCase& c, const std::vector<float>& in)
         }
         EXPECT_EQ(allocations.allocations(), 0u);
     }
-    EXPECT_EQ(std::memcmp(src.data(), in.data(), sizeof(float) * in.size()), 0)
+    EXPECT_TRUE(std::equal(in.begin(), in.end(), src.data(),
+                           [](float a, float b)
+                           { return mixedtest::bitsOf(a) == mixedtest::bitsOf(b); }))
         << "the source changed";
     return {std::vector<float>(dst.data(), dst.data() + c.outputFloats()),
             src.guardsIntact() && dst.guardsIntact() && scratch.guardsIntact() &&
