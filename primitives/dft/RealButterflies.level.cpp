@@ -492,6 +492,64 @@ void genericInverseColumn(const float* x, float* y, int64_t p, int64_t a, int64_
         GenericColumnOutputs<false>{scratch, p, a, g, pairdft::complexBase(a0), walk, w}, y,
         (p - 1) / 2);
 }
+
+// ---- generic first stage: sets side by side ----
+// Where the sets of a generic first stage lie one float apart (stride 1), a vector of the level
+// holds one set a lane: the fold and sums of the one-set walk (pairdft::foldRealSamples,
+// realPairSums with its odd and even partial sums) run per lane, so every set keeps its bits.
+using SetLanes = simd::VecF;
+constexpr int kSetLanes = simd::kLanes<SetLanes>;
+constexpr int64_t kMostSetPairs = 31; // radices up to 63 (a plan's reach 47)
+
+// y_k's lanes: output rows (p of them) of sets m .. m + n - 1, then copied to their half-spectra.
+void genericFirstSets(const float* x, int64_t step, float* y, int64_t p, int n,
+                      const pairdft::RootWalk& walk)
+{
+    const int64_t h = (p - 1) / 2;
+    SetLanes u[kMostSetPairs], d[kMostSetPairs];
+    alignas(64) float rows[2 * kMostSetPairs + 1][kSetLanes];
+    const SetLanes x0 = simd::loadPartial<SetLanes>(x, n);
+    SetLanes total = x0;
+    for (int64_t j = 1; j <= h; ++j)
+    {
+        const SetLanes a = simd::loadPartial<SetLanes>(x + j * step, n);
+        const SetLanes b = simd::loadPartial<SetLanes>(x + (p - j) * step, n);
+        u[j - 1] = simd::add(a, b);
+        d[j - 1] = simd::sub(a, b);
+        total = simd::add(total, u[j - 1]);
+    }
+    simd::store(rows[0], total);
+    const SetLanes zero = simd::zero<SetLanes>();
+    for (int64_t k = 1; k <= h; ++k)
+    {
+        pairdft::OutputWalk output(walk, k);
+        SetLanes pOdd = x0, qOdd = zero, pEven = zero, qEven = zero;
+        int64_t j = 1;
+        for (; j + 1 <= h; j += 2)
+        {
+            const float* odd = walk.rootAddress(output.odd);
+            const float* even = walk.rootAddress(output.even);
+            pOdd = simd::add(simd::mul(u[j - 1], simd::set1<SetLanes>(odd[0])), pOdd);
+            qOdd = simd::add(simd::mul(d[j - 1], simd::set1<SetLanes>(odd[1])), qOdd);
+            pEven = simd::add(simd::mul(u[j], simd::set1<SetLanes>(even[0])), pEven);
+            qEven = simd::add(simd::mul(d[j], simd::set1<SetLanes>(even[1])), qEven);
+            output.advance();
+        }
+        if (j <= h)
+        {
+            // The one-set walk adds the last pair to lanes 0, 1 and 0 x 0 to lanes 2, 3.
+            const float* odd = walk.rootAddress(output.odd);
+            pOdd = simd::add(simd::mul(u[j - 1], simd::set1<SetLanes>(odd[0])), pOdd);
+            qOdd = simd::add(simd::mul(d[j - 1], simd::set1<SetLanes>(odd[1])), qOdd);
+            pEven = simd::add(simd::mul(zero, zero), pEven);
+            qEven = simd::add(simd::mul(zero, zero), qEven);
+        }
+        simd::store(rows[2 * k - 1], simd::add(pOdd, pEven));
+        simd::store(rows[2 * k], simd::add(qOdd, qEven));
+    }
+    for (int l = 0; l < n; ++l)
+        for (int64_t i = 0; i < p; ++i) y[l * p + i] = rows[i][l];
+}
 } // namespace
 
 #define DSP_REAL_BUTTERFLIES_OF(p)                                                                 \
@@ -530,7 +588,14 @@ void DSP_LEVEL_FN(DspDftRealFirstGenericFwd)(const float* src, int32_t stride, f
 {
     const int64_t p = radix, h = (p - 1) / 2, setStep = int64_t{stride} * count;
     const pairdft::RootWalk walk(table, p);
-    for (int32_t m = 0; m < count; ++m)
+    int32_t m = 0;
+    if (stride == 1 && h <= kMostSetPairs)
+        for (; m < count; m += kSetLanes)
+        {
+            const int n = count - m < kSetLanes ? count - m : kSetLanes;
+            genericFirstSets(src + m, setStep, dst + int64_t{m} * p, p, n, walk);
+        }
+    for (; m < count; ++m)
     {
         const float* x = src + int64_t{m} * stride;
         float* y = dst + int64_t{m} * p;
