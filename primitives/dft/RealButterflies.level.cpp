@@ -493,35 +493,27 @@ void genericInverseColumn(const float* x, float* y, int64_t p, int64_t a, int64_
         (p - 1) / 2);
 }
 
-// ---- generic first stage: sets side by side ----
-// Where the sets of a generic first stage lie one float apart (stride 1), a vector of the level
-// holds one set a lane: the fold and sums of the one-set walk (pairdft::foldRealSamples,
-// realPairSums with its odd and even partial sums) run per lane, so every set keeps its bits.
+// ---- generic first and last stages: sets side by side ----
+// Where the sets of a generic first stage (or the outputs of a generic last stage) lie one float
+// apart (stride 1), a vector of the level holds one set a lane: the pair folds and the sums of the
+// one-set walk (pairdft::foldRealSamples or doubleSpectrumPairs, then realPairSums with its odd
+// and even partial sums) run per lane, so every set keeps its bits.
 using SetLanes = simd::VecF;
 constexpr int kSetLanes = simd::kLanes<SetLanes>;
 constexpr int64_t kMostSetPairs = 31; // radices up to 63 (a plan's reach 47)
 
-// y_k's lanes: output rows (p of them) of sets m .. m + n - 1, then copied to their half-spectra.
-void genericFirstSets(const float* x, int64_t step, float* y, int64_t p, int n,
-                      const pairdft::RootWalk& walk)
+// The pairs of the sets in the lanes, and the sums (P, Q) of output k over them.
+struct SetPairs
 {
-    const int64_t h = (p - 1) / 2;
-    SetLanes u[kMostSetPairs], d[kMostSetPairs];
-    alignas(64) float rows[2 * kMostSetPairs + 1][kSetLanes];
-    const SetLanes x0 = simd::loadPartial<SetLanes>(x, n);
-    SetLanes total = x0;
-    for (int64_t j = 1; j <= h; ++j)
+    int64_t h;
+    SetLanes x0;
+    SetLanes total;
+    SetLanes u[kMostSetPairs];
+    SetLanes d[kMostSetPairs];
+
+    void sums(int64_t k, const pairdft::RootWalk& walk, SetLanes& p, SetLanes& q) const
     {
-        const SetLanes a = simd::loadPartial<SetLanes>(x + j * step, n);
-        const SetLanes b = simd::loadPartial<SetLanes>(x + (p - j) * step, n);
-        u[j - 1] = simd::add(a, b);
-        d[j - 1] = simd::sub(a, b);
-        total = simd::add(total, u[j - 1]);
-    }
-    simd::store(rows[0], total);
-    const SetLanes zero = simd::zero<SetLanes>();
-    for (int64_t k = 1; k <= h; ++k)
-    {
+        const SetLanes zero = simd::zero<SetLanes>();
         pairdft::OutputWalk output(walk, k);
         SetLanes pOdd = x0, qOdd = zero, pEven = zero, qEven = zero;
         int64_t j = 1;
@@ -544,11 +536,71 @@ void genericFirstSets(const float* x, int64_t step, float* y, int64_t p, int n,
             pEven = simd::add(simd::mul(zero, zero), pEven);
             qEven = simd::add(simd::mul(zero, zero), qEven);
         }
-        simd::store(rows[2 * k - 1], simd::add(pOdd, pEven));
-        simd::store(rows[2 * k], simd::add(qOdd, qEven));
+        p = simd::add(pOdd, pEven);
+        q = simd::add(qOdd, qEven);
+    }
+};
+
+// Forward: sets m .. m + n - 1, set l's samples at x[l + q step], into the half-spectra at y.
+void genericFirstSets(const float* x, int64_t step, float* y, int64_t p, int n,
+                      const pairdft::RootWalk& walk)
+{
+    SetPairs pairs;
+    pairs.h = (p - 1) / 2;
+    pairs.x0 = simd::loadPartial<SetLanes>(x, n);
+    pairs.total = pairs.x0;
+    for (int64_t j = 1; j <= pairs.h; ++j)
+    {
+        const SetLanes a = simd::loadPartial<SetLanes>(x + j * step, n);
+        const SetLanes b = simd::loadPartial<SetLanes>(x + (p - j) * step, n);
+        pairs.u[j - 1] = simd::add(a, b);
+        pairs.d[j - 1] = simd::sub(a, b);
+        pairs.total = simd::add(pairs.total, pairs.u[j - 1]);
+    }
+    alignas(64) float rows[2 * kMostSetPairs + 1][kSetLanes];
+    simd::store(rows[0], pairs.total);
+    for (int64_t k = 1; k <= pairs.h; ++k)
+    {
+        SetLanes re, im;
+        pairs.sums(k, walk, re, im);
+        simd::store(rows[2 * k - 1], re);
+        simd::store(rows[2 * k], im);
     }
     for (int l = 0; l < n; ++l)
         for (int64_t i = 0; i < p; ++i) y[l * p + i] = rows[i][l];
+}
+
+// Inverse: half-spectra i .. i + n - 1 (p floats each from x on), output n of half-spectrum l at
+// y[l + n step].
+void genericLastSets(const float* x, float* y, int64_t step, int64_t p, int n,
+                     const pairdft::RootWalk& walk)
+{
+    // Element i of the n half-spectra, one a lane (zero past the last).
+    const auto element = [&](int64_t i)
+    {
+        alignas(64) float lanes[kSetLanes];
+        for (int l = 0; l < kSetLanes; ++l) lanes[l] = l < n ? x[l * p + i] : 0.0f;
+        return simd::load<SetLanes>(lanes);
+    };
+    SetPairs pairs;
+    pairs.h = (p - 1) / 2;
+    pairs.x0 = element(0);
+    pairs.total = pairs.x0;
+    const SetLanes two = simd::set1<SetLanes>(2.0f);
+    for (int64_t j = 1; j <= pairs.h; ++j)
+    {
+        pairs.u[j - 1] = simd::mul(two, element(2 * j - 1));
+        pairs.d[j - 1] = simd::mul(two, element(2 * j));
+        pairs.total = simd::add(pairs.total, pairs.u[j - 1]);
+    }
+    simd::storePartial(y, pairs.total, n);
+    for (int64_t k = 1; k <= pairs.h; ++k)
+    {
+        SetLanes sum, difference;
+        pairs.sums(k, walk, sum, difference);
+        simd::storePartial(y + k * step, simd::add(sum, difference), n);
+        simd::storePartial(y + (p - k) * step, simd::sub(sum, difference), n);
+    }
 }
 } // namespace
 
@@ -637,7 +689,14 @@ void DSP_LEVEL_FN(DspDftRealLastGenericInv)(const float* src, int32_t stride, fl
 {
     const int64_t p = radix, h = (p - 1) / 2, runStep = int64_t{stride} * count;
     const pairdft::RootWalk walk(table, p);
-    for (int32_t i = 0; i < count; ++i)
+    int32_t i = 0;
+    if (stride == 1 && h <= kMostSetPairs)
+        for (; i < count; i += kSetLanes)
+        {
+            const int n = count - i < kSetLanes ? count - i : kSetLanes;
+            genericLastSets(src + int64_t{i} * p, dst + i, runStep, p, n, walk);
+        }
+    for (; i < count; ++i)
     {
         const float* x = src + int64_t{i} * p;
         float* y = dst + int64_t{i} * stride;
