@@ -1,7 +1,9 @@
 // Mixed-radix DFT building blocks, ns per call: the direct DFT of short lengths (complex 17, 19,
 // 31, 47 and real odd 17 to 49) at forced levels 1 to 3 beside FFTW's single-precision transform
 // of the same length (FFTW_MEASURE), and the plan with its tables (factoriser, size query,
-// full-circle table, plan init) beside FFTW_MEASURE planning of the same length from no wisdom.
+// full-circle table, plan init) beside FFTW_MEASURE planning of the same length from no wisdom, and
+// the single-stage real transforms c0 x r (the first then the twiddle stage forward, the twiddle
+// then the last stage inverse) beside FFTW's single-precision r2c and c2r of the same length.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -12,6 +14,8 @@
 #include "core/DspLevelExport.h"
 #include "dft/DftTransformRecords.h"
 #include "dft/MixedPlanner.h"
+#include "dft/RealButterflies.h"
+#include "support/MixedPlanReference.h"
 #include "support/RunnableLevels.h"
 
 DSP_LEVEL_IMPORT(DspDftFactorise, int32_t(dsp::DspDftSpecMixed*, int32_t, dsp::DspDftPlanKind));
@@ -23,6 +27,7 @@ DSP_LEVEL_IMPORT(DspDftMakeTwiddles, uint8_t*(int32_t, uint8_t*));
 DSP_LEVEL_IMPORT(DspDftMakeGenericTable, uint8_t*(int32_t, const float*, int32_t, uint8_t*));
 DSP_LEVEL_IMPORT(DspDftDirect, void(const float*, float*, int64_t, int64_t, const void*, float*));
 DSP_LEVEL_IMPORT(DspDftRealForwardDirect, void(const float*, float*, int64_t, const void*, float*));
+DSP_LEVEL_IMPORT(DspDftRealButterflies, const dsp::DspDftRealButterflyKernels&());
 
 namespace
 {
@@ -198,4 +203,120 @@ void planAnchorArgs(benchmark::internal::Benchmark* b)
 
 BENCHMARK(planBuild)->Apply(planArgs)->ArgNames({"level", "n"});
 BENCHMARK(fftwPlanning)->Apply(planAnchorArgs)->ArgNames({"n"})->Unit(benchmark::kMicrosecond);
+
+// ---- single-stage real transforms ---------------------------------------------------------------
+
+// Row of a fixed radix in the kernel table, or -1 for the generic routines.
+int realRow(int32_t p)
+{
+    for (int i = 0; i < dsp::kRealButterflyRadixCount; ++i)
+        if (dsp::kRealButterflyRadices[i] == p) return i;
+    return -1;
+}
+
+// The plan c0 x r at a level: stage twiddles as the planner arranges them, both generic tables.
+struct RealStagePlan
+{
+    int32_t c0, r, n;
+    AlignedBytes circle, firstTable, stageTable, scratch;
+    std::vector<float> twiddles;
+
+    RealStagePlan(int level, int32_t c0_, int32_t r_)
+        : c0(c0_), r(r_), n(c0_ * r_), circle(8 * size_t(n)), firstTable(16 * size_t(r) * (r + 2)),
+          stageTable(16 * size_t(c0) * (c0 + 2)), scratch(8 * size_t(c0 + r))
+    {
+        DSP_LEVEL_COPY(DspDftMakeTwiddles, level)(n, circle.data());
+        const auto* full = reinterpret_cast<const float*>(circle.data());
+        const vtest::ReferencePlan reference{n, {c0, r}, true, level >= 2};
+        twiddles = reference.twiddles(0, full, n);
+        DSP_LEVEL_COPY(DspDftMakeGenericTable, level)(r, full, n, firstTable.data());
+        DSP_LEVEL_COPY(DspDftMakeGenericTable, level)(c0, full, n, stageTable.data());
+    }
+};
+
+void realStages(benchmark::State& state)
+{
+    const int level = static_cast<int>(state.range(0));
+    const auto c0 = static_cast<int32_t>(state.range(1)), r = static_cast<int32_t>(state.range(2));
+    const bool forward = state.range(3) != 0;
+    if (skipLevel(state, level)) return;
+    state.SetLabel(std::string(vtest::codeLevelName(level)) + (forward ? " forward" : " inverse"));
+    RealStagePlan plan(level, c0, r);
+    const dsp::DspDftRealButterflyKernels& k = DSP_LEVEL_COPY(DspDftRealButterflies, level)();
+    const std::vector<float> src = vbench::randomSignal(plan.n);
+    std::vector<float> middle(plan.n), dst(plan.n);
+    auto* work = reinterpret_cast<float*>(plan.scratch.data());
+    const int32_t perm = 0;
+    const int first = realRow(r), stage = realRow(c0);
+    for (auto _ : state)
+    {
+        if (forward)
+        {
+            if (first >= 0)
+                k.firstFwd[first](src.data(), 1, middle.data(), c0, 1, &perm);
+            else
+                k.firstGenericFwd(src.data(), 1, middle.data(), r, c0, plan.firstTable.data(),
+                                  work);
+            if (stage >= 0)
+                k.twiddleFwd[stage](middle.data(), dst.data(), r, 1, plan.twiddles.data());
+            else
+                k.twiddleGenericFwd(middle.data(), dst.data(), c0, r, plan.stageTable.data(),
+                                    plan.twiddles.data(), work);
+        }
+        else
+        {
+            if (stage >= 0)
+                k.twiddleInv[stage](src.data(), middle.data(), r, 1, plan.twiddles.data());
+            else
+                k.twiddleGenericInv(src.data(), middle.data(), c0, r, plan.stageTable.data(),
+                                    plan.twiddles.data(), work);
+            if (first >= 0)
+                k.lastInv[first](middle.data(), 1, dst.data(), c0, 1, &perm);
+            else
+                k.lastGenericInv(middle.data(), 1, dst.data(), r, c0, plan.firstTable.data(), work);
+        }
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+// FFTW's c2r of n points, single precision, FFTW_MEASURE.
+void fftwRealInverse(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    fftwf_complex* in = fftwf_alloc_complex(n / 2 + 1);
+    float* out = fftwf_alloc_real(n);
+    const fftwf_plan plan = fftwf_plan_dft_c2r_1d(n, in, out, FFTW_MEASURE);
+    const std::vector<float> signal = vbench::randomSignal(2 * (n / 2 + 1));
+    std::copy(signal.begin(), signal.end(), reinterpret_cast<float*>(in));
+    for (auto _ : state)
+    {
+        // c2r overwrites its input: the same spectrum each time costs one copy, as FFTW's own
+        // benchmark does.
+        std::copy(signal.begin(), signal.end(), reinterpret_cast<float*>(in));
+        fftwf_execute(plan);
+        benchmark::DoNotOptimize(out);
+        benchmark::ClobberMemory();
+    }
+    fftwf_destroy_plan(plan);
+    fftwf_free(out);
+    fftwf_free(in);
+}
+
+constexpr int32_t kRealStagePlans[][2] = {{7, 13}, {11, 13}, {13, 13}, {17, 19}, {3, 47}};
+
+void realStageArgs(benchmark::internal::Benchmark* b)
+{
+    for (const auto& plan : kRealStagePlans)
+        for (int forward = 1; forward >= 0; --forward)
+            for (int level = 1; level <= 3; ++level) b->Args({level, plan[0], plan[1], forward});
+}
+void realStageAnchorArgs(benchmark::internal::Benchmark* b)
+{
+    for (const auto& plan : kRealStagePlans) b->Arg(plan[0] * plan[1]);
+}
+
+BENCHMARK(realStages)->Apply(realStageArgs)->ArgNames({"level", "c0", "r", "forward"});
+BENCHMARK(fftwReal)->Apply(realStageAnchorArgs)->ArgNames({"n"});
+BENCHMARK(fftwRealInverse)->Apply(realStageAnchorArgs)->ArgNames({"n"});
 } // namespace

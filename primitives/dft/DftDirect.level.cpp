@@ -40,46 +40,6 @@ struct ComplexOutputs
     }
 };
 
-// Runs write<K>(k) over k = 1 .. h, kOutputsAtOnce at a time, then one at a time.
-template <class Outputs> void forEachOutput(const Outputs& outputs, float* dst, int64_t h)
-{
-    constexpr int kAtOnce = pairdft::kOutputsAtOnce;
-    int64_t k = 1;
-    for (; k + kAtOnce - 1 <= h; k += kAtOnce) outputs.template write<kAtOnce>(dst, k);
-    for (; k <= h; ++k) outputs.template write<1>(dst, k);
-}
-
-// The real outputs: the sums (P, Q) of output k, written as Re X[k], Im X[k] after X0 (forward)
-// or as x[k] = P + Q and x[n - k] = P - Q (inverse).
-template <bool kForward> struct RealOutputs
-{
-    const float* pairs;
-    int64_t h;
-    int64_t n;
-    float base;
-    pairdft::RootWalk walk;
-
-    template <int K> void write(float* dst, int64_t k) const
-    {
-        F4 sums[K];
-        pairdft::realPairSums<Policy, K>(pairs, h, k, walk, base, sums);
-        for (int i = 0; i < K; ++i)
-        {
-            if constexpr (kForward)
-            {
-                simd::storeTwo(dst + 2 * (k + i) - 1, sums[i]);
-            }
-            else
-            {
-                const float p = simd::firstLane(sums[i]);
-                const float q =
-                    simd::firstLane(simd::permuteInLanes<_MM_SHUFFLE(1, 1, 1, 1)>(sums[i]));
-                dst[k + i] = p + q;
-                dst[n - k - i] = p - q;
-            }
-        }
-    }
-};
 } // namespace
 
 void DSP_LEVEL_FN(DspDftDirect)(const float* src, float* dst, int64_t n, int64_t direction,
@@ -120,7 +80,7 @@ void DSP_LEVEL_FN(DspDftDirect)(const float* src, float* dst, int64_t n, int64_t
                                  pairdft::complexBase(even ? simd::add(x0, middle) : x0),
                                  pairdft::outputSigns(direction > 0),
                                  pairdft::RootWalk(table, n)};
-    forEachOutput(outputs, dst, h);
+    pairdft::forEachOutput(outputs, dst, h);
 }
 
 void DSP_LEVEL_FN(DspDftRealForwardDirect)(const float* src, float* dst, int64_t n,
@@ -129,16 +89,9 @@ void DSP_LEVEL_FN(DspDftRealForwardDirect)(const float* src, float* dst, int64_t
     if (n < 1) return;
     const int64_t h = (n - 1) / 2;
     const float x0 = src[0];
-    float total = x0;
-    for (int64_t j = 1; j <= h; ++j)
-    {
-        const float u = src[j] + src[n - j];
-        scratch[2 * (j - 1)] = u;
-        scratch[2 * j - 1] = src[j] - src[n - j];
-        total += u;
-    }
-    dst[0] = total;
-    forEachOutput(RealOutputs<true>{scratch, h, n, x0, pairdft::RootWalk(table, n)}, dst, h);
+    dst[0] = pairdft::foldRealSamples(src, 1, n, scratch);
+    pairdft::forEachOutput(
+        pairdft::RealOutputs<Policy, true>{scratch, h, n, x0, pairdft::RootWalk(table, n)}, dst, h);
 }
 
 void DSP_LEVEL_FN(DspDftRealInverseDirect)(const float* src, float* dst, int64_t n,
@@ -147,16 +100,10 @@ void DSP_LEVEL_FN(DspDftRealInverseDirect)(const float* src, float* dst, int64_t
     if (n < 1) return;
     const int64_t h = (n - 1) / 2;
     const float x0 = src[0];
-    float total = x0;
-    for (int64_t j = 1; j <= h; ++j)
-    {
-        const float u = 2.0f * src[2 * j - 1];
-        scratch[2 * (j - 1)] = u;
-        scratch[2 * j - 1] = 2.0f * src[2 * j];
-        total += u;
-    }
-    dst[0] = total;
-    forEachOutput(RealOutputs<false>{scratch, h, n, x0, pairdft::RootWalk(table, n)}, dst, h);
+    dst[0] = pairdft::doubleSpectrumPairs(src, 1, h, scratch);
+    pairdft::forEachOutput(
+        pairdft::RealOutputs<Policy, false>{scratch, h, n, x0, pairdft::RootWalk(table, n)}, dst,
+        h);
 }
 } // namespace dsp::DSP_LEVEL_NS
 

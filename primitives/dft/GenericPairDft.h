@@ -89,16 +89,21 @@ struct OutputWalk
 // ---- the complex pair layout
 // ---------------------------------------------------------------------
 
-// Folds x[j] and x[p - j] (interleaved complex at any float address) into (s_j, d_j), stores them
-// at pair slot j - 1 in the evaluator's layout (Re s, Re d, Im s, Im d) and returns them as
+// Folds x[j] and x[p - j] (complex, in lanes 0, 1) into (s_j, d_j), stores them at pair slot
+// j - 1 in the evaluator's layout (Re s, Re d, Im s, Im d) and returns them as
 // (Re s, Im s, Re d, Im d).
-inline F4 foldComplexPair(const float* xj, const float* xMirror, float* pairs, int64_t j)
+inline F4 foldComplexValues(F4 xj, F4 xMirror, float* pairs, int64_t j)
 {
-    const F4 twiceJ = simd::loadTwoHigh(simd::loadTwo(xj), xj);
-    const F4 twiceMirror = simd::loadTwoHigh(simd::loadTwo(xMirror), xMirror);
+    const F4 twiceJ = simd::asFloat(simd::dupEven(simd::asDouble(xj)));
+    const F4 twiceMirror = simd::asFloat(simd::dupEven(simd::asDouble(xMirror)));
     const F4 sumDifference = simd::add(twiceJ, simd::negLanes<0xC>(twiceMirror));
     simd::store(pairs + 4 * (j - 1), simd::permuteInLanes<_MM_SHUFFLE(3, 1, 2, 0)>(sumDifference));
     return sumDifference;
+}
+// The same from interleaved complex values at any float address.
+inline F4 foldComplexPair(const float* xj, const float* xMirror, float* pairs, int64_t j)
+{
+    return foldComplexValues(simd::loadTwo(xj), simd::loadTwo(xMirror), pairs, j);
 }
 
 // A complex value in lanes 0, 1 as the base of an output's sums: (Re, 0, Im, 0).
@@ -194,5 +199,81 @@ void realPairSums(const float* pairs, int64_t h, int64_t k, const RootWalk& walk
     }
     for (int i = 0; i < K; ++i)
         sums[i] = simd::add(acc[i], simd::permuteInLanes<_MM_SHUFFLE(3, 2, 3, 2)>(acc[i]));
+}
+
+// ---- the real pair layout -----------------------------------------------------------------------
+
+// Forward: x_j + x_(p-j), x_j - x_(p-j) of the samples x_q = x[q step] at pair slot j - 1
+// (2 floats each); returns x_0 + sum of the sums, j ascending.
+inline float foldRealSamples(const float* x, int64_t step, int64_t p, float* pairs)
+{
+    const int64_t h = (p - 1) / 2;
+    float total = x[0];
+    for (int64_t j = 1; j <= h; ++j)
+    {
+        const float u = x[j * step] + x[(p - j) * step];
+        pairs[2 * (j - 1)] = u;
+        pairs[2 * j - 1] = x[j * step] - x[(p - j) * step];
+        total += u;
+    }
+    return total;
+}
+
+// Inverse: the doubled parts 2 Re X_j, 2 Im X_j of a packed half-spectrum whose term j lies at
+// x[2 j spacing - 1], x[2 j spacing]; returns X_0 + sum of the doubled real parts, j ascending.
+// Doubling is exact, so these pairs against the plain roots give the products by the doubled ones.
+inline float doubleSpectrumPairs(const float* x, int64_t spacing, int64_t h, float* pairs)
+{
+    float total = x[0];
+    for (int64_t j = 1; j <= h; ++j)
+    {
+        const float u = 2.0f * x[2 * j * spacing - 1];
+        pairs[2 * (j - 1)] = u;
+        pairs[2 * j - 1] = 2.0f * x[2 * j * spacing];
+        total += u;
+    }
+    return total;
+}
+
+// The real outputs from the sums (P, Q) of output k: forward Re X[k], Im X[k] at dst + 2 k spacing
+// - 1; inverse x[k] = P + Q at dst[k spacing] and x[n - k] = P - Q at dst[(n - k) spacing].
+template <class Policy, bool kForward> struct RealOutputs
+{
+    const float* pairs;
+    int64_t h;
+    int64_t n;
+    float base;
+    RootWalk walk;
+    int64_t spacing = 1;
+
+    template <int K> void write(float* dst, int64_t k) const
+    {
+        F4 sums[K];
+        realPairSums<Policy, K>(pairs, h, k, walk, base, sums);
+        for (int i = 0; i < K; ++i)
+        {
+            if constexpr (kForward)
+            {
+                simd::storeTwo(dst + 2 * (k + i) * spacing - 1, sums[i]);
+            }
+            else
+            {
+                const float p = simd::firstLane(sums[i]);
+                const float q =
+                    simd::firstLane(simd::permuteInLanes<_MM_SHUFFLE(1, 1, 1, 1)>(sums[i]));
+                dst[(k + i) * spacing] = p + q;
+                dst[(n - k - i) * spacing] = p - q;
+            }
+        }
+    }
+};
+
+// Runs write<K>(k) over k = 1 .. h, kAtOnce at a time, then one at a time.
+template <int kAtOnce = kOutputsAtOnce, class Outputs>
+void forEachOutput(const Outputs& outputs, float* dst, int64_t h)
+{
+    int64_t k = 1;
+    for (; k + kAtOnce - 1 <= h; k += kAtOnce) outputs.template write<kAtOnce>(dst, k);
+    for (; k <= h; ++k) outputs.template write<1>(dst, k);
 }
 } // namespace dsp::DSP_LEVEL_NS::pairdft

@@ -19,6 +19,7 @@
 #include "fft/FftButterflies.h"
 #include "fft/FftPackedButterflies.h"
 #include "fft/FftValueLayouts.h"
+#include "fft/PrimePairChains.h"
 
 DSP_LEVEL_WARNINGS_BEGIN
 
@@ -26,32 +27,17 @@ namespace dsp::DSP_LEVEL_NS::fft
 {
 // The transform of the prime length n of x[0 .. n-1]: a whole kernel, or a first- or second-stage
 // transform of a composite length. C is either layout; two transforms run side by side where
-// Pairs<F4> holds one value of each in its two halves.
+// Pairs<F4> holds one value of each in its two halves. The pair core (fft/PrimePairChains.h) and
+// the +-i step: y_m = cosine m + sigma i sine m, y_(n-m) = cosine m - sigma i sine m.
 template <int n, int kSigma, class C> DSP_FFT_INLINE void primeDft(const C* x, C* y)
 {
-    using T = RealOf<C>;
-    constexpr int half = (n - 1) / 2;
-    constexpr UnitCircle<n> w = kUnitCircle<n>;
-    C u[half + 1], v[half + 1];
-    for (int k = 1; k <= half; ++k)
+    const PrimePairs<n, C> pairs = foldPairs<n>(x);
+    y[0] = pairTotal(x[0], pairs);
+    DSP_PRIME_UNROLL
+    for (int m = 1; m <= PrimePairs<n, C>::kHalf; ++m)
     {
-        u[k] = x[k] + x[n - k];
-        v[k] = x[k] - x[n - k];
-    }
-    C sum = u[1];
-    for (int k = 2; k <= half; ++k) sum = sum + u[k];
-    y[0] = x[0] + sum;
-    for (int m = 1; m <= half; ++m)
-    {
-        C a = x[0], b;
-        for (int k = 1; k <= half; ++k)
-        {
-            const int j = (k * m) % n; // cos(2 pi j / n) and sin, folded into 1 .. half
-            const T c = splat<T>(w.cos[j]);
-            const T s = splat<T>(j <= half ? w.sin[j] : -w.sin[n - j]);
-            a = fmaddReal(c, u[k], a);
-            b = k == 1 ? scaled(v[k], s) : fmaddReal(s, v[k], b);
-        }
+        const C a = cosineChain(m, x[0], pairs);
+        const C b = sineChain(m, pairs);
         y[m] = a + timesI<kSigma>(b);
         y[n - m] = a - timesI<kSigma>(b);
     }
