@@ -7,20 +7,25 @@
 // Level 1 (the Level1/ rows): unscaled complex transforms of 128 to 2048 points through the level-1
 // DFT descriptor, committed by the small power-of-two codelet path or by the general committer
 // alone, beside FFTW and JUCE's fallback FFT.
+//
+// The large orders (complex forward 18, 20, 22, real forward 19, 21, 23) also run on JUCE's
+// fallback FFT, and the bit reversal that starts our complex transform runs alone, so that its
+// share of the whole shows.
 #include <benchmark/benchmark.h>
-
-#include <cstdint>
-#include <string>
-#include <vector>
-
 #include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "BenchFftw.h"
 #include "dft/DftTestSeams.h"
 #include "dsp/Dsp.h"
+#include "fft/FftBitReverse.h"
+#include "fft/FftRecordLevel0.h"
 #include "fftengine/FrameworkFftEngine.h"
 #include "support/RunnableLevels.h"
 
@@ -76,6 +81,8 @@ void ours(benchmark::State& state, Transform transform)
     auto* out = reinterpret_cast<float*>(dst.data);
     const std::vector<float> signal = vbench::randomSignal(floats);
     std::copy(signal.begin(), signal.end(), in);
+    // The destination's pages are touched before the clock runs, as FFTW's planner touches its.
+    std::fill(out, out + floats, 0.0f);
     for (auto _ : state)
     {
         switch (transform)
@@ -195,7 +202,7 @@ void levelOneDescriptor(benchmark::State& state, LevelOnePath path, bool forward
     state.SetItemsProcessed(state.iterations() * n);
 }
 
-void juceFallback(benchmark::State& state, bool forward)
+void juceFallbackLevelOne(benchmark::State& state, bool forward)
 {
     const int order = static_cast<int>(state.range(0)), n = 1 << order;
     const fftengine::ScopedFallback fallback; // JUCE's own engine, not ours
@@ -203,70 +210,152 @@ void juceFallback(benchmark::State& state, bool forward)
     std::vector<juce::dsp::Complex<float>> in(static_cast<std::size_t>(n)),
         out(static_cast<std::size_t>(n));
     const std::vector<float> signal = vbench::randomSignal(2 * n);
-    for (int i = 0; i < n; ++i) in[static_cast<std::size_t>(i)] = {signal[2 * i], signal[2 * i + 1]};
+    for (int i = 0; i < n; ++i)
+        in[static_cast<std::size_t>(i)] = {signal[2 * i], signal[2 * i + 1]};
     for (auto _ : state)
     {
         fft.perform(in.data(), out.data(), !forward);
         benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * n);
-}
-
-void fftwComplex(benchmark::State& state, bool forward)
-{
-    vbench::runFftwComplex(state, static_cast<int>(state.range(0)),
-                           forward ? FFTW_FORWARD : FFTW_BACKWARD);
-    state.SetItemsProcessed(state.iterations() * (int64_t{1} << state.range(0)));
-}
-
-// Four rows per transform and order, side by side.
-const bool kLevelOneRegistered = []
-{
-    for (bool forward : {true, false})
-    {
-        const std::string kind = forward ? "ComplexForward" : "ComplexInverse";
-        for (int order = 7; order <= 11; ++order)
+        // JUCE's own FFT (its fallback engine) on the same signal: complex out of place, real in
+        // place on the 2N floats it asks for.
+        void juceFallback(benchmark::State & state, Transform transform)
         {
-            benchmark::RegisterBenchmark(("Level1/CodeletPath/" + kind).c_str(), levelOneDescriptor,
-                                         LevelOnePath::codelets, forward)
-                ->Arg(order);
-            benchmark::RegisterBenchmark(("Level1/GeneralPath/" + kind).c_str(), levelOneDescriptor,
-                                         LevelOnePath::general, forward)
-                ->Arg(order);
-            benchmark::RegisterBenchmark(("Level1/Fftw/" + kind).c_str(), fftwComplex, forward)
-                ->Arg(order);
-            benchmark::RegisterBenchmark(("Level1/JuceFallback/" + kind).c_str(), juceFallback,
-                                         forward)
-                ->Arg(order);
+            const int order = static_cast<int>(state.range(0));
+            const std::size_t n = std::size_t{1} << order;
+            const auto fft = [](int o)
+            {
+                const fftengine::ScopedFallback fallback;
+                return std::make_unique<juce::dsp::FFT>(o);
+            }(order);
+            const std::vector<float> signal = vbench::randomSignal(static_cast<int64_t>(2 * n));
+            std::vector<float> data(signal);
+            std::vector<juce::dsp::Complex<float>> out(n);
+            const auto* in = reinterpret_cast<const juce::dsp::Complex<float>*>(signal.data());
+            for (auto _ : state)
+            {
+                if (transform == kComplexForward)
+                    fft->perform(in, out.data(), false);
+                else
+                    fft->performRealOnlyForwardTransform(data.data());
+                benchmark::DoNotOptimize(out.data());
+                benchmark::DoNotOptimize(data.data());
+                benchmark::ClobberMemory();
+            }
+            state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n));
         }
-    }
-    return true;
-}();
 
-constexpr int kFirstOrder = 5;
-constexpr int kLastOrder = 17;
-
-// Each of our rows directly followed by FFTW's of the same transform and order, so that the two
-// figures of a ratio are measured side by side.
-const bool kRegistered = []
-{
-    const struct
-    {
-        Transform transform;
-        const char* name;
-    } transforms[] = {{kComplexForward, "ComplexForward"},
-                      {kComplexInverse, "ComplexInverse"},
-                      {kRealForward, "RealForward"},
-                      {kRealInverse, "RealInverse"}};
-    for (const auto& t : transforms)
-        for (int order = kFirstOrder; order <= kLastOrder; ++order)
+        // The bit reversal alone, out of place as the complex forward transform above starts, with
+        // the table of a record of the order (the library's blocks start on 64-byte boundaries).
+        void bitReversal(benchmark::State & state)
         {
-            benchmark::RegisterBenchmark((std::string("Ours/") + t.name).c_str(), ours, t.transform)
-                ->Arg(order);
-            benchmark::RegisterBenchmark((std::string("Fftw/") + t.name).c_str(), fftw, t.transform)
-                ->Arg(order);
+            const vtest::ScopedCodeLevel level(0);
+            const int order = static_cast<int>(state.range(0));
+            const int64_t n = int64_t{1} << order;
+            int32_t specBytes, initBytes, workBytes;
+            DspFftGetSizeComplex(order, 2, 1, &specBytes, &initBytes, &workBytes);
+            Block specMemory(specBytes), init(initBytes), work(workBytes);
+            DspFftSpec* spec = nullptr;
+            if (DspFftInitComplex(&spec, order, 2, 1, specMemory.data, init.data) != DspOk)
+            {
+                state.SkipWithError("no record of this order");
+                return;
+            }
+            const auto* record = reinterpret_cast<const dsp::DspFftLevel0Record*>(spec);
+            Block src(static_cast<int32_t>(8 * n)), dst(static_cast<int32_t>(8 * n));
+            const std::vector<float> signal = vbench::randomSignal(2 * n);
+            std::copy(signal.begin(), signal.end(), reinterpret_cast<float*>(src.data));
+            std::fill_n(reinterpret_cast<float*>(dst.data), 2 * n, 0.0f);
+            for (auto _ : state)
+            {
+                dsp::sse42::DspFftLargeOrderBitReverse_Sse42(
+                    reinterpret_cast<const float*>(src.data), reinterpret_cast<float*>(dst.data),
+                    order, record->bitReverse, reinterpret_cast<float*>(work.data));
+                benchmark::ClobberMemory();
+            }
+            state.SetItemsProcessed(state.iterations() * n);
         }
-    return true;
-}();
-} // namespace
+
+        void fftwComplex(benchmark::State & state, bool forward)
+        {
+            vbench::runFftwComplex(state, static_cast<int>(state.range(0)),
+                                   forward ? FFTW_FORWARD : FFTW_BACKWARD);
+            state.SetItemsProcessed(state.iterations() * (int64_t{1} << state.range(0)));
+        }
+
+        // Four rows per transform and order, side by side.
+        const bool kLevelOneRegistered = []
+        {
+            for (bool forward : {true, false})
+            {
+                const std::string kind = forward ? "ComplexForward" : "ComplexInverse";
+                for (int order = 7; order <= 11; ++order)
+                {
+                    benchmark::RegisterBenchmark(("Level1/CodeletPath/" + kind).c_str(),
+                                                 levelOneDescriptor, LevelOnePath::codelets,
+                                                 forward)
+                        ->Arg(order);
+                    benchmark::RegisterBenchmark(("Level1/GeneralPath/" + kind).c_str(),
+                                                 levelOneDescriptor, LevelOnePath::general, forward)
+                        ->Arg(order);
+                    benchmark::RegisterBenchmark(("Level1/Fftw/" + kind).c_str(), fftwComplex,
+                                                 forward)
+                        ->Arg(order);
+                    benchmark::RegisterBenchmark(("Level1/JuceFallback/" + kind).c_str(),
+                                                 juceFallbackLevelOne, forward)
+                        ->Arg(order);
+                }
+            }
+            return true;
+        }();
+
+        constexpr int kFirstOrder = 5;
+        constexpr int kLastOrder = 17;
+
+        // Each of our rows directly followed by FFTW's of the same transform and order, so that the
+        // two figures of a ratio are measured side by side.
+        const bool kRegistered = []
+        {
+            const struct
+            {
+                Transform transform;
+                const char* name;
+            } transforms[] = {{kComplexForward, "ComplexForward"},
+                              {kComplexInverse, "ComplexInverse"},
+                              {kRealForward, "RealForward"},
+                              {kRealInverse, "RealInverse"}};
+            for (const auto& t : transforms)
+                for (int order = kFirstOrder; order <= kLastOrder; ++order)
+                {
+                    benchmark::RegisterBenchmark((std::string("Ours/") + t.name).c_str(), ours,
+                                                 t.transform)
+                        ->Arg(order);
+                    benchmark::RegisterBenchmark((std::string("Fftw/") + t.name).c_str(), fftw,
+                                                 t.transform)
+                        ->Arg(order);
+                }
+            // The large orders: ours, FFTW and JUCE side by side, then our bit reversal alone.
+            const struct
+            {
+                Transform transform;
+                const char* name;
+                int orders[3];
+            } large[] = {{kComplexForward, "ComplexForward", {18, 20, 22}},
+                         {kRealForward, "RealForward", {19, 21, 23}}};
+            for (const auto& t : large)
+                for (int order : t.orders)
+                {
+                    benchmark::RegisterBenchmark((std::string("Ours/") + t.name).c_str(), ours,
+                                                 t.transform)
+                        ->Arg(order);
+                    benchmark::RegisterBenchmark((std::string("Fftw/") + t.name).c_str(), fftw,
+                                                 t.transform)
+                        ->Arg(order);
+                    benchmark::RegisterBenchmark((std::string("Juce/") + t.name).c_str(),
+                                                 juceFallback, t.transform)
+                        ->Arg(order);
+                    if (t.transform == kComplexForward)
+                        benchmark::RegisterBenchmark("Ours/BitReversal", bitReversal)->Arg(order);
+                }
+            return true;
+        }();
+    } // namespace

@@ -119,6 +119,27 @@ struct SplitOut
         simd::storeSplitRows<true>(work + 2 * point, x);
     }
 };
+// The split blocks written to another array: the last pass of a kernel whose work area is not the
+// array it leaves its result in.
+template <bool kAligned> struct SplitTo
+{
+    float* dst;
+    template <class V> void put(float*, int64_t point, Cx<V> x) const
+    {
+        simd::storeSplitRows<kAligned>(dst + 2 * point, x);
+    }
+};
+// The real parts to re and the imaginary parts to im, at any float alignment.
+struct SeparateOut
+{
+    float* re;
+    float* im;
+    template <class V> void put(float*, int64_t point, Cx<V> x) const
+    {
+        simd::storeu(re + point, x.re);
+        simd::storeu(im + point, x.im);
+    }
+};
 // kScaled: each value is multiplied by `scale` as it is written, which gives the bits of a
 // multiplication after the transform without a pass of its own.
 template <bool kAligned, bool kScaled = false> struct InterleavedOut

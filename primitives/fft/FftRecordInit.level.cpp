@@ -3,6 +3,7 @@
 #include "core/DspLevel.h"
 
 #include "core/ZeroBytes.h"
+#include "fft/FftLargeOrder.h"
 #include "fft/FftMedium.h"
 #include "fft/FftRecordLevel0Access.h"
 #include "fft/FftRecordWalk.h"
@@ -46,14 +47,11 @@ DspFftLevel0Record* startRecord(uint8_t* specMemory, int32_t id, int32_t order, 
 }
 
 // The checks of both initialisations, in their order; nothing is written before they pass.
-DspStatus checkInit(DspFftSpec** ppSpec, const FftRoute* route, int32_t flag,
-                    const uint8_t* specMemory)
+DspStatus checkInit(DspFftSpec** ppSpec, const FftRoute* route, const uint8_t* specMemory)
 {
     if (!ppSpec) return DspErrNullPointer;
     if (!route) return DspErrFftOrder;
     if (!specMemory) return DspErrNullPointer;
-    // A route this level does not build yet has no record, so a caller with a fallback takes it.
-    if (isValidFftFlag(flag) && !route->built) return DspErrFftOrder;
     return DspOk;
 }
 
@@ -121,8 +119,11 @@ public:
     }
     DspStatus coreTables(FftCore core, int32_t n)
     {
-        if (core != FftCore::Medium) return DspErrFftOrder; // not built at this level
-        end_ = buildMediumTables(record_, end_, n, sine_);
+        if (core == FftCore::LargeOrder)
+            end_ = static_cast<uint8_t*>(
+                DSP_LEVEL_FN(DspFftInitLargeOrder)(record_, n, sine_.table, sine_.order, end_));
+        else
+            end_ = buildMediumTables(record_, end_, n, sine_);
         return DspOk;
     }
     DspStatus realTables(int32_t order)
@@ -151,7 +152,7 @@ DspStatus init(FftKind kind, DspFftSpec** ppSpec, int32_t order, int32_t flag, i
                uint8_t* specMemory, uint8_t* initBuffer)
 {
     const FftRoute* route = fftRoute(kind, order);
-    const DspStatus status = checkInit(ppSpec, route, flag, specMemory);
+    const DspStatus status = checkInit(ppSpec, route, specMemory);
     if (status != DspOk) return status;
     RecordBuilder builder(specMemory, initBuffer,
                           kind == FftKind::Complex ? kFftSpecComplexId : kFftSpecRealId, order,

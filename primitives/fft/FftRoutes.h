@@ -1,7 +1,7 @@
 // The routes of the level-0 public FFT: for each kind (complex, real) and order, how the transform
 // runs. One table row per route; the size queries, the initialisations and the transforms all
-// read it, so they cannot disagree about an order. Adding a route (or building one at this level)
-// is one row here plus the code it names.
+// read it, so they cannot disagree about an order. Adding a route is one row here plus the code it
+// names.
 //
 // A real transform of order 5 and above runs the complex transform of half its length (order - 1)
 // between a split and a merge pass; its row names the route of that half-length transform.
@@ -31,21 +31,18 @@ struct FftRoute
 {
     int32_t firstOrder, lastOrder;
     FftCore core;
-    // Whether this level builds the route: the size query answers every route of the table, the
-    // initialisation and the transforms refuse one not built with an order error.
-    bool built;
 };
 
 constexpr FftRoute kFftComplexRoutes[] = {
-    {0, 5, FftCore::Kernel, true},
-    {6, 17, FftCore::Medium, true},
-    {18, 28, FftCore::LargeOrder, false},
+    {0, 5, FftCore::Kernel},
+    {6, 17, FftCore::Medium},
+    {18, 28, FftCore::LargeOrder},
 };
 constexpr FftRoute kFftRealRoutes[] = {
-    {0, 4, FftCore::RealKernel, true},
-    {5, 6, FftCore::Kernel, true},
-    {7, 18, FftCore::Medium, true},
-    {19, 29, FftCore::LargeOrder, false},
+    {0, 4, FftCore::RealKernel},
+    {5, 6, FftCore::Kernel},
+    {7, 18, FftCore::Medium},
+    {19, 29, FftCore::LargeOrder},
 };
 
 template <size_t kRows> constexpr bool fftRoutesCoverFromZero(const FftRoute (&rows)[kRows])

@@ -1,11 +1,13 @@
 // The level-0 FFT transforms, each along its order's route (fft/FftRoutes.h): straight-line
-// kernels for the smallest orders, the medium transform above them; a real transform of order 5
-// and above runs the complex transform of half its length with a split pass after it (forward) or
-// a merge pass before it (inverse).
+// kernels for the smallest orders, the medium transform above them and the large-order transform
+// from order 18 (fft/FftLargeOrder.h); a real transform of order 5 and above runs the complex
+// transform of half its length with a split pass after it (forward) or a merge pass before it
+// (inverse).
 #include "core/DspLevel.h"
 
 #include "core/simd/Simd.h"
 #include "fft/FftKernelTables.h"
+#include "fft/FftLargeOrder.h"
 #include "fft/FftMedium.h"
 #include "fft/FftRecordLevel0Access.h"
 #include "fft/FftRoutes.h"
@@ -32,14 +34,6 @@ const DspFftLevel0Record* checkRecord(const DspFftSpec* spec, int32_t id, DspSta
     const DspFftLevel0Record* record = level0Record(spec);
     status = !record ? DspErrNullPointer : record->header.id != id ? DspErrBadContext : DspOk;
     return status == DspOk ? record : nullptr;
-}
-
-// The route of the record's order when this level builds it, else null: only a record that was
-// never initialised (or was overwritten) can carry such an order.
-const FftRoute* builtRoute(FftKind kind, int32_t order)
-{
-    const FftRoute* route = fftRoute(kind, order);
-    return route && route->built ? route : nullptr;
 }
 
 // The last check, after the buffers': a work buffer when the record needs one.
@@ -83,6 +77,18 @@ void mediumTransform(const DspFftLevel0Record& record, int32_t order, const floa
     }
 }
 
+// The transform of 2^order complex values along the medium or the large-order core; both apply the
+// direction's scale themselves (the large one to each leaf row while it is in cache).
+template <int kSigma>
+void powerOfTwoTransform(const DspFftLevel0Record& record, FftCore core, int32_t order,
+                         const float* src, float* dst, uint8_t* work)
+{
+    if (core == FftCore::Medium) return mediumTransform<kSigma>(record, order, src, dst, work);
+    const auto transform = kSigma == kForward ? DSP_LEVEL_FN(DspFftForwardLargeOrder)
+                                              : DSP_LEVEL_FN(DspFftInverseLargeOrder);
+    transform(&record, src, dst, order, alignedWork(record, work));
+}
+
 template <int kSigma>
 DspStatus complexTransform(const float* src, float* dst, const DspFftSpec* spec, uint8_t* work)
 {
@@ -94,11 +100,12 @@ DspStatus complexTransform(const float* src, float* dst, const DspFftSpec* spec,
 
     const DspFftSpecHeader& head = record->header;
     const int32_t order = head.orderOrLength;
-    const FftRoute* route = builtRoute(FftKind::Complex, order);
+    // Only a record that was never initialised (or was overwritten) has an order without a route.
+    const FftRoute* route = fftRoute(FftKind::Complex, order);
     if (!route) return DspErrFftOrder;
-    if (route->core == FftCore::Medium)
+    if (route->core == FftCore::Medium || route->core == FftCore::LargeOrder)
     {
-        mediumTransform<kSigma>(*record, order, src, dst, work);
+        powerOfTwoTransform<kSigma>(*record, route->core, order, src, dst, work);
         return DspOk;
     }
     const auto& kernels =
@@ -135,7 +142,7 @@ template <int kSigma> DspStatus realTransform(float* data, const DspFftSpec* spe
 
     const DspFftSpecHeader& head = record->header;
     const int32_t order = head.orderOrLength;
-    const FftRoute* route = builtRoute(FftKind::Real, order);
+    const FftRoute* route = fftRoute(FftKind::Real, order);
     if (!route) return DspErrFftOrder;
     const bool scaled = scaledIn<kSigma>(head);
     const auto& kernels =
@@ -156,7 +163,7 @@ template <int kSigma> DspStatus realTransform(float* data, const DspFftSpec* spe
         if (route->core == FftCore::Kernel)
             kernels[scaled ? kComplexScaledRow : kComplexRow][order - 1](data, data, head.scale);
         else
-            mediumTransform<kSigma>(*record, order - 1, data, data, work);
+            powerOfTwoTransform<kSigma>(*record, route->core, order - 1, data, data, work);
     };
     const int64_t m = n / 2;
     if (kSigma == kForward)

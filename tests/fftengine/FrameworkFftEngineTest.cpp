@@ -1,14 +1,14 @@
 // The FFT engine under juce::dsp::FFT: JUCE picks it for every order the library builds records
-// for, its transforms agree with JUCE's own fallback engine, orders beyond the library's records
-// still transform correctly (on the fallback), and juce::dsp::Convolution on it convolves.
+// for, its transforms agree with JUCE's own fallback engine (also at the large orders, at code
+// level 0), and juce::dsp::Convolution on it convolves.
 #include "fftengine/FrameworkFftEngine.h"
 #include "core/DspTestSeams.h"
 #include "support/AllocationCounter.h"
 #include "support/RandomSignal.h"
+#include "support/RunnableLevels.h"
 
 #include <juce_dsp/juce_dsp.h>
 
-#include <fftw3.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -265,53 +265,42 @@ TEST(FrameworkFftEngine, AllocatesOnlyWhenBuiltAndDeclinesWhenAnAllocationFails)
     dsp::test::setAllocator(nullptr, nullptr);
 }
 
-// Order 18 has no library record, so JUCE's fallback takes it; checked against FFTW in double
-// precision.
-TEST(FrameworkFftEngine, OrderEighteenTransformsCorrectlyOnTheFallback)
+// Orders 18 and 19 run on the library at code level 0 (its large-order transform: order 18 takes
+// the whole-array bit reversal, 19 the tiled one) and agree with JUCE's fallback.
+TEST(FrameworkFftEngine, OrdersEighteenAndNineteenRunOnTheLibraryAndMatchTheFallback)
 {
-    constexpr int order = 18;
-    constexpr int n = 1 << order;
-    const int before = fftengine::transformsBuilt();
-    juce::dsp::FFT fft(order);
-    EXPECT_EQ(fftengine::transformsBuilt(), before);
-
-    const auto input = noise(2 * n, 18u);
-    std::vector<fftw_complex> expected(n);
-    std::vector<fftw_complex> complexInput(n);
-    for (int i = 0; i < n; ++i)
+    const vtest::ScopedCodeLevel level(0);
+    for (int order : {18, 19})
     {
-        complexInput[static_cast<std::size_t>(i)][0] = input[2 * static_cast<std::size_t>(i)];
-        complexInput[static_cast<std::size_t>(i)][1] = input[2 * static_cast<std::size_t>(i) + 1];
+        SCOPED_TRACE(order);
+        const std::size_t n = std::size_t{1} << order;
+        const int before = fftengine::transformsBuilt();
+        const auto fft = makeFft(order, false);
+        EXPECT_EQ(fftengine::transformsBuilt(), before + 1);
+        const auto reference = makeFft(order, true);
+
+        const auto input = noise(2 * n, 18u + static_cast<unsigned>(order));
+        const auto* in = reinterpret_cast<const Complex*>(input.data());
+        for (bool inverse : {false, true})
+        {
+            std::vector<Complex> ours(n), theirs(n);
+            fft->perform(in, ours.data(), inverse);
+            reference->perform(in, theirs.data(), inverse);
+            EXPECT_LE(relativeError(reinterpret_cast<const float*>(ours.data()),
+                                    reinterpret_cast<const float*>(theirs.data()), 2 * n),
+                      kTolerance)
+                << "inverse " << inverse;
+        }
+
+        RealBuffer ours(order, input), theirs(order, input);
+        fft->performRealOnlyForwardTransform(ours.data.data(), true);
+        reference->performRealOnlyForwardTransform(theirs.data.data(), true);
+        EXPECT_LE(relativeError(ours.data.data(), theirs.data.data(), n + 2), kTolerance);
+        fft->performRealOnlyInverseTransform(ours.data.data());
+        reference->performRealOnlyInverseTransform(theirs.data.data());
+        EXPECT_LE(relativeError(ours.data.data(), theirs.data.data(), n), kTolerance);
+        EXPECT_TRUE(ours.guardsIntact());
     }
-    fftw_plan plan =
-        fftw_plan_dft_1d(n, complexInput.data(), expected.data(), FFTW_FORWARD, FFTW_ESTIMATE);
-    fftw_execute(plan);
-    fftw_destroy_plan(plan);
-
-    std::vector<Complex> actual(n);
-    fft.perform(reinterpret_cast<const Complex*>(input.data()), actual.data(), false);
-    std::vector<float> expectedFloats(2 * static_cast<std::size_t>(n));
-    for (std::size_t i = 0; i < expectedFloats.size(); ++i)
-        expectedFloats[i] = static_cast<float>(expected[i / 2][i % 2]);
-    EXPECT_LE(relativeError(reinterpret_cast<const float*>(actual.data()), expectedFloats.data(),
-                            expectedFloats.size()),
-              kTolerance);
-
-    // The real-only forward transform of the real parts.
-    std::vector<double> realInput(n);
-    std::vector<fftw_complex> realExpected(n / 2 + 1);
-    for (int i = 0; i < n; ++i)
-        realInput[static_cast<std::size_t>(i)] = input[static_cast<std::size_t>(i)];
-    plan = fftw_plan_dft_r2c_1d(n, realInput.data(), realExpected.data(), FFTW_ESTIMATE);
-    fftw_execute(plan);
-    fftw_destroy_plan(plan);
-    RealBuffer real(order, input);
-    fft.performRealOnlyForwardTransform(real.data.data(), true);
-    std::vector<float> realExpectedFloats(static_cast<std::size_t>(n) + 2);
-    for (std::size_t i = 0; i < realExpectedFloats.size(); ++i)
-        realExpectedFloats[i] = static_cast<float>(realExpected[i / 2][i % 2]);
-    EXPECT_LE(relativeError(real.data.data(), realExpectedFloats.data(), realExpectedFloats.size()),
-              kTolerance);
 }
 
 // juce::dsp::Convolution on the engine gives the direct convolution, computed in double precision,

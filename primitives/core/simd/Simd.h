@@ -934,6 +934,8 @@ inline void storeFence() { _mm_sfence(); }
 DSP_SIMD_256(inline void endWideCode() { _mm256_zeroupper(); })
 // A hint to fetch the cache line at p for one use, past the caches where the processor can.
 inline void prefetchOnce(const void* p) { _mm_prefetch(static_cast<const char*>(p), _MM_HINT_NTA); }
+// A hint to fetch the cache line at p into every cache level, for data about to be worked on.
+inline void prefetch(const void* p) { _mm_prefetch(static_cast<const char*>(p), _MM_HINT_T0); }
 
 // ---- lane 0 and constants -----------------------------------------------------------------------
 

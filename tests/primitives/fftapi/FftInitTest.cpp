@@ -88,27 +88,46 @@ TEST_F(FftInit, ChecksComeInOrderAndWriteNothing)
     }
 }
 
-TEST_F(FftInit, LargeOrdersAreNotBuiltYetAndWriteNothing)
+// The large orders build their plan: the bit-reverse table right after the head, the leaf's
+// twiddles and one combination table per level behind it, and the work size the plan needs (at
+// least the two tiles of the blocked bit reversal from order 19 on). A bad flag still takes the
+// flag path.
+TEST_F(FftInit, LargeOrdersBuildTheirPlan)
 {
-    // Orders whose large-order plan this level does not build: refused after the argument checks,
-    // so the framework takes its own transform.
-    Block memory(4096, 0), init(4096, 0);
-    for (Kind kind : {Kind::Complex, Kind::Real})
+    struct LargeCase
     {
-        const int first = kind == Kind::Complex ? 18 : 19;
-        const int last = kind == Kind::Complex ? 28 : 29;
-        for (int order = first; order <= last; ++order)
-            for (int flag : ffttest::kFlags)
-            {
-                SCOPED_TRACE(::testing::Message()
-                             << ffttest::kindName(kind) << " order " << order << " flag " << flag);
-                std::memset(memory.data(), 0xCD, 4096);
-                DspFftSpec* spec = nullptr;
-                EXPECT_EQ(ffttest::initRecord(kind, &spec, order, flag, memory.data(), init.data()),
-                          DspErrFftOrder);
-                EXPECT_EQ(spec, nullptr);
-                for (int i = 0; i < 4096; ++i) ASSERT_EQ(memory.data()[i], 0xCD) << i;
-            }
+        Kind kind;
+        int order;
+        int32_t workSize;
+    };
+    const LargeCase cases[] = {{Kind::Complex, 18, 1 << 17},
+                               {Kind::Complex, 19, 1 << 18},
+                               {Kind::Complex, 20, 65536},
+                               {Kind::Real, 19, 1 << 17},
+                               {Kind::Real, 21, 65536}};
+    for (const LargeCase& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << ffttest::kindName(c.kind) << " order " << c.order);
+        for (int flag : ffttest::kFlags)
+        {
+            const Record record(c.kind, c.order, flag, 8);
+            ASSERT_EQ(record.status, DspOk) << "flag " << flag;
+            const auto& h = head(record.record);
+            EXPECT_EQ(h.header.workSize, c.workSize);
+            const auto* afterHead = reinterpret_cast<const uint8_t*>(record.record) + 144;
+            EXPECT_EQ(reinterpret_cast<const uint8_t*>(h.bitReverse), afterHead);
+            EXPECT_GT(reinterpret_cast<uintptr_t>(h.twiddles),
+                      reinterpret_cast<uintptr_t>(h.bitReverse));
+            EXPECT_GT(reinterpret_cast<uintptr_t>(h.combinationTwiddles[0]),
+                      reinterpret_cast<uintptr_t>(h.twiddles));
+            EXPECT_EQ(h.combinationTwiddles[1], nullptr);
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(h.combinationTwiddles[0]) % 64, 0u);
+        }
+        Block memory(1 << 16, 5), init(1 << 16, 5);
+        DspFftSpec* spec = nullptr;
+        EXPECT_EQ(ffttest::initRecord(c.kind, &spec, c.order, 3, memory.data(), init.data()),
+                  DspErrFftFlag);
+        EXPECT_EQ(spec, nullptr);
     }
 }
 

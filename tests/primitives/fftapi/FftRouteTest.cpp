@@ -1,9 +1,9 @@
 // Every route of the level-0 route table answered alike by the size query, the initialisation and
-// the transforms: a built route sizes, builds inside exactly the counted blocks and transforms; a
-// route not built yet is sized (its counts are fixed) but refused by the initialisation and by a
-// transform given a record that claims its order; an order past the table is refused by all three.
+// the transforms: every route sizes, builds inside exactly the counted blocks and transforms; an
+// order past the table is refused by all three, also by a transform given a record that claims it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -91,7 +91,7 @@ void checkBuiltOrder(Kind kind, int order, int flag)
     EXPECT_TRUE(work.guardsIntact());
 }
 
-// A route not built (or an order past the table): the initialisation answers `initStatus` and
+// An order past the table: the initialisation answers `initStatus` and
 // writes nothing, and so does a transform on a record claiming the order.
 void checkRefusedOrder(Kind kind, int order, int flag, DspStatus initStatus)
 {
@@ -106,27 +106,36 @@ void checkRefusedOrder(Kind kind, int order, int flag, DspStatus initStatus)
     expectTransforms(kind, order, forged.record.record, forged.record.work.data(), initStatus);
 }
 
-TEST_F(FftRoutes, EveryRouteIsAnsweredAlikeBySizeInitAndTransform)
+// Every order of every route up to maxOrder (or the route's end), every flag.
+void checkRoutes(int maxOrder)
 {
     for (FftKind kind : {FftKind::Complex, FftKind::Real})
         for (int32_t i = 0; i < dsp::fftRouteCount(kind); ++i)
         {
             const FftRoute& route = dsp::fftRoutesOf(kind)[i];
-            for (int order = route.firstOrder; order <= route.lastOrder; ++order)
+            for (int order = route.firstOrder; order <= std::min(route.lastOrder, maxOrder);
+                 ++order)
                 for (int flag : ffttest::kFlags)
                 {
-                    SCOPED_TRACE(::testing::Message()
-                                 << ffttest::kindName(testKind(kind)) << " order " << order
-                                 << " flag " << flag << (route.built ? "" : " (not built)"));
+                    SCOPED_TRACE(::testing::Message() << ffttest::kindName(testKind(kind))
+                                                      << " order " << order << " flag " << flag);
                     ffttest::Sizes sizes;
                     ASSERT_EQ(ffttest::querySizes(testKind(kind), order, flag, sizes), DspOk);
                     EXPECT_GT(sizes.spec, 0);
-                    if (route.built)
-                        checkBuiltOrder(testKind(kind), order, flag);
-                    else
-                        checkRefusedOrder(testKind(kind), order, flag, DspErrFftOrder);
+                    checkBuiltOrder(testKind(kind), order, flag);
                 }
         }
+}
+
+// The large orders here up to 2^21 points; the rest below, gigabytes at a time.
+TEST_F(FftRoutes, EveryRouteIsAnsweredAlikeBySizeInitAndTransform)
+{
+    checkRoutes(21);
+}
+
+TEST_F(FftRoutes, DISABLED_EveryLargeRouteIsAnsweredAlikeGiB)
+{
+    checkRoutes(dsp::fftMaxOrder(FftKind::Real));
 }
 
 TEST_F(FftRoutes, OrdersPastTheTableAreRefusedByAllThree)

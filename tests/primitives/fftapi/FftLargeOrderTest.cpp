@@ -1,0 +1,445 @@
+// The level-0 transforms of the large orders (complex 18 to 28, real 19 to 29) through the public
+// entry points: against FFTW in double precision, every placement giving the same bits (in place
+// and out of place take different bit-reversal routes to the same permutation), round trips, and
+// records in blocks of exactly the queried sizes. The orders of gigabytes run one at a time.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "FftApiSupport.h"
+#include "support/FloatBits.h"
+#include "support/GuardedBuffer.h"
+#include "support/RunnableLevels.h"
+
+namespace
+{
+using ffttest::Kind;
+using ffttest::Record;
+
+class FftLargeOrder : public ::testing::Test
+{
+    vtest::ScopedCodeLevel level_{0};
+};
+
+// One complex transform of x on a record, out of place (destination `dstMisalign` bytes off) or
+// in place, from a source `srcMisalign` bytes off. Checks that an out-of-place source is kept.
+std::vector<float> runComplex(const Record& record, int sigma, const std::vector<float>& x,
+                              bool inPlace, std::size_t srcMisalign = 0,
+                              std::size_t dstMisalign = 0)
+{
+    vtest::GuardedBuffer<float> src(x.size(), srcMisalign);
+    std::memcpy(src.data(), x.data(), x.size() * sizeof(float));
+    vtest::GuardedBuffer<float> dst(inPlace ? 0 : x.size(), dstMisalign);
+    float* out = inPlace ? src.data() : dst.data();
+    uint8_t* work = const_cast<Record&>(record).work.data();
+    const DspStatus status = sigma < 0 ? DspFftForwardComplex(src.data(), out, record.record, work)
+                                       : DspFftInverseComplex(src.data(), out, record.record, work);
+    EXPECT_EQ(status, DspOk);
+    EXPECT_TRUE(src.guardsIntact() && dst.guardsIntact());
+    if (!inPlace)
+    {
+        EXPECT_EQ(std::memcmp(src.data(), x.data(), x.size() * sizeof(float)), 0);
+    }
+    return std::vector<float>(out, out + x.size());
+}
+
+void expectSameBits(const std::vector<float>& a, const std::vector<float>& b, const char* what)
+{
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i)
+        ASSERT_EQ(vtest::bitsOf(a[i]), vtest::bitsOf(b[i])) << what << ", float " << i;
+}
+
+// The complex transform of order `order` under every flag: values against FFTW, the same bits in
+// place and out of place.
+void checkComplex(int order, std::initializer_list<int> flags)
+{
+    const int64_t n = int64_t{1} << order;
+    const std::vector<float> x = ffttest::randomFloats(2 * n, 700 + order);
+    for (int sigma : {ffttest::kForward, ffttest::kInverse})
+    {
+        const auto exact = ffttest::fftwDouble(x, sigma);
+        for (int flag : flags)
+        {
+            SCOPED_TRACE(::testing::Message() << "order " << order << " flag " << flag
+                                              << (sigma < 0 ? " forward" : " inverse"));
+            const Record record(Kind::Complex, order, flag);
+            ASSERT_EQ(record.status, DspOk);
+            const std::vector<float> out = runComplex(record, sigma, x, false);
+            const double scale = ffttest::flagScale(flag, sigma, order);
+            std::vector<std::complex<double>> want(exact);
+            for (auto& v : want) v *= scale;
+            EXPECT_LE(ffttest::relativeError(out.data(), want), ffttest::tolerance(order));
+            expectSameBits(runComplex(record, sigma, x, true), out, "in place");
+        }
+    }
+}
+
+TEST_F(FftLargeOrder, ComplexMatchesFftwUnderEveryFlag)
+{
+    for (int order : {18, 19, 20}) checkComplex(order, {1, 2, 4, 8});
+}
+
+TEST_F(FftLargeOrder, ComplexMatchesFftwUpToTwoToTheTwentyThree)
+{
+    for (int order : {21, 22, 23}) checkComplex(order, {8});
+}
+// ---- real transforms ----------------------------------------------------------------------------
+
+// The N + 2 floats of a real record's buffer: N samples in, the N/2 + 1 spectrum values out.
+std::vector<float> runReal(const Record& record, int sigma, const std::vector<float>& in,
+                           std::size_t misalign = 0)
+{
+    vtest::GuardedBuffer<float> data(in.size(), misalign);
+    std::memcpy(data.data(), in.data(), in.size() * sizeof(float));
+    uint8_t* work = const_cast<Record&>(record).work.data();
+    const DspStatus status =
+        sigma < 0 ? DspFftForwardRealConjSymInPlace(data.data(), record.record, work)
+                  : DspFftInverseRealConjSymInPlace(data.data(), record.record, work);
+    EXPECT_EQ(status, DspOk);
+    EXPECT_TRUE(data.guardsIntact());
+    return std::vector<float>(data.data(), data.data() + in.size());
+}
+
+// The samples of the inverse real transform of the spectrum values X[0 .. N/2] (the imaginary
+// parts of X[0] and X[N/2] are ignored), by FFTW's complex transform of the whole conjugate-
+// symmetric spectrum.
+std::vector<std::complex<double>> inverseRealReference(const std::vector<float>& spectrum,
+                                                       int order)
+{
+    const int64_t n = int64_t{1} << order;
+    std::vector<float> full(2 * n);
+    for (int64_t k = 0; k <= n / 2; ++k)
+    {
+        const bool edge = k == 0 || k == n / 2;
+        full[2 * k] = spectrum[2 * k];
+        full[2 * k + 1] = edge ? 0.0f : spectrum[2 * k + 1];
+        if (!edge)
+        {
+            full[2 * (n - k)] = spectrum[2 * k];
+            full[2 * (n - k) + 1] = -spectrum[2 * k + 1];
+        }
+    }
+    return ffttest::fftwDouble(full, ffttest::kInverse);
+}
+
+void checkReal(int order, std::initializer_list<int> flags)
+{
+    const int64_t n = int64_t{1} << order;
+    std::vector<float> samples = ffttest::randomFloats(n, 800 + order);
+    samples.resize(n + 2, 0.0f);
+    const auto forwardExact =
+        ffttest::fftwRealDouble(std::vector<float>(samples.begin(), samples.begin() + n));
+    const std::vector<float> spectrum = ffttest::randomFloats(n + 2, 900 + order);
+    const auto inverseExact = inverseRealReference(spectrum, order);
+    for (int flag : flags)
+    {
+        SCOPED_TRACE(::testing::Message() << "real order " << order << " flag " << flag);
+        const Record record(Kind::Real, order, flag);
+        ASSERT_EQ(record.status, DspOk);
+        const std::vector<float> forward = runReal(record, ffttest::kForward, samples);
+        std::vector<std::complex<double>> want(forwardExact);
+        for (auto& v : want) v *= ffttest::flagScale(flag, ffttest::kForward, order);
+        EXPECT_LE(ffttest::relativeError(forward.data(), want), ffttest::tolerance(order));
+        EXPECT_EQ(forward[1], 0.0f);
+        EXPECT_EQ(forward[n + 1], 0.0f);
+
+        const std::vector<float> inverse = runReal(record, ffttest::kInverse, spectrum);
+        const double scale = ffttest::flagScale(flag, ffttest::kInverse, order);
+        double worst = 0.0, peak = 0.0;
+        for (int64_t i = 0; i < n; ++i)
+        {
+            worst = std::max(worst, std::abs(inverse[i] - scale * inverseExact[i].real()));
+            peak = std::max(peak, std::abs(scale * inverseExact[i].real()));
+        }
+        EXPECT_LE(worst / peak, ffttest::tolerance(order));
+    }
+}
+
+TEST_F(FftLargeOrder, RealMatchesFftwUnderEveryFlag)
+{
+    for (int order : {19, 20, 21}) checkReal(order, {1, 2, 4, 8});
+}
+
+TEST_F(FftLargeOrder, RealMatchesFftwUpToTwoToTheTwentyFour)
+{
+    for (int order : {22, 23, 24}) checkReal(order, {8});
+}
+
+// ---- round trips, placements, record blocks -----------------------------------------------------
+
+// Forward then inverse: x again when one direction divides by N (flags 1, 2) or both by sqrt(N)
+// (flag 4), N x under flag 8.
+TEST_F(FftLargeOrder, RoundTripsReturnTheInputOrNTimesIt)
+{
+    for (Kind kind : {Kind::Complex, Kind::Real})
+        for (int order : {kind == Kind::Complex ? 18 : 19, kind == Kind::Complex ? 20 : 21})
+            for (int flag : ffttest::kFlags)
+            {
+                SCOPED_TRACE(::testing::Message()
+                             << ffttest::kindName(kind) << " order " << order << " flag " << flag);
+                const int64_t n = int64_t{1} << order;
+                const Record record(kind, order, flag);
+                ASSERT_EQ(record.status, DspOk);
+                std::vector<float> x =
+                    ffttest::randomFloats(kind == Kind::Complex ? 2 * n : n, 1000 + order);
+                if (kind == Kind::Real) x.resize(n + 2, 0.0f);
+                const std::vector<float> back =
+                    kind == Kind::Complex
+                        ? runComplex(record, ffttest::kInverse,
+                                     runComplex(record, ffttest::kForward, x, false), true)
+                        : runReal(record, ffttest::kInverse, runReal(record, ffttest::kForward, x));
+                const double factor = flag == 8 ? static_cast<double>(n) : 1.0;
+                const std::size_t values = kind == Kind::Complex ? x.size() : std::size_t(n);
+                double worst = 0.0;
+                for (std::size_t i = 0; i < values; ++i)
+                    worst = std::max(worst, std::abs(back[i] - factor * x[i]));
+                EXPECT_LE(worst, factor * ffttest::tolerance(order));
+            }
+}
+
+// Buffers 4 and 8 bytes past a boundary, and record blocks off by 8 and 63 bytes, give the bits of
+// the aligned run: the leaf rows then go through the work buffer, the gathers and scatters take
+// their unaligned forms.
+TEST_F(FftLargeOrder, PlacementsGiveTheSameBits)
+{
+    for (int order : {18, 19, 20})
+    {
+        const int64_t n = int64_t{1} << order;
+        const std::vector<float> x = ffttest::randomFloats(2 * n, 1100 + order);
+        const Record aligned(Kind::Complex, order, 2);
+        for (int sigma : {ffttest::kForward, ffttest::kInverse})
+        {
+            SCOPED_TRACE(::testing::Message() << "order " << order << " sigma " << sigma);
+            const std::vector<float> reference = runComplex(aligned, sigma, x, false);
+            for (std::size_t off : {4u, 8u})
+            {
+                expectSameBits(runComplex(aligned, sigma, x, false, off, off), reference, "out");
+                expectSameBits(runComplex(aligned, sigma, x, false, 0, off), reference, "dst off");
+                expectSameBits(runComplex(aligned, sigma, x, true, off), reference, "in place");
+            }
+        }
+        if (order == 18) continue;
+        // The real transform over the same samples, its buffer 4 and 8 bytes off.
+        const Record real(Kind::Real, order, 2);
+        std::vector<float> samples(x.begin(), x.begin() + n + 2);
+        samples[n] = samples[n + 1] = 0.0f;
+        const std::vector<float> reference = runReal(real, ffttest::kForward, samples);
+        for (std::size_t off : {4u, 8u})
+            expectSameBits(runReal(real, ffttest::kForward, samples, off), reference, "real");
+    }
+}
+
+// A record in blocks of exactly the queried sizes, guarded, at misalignments 0, 8 and 63: built
+// without touching a guard, and transforming with the bits of a record in roomy aligned blocks.
+TEST_F(FftLargeOrder, RecordsFitBlocksOfTheQueriedSizes)
+{
+    struct Case
+    {
+        Kind kind;
+        int order;
+    };
+    const Case cases[] = {{Kind::Complex, 18}, {Kind::Complex, 19}, {Kind::Complex, 20},
+                          {Kind::Complex, 22}, {Kind::Complex, 23}, {Kind::Real, 19},
+                          {Kind::Real, 21}};
+    for (const Case& c : cases)
+    {
+        const int64_t n = int64_t{1} << c.order;
+        const Record roomy(c.kind, c.order, 1);
+        std::vector<float> x =
+            ffttest::randomFloats(c.kind == Kind::Complex ? 2 * n : n + 2, 1200 + c.order);
+        const std::vector<float> reference = c.kind == Kind::Complex
+                                                 ? runComplex(roomy, ffttest::kForward, x, false)
+                                                 : runReal(roomy, ffttest::kForward, x);
+        for (std::size_t misalign : {0u, 8u, 63u})
+        {
+            SCOPED_TRACE(::testing::Message() << ffttest::kindName(c.kind) << " order " << c.order
+                                              << ", " << misalign << " bytes off");
+            ffttest::Sizes sizes;
+            ASSERT_EQ(ffttest::querySizes(c.kind, c.order, 1, sizes), DspOk);
+            vtest::GuardedBuffer<uint8_t> spec(sizes.spec, misalign), init(sizes.init, misalign),
+                work(sizes.work, misalign);
+            DspFftSpec* record = nullptr;
+            ASSERT_EQ(ffttest::initRecord(c.kind, &record, c.order, 1, spec.data(), init.data()),
+                      DspOk);
+            EXPECT_TRUE(spec.guardsIntact() && init.guardsIntact());
+            vtest::GuardedBuffer<float> data(x.size());
+            std::memcpy(data.data(), x.data(), x.size() * sizeof(float));
+            const DspStatus status =
+                c.kind == Kind::Complex
+                    ? DspFftForwardComplex(data.data(), data.data(), record, work.data())
+                    : DspFftForwardRealConjSymInPlace(data.data(), record, work.data());
+            EXPECT_EQ(status, DspOk);
+            EXPECT_TRUE(work.guardsIntact() && data.guardsIntact());
+            expectSameBits(std::vector<float>(data.data(), data.data() + x.size()), reference,
+                           "result");
+        }
+    }
+}
+
+// ---- the orders of gigabytes --------------------------------------------------------------------
+
+// The memory the system can still hand out, from /proc/meminfo (0 when unknown).
+int64_t availableBytes()
+{
+    std::ifstream info("/proc/meminfo");
+    std::string key;
+    int64_t kib = 0;
+    std::string unit;
+    while (info >> key >> kib >> unit)
+        if (key == "MemAvailable:") return kib * 1024;
+    return 0;
+}
+
+// Eight bins of the DFT of x (interleaved complex values), summed directly in double precision.
+std::vector<std::complex<double>> someBins(const std::vector<float>& x, int sigma,
+                                           const std::vector<int64_t>& bins)
+{
+    const int64_t n = static_cast<int64_t>(x.size() / 2);
+    std::vector<std::complex<double>> out;
+    for (int64_t k : bins)
+    {
+        std::complex<double> sum = 0.0;
+        for (int64_t j = 0; j < n; ++j)
+        {
+            const double angle = sigma * 2.0 * M_PI * static_cast<double>((j * k) % n) / n;
+            sum += std::complex<double>(x[2 * j], x[2 * j + 1]) *
+                   std::complex<double>(std::cos(angle), std::sin(angle));
+        }
+        out.push_back(sum);
+    }
+    return out;
+}
+
+// A complex transform of 2^order points without a scale: an impulse gives ones, a single
+// exponential one bin of N, eight bins of a random signal match the direct sums, the round trip
+// gives N x, and in place gives the bits of out of place.
+void checkComplexGiB(int order)
+{
+    const int64_t n = int64_t{1} << order;
+    const int64_t bytes = 8 * n;
+    if (availableBytes() < 3 * bytes + bytes / 2 + (int64_t{1} << 30))
+        GTEST_SKIP() << "not enough memory for order " << order;
+    SCOPED_TRACE(::testing::Message() << "order " << order);
+    const Record record(Kind::Complex, order, 8);
+    ASSERT_EQ(record.status, DspOk);
+    uint8_t* work = const_cast<Record&>(record).work.data();
+
+    std::vector<float> data(2 * n, 0.0f);
+    data[0] = 1.0f;
+    ASSERT_EQ(DspFftForwardComplex(data.data(), data.data(), record.record, work), DspOk);
+    for (int64_t k = 0; k < n; ++k)
+        ASSERT_TRUE(data[2 * k] == 1.0f && data[2 * k + 1] == 0.0f) << "bin " << k;
+
+    const int64_t bin = n / 3;
+    for (int64_t j = 0; j < n; ++j)
+    {
+        const double angle = 2.0 * M_PI * static_cast<double>((bin * j) % n) / n;
+        data[2 * j] = static_cast<float>(std::cos(angle));
+        data[2 * j + 1] = static_cast<float>(std::sin(angle));
+    }
+    ASSERT_EQ(DspFftForwardComplex(data.data(), data.data(), record.record, work), DspOk);
+    double leak = 0.0;
+    for (int64_t k = 0; k < n; ++k)
+        if (k != bin)
+            leak = std::max(leak, std::abs(std::complex<double>(data[2 * k], data[2 * k + 1])));
+    EXPECT_NEAR(data[2 * bin], static_cast<double>(n), ffttest::tolerance(order) * n);
+    EXPECT_LE(leak, ffttest::tolerance(order) * n);
+
+    data = ffttest::randomFloats(2 * n, 1300 + order);
+    std::vector<float> out(2 * n);
+    ASSERT_EQ(DspFftForwardComplex(data.data(), out.data(), record.record, work), DspOk);
+    const std::vector<int64_t> bins = {0, 1, 7, n / 4 + 3, n / 2, n / 2 + 5, n - 64, n - 1};
+    const auto exact = someBins(data, ffttest::kForward, bins);
+    for (std::size_t b = 0; b < bins.size(); ++b)
+        EXPECT_LE(std::abs(std::complex<double>(out[2 * bins[b]], out[2 * bins[b] + 1]) - exact[b]),
+                  ffttest::tolerance(order) * std::sqrt(static_cast<double>(n)))
+            << "bin " << bins[b];
+    ASSERT_EQ(DspFftForwardComplex(data.data(), data.data(), record.record, work), DspOk);
+    EXPECT_EQ(std::memcmp(data.data(), out.data(), 2 * n * sizeof(float)), 0) << "in place";
+    ASSERT_EQ(DspFftInverseComplex(out.data(), out.data(), record.record, work), DspOk);
+    data = ffttest::randomFloats(2 * n, 1300 + order);
+    double worst = 0.0;
+    for (int64_t i = 0; i < 2 * n; ++i)
+        worst = std::max(worst, std::abs(out[i] - static_cast<double>(n) * data[i]));
+    EXPECT_LE(worst, ffttest::tolerance(order) * n);
+}
+
+// The real transform of 2^order samples without a scale: an impulse gives ones, a cosine one bin
+// of N/2, eight bins of a random signal match the direct sums, the round trip gives N x.
+void checkRealGiB(int order)
+{
+    const int64_t n = int64_t{1} << order;
+    const int64_t bytes = 4 * n;
+    if (availableBytes() < 3 * bytes + (int64_t{1} << 30))
+        GTEST_SKIP() << "not enough memory for order " << order;
+    SCOPED_TRACE(::testing::Message() << "real order " << order);
+    const Record record(Kind::Real, order, 8);
+    ASSERT_EQ(record.status, DspOk);
+    uint8_t* work = const_cast<Record&>(record).work.data();
+
+    std::vector<float> data(n + 2, 0.0f);
+    data[0] = 1.0f;
+    ASSERT_EQ(DspFftForwardRealConjSymInPlace(data.data(), record.record, work), DspOk);
+    for (int64_t k = 0; k <= n / 2; ++k)
+        ASSERT_TRUE(data[2 * k] == 1.0f && data[2 * k + 1] == 0.0f) << "bin " << k;
+
+    const int64_t bin = n / 5;
+    for (int64_t j = 0; j < n; ++j)
+        data[j] = static_cast<float>(std::cos(2.0 * M_PI * static_cast<double>((bin * j) % n) / n));
+    data[n] = data[n + 1] = 0.0f;
+    ASSERT_EQ(DspFftForwardRealConjSymInPlace(data.data(), record.record, work), DspOk);
+    double leak = 0.0;
+    for (int64_t k = 0; k <= n / 2; ++k)
+        if (k != bin)
+            leak = std::max(leak, std::abs(std::complex<double>(data[2 * k], data[2 * k + 1])));
+    EXPECT_NEAR(data[2 * bin], static_cast<double>(n) / 2, ffttest::tolerance(order) * n);
+    EXPECT_LE(leak, ffttest::tolerance(order) * n);
+
+    const std::vector<float> samples = ffttest::randomFloats(n, 1400 + order);
+    data.assign(samples.begin(), samples.end());
+    data.resize(n + 2, 0.0f);
+    ASSERT_EQ(DspFftForwardRealConjSymInPlace(data.data(), record.record, work), DspOk);
+    std::vector<float> asComplex(2 * n, 0.0f);
+    for (int64_t j = 0; j < n; ++j) asComplex[2 * j] = samples[j];
+    const std::vector<int64_t> bins = {0, 1, 3, n / 8 + 1, n / 4, n / 2 - 7, n / 2 - 1, n / 2};
+    const auto exact = someBins(asComplex, ffttest::kForward, bins);
+    asComplex = {};
+    for (std::size_t b = 0; b < bins.size(); ++b)
+        EXPECT_LE(
+            std::abs(std::complex<double>(data[2 * bins[b]], data[2 * bins[b] + 1]) - exact[b]),
+            ffttest::tolerance(order) * std::sqrt(static_cast<double>(n)))
+            << "bin " << bins[b];
+    ASSERT_EQ(DspFftInverseRealConjSymInPlace(data.data(), record.record, work), DspOk);
+    double worst = 0.0;
+    for (int64_t i = 0; i < n; ++i)
+        worst = std::max(worst, std::abs(data[i] - static_cast<double>(n) * samples[i]));
+    EXPECT_LE(worst, ffttest::tolerance(order) * n);
+}
+
+TEST_F(FftLargeOrder, ComplexTwentyFourAndTwentyFiveGiB)
+{
+    for (int order : {24, 25}) checkComplexGiB(order);
+}
+
+TEST_F(FftLargeOrder, RealTwentyFiveAndTwentySixGiB)
+{
+    for (int order : {25, 26}) checkRealGiB(order);
+}
+
+// The split levels (26 to 28: each row of the top level is itself split), 2 GiB per array at 28.
+TEST_F(FftLargeOrder, DISABLED_ComplexTwentySixToTwentyEightGiB)
+{
+    for (int order : {26, 27, 28}) checkComplexGiB(order);
+}
+
+TEST_F(FftLargeOrder, DISABLED_RealTwentySevenToTwentyNineGiB)
+{
+    for (int order : {27, 28, 29}) checkRealGiB(order);
+}
+} // namespace
