@@ -216,146 +216,145 @@ void juceFallbackLevelOne(benchmark::State& state, bool forward)
     {
         fft.perform(in.data(), out.data(), !forward);
         benchmark::DoNotOptimize(out.data());
-        // JUCE's own FFT (its fallback engine) on the same signal: complex out of place, real in
-        // place on the 2N floats it asks for.
-        void juceFallback(benchmark::State & state, Transform transform)
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+// JUCE's own FFT (its fallback engine) on the same signal: complex out of place, real in
+// place on the 2N floats it asks for.
+void juceFallback(benchmark::State& state, Transform transform)
+{
+    const int order = static_cast<int>(state.range(0));
+    const std::size_t n = std::size_t{1} << order;
+    const auto fft = [](int o)
+    {
+        const fftengine::ScopedFallback fallback;
+        return std::make_unique<juce::dsp::FFT>(o);
+    }(order);
+    const std::vector<float> signal = vbench::randomSignal(static_cast<int64_t>(2 * n));
+    std::vector<float> data(signal);
+    std::vector<juce::dsp::Complex<float>> out(n);
+    const auto* in = reinterpret_cast<const juce::dsp::Complex<float>*>(signal.data());
+    for (auto _ : state)
+    {
+        if (transform == kComplexForward)
+            fft->perform(in, out.data(), false);
+        else
+            fft->performRealOnlyForwardTransform(data.data());
+        benchmark::DoNotOptimize(out.data());
+        benchmark::DoNotOptimize(data.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n));
+}
+
+// The bit reversal alone, out of place as the complex forward transform above starts, with
+// the table of a record of the order (the library's blocks start on 64-byte boundaries).
+void bitReversal(benchmark::State& state)
+{
+    const vtest::ScopedCodeLevel level(0);
+    const int order = static_cast<int>(state.range(0));
+    const int64_t n = int64_t{1} << order;
+    int32_t specBytes, initBytes, workBytes;
+    DspFftGetSizeComplex(order, 2, 1, &specBytes, &initBytes, &workBytes);
+    Block specMemory(specBytes), init(initBytes), work(workBytes);
+    DspFftSpec* spec = nullptr;
+    if (DspFftInitComplex(&spec, order, 2, 1, specMemory.data, init.data) != DspOk)
+    {
+        state.SkipWithError("no record of this order");
+        return;
+    }
+    const auto* record = reinterpret_cast<const dsp::DspFftLevel0Record*>(spec);
+    Block src(static_cast<int32_t>(8 * n)), dst(static_cast<int32_t>(8 * n));
+    const std::vector<float> signal = vbench::randomSignal(2 * n);
+    std::copy(signal.begin(), signal.end(), reinterpret_cast<float*>(src.data));
+    std::fill_n(reinterpret_cast<float*>(dst.data), 2 * n, 0.0f);
+    for (auto _ : state)
+    {
+        dsp::sse42::DspFftLargeOrderBitReverse_Sse42(
+            reinterpret_cast<const float*>(src.data), reinterpret_cast<float*>(dst.data), order,
+            record->bitReverse, reinterpret_cast<float*>(work.data));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+void fftwComplex(benchmark::State& state, bool forward)
+{
+    vbench::runFftwComplex(state, static_cast<int>(state.range(0)),
+                           forward ? FFTW_FORWARD : FFTW_BACKWARD);
+    state.SetItemsProcessed(state.iterations() * (int64_t{1} << state.range(0)));
+}
+
+// Four rows per transform and order, side by side.
+const bool kLevelOneRegistered = []
+{
+    for (bool forward : {true, false})
+    {
+        const std::string kind = forward ? "ComplexForward" : "ComplexInverse";
+        for (int order = 7; order <= 11; ++order)
         {
-            const int order = static_cast<int>(state.range(0));
-            const std::size_t n = std::size_t{1} << order;
-            const auto fft = [](int o)
-            {
-                const fftengine::ScopedFallback fallback;
-                return std::make_unique<juce::dsp::FFT>(o);
-            }(order);
-            const std::vector<float> signal = vbench::randomSignal(static_cast<int64_t>(2 * n));
-            std::vector<float> data(signal);
-            std::vector<juce::dsp::Complex<float>> out(n);
-            const auto* in = reinterpret_cast<const juce::dsp::Complex<float>*>(signal.data());
-            for (auto _ : state)
-            {
-                if (transform == kComplexForward)
-                    fft->perform(in, out.data(), false);
-                else
-                    fft->performRealOnlyForwardTransform(data.data());
-                benchmark::DoNotOptimize(out.data());
-                benchmark::DoNotOptimize(data.data());
-                benchmark::ClobberMemory();
-            }
-            state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n));
+            benchmark::RegisterBenchmark(("Level1/CodeletPath/" + kind).c_str(), levelOneDescriptor,
+                                         LevelOnePath::codelets, forward)
+                ->Arg(order);
+            benchmark::RegisterBenchmark(("Level1/GeneralPath/" + kind).c_str(), levelOneDescriptor,
+                                         LevelOnePath::general, forward)
+                ->Arg(order);
+            benchmark::RegisterBenchmark(("Level1/Fftw/" + kind).c_str(), fftwComplex, forward)
+                ->Arg(order);
+            benchmark::RegisterBenchmark(("Level1/JuceFallback/" + kind).c_str(),
+                                         juceFallbackLevelOne, forward)
+                ->Arg(order);
         }
+    }
+    return true;
+}();
 
-        // The bit reversal alone, out of place as the complex forward transform above starts, with
-        // the table of a record of the order (the library's blocks start on 64-byte boundaries).
-        void bitReversal(benchmark::State & state)
+constexpr int kFirstOrder = 5;
+constexpr int kLastOrder = 17;
+
+// Each of our rows directly followed by FFTW's of the same transform and order, so that the
+// two figures of a ratio are measured side by side.
+const bool kRegistered = []
+{
+    const struct
+    {
+        Transform transform;
+        const char* name;
+    } transforms[] = {{kComplexForward, "ComplexForward"},
+                      {kComplexInverse, "ComplexInverse"},
+                      {kRealForward, "RealForward"},
+                      {kRealInverse, "RealInverse"}};
+    for (const auto& t : transforms)
+        for (int order = kFirstOrder; order <= kLastOrder; ++order)
         {
-            const vtest::ScopedCodeLevel level(0);
-            const int order = static_cast<int>(state.range(0));
-            const int64_t n = int64_t{1} << order;
-            int32_t specBytes, initBytes, workBytes;
-            DspFftGetSizeComplex(order, 2, 1, &specBytes, &initBytes, &workBytes);
-            Block specMemory(specBytes), init(initBytes), work(workBytes);
-            DspFftSpec* spec = nullptr;
-            if (DspFftInitComplex(&spec, order, 2, 1, specMemory.data, init.data) != DspOk)
-            {
-                state.SkipWithError("no record of this order");
-                return;
-            }
-            const auto* record = reinterpret_cast<const dsp::DspFftLevel0Record*>(spec);
-            Block src(static_cast<int32_t>(8 * n)), dst(static_cast<int32_t>(8 * n));
-            const std::vector<float> signal = vbench::randomSignal(2 * n);
-            std::copy(signal.begin(), signal.end(), reinterpret_cast<float*>(src.data));
-            std::fill_n(reinterpret_cast<float*>(dst.data), 2 * n, 0.0f);
-            for (auto _ : state)
-            {
-                dsp::sse42::DspFftLargeOrderBitReverse_Sse42(
-                    reinterpret_cast<const float*>(src.data), reinterpret_cast<float*>(dst.data),
-                    order, record->bitReverse, reinterpret_cast<float*>(work.data));
-                benchmark::ClobberMemory();
-            }
-            state.SetItemsProcessed(state.iterations() * n);
+            benchmark::RegisterBenchmark((std::string("Ours/") + t.name).c_str(), ours, t.transform)
+                ->Arg(order);
+            benchmark::RegisterBenchmark((std::string("Fftw/") + t.name).c_str(), fftw, t.transform)
+                ->Arg(order);
         }
-
-        void fftwComplex(benchmark::State & state, bool forward)
+    // The large orders: ours, FFTW and JUCE side by side, then our bit reversal alone.
+    const struct
+    {
+        Transform transform;
+        const char* name;
+        int orders[3];
+    } large[] = {{kComplexForward, "ComplexForward", {18, 20, 22}},
+                 {kRealForward, "RealForward", {19, 21, 23}}};
+    for (const auto& t : large)
+        for (int order : t.orders)
         {
-            vbench::runFftwComplex(state, static_cast<int>(state.range(0)),
-                                   forward ? FFTW_FORWARD : FFTW_BACKWARD);
-            state.SetItemsProcessed(state.iterations() * (int64_t{1} << state.range(0)));
+            benchmark::RegisterBenchmark((std::string("Ours/") + t.name).c_str(), ours, t.transform)
+                ->Arg(order);
+            benchmark::RegisterBenchmark((std::string("Fftw/") + t.name).c_str(), fftw, t.transform)
+                ->Arg(order);
+            benchmark::RegisterBenchmark((std::string("Juce/") + t.name).c_str(), juceFallback,
+                                         t.transform)
+                ->Arg(order);
+            if (t.transform == kComplexForward)
+                benchmark::RegisterBenchmark("Ours/BitReversal", bitReversal)->Arg(order);
         }
-
-        // Four rows per transform and order, side by side.
-        const bool kLevelOneRegistered = []
-        {
-            for (bool forward : {true, false})
-            {
-                const std::string kind = forward ? "ComplexForward" : "ComplexInverse";
-                for (int order = 7; order <= 11; ++order)
-                {
-                    benchmark::RegisterBenchmark(("Level1/CodeletPath/" + kind).c_str(),
-                                                 levelOneDescriptor, LevelOnePath::codelets,
-                                                 forward)
-                        ->Arg(order);
-                    benchmark::RegisterBenchmark(("Level1/GeneralPath/" + kind).c_str(),
-                                                 levelOneDescriptor, LevelOnePath::general, forward)
-                        ->Arg(order);
-                    benchmark::RegisterBenchmark(("Level1/Fftw/" + kind).c_str(), fftwComplex,
-                                                 forward)
-                        ->Arg(order);
-                    benchmark::RegisterBenchmark(("Level1/JuceFallback/" + kind).c_str(),
-                                                 juceFallbackLevelOne, forward)
-                        ->Arg(order);
-                }
-            }
-            return true;
-        }();
-
-        constexpr int kFirstOrder = 5;
-        constexpr int kLastOrder = 17;
-
-        // Each of our rows directly followed by FFTW's of the same transform and order, so that the
-        // two figures of a ratio are measured side by side.
-        const bool kRegistered = []
-        {
-            const struct
-            {
-                Transform transform;
-                const char* name;
-            } transforms[] = {{kComplexForward, "ComplexForward"},
-                              {kComplexInverse, "ComplexInverse"},
-                              {kRealForward, "RealForward"},
-                              {kRealInverse, "RealInverse"}};
-            for (const auto& t : transforms)
-                for (int order = kFirstOrder; order <= kLastOrder; ++order)
-                {
-                    benchmark::RegisterBenchmark((std::string("Ours/") + t.name).c_str(), ours,
-                                                 t.transform)
-                        ->Arg(order);
-                    benchmark::RegisterBenchmark((std::string("Fftw/") + t.name).c_str(), fftw,
-                                                 t.transform)
-                        ->Arg(order);
-                }
-            // The large orders: ours, FFTW and JUCE side by side, then our bit reversal alone.
-            const struct
-            {
-                Transform transform;
-                const char* name;
-                int orders[3];
-            } large[] = {{kComplexForward, "ComplexForward", {18, 20, 22}},
-                         {kRealForward, "RealForward", {19, 21, 23}}};
-            for (const auto& t : large)
-                for (int order : t.orders)
-                {
-                    benchmark::RegisterBenchmark((std::string("Ours/") + t.name).c_str(), ours,
-                                                 t.transform)
-                        ->Arg(order);
-                    benchmark::RegisterBenchmark((std::string("Fftw/") + t.name).c_str(), fftw,
-                                                 t.transform)
-                        ->Arg(order);
-                    benchmark::RegisterBenchmark((std::string("Juce/") + t.name).c_str(),
-                                                 juceFallback, t.transform)
-                        ->Arg(order);
-                    if (t.transform == kComplexForward)
-                        benchmark::RegisterBenchmark("Ours/BitReversal", bitReversal)->Arg(order);
-                }
-            return true;
-        }();
-    } // namespace
+    return true;
+}();
+} // namespace
