@@ -522,7 +522,8 @@ class FourLaneBits : public ::testing::TestWithParam<int>
 
 // Each quarter holds the decimated-quad kernel's bits for its lane; the two calls and the
 // interleaved last pass give the medium kernel's bits for the 8 a points (all tables from one sine
-// table); the split last pass gives the interleaved one's; the source 4 bytes off gives the same.
+// table); the split last pass gives the interleaved one's; the source 4 or 8 bytes off gives the
+// same.
 TEST_P(FourLaneBits, GivesTheDecimatedQuadAndMediumTransformsBits)
 {
     const int order = GetParam();
@@ -544,7 +545,8 @@ TEST_P(FourLaneBits, GivesTheDecimatedQuadAndMediumTransformsBits)
                 Floats(eighths.begin() + 8 * a * half, eighths.begin() + 8 * a * (half + 1)), quad,
                 "quarters");
         }
-        expectSameBits(eighthsOf(*d, t.lanes, x, 4), eighths, "source 4 bytes off");
+        for (std::size_t off : {4u, 8u})
+            expectSameBits(eighthsOf(*d, t.lanes, x, off), eighths, "source off a boundary");
 
         const Floats interleaved = runLast(*d, t.whole, eighths, false);
         if (order <= 14) expectSameBits(interleaved, runMedium(*d, t.whole, x), "8a-point medium");
