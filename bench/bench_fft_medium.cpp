@@ -345,9 +345,10 @@ const int kRegisteredMediumSplit16 = (registerMediumSplit16(), 0);
 // ---- the SSE4.2 level's split-array kernels -----------------------------------------------------
 // Out of place between aligned split arrays: the medium transform (orders 6 to 17), and two
 // four-lane calls with the split last pass (orders 9 to 17, lanes of 2^(order - 3) points), beside
-// the interleaved medium transform out of place (their twin; its work runs in the destination) and
-// FFTW's split-array transform (single precision, FFTW_MEASURE; its inverse by exchanging the real
-// and imaginary arrays) in the same run.
+// the interleaved medium transform out of place (their twin; its work runs in the destination), the
+// twin in place (its work goes through the buffer, as the split kernels' always does) and FFTW's
+// split-array transform (single precision, FFTW_MEASURE; its inverse by exchanging the real and
+// imaginary arrays) in the same run.
 
 // Source and destination arrays, real and imaginary, and the work buffer of n points, the source
 // filled with the random signal.
@@ -479,6 +480,8 @@ void registerSplit()
                     ->Args({order, inverse});
             benchmark::RegisterBenchmark(("Split/InterleavedTwin/" + tail).c_str(), ours)
                 ->Args({order, inverse, 0});
+            benchmark::RegisterBenchmark(("Split/InterleavedTwinInPlace/" + tail).c_str(), ours)
+                ->Args({order, inverse, 1});
             benchmark::RegisterBenchmark(("Split/FftwSplit/" + tail).c_str(), fftwSplit)
                 ->Args({order, inverse});
         }
