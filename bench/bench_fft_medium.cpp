@@ -10,8 +10,9 @@
 // transform of the same length. Then the AVX-512 and APX levels' medium transforms, orders 17 and
 // 18, in and out of place, beside FFTW in the same placement, JUCE's fallback and the in-cache
 // transform of order 16, also per point and radix-2 stage. Last, the APX level's drivers, orders 8
-// to 18, forward, in place, beside the AVX-512 ones, FFTW in place and JUCE's fallback. Figures are
-// ns per transform.
+// to 18, forward, in place, beside the AVX-512 ones, FFTW in place and JUCE's fallback. Then the
+// SSE4.2 level's split-array kernels beside their interleaved twin and FFTW's split-array
+// transform. Figures are ns per transform.
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
@@ -460,4 +461,151 @@ void registerUpperLevelDrivers()
 }
 
 const int kRegisteredUpperLevelDrivers = (registerUpperLevelDrivers(), 0);
+
+// ---- the SSE4.2 level's split-array kernels -----------------------------------------------------
+// Out of place between aligned split arrays: the medium transform (orders 6 to 17), and two
+// four-lane calls with the split last pass (orders 9 to 17, lanes of 2^(order - 3) points), beside
+// the interleaved medium transform out of place (their twin; its work runs in the destination), the
+// twin in place (its work goes through the buffer, as the split kernels' always does) and FFTW's
+// split-array transform (single precision, FFTW_MEASURE; its inverse by exchanging the real and
+// imaginary arrays) in the same run.
+
+// Source and destination arrays, real and imaginary, and the work buffer of n points, the source
+// filled with the random signal.
+struct SplitBlocks
+{
+    explicit SplitBlocks(int64_t n) : srcRe(n), srcIm(n), dstRe(n), dstIm(n), work(2 * n)
+    {
+        const std::vector<float> signal = vbench::randomSignal(2 * n);
+        for (int64_t p = 0; p < n; ++p)
+        {
+            srcRe.data[p] = signal[2 * p];
+            srcIm.data[p] = signal[2 * p + 1];
+        }
+    }
+    Block srcRe, srcIm, dstRe, dstIm, work;
+};
+
+LevelTables level0Tables(int order)
+{
+    return LevelTables(order, dsp::sse42::DspFftMakeSineTable_Sse42,
+                       dsp::sse42::DspFftMakeBitReverseTable_Sse42,
+                       dsp::sse42::DspFftMakeRadixTwiddles_Sse42);
+}
+
+void splitMedium(benchmark::State& state)
+{
+    const int order = static_cast<int>(state.range(0));
+    const bool inverse = state.range(1) != 0;
+    const int64_t n = int64_t{1} << order;
+    const LevelTables tables = level0Tables(order);
+    SplitBlocks b(n);
+    const auto transform = inverse ? dsp::sse42::DspFftInverseMediumSplit_Sse42
+                                   : dsp::sse42::DspFftForwardMediumSplit_Sse42;
+    for (auto _ : state)
+    {
+        transform(b.srcRe.data, b.srcIm.data, b.dstRe.data, b.dstIm.data, static_cast<int32_t>(n),
+                  tables.twiddles.data, tables.bitReverse(), b.work.data);
+        benchmark::DoNotOptimize(b.dstRe.data);
+        benchmark::ClobberMemory();
+    }
+}
+
+// Where the last pass's section starts in the radix twiddle table of an order, in floats.
+int64_t lastSectionFloats(int order)
+{
+    int64_t floats = 0;
+    for (int done = 2; done < order;)
+    {
+        const int bits = (order - done) % 3 != 0 ? 2 : 3;
+        done += bits;
+        if (done < order) floats += (bits == 2 ? 24 : 56) * ((int64_t{1} << done) >> (bits + 2));
+    }
+    return floats;
+}
+
+void splitFourLaneLast(benchmark::State& state)
+{
+    const int order = static_cast<int>(state.range(0));
+    const bool inverse = state.range(1) != 0;
+    const int64_t n = int64_t{1} << order, a = n / 8;
+    const LevelTables whole = level0Tables(order);
+    // The lanes' tables read the sine table of the whole transform.
+    const float* sine = order > 10 ? whole.sine.data : dsp::DspFftSineTable1024;
+    LevelTables lanes = level0Tables(order - 3);
+    dsp::sse42::DspFftMakeRadixTwiddles_Sse42(order - 3, sine, order > 10 ? order : 10,
+                                              lanes.twiddles.data);
+    const float* lastTwiddles = whole.twiddles.data + lastSectionFloats(order);
+    SplitBlocks b(n);
+    const auto fourLane =
+        inverse ? dsp::sse42::DspFftInverseFourLane_Sse42 : dsp::sse42::DspFftForwardFourLane_Sse42;
+    const auto last = inverse ? dsp::sse42::DspFftInverseLastRadix8Split_Sse42
+                              : dsp::sse42::DspFftForwardLastRadix8Split_Sse42;
+    for (auto _ : state)
+    {
+        fourLane(b.srcRe.data, b.srcIm.data, b.work.data, a, lanes.twiddles.data,
+                 lanes.bitReverse());
+        fourLane(b.srcRe.data + 4, b.srcIm.data + 4, b.work.data + 8 * a, a, lanes.twiddles.data,
+                 lanes.bitReverse());
+        last(b.work.data, b.dstRe.data, b.dstIm.data, a, static_cast<int32_t>(a), lastTwiddles);
+        benchmark::DoNotOptimize(b.dstRe.data);
+        benchmark::ClobberMemory();
+    }
+}
+
+void fftwSplit(benchmark::State& state)
+{
+    const int order = static_cast<int>(state.range(0));
+    const bool inverse = state.range(1) != 0;
+    const int n = 1 << order;
+    float* re = fftwf_alloc_real(n);
+    float* im = fftwf_alloc_real(n);
+    float* outRe = fftwf_alloc_real(n);
+    float* outIm = fftwf_alloc_real(n);
+    fftwf_iodim dim = {n, 1, 1};
+    // The split interface computes the forward transform; with the arrays exchanged, the inverse.
+    const fftwf_plan plan =
+        inverse
+            ? fftwf_plan_guru_split_dft(1, &dim, 0, nullptr, im, re, outIm, outRe, FFTW_MEASURE)
+            : fftwf_plan_guru_split_dft(1, &dim, 0, nullptr, re, im, outRe, outIm, FFTW_MEASURE);
+    const std::vector<float> signal = vbench::randomSignal(2 * int64_t{n});
+    for (int p = 0; p < n; ++p)
+    {
+        re[p] = signal[2 * p];
+        im[p] = signal[2 * p + 1];
+    }
+    for (auto _ : state)
+    {
+        fftwf_execute(plan);
+        benchmark::DoNotOptimize(outRe);
+        benchmark::ClobberMemory();
+    }
+    fftwf_destroy_plan(plan);
+    for (float* p : {re, im, outRe, outIm}) fftwf_free(p);
+}
+
+void registerSplit()
+{
+    for (int order = 6; order <= 17; ++order)
+        for (int inverse = 0; inverse < 2; ++inverse)
+        {
+            const std::string tail = std::string("OutOfPlace/") +
+                                     (inverse ? "Inverse" : "Forward") +
+                                     "/order:" + std::to_string(order);
+            benchmark::RegisterBenchmark(("Split/Medium/" + tail).c_str(), splitMedium)
+                ->Args({order, inverse});
+            if (order >= 9)
+                benchmark::RegisterBenchmark(("Split/FourLaneLast/" + tail).c_str(),
+                                             splitFourLaneLast)
+                    ->Args({order, inverse});
+            benchmark::RegisterBenchmark(("Split/InterleavedTwin/" + tail).c_str(), ours)
+                ->Args({order, inverse, 0});
+            benchmark::RegisterBenchmark(("Split/InterleavedTwinInPlace/" + tail).c_str(), ours)
+                ->Args({order, inverse, 1});
+            benchmark::RegisterBenchmark(("Split/FftwSplit/" + tail).c_str(), fftwSplit)
+                ->Args({order, inverse});
+        }
+}
+
+const int kRegisteredSplit = (registerSplit(), 0);
 } // namespace

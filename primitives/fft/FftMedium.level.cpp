@@ -4,6 +4,7 @@
 #include "core/DspLevel.h"
 
 #include "core/DspLevelWarnings.h"
+#include "fft/FftEightPoints.h"
 #include "fft/FftMedium.h"
 #include "fft/FftMediumPasses.h"
 
@@ -14,8 +15,6 @@ namespace dsp::DSP_LEVEL_NS
 namespace
 {
 using fft::Cx;
-using fft::operator+;
-using fft::operator-;
 using simd::F4;
 
 bool aligned16(const void* p)
@@ -23,24 +22,7 @@ bool aligned16(const void* p)
     return (reinterpret_cast<uintptr_t>(p) & 15) == 0;
 }
 
-// The 4-point transform of x[first], x[first + 2], x[first + 4], x[first + 6] (real and imaginary
-// parts apart), bin k into lane k of the rows.
-template <int kSigma> Cx<F4> fourPoints(const float* re, const float* im, int first)
-{
-    const float sr = re[first] + re[first + 4], si = im[first] + im[first + 4];
-    const float tr = re[first] - re[first + 4], ti = im[first] - im[first + 4];
-    const float ur = re[first + 2] + re[first + 6], ui = im[first + 2] + im[first + 6];
-    const float vr = re[first + 2] - re[first + 6], vi = im[first + 2] - im[first + 6];
-    // Bins 1 and 3: t + r(v) and t - r(v), r the quarter turn of the direction.
-    const float r1 = kSigma < 0 ? tr + vi : tr - vi, i1 = kSigma < 0 ? ti - vr : ti + vr;
-    const float r3 = kSigma < 0 ? tr - vi : tr + vi, i3 = kSigma < 0 ? ti + vr : ti - vr;
-    const float binRe[4] = {sr + ur, r1, sr - ur, r3}, binIm[4] = {si + ui, i1, si - ui, i3};
-    return {simd::loadu<F4>(binRe), simd::loadu<F4>(binIm)};
-}
-
-// Eight points straight through: the 4-point transforms of the even and the odd points, the odd
-// ones rotated by W8^k, then X[k] and X[k + 4] as sum and difference, times the scale when kScaled.
-// Reads before it writes.
+// Eight interleaved points straight through, times the scale when kScaled. Reads before it writes.
 template <int kSigma, bool kScaled> void eightPoints(const float* src, float* dst, float scale)
 {
     float re[8], im[8];
@@ -49,12 +31,8 @@ template <int kSigma, bool kScaled> void eightPoints(const float* src, float* ds
         re[i] = src[2 * i];
         im[i] = src[2 * i + 1];
     }
-    const Cx<F4> e = fourPoints<kSigma>(re, im, 0), o = fourPoints<kSigma>(re, im, 1);
-    constexpr float c = fft::kHalfSqrt2UlpAbove;
-    const float wr[4] = {1.0f, c, 0.0f, -c}, wi[4] = {0.0f, -c, -1.0f, -c};
-    const Cx<F4> w = {simd::loadu<F4>(wr), simd::loadu<F4>(wi)};
-    const Cx<F4> t = fft::medium::twiddled<kSigma, fft::TwiddleForm::A>(o, w);
-    Cx<F4> low = e + t, high = e - t;
+    Cx<F4> low, high;
+    fft::medium::eightPoints<kSigma>(re, im, low, high);
     if constexpr (kScaled)
     {
         low = fft::scaled(low, simd::set1<F4>(scale));

@@ -129,17 +129,19 @@ template <bool kAligned> struct SplitTo
         simd::storeSplitRows<kAligned>(dst + 2 * point, x);
     }
 };
-// The real parts to re and the imaginary parts to im, at any float alignment.
-struct SeparateOut
+// The real parts to re and the imaginary parts to im: kAligned when both arrays lie on a vector
+// boundary, otherwise at any float alignment.
+template <bool kAligned> struct SplitArrayOut
 {
     float* re;
     float* im;
     template <class V> void put(float*, int64_t point, Cx<V> x) const
     {
-        simd::storeu(re + point, x.re);
-        simd::storeu(im + point, x.im);
+        simd::storeRow<kAligned>(re + point, x.re);
+        simd::storeRow<kAligned>(im + point, x.im);
     }
 };
+using SeparateOut = SplitArrayOut<false>;
 // kScaled: each value is multiplied by `scale` as it is written, which gives the bits of a
 // multiplication after the transform without a pass of its own.
 template <bool kAligned, bool kScaled = false> struct InterleavedOut
@@ -228,6 +230,52 @@ DSP_FFT_INLINE void firstButterflies(V a, V b, V c, V d, V& y0, V& y1, V& y2, V&
     y1 = simd::add(t, turned);
     y2 = simd::sub(s, u);
     y3 = simd::sub(t, turned);
+}
+
+// The same butterflies on split rows (lane l of each row one transform): a + r(b) written as the
+// sum with the swapped parts, which rounds as the interleaved quarter turn's sum does.
+template <int kSigma, class V>
+DSP_FFT_INLINE void firstButterflies(Cx<V> a, Cx<V> b, Cx<V> c, Cx<V> d, Cx<V> (&y)[4])
+{
+    const Cx<V> s = a + b, t = a - b, u = c + d, v = c - d;
+    y[0] = s + u;
+    y[1] = plusTurn<kSigma>(t, v);
+    y[2] = s - u;
+    y[3] = minusTurn<kSigma>(t, v);
+}
+
+// Lane l of the four output rows y (outputs 0 .. 3 of transform l) as one split block at block[l].
+DSP_FFT_INLINE void storeLanesAsBlocks(Cx<simd::F4> (&y)[4], float* const (&block)[4])
+{
+    simd::transpose4(y[0].re, y[1].re, y[2].re, y[3].re);
+    simd::transpose4(y[0].im, y[1].im, y[2].im, y[3].im);
+    for (int l = 0; l < 4; ++l) simd::storeSplitRows<true>(block[l], y[l]);
+}
+
+// The gather from split arrays (any n from 16): step j reads the four neighbouring points from
+// r = 2 T[4 j] = rev(4 j) and the points n/4, n/2 and 3n/4 further, in both arrays; transform l
+// (base r + l) belongs at group j + rev2(l) n/16, so the lanes go to the quarters 0, 2, 1, 3.
+// kAligned when both arrays start on a 16-byte boundary.
+template <int kSigma, bool kAligned>
+inline void firstPassSplit(const float* re, const float* im, float* work, int64_t n,
+                           const int32_t* bitReverse)
+{
+    const int64_t quarter = n / 4, sixteenth = n / 16;
+    for (int64_t j = 0; j < sixteenth; ++j)
+    {
+        const int64_t r = 2 * int64_t{bitReverse[4 * j]};
+        auto at = [=](int64_t p)
+        {
+            return Cx<simd::F4>{simd::loadRow<kAligned, simd::F4>(re + p),
+                                simd::loadRow<kAligned, simd::F4>(im + p)};
+        };
+        Cx<simd::F4> y[4];
+        firstButterflies<kSigma>(at(r), at(r + 2 * quarter), at(r + quarter), at(r + 3 * quarter),
+                                 y);
+        float* const group = work + 8 * j;
+        storeLanesAsBlocks(
+            y, {group, group + 16 * sixteenth, group + 8 * sixteenth, group + 24 * sixteenth});
+    }
 }
 
 // The groups of the two points at p (gathered with offsets 0, n/4, n/2, 3n/4), whose outputs begin
@@ -333,6 +381,28 @@ inline const float* twiddlePass(float* work, int64_t n, int64_t sub, const float
                     out);
     }
     return tw + kGroupFloats * (sub / kW<V>);
+}
+
+// A radix-8 last pass on its own, over eight sub-transforms of `eighth` points each that lie in
+// natural order in the split blocks at src (the passes above find theirs in bit-reversed slot
+// order, so slot s reads sub-transform rev3(s) here). Positions k < count (in steps of W) of every
+// eighth, one twiddle group of span 8 eighth per step; output q of position k goes to point
+// k + q eighth through `out`, which writes to arrays of its own (it may be src itself: a step reads
+// all its rows before it writes).
+constexpr int kReversed8[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+template <int kSigma, TwiddleForm kForm, EighthTurn kEighth, class V, class Out>
+inline void naturalRadix8Pass(const float* src, int64_t eighth, int64_t count, const float* tw,
+                              const Out& out)
+{
+    constexpr int kGroupFloats = 2 * kW<V> * 7;
+    for (int64_t k = 0; k < count; k += kW<V>, tw += kGroupFloats)
+    {
+        auto in = [=](int s)
+        { return simd::loadSplitRows<true, V>(src + 2 * (k + kReversed8[s] * eighth)); };
+        auto put = [&out, k, eighth](int q, Cx<V> x) { out.put(nullptr, k + q * eighth, x); };
+        radix8<kSigma, kForm, kEighth, V>(
+            in, [tw](int j) { return twiddleRow<V>(tw, j); }, put);
+    }
 }
 
 // The passes after the first, by the plan of the order (log2 n); the last writes through `last`.

@@ -20,7 +20,7 @@
 
 namespace
 {
-using ffttest::Level0Tables;
+using ffttest::MediumTables;
 using vtest::bitsOf;
 using vtest::GuardedBuffer;
 
@@ -69,7 +69,7 @@ std::vector<float> grouped(const std::vector<float>& x)
     return out;
 }
 
-std::vector<float> mediumOf(const Direction& d, const Level0Tables& tables,
+std::vector<float> mediumOf(const Direction& d, const MediumTables& tables,
                             const std::vector<float>& x)
 {
     const int64_t n = static_cast<int64_t>(x.size() / 2);
@@ -85,7 +85,7 @@ struct BlockRun
     bool bufferTouched = false;
     bool guardsIntact = true;
 };
-BlockRun runBlock(const Direction& d, const Level0Tables& tables, const std::vector<float>& block,
+BlockRun runBlock(const Direction& d, const MediumTables& tables, const std::vector<float>& block,
                   int32_t layout, std::size_t misalign)
 {
     const int64_t n = static_cast<int64_t>(block.size() / 2);
@@ -118,7 +118,7 @@ TEST_P(BlockKernel, GivesTheMediumTransformsBitsInEitherLayout)
 {
     const int order = GetParam();
     const int64_t n = int64_t{1} << order;
-    const Level0Tables tables(order);
+    const MediumTables tables(order);
     const std::vector<float> x = ffttest::randomFloats(2 * n, 300 + order);
     const std::vector<float> block = bitReversed(x, order);
     for (const Direction& d : kDirections)
@@ -147,7 +147,7 @@ TEST(BlockKernel, ImpulseAtPositionZeroGivesOnesInEitherLayout)
 {
     const int order = 12;
     const int64_t n = int64_t{1} << order;
-    const Level0Tables tables(order);
+    const MediumTables tables(order);
     std::vector<float> impulse(2 * n, 0.0f);
     impulse[0] = 1.0f;
     const std::vector<float> ones = [&]
@@ -173,7 +173,7 @@ TEST_P(BlockKernelReIm, GivesTheInverseBlockKernelsBits)
 {
     const int order = GetParam();
     const int64_t n = int64_t{1} << order;
-    const Level0Tables tables(order);
+    const MediumTables tables(order);
     const std::vector<float> block = ffttest::randomFloats(2 * n, 400 + order);
     const BlockRun reference = runBlock(kDirections[1], tables, block, 1, 0);
     for (std::size_t misalign : {0u, 4u})
@@ -210,7 +210,7 @@ const QuadDirection kQuads[] = {{dsp::sse42::DspFftForwardDecimatedQuad_Sse42, k
                                 {dsp::sse42::DspFftInverseDecimatedQuad_Sse42, kDirections[1]}};
 
 // Runs the kernel on src (8 m points) out of place at a misalignment, or in place.
-std::vector<float> runQuad(const QuadDirection& q, const Level0Tables& tables,
+std::vector<float> runQuad(const QuadDirection& q, const MediumTables& tables,
                            const std::vector<float>& src, bool inPlace, std::size_t misalign)
 {
     const int64_t m = static_cast<int64_t>(src.size() / 16);
@@ -232,7 +232,7 @@ TEST_P(DecimatedQuad, EachSequenceGivesTheMediumTransformsBits)
 {
     const int order = GetParam();
     const int64_t m = int64_t{1} << order;
-    const Level0Tables tables(order);
+    const MediumTables tables(order);
     std::vector<float> src = ffttest::randomFloats(16 * m, 500 + order);
     for (const QuadDirection& q : kQuads)
     {
@@ -274,7 +274,7 @@ TEST(DecimatedQuad, PointsItNeverReadsChangeNothing)
 {
     const int order = 8;
     const int64_t m = int64_t{1} << order;
-    const Level0Tables tables(order);
+    const MediumTables tables(order);
     std::vector<float> zeros = ffttest::randomFloats(16 * m, 600);
     std::vector<float> nans = zeros;
     for (int64_t p = 0; p < m; ++p)
@@ -292,7 +292,7 @@ TEST(DecimatedQuad, PointsItNeverReadsChangeNothing)
 TEST(DecimatedQuad, ImpulseOfTheFirstSequenceAtSixtyFourPoints)
 {
     const int64_t m = 64;
-    const Level0Tables tables(6);
+    const MediumTables tables(6);
     std::vector<float> src(16 * m, 0.0f);
     src[0] = 1.0f;
     for (const QuadDirection& q : kQuads)
