@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "fft/FftRealSplit.h" // the split and merge passes of every level
 #include "fft/FftTables.h"
 
 namespace dsp
@@ -33,22 +34,5 @@ void DspFftForwardMediumScaled_Sse42(const float* src, float* dst, int64_t n, co
 void DspFftInverseMediumScaled_Sse42(const float* src, float* dst, int64_t n, const float* twiddles,
                                      const int32_t* bitReverse, float* buffer, float scale);
 
-// ---- real split and merge -----------------------------------------------------------------------
-
-// The split table of a real transform of 2^order points (order 5 to 29), and the merge table, from
-// the quarter-wave sine table of order sineOrder (>= order).
-void* DspFftMakeRealHalfTwiddles_Sse42(int32_t order, const float* sineTable, int32_t sineOrder,
-                                       void* table);
-void* DspFftMakeRealTwiddles_Sse42(int32_t order, const float* sineTable, int32_t sineOrder,
-                                   void* table);
-
-// In place over the m = N/2 complex values of a half-length forward spectrum Z (m a power of two,
-// at least 16): turns Z[1 .. m - 1] into the real spectrum X[1 .. m - 1]; value 0 is not touched
-// (the caller folds the DC and N/2 terms).
-void DspFftRealForwardSplit_Sse42(float* buffer, int64_t m, const float* splitTable);
-
-// Reads m complex values X[0 .. m - 1] at src and writes the input of the half-length inverse at
-// dst[1 .. m - 1] (src may equal dst); value 0 is not touched.
-void DspFftRealInverseMerge_Sse42(const float* src, float* dst, int64_t m, const float* mergeTable);
 } // namespace sse42
 } // namespace dsp

@@ -1,11 +1,11 @@
-// The SSE4.2 level's real split and merge passes and their two tables: a real transform of N
-// points runs as a complex transform of N/2 points between them.
+// The real split and merge passes and their two tables at every level: a real transform of N
+// points runs as a complex transform of N/2 points between them. One body for the four levels;
+// the level picks the vector, the order of the table entries and where the tables are blocked.
 #include "core/DspLevel.h"
 
 #include "core/AlignUp.h"
 #include "core/DspLevelWarnings.h"
-#include "fft/FftMedium.h"
-#include "fft/FftMediumPlan.h"
+#include "fft/FftRealSplit.h"
 #include "fft/FftRealSplitPasses.h"
 
 DSP_LEVEL_WARNINGS_BEGIN
@@ -14,13 +14,25 @@ namespace dsp::DSP_LEVEL_NS
 {
 namespace
 {
-using fft::realsplit::kBlockedHalfLength;
 using fft::realsplit::kFinePairs;
+using fft::realsplit::Pass;
+using fft::realsplit::TableOrder;
 
-// Entry m of a run in table order serves k = m + 2 for even m and k = m for odd m (pairs swapped).
-int64_t swappedPair(int64_t m)
+// Levels 0 and 1 keep a run's entries pair-swapped and block their tables from half length 2^20
+// (level 0) or 2^18 (level 1, whose plain table would reach 1 GB at order 29); levels 2 and 3 keep
+// them in natural order and never block (order 27 at most: 256 MB).
+constexpr TableOrder kTableOrder = kLevel <= 1 ? TableOrder::pairSwapped : TableOrder::natural;
+constexpr int64_t kBlockedHalfLength = kLevel == 0   ? int64_t{1} << 20
+                                       : kLevel == 1 ? int64_t{1} << 18
+                                                     : fft::realsplit::kNeverBlocked;
+
+// The k that table entry j serves.
+int64_t kOfEntry(int64_t j)
 {
-    return m % 2 == 0 ? m + 2 : m;
+    if constexpr (kTableOrder == TableOrder::pairSwapped)
+        return j % 2 == 0 ? j + 2 : j;
+    else
+        return j + 1;
 }
 
 // Writes one table; entry(k) gives the pair of floats for k (split or merge values).
@@ -30,15 +42,15 @@ template <class Entry> void* writeTable(int32_t order, float* out, Entry entry)
     int64_t count = quarter;
     if (n / 2 >= kBlockedHalfLength)
     {
-        // Blocked: the fine twiddles W^r, r = 1 .. 1024 (pairs swapped), then the coarse ones
+        // Blocked: the fine twiddles W^r, r = 1 .. 1024 (in table order), then the coarse ones
         // W^(1024 j) in natural order.
         count = kFinePairs + n / (4 * kFinePairs);
-        for (int64_t m = 0; m < kFinePairs; ++m) entry.twiddle(swappedPair(m), out + 2 * m);
+        for (int64_t j = 0; j < kFinePairs; ++j) entry.twiddle(kOfEntry(j), out + 2 * j);
         for (int64_t j = 0; j < n / (4 * kFinePairs); ++j)
             entry.twiddle(kFinePairs * j, out + 2 * (kFinePairs + j));
     }
     else
-        for (int64_t m = 0; m < quarter; ++m) entry.unblocked(swappedPair(m), out + 2 * m);
+        for (int64_t j = 0; j < quarter; ++j) entry.unblocked(kOfEntry(j), out + 2 * j);
     return alignUp(out + 2 * count);
 }
 
@@ -63,20 +75,16 @@ SineReader reader(int32_t order, const float* sineTable, int32_t sineOrder)
     return {sineTable, sineOrder - order, (int64_t{1} << order) / 4};
 }
 
-template <fft::realsplit::Pass kPass>
-void runPass(const float* src, float* dst, int64_t m, const float* table)
+// One pass at vector type V over this level's tables.
+template <Pass kPass, class V> void runPass(const float* src, float* dst, int64_t m, const float* t)
 {
-    const bool aligned =
-        ((reinterpret_cast<uintptr_t>(src) | reinterpret_cast<uintptr_t>(dst)) & 15) == 0;
-    if (aligned)
-        fft::realsplit::wholePass<kPass, true>(src, dst, m, table);
-    else
-        fft::realsplit::wholePass<kPass, false>(src, dst, m, table);
+    if (m <= 0) return;
+    fft::realsplit::runPass<kPass, V, kTableOrder, kBlockedHalfLength>(src, dst, m, t);
 }
 } // namespace
 
-void* DspFftMakeRealHalfTwiddles_Sse42(int32_t order, const float* sineTable, int32_t sineOrder,
-                                       void* table)
+void* DSP_LEVEL_FN(DspFftMakeRealHalfTwiddles)(int32_t order, const float* sineTable,
+                                               int32_t sineOrder, void* table)
 {
     struct SplitEntry : SineReader
     {
@@ -91,8 +99,8 @@ void* DspFftMakeRealHalfTwiddles_Sse42(int32_t order, const float* sineTable, in
                       SplitEntry{reader(order, sineTable, sineOrder)});
 }
 
-void* DspFftMakeRealTwiddles_Sse42(int32_t order, const float* sineTable, int32_t sineOrder,
-                                   void* table)
+void* DSP_LEVEL_FN(DspFftMakeRealTwiddles)(int32_t order, const float* sineTable, int32_t sineOrder,
+                                           void* table)
 {
     struct MergeEntry : SineReader
     {
@@ -102,16 +110,31 @@ void* DspFftMakeRealTwiddles_Sse42(int32_t order, const float* sineTable, int32_
                       MergeEntry{reader(order, sineTable, sineOrder)});
 }
 
-void DspFftRealForwardSplit_Sse42(float* buffer, int64_t m, const float* splitTable)
+void DSP_LEVEL_FN(DspFftRealForwardSplit)(float* buffer, int64_t m, const float* splitTable)
 {
-    if (m <= 0) return;
-    runPass<fft::realsplit::Pass::split>(buffer, buffer, m, splitTable);
+    runPass<Pass::split, simd::VecF>(buffer, buffer, m, splitTable);
 }
 
-void DspFftRealInverseMerge_Sse42(const float* src, float* dst, int64_t m, const float* mergeTable)
+void DSP_LEVEL_FN(DspFftRealInverseMerge)(const float* src, float* dst, int64_t m,
+                                          const float* mergeTable)
 {
-    if (m <= 0) return;
-    runPass<fft::realsplit::Pass::merge>(src, dst, m, mergeTable);
+    runPass<Pass::merge, simd::VecF>(src, dst, m, mergeTable);
 }
+
+#if DSP_LEVEL >= 2
+// The large orders at 8 floats a vector, over the same tables and with the same bits: a front run
+// starts 8 bytes past a vector boundary, so at 16 floats every one of its loads and stores spans
+// two cache lines, at 8 floats every other one.
+void DSP_LEVEL_FN(DspFftRealForwardSplitLarge)(float* buffer, int64_t m, const float* splitTable)
+{
+    runPass<Pass::split, simd::F8>(buffer, buffer, m, splitTable);
+}
+
+void DSP_LEVEL_FN(DspFftRealInverseMergeLarge)(const float* src, float* dst, int64_t m,
+                                               const float* mergeTable)
+{
+    runPass<Pass::merge, simd::F8>(src, dst, m, mergeTable);
+}
+#endif
 DSP_LEVEL_WARNINGS_END
 } // namespace dsp::DSP_LEVEL_NS

@@ -1,19 +1,24 @@
-// The SSE4.2 level's real split and merge passes and their tables, at pass level: the split turns
+// The real split and merge passes and their tables at every level, at pass level: the split turns
 // the half-length spectrum Z of z[n] = x[2n] + i x[2n + 1] into the real spectrum X of x, the merge
 // turns X into 2 Z. Oracles: the naive double DFT and FFTW (double); the inputs of a pass are the
-// oracle's spectra rounded to floats.
+// oracle's spectra rounded to floats. Every value is computed by the same operations at every
+// level, so the levels whose tables have one form (plain or blocked) agree bit for bit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstring>
+#include <limits>
+#include <string>
 #include <vector>
 
-#include "fft/FftMedium.h"
+#include "fft/FftRealSplit.h"
 #include "primitives/fft/FftTestTables.h"
 #include "support/FloatBits.h"
 #include "support/GuardedBuffer.h"
 #include "support/NaiveDft.h"
+#include "support/RunnableLevels.h"
 
 namespace
 {
@@ -21,26 +26,75 @@ using vtest::bitsOf;
 using vtest::GuardedBuffer;
 using Spectrum = std::vector<std::complex<double>>;
 
-constexpr int kFirstBlockedOrder = 21;
+using MakeTable = void* (*)(int32_t order, const float* sineTable, int32_t sineOrder, void* table);
+using Split = void (*)(float* buffer, int64_t m, const float* splitTable);
+using Merge = void (*)(const float* src, float* dst, int64_t m, const float* mergeTable);
 
-// Entry m of a table serves k = 2, 1, 4, 3, ... (pairs swapped).
-int64_t kOfEntry(int64_t m)
+constexpr int kNeverBlocked = 99;
+
+// One level's copy of the passes: the level column of every case here. The Large copies run the
+// level's 8-float passes over the same tables.
+struct SplitCopy
 {
-    return m % 2 == 0 ? m + 2 : m;
+    const char* name;
+    int level;
+    MakeTable makeHalf, makeRaw;
+    Split split;
+    Merge merge;
+    int firstOrder, lastOrder; // the orders it serves in the sweep (up to 22)
+    int firstBlockedOrder;     // from here its tables are blocked
+    bool pairSwapped;          // a run's entries k + 1, k, k + 3, k + 2, ... (else k, k + 1, ...)
+    int vectorValues;          // complex values a vector: its passes need 4 times as many at least
+};
+
+// clang-format off
+const SplitCopy kCopies[] = {
+    {"Sse42", 0, dsp::sse42::DspFftMakeRealHalfTwiddles_Sse42, dsp::sse42::DspFftMakeRealTwiddles_Sse42,
+     dsp::sse42::DspFftRealForwardSplit_Sse42, dsp::sse42::DspFftRealInverseMerge_Sse42, 5, 22, 21, true, 2},
+    {"Avx2", 1, dsp::avx2::DspFftMakeRealHalfTwiddles_Avx2, dsp::avx2::DspFftMakeRealTwiddles_Avx2,
+     dsp::avx2::DspFftRealForwardSplit_Avx2, dsp::avx2::DspFftRealInverseMerge_Avx2, 5, 22, 19, true, 4},
+    {"Avx512", 2, dsp::avx512::DspFftMakeRealHalfTwiddles_Avx512, dsp::avx512::DspFftMakeRealTwiddles_Avx512,
+     dsp::avx512::DspFftRealForwardSplit_Avx512, dsp::avx512::DspFftRealInverseMerge_Avx512, 6, 19, kNeverBlocked, false, 8},
+    {"Avx512Large", 2, dsp::avx512::DspFftMakeRealHalfTwiddles_Avx512, dsp::avx512::DspFftMakeRealTwiddles_Avx512,
+     dsp::avx512::DspFftRealForwardSplitLarge_Avx512, dsp::avx512::DspFftRealInverseMergeLarge_Avx512, 20, 22, kNeverBlocked, false, 4},
+    {"Apx", 3, dsp::apx::DspFftMakeRealHalfTwiddles_Apx, dsp::apx::DspFftMakeRealTwiddles_Apx,
+     dsp::apx::DspFftRealForwardSplit_Apx, dsp::apx::DspFftRealInverseMerge_Apx, 6, 19, kNeverBlocked, false, 8},
+    {"ApxLarge", 3, dsp::apx::DspFftMakeRealHalfTwiddles_Apx, dsp::apx::DspFftMakeRealTwiddles_Apx,
+     dsp::apx::DspFftRealForwardSplitLarge_Apx, dsp::apx::DspFftRealInverseMergeLarge_Apx, 20, 22, kNeverBlocked, false, 4},
+};
+// clang-format on
+constexpr int kCopyCount = sizeof(kCopies) / sizeof(kCopies[0]);
+// The copies that have table builders of their own (one a level).
+constexpr int kTableCopies[] = {0, 1, 2, 4};
+
+const char* cannotRun(const SplitCopy& copy)
+{
+    return vtest::codeLevelRunnable(copy.level) ? nullptr : "this processor cannot run the level";
 }
 
-// Both tables of a real order, built from the sine table its initialisation would pass.
+bool blocked(const SplitCopy& copy, int order)
+{
+    return order >= copy.firstBlockedOrder;
+}
+
+// Entry j of a table serves k = 2, 1, 4, 3, ... (pairs swapped) or k = j + 1.
+int64_t kOfEntry(const SplitCopy& copy, int64_t j)
+{
+    return copy.pairSwapped ? (j % 2 == 0 ? j + 2 : j) : j + 1;
+}
+
+// Both tables of a real order, built from the sine table its initialisation would pass or from a
+// finer one.
 struct RealTables
 {
-    explicit RealTables(int order)
-        : sine(order), entries(order >= kFirstBlockedOrder ? 1024 + (int64_t{1} << order) / 4096
-                                                           : (int64_t{1} << order) / 4),
+    RealTables(const SplitCopy& copy, int order, int sineOrder = 0)
+        : sine(std::max(order, sineOrder)),
+          entries(blocked(copy, order) ? 1024 + (int64_t{1} << order) / 4096
+                                       : (int64_t{1} << order) / 4),
           split(2 * entries), merge(2 * entries)
     {
-        splitEnd = dsp::sse42::DspFftMakeRealHalfTwiddles_Sse42(order, sine.table(), sine.order(),
-                                                                split.data());
-        mergeEnd = dsp::sse42::DspFftMakeRealTwiddles_Sse42(order, sine.table(), sine.order(),
-                                                            merge.data());
+        splitEnd = copy.makeHalf(order, sine.table(), sine.order(), split.data());
+        mergeEnd = copy.makeRaw(order, sine.table(), sine.order(), merge.data());
     }
     ffttest::SineTableFor sine;
     int64_t entries;
@@ -49,77 +103,164 @@ struct RealTables
     void* mergeEnd;
 };
 
-TEST(RealSplitTables, OrderFiveHoldsItsEntriesInPairSwappedOrder)
-{
-    const RealTables tables(5);
-    ASSERT_EQ(tables.entries, 8);
-    const int64_t expectedK[8] = {2, 1, 4, 3, 6, 5, 8, 7};
-    for (int64_t m = 0; m < 8; ++m)
-    {
-        const int64_t k = kOfEntry(m);
-        EXPECT_EQ(k, expectedK[m]);
-        const float c = ffttest::nearestCos(k, 32), s = ffttest::nearestSin(k, 32);
-        EXPECT_EQ(tables.split.data()[2 * m], 0.5f * c) << "k " << k;
-        EXPECT_EQ(tables.split.data()[2 * m + 1], static_cast<float>(0.5 - 0.5 * double{s}))
-            << "k " << k;
-        EXPECT_EQ(tables.merge.data()[2 * m], c) << "k " << k;
-        EXPECT_EQ(tables.merge.data()[2 * m + 1], -s) << "k " << k;
-    }
-    // k = N/4 = 8 (entry 6): exactly (0, 0) and (0, -1).
-    EXPECT_EQ(bitsOf(tables.split.data()[12]), 0u);
-    EXPECT_EQ(bitsOf(tables.split.data()[13]), 0u);
-    EXPECT_EQ(bitsOf(tables.merge.data()[12]), 0u);
-    EXPECT_EQ(tables.merge.data()[13], -1.0f);
-}
+// ---- tables -------------------------------------------------------------------------------------
 
-// Every unblocked order up to 20 holds N/4 entries in 2N bytes; the builder returns the boundary
-// after them and writes nothing else.
-TEST(RealSplitTables, UnblockedTablesFollowTheSineTable)
+class RealSplitTables : public ::testing::TestWithParam<int>
 {
-    for (int order = 5; order <= 20; ++order)
+protected:
+    const SplitCopy& copy() const { return kCopies[GetParam()]; }
+    void SetUp() override
     {
-        const RealTables tables(order);
-        const int64_t n = int64_t{1} << order;
-        EXPECT_EQ(tables.splitEnd, ffttest::boundaryAfter(tables.split.data() + n / 2));
-        EXPECT_EQ(tables.mergeEnd, ffttest::boundaryAfter(tables.merge.data() + n / 2));
-        EXPECT_TRUE(tables.split.guardsIntact() && tables.merge.guardsIntact()) << order;
-        // Up to order 10 the nearest floats (the stored sine table's), above within its error.
-        const long double tolerance = 2.0L * std::ldexp(1.0L, -24);
-        for (int64_t m = 0; m < tables.entries; ++m)
+        if (const char* why = cannotRun(copy())) GTEST_SKIP() << copy().name << ": " << why;
+    }
+};
+
+// The smallest order a level serves holds its entries in the level's order, each the sine
+// table's cos/2, 1/2 - sin/2 or cos, -sin; the entry of k = N/4 is exactly (0, 0) and (0, -1).
+TEST_P(RealSplitTables, SmallestOrderHoldsItsEntriesInTheLevelsOrder)
+{
+    const int order = copy().firstOrder;
+    const int64_t n = int64_t{1} << order;
+    const RealTables tables(copy(), order);
+    ASSERT_EQ(tables.entries, n / 4);
+    const std::vector<int64_t> swapped = {2, 1, 4, 3, 6, 5, 8, 7};
+    for (int64_t j = 0; j < n / 4; ++j)
+    {
+        const int64_t k = kOfEntry(copy(), j);
+        EXPECT_EQ(k, copy().pairSwapped ? swapped[j] : j + 1);
+        const float c = ffttest::nearestCos(k, n), s = ffttest::nearestSin(k, n);
+        EXPECT_EQ(tables.split.data()[2 * j], 0.5f * c) << "k " << k;
+        EXPECT_EQ(tables.split.data()[2 * j + 1], static_cast<float>(0.5 - 0.5 * double{s}))
+            << "k " << k;
+        EXPECT_EQ(tables.merge.data()[2 * j], c) << "k " << k;
+        EXPECT_EQ(tables.merge.data()[2 * j + 1], -s) << "k " << k;
+        if (k == n / 4)
         {
-            const int64_t k = kOfEntry(m);
-            const float c = tables.merge.data()[2 * m], s = -tables.merge.data()[2 * m + 1];
-            if (order <= 10)
-            {
-                ASSERT_EQ(c, ffttest::nearestCos(k, n)) << order << " k " << k;
-                ASSERT_EQ(s, ffttest::nearestSin(k, n)) << order << " k " << k;
-            }
-            ASSERT_LE(std::fabs(c - ffttest::exactCos(k, n)), tolerance) << order << " k " << k;
-            ASSERT_LE(std::fabs(s - ffttest::exactSin(k, n)), tolerance) << order << " k " << k;
-            ASSERT_EQ(tables.split.data()[2 * m], 0.5f * c);
-            ASSERT_EQ(tables.split.data()[2 * m + 1], static_cast<float>(0.5 - 0.5 * double{s}));
+            EXPECT_EQ(bitsOf(tables.split.data()[2 * j]), 0u);
+            EXPECT_EQ(bitsOf(tables.split.data()[2 * j + 1]), 0u);
+            EXPECT_EQ(bitsOf(tables.merge.data()[2 * j]), 0u);
+            EXPECT_EQ(tables.merge.data()[2 * j + 1], -1.0f);
         }
     }
 }
 
-TEST(RealSplitTables, BlockedTablesHoldFineAndCoarseTwiddles)
+// Every unblocked order up to 20 holds N/4 entries in 2N bytes; the builder returns the boundary
+// after them and writes nothing else. Each value is the sine table's, from the order's own table
+// and from one two orders finer.
+TEST_P(RealSplitTables, UnblockedTablesFollowTheSineTable)
 {
-    const int order = kFirstBlockedOrder;
-    const int64_t n = int64_t{1} << order;
-    const RealTables tables(order);
-    ASSERT_EQ(tables.entries, 1024 + 512);
-    EXPECT_EQ(tables.splitEnd, ffttest::boundaryAfter(tables.split.data() + 2 * tables.entries));
-    EXPECT_EQ(0, std::memcmp(tables.split.data(), tables.merge.data(), 8 * tables.entries));
-    const float* t = tables.merge.data();
-    for (int64_t e = 0; e < tables.entries; ++e)
+    for (int order = copy().firstOrder; order <= std::min(20, copy().firstBlockedOrder - 1);
+         ++order)
+        for (const int finer : {0, std::max(order, 10) + 2})
+        {
+            const RealTables tables(copy(), order, finer);
+            const int64_t n = int64_t{1} << order;
+            EXPECT_EQ(tables.splitEnd, ffttest::boundaryAfter(tables.split.data() + n / 2));
+            EXPECT_EQ(tables.mergeEnd, ffttest::boundaryAfter(tables.merge.data() + n / 2));
+            EXPECT_TRUE(tables.split.guardsIntact() && tables.merge.guardsIntact()) << order;
+            const float* sine = tables.sine.table();
+            const int shift = tables.sine.order() - order;
+            // Up to order 10 from the stored table the nearest floats, else within its error.
+            const long double tolerance = 2.0L * std::ldexp(1.0L, -24);
+            for (int64_t j = 0; j < tables.entries; ++j)
+            {
+                const int64_t k = kOfEntry(copy(), j);
+                const float c = tables.merge.data()[2 * j], s = -tables.merge.data()[2 * j + 1];
+                ASSERT_EQ(bitsOf(c), bitsOf(sine[(n / 4 - k) << shift])) << order << " k " << k;
+                ASSERT_EQ(bitsOf(s), bitsOf(sine[k << shift])) << order << " k " << k;
+                if (order <= 10 && finer == 0)
+                {
+                    ASSERT_EQ(c, ffttest::nearestCos(k, n)) << order << " k " << k;
+                    ASSERT_EQ(s, ffttest::nearestSin(k, n)) << order << " k " << k;
+                }
+                ASSERT_LE(std::fabs(c - ffttest::exactCos(k, n)), tolerance) << order << " k " << k;
+                ASSERT_LE(std::fabs(s - ffttest::exactSin(k, n)), tolerance) << order << " k " << k;
+                ASSERT_EQ(tables.split.data()[2 * j], 0.5f * c);
+                ASSERT_EQ(tables.split.data()[2 * j + 1],
+                          static_cast<float>(0.5 - 0.5 * double{s}));
+            }
+        }
+}
+
+// From the level's first blocked order on, both tables are the same 1024 fine twiddles (pairs
+// swapped) and N/4096 coarse ones, 8192 + N/512 bytes. Levels 2 and 3 never block: order 22 still
+// has its N/4 entries in 2N bytes.
+TEST_P(RealSplitTables, BlockedTablesHoldFineAndCoarseTwiddles)
+{
+    if (copy().firstBlockedOrder > 22)
     {
-        const int64_t k = e < 1024 ? kOfEntry(e) : 1024 * (e - 1024);
-        ASSERT_LE(std::fabs(t[2 * e] - ffttest::exactCos(k, n)), 2.0L * std::ldexp(1.0L, -24)) << e;
-        ASSERT_LE(std::fabs(t[2 * e + 1] + ffttest::exactSin(k, n)), 2.0L * std::ldexp(1.0L, -24))
-            << e;
+        const int order = 22;
+        const RealTables tables(copy(), order);
+        EXPECT_EQ(tables.splitEnd, ffttest::boundaryAfter(tables.split.data() + (1 << order) / 2));
+        EXPECT_EQ(tables.mergeEnd, ffttest::boundaryAfter(tables.merge.data() + (1 << order) / 2));
+        EXPECT_EQ(tables.merge.data()[2 * ((1 << order) / 4 - 1) + 1], -1.0f); // k = N/4
+        EXPECT_TRUE(tables.split.guardsIntact() && tables.merge.guardsIntact());
+        return;
     }
-    EXPECT_EQ(t[2 * 1024], 1.0f); // W^0
-    EXPECT_TRUE(tables.split.guardsIntact() && tables.merge.guardsIntact());
+    for (int order = copy().firstBlockedOrder; order <= 21; ++order)
+    {
+        const int64_t n = int64_t{1} << order;
+        const RealTables tables(copy(), order);
+        ASSERT_EQ(tables.entries, 1024 + n / 4096);
+        const auto* start = reinterpret_cast<const char*>(tables.split.data());
+        EXPECT_EQ(tables.splitEnd, ffttest::boundaryAfter(start + 8192 + n / 512));
+        EXPECT_EQ(0, std::memcmp(tables.split.data(), tables.merge.data(), 8 * tables.entries));
+        const float* t = tables.merge.data();
+        for (int64_t e = 0; e < tables.entries; ++e)
+        {
+            const int64_t k = e < 1024 ? kOfEntry(copy(), e) : 1024 * (e - 1024);
+            ASSERT_LE(std::fabs(t[2 * e] - ffttest::exactCos(k, n)), 2.0L * std::ldexp(1.0L, -24))
+                << e;
+            ASSERT_LE(std::fabs(t[2 * e + 1] + ffttest::exactSin(k, n)),
+                      2.0L * std::ldexp(1.0L, -24))
+                << e;
+        }
+        EXPECT_EQ(t[2 * 1024], 1.0f); // W^0
+        EXPECT_TRUE(tables.split.guardsIntact() && tables.merge.guardsIntact());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, RealSplitTables, ::testing::ValuesIn(kTableCopies),
+                         [](const ::testing::TestParamInfo<int>& info)
+                         { return std::string(kCopies[info.param].name); });
+
+// From one sine table every level writes the same values for a k: levels 0 and 1 the same bytes
+// where their tables have one form, levels 2 and 3 the same bytes, and level 2's entry j the
+// value level 0 holds for k = j + 1.
+TEST(RealSplitTablesAcrossLevels, OneValueForEveryK)
+{
+    for (int level = 1; level <= 3; ++level)
+        if (!vtest::codeLevelRunnable(level))
+            GTEST_SKIP() << "this processor cannot run level " << vtest::codeLevelName(level);
+    for (int order = 6; order <= 22; ++order)
+    {
+        const RealTables sse42(kCopies[0], order), avx2(kCopies[1], order);
+        const RealTables avx512(kCopies[2], order), apx(kCopies[4], order);
+        const int64_t bytes = 8 * avx512.entries;
+        EXPECT_EQ(0, std::memcmp(avx512.split.data(), apx.split.data(), bytes)) << order;
+        EXPECT_EQ(0, std::memcmp(avx512.merge.data(), apx.merge.data(), bytes)) << order;
+        if (blocked(kCopies[0], order) == blocked(kCopies[1], order))
+        {
+            EXPECT_EQ(0, std::memcmp(sse42.split.data(), avx2.split.data(), 8 * sse42.entries))
+                << order;
+            EXPECT_EQ(0, std::memcmp(sse42.merge.data(), avx2.merge.data(), 8 * sse42.entries))
+                << order;
+        }
+        if (blocked(kCopies[0], order)) continue;
+        for (int64_t j = 0; j < sse42.entries; ++j)
+        {
+            const int64_t k = kOfEntry(kCopies[0], j);
+            for (int part = 0; part < 2; ++part)
+            {
+                ASSERT_EQ(bitsOf(sse42.split.data()[2 * j + part]),
+                          bitsOf(avx512.split.data()[2 * (k - 1) + part]))
+                    << order << " k " << k;
+                ASSERT_EQ(bitsOf(sse42.merge.data()[2 * j + part]),
+                          bitsOf(avx512.merge.data()[2 * (k - 1) + part]))
+                    << order << " k " << k;
+            }
+        }
+    }
 }
 
 // ---- passes -------------------------------------------------------------------------------------
@@ -136,6 +277,29 @@ Spectrum realSpectrum(const std::vector<float>& x)
     Spectrum full = vtest::naiveRealDft(x.data(), static_cast<int>(x.size()), -1);
     full.resize(x.size() / 2 + 1);
     return full;
+}
+
+// A signal of one order and its two spectra, kept while the cases of that order run (the cases
+// go order by order).
+struct Oracle
+{
+    int order = -1;
+    unsigned seed = 0;
+    std::vector<float> x;
+    Spectrum half, real;
+};
+const Oracle& oracleFor(int order, unsigned seed)
+{
+    static Oracle cached;
+    if (cached.order != order || cached.seed != seed)
+    {
+        cached.order = order;
+        cached.seed = seed;
+        cached.x = ffttest::randomFloats(int64_t{1} << order, seed);
+        cached.half = halfSpectrum(cached.x);
+        cached.real = realSpectrum(cached.x);
+    }
+    return cached;
 }
 
 // Values 0 .. m - 1 of a spectrum as floats; value 0 is (re + im of bin 0, re - im of bin 0) for Z,
@@ -161,8 +325,8 @@ enum class Which
 
 // One pass over a copy of `in` placed misalign bytes past a 64-byte boundary; the merge out of
 // place when asked, into a destination with the same misalignment.
-std::vector<float> runPass(Which which, const std::vector<float>& in, const float* table,
-                           std::size_t misalign = 0, bool outOfPlace = false,
+std::vector<float> runPass(const SplitCopy& copy, Which which, const std::vector<float>& in,
+                           const float* table, std::size_t misalign = 0, bool outOfPlace = false,
                            bool* guards = nullptr)
 {
     const int64_t m = static_cast<int64_t>(in.size() / 2);
@@ -171,9 +335,9 @@ std::vector<float> runPass(Which which, const std::vector<float>& in, const floa
     float* out = outOfPlace ? dst.data() : src.data();
     if (outOfPlace) std::memcpy(dst.data(), in.data(), in.size() * sizeof(float));
     if (which == Which::split)
-        dsp::sse42::DspFftRealForwardSplit_Sse42(src.data(), m, table);
+        copy.split(src.data(), m, table);
     else
-        dsp::sse42::DspFftRealInverseMerge_Sse42(src.data(), out, m, table);
+        copy.merge(src.data(), out, m, table);
     if (guards) *guards = src.guardsIntact() && dst.guardsIntact();
     if (outOfPlace)
     {
@@ -183,37 +347,63 @@ std::vector<float> runPass(Which which, const std::vector<float>& in, const floa
     return std::vector<float>(out, out + in.size());
 }
 
-// max |ours - reference| over values 1 .. m - 1, relative to sqrt(N).
-double worstError(const std::vector<float>& ours, const Spectrum& ref, double factor)
+// max |ours - reference| over values 1 .. m - 1, relative to sqrt(N) or to the reference's
+// largest magnitude.
+struct Errors
+{
+    double perRootN = 0.0, perPeak = 0.0;
+};
+Errors errorsOf(const std::vector<float>& ours, const Spectrum& ref, double factor)
 {
     const int64_t m = static_cast<int64_t>(ours.size() / 2);
-    double worst = 0.0;
+    double worst = 0.0, peak = 0.0;
     for (int64_t k = 1; k < m; ++k)
+    {
         worst = std::max(
             worst, std::abs(std::complex<double>(ours[2 * k], ours[2 * k + 1]) - factor * ref[k]));
-    return worst / std::sqrt(2.0 * static_cast<double>(m));
+        peak = std::max(peak, std::abs(factor * ref[k]));
+    }
+    return {worst / std::sqrt(2.0 * static_cast<double>(m)), worst / peak};
 }
 
-class RealPasses : public ::testing::TestWithParam<int>
+// A case: a level's copy of the passes at one order.
+struct PassCase
 {
+    int copy;
+    int order;
+};
+
+class RealPasses : public ::testing::TestWithParam<PassCase>
+{
+protected:
+    const SplitCopy& copy() const { return kCopies[GetParam().copy]; }
+    int order() const { return GetParam().order; }
+    // The middle value's entry is exact unless the twiddle is a product of two (blocked).
+    bool middleExact() const { return !blocked(copy(), order()); }
+    void SetUp() override
+    {
+        if (const char* why = cannotRun(copy())) GTEST_SKIP() << copy().name << ": " << why;
+    }
 };
 
 TEST_P(RealPasses, SplitGivesTheRealSpectrum)
 {
-    const int order = GetParam();
-    const int64_t n = int64_t{1} << order, m = n / 2;
-    const RealTables tables(order);
-    const std::vector<float> x = ffttest::randomFloats(n, 10 + order);
-    const std::vector<float> z = asFloats(halfSpectrum(x), m, false);
+    const int64_t n = int64_t{1} << order(), m = n / 2;
+    const RealTables tables(copy(), order());
+    const Oracle& oracle = oracleFor(order(), 10 + order());
+    const std::vector<float> z = asFloats(oracle.half, m, false);
     bool guards = false;
-    const std::vector<float> out = runPass(Which::split, z, tables.split.data(), 0, false, &guards);
-    EXPECT_LE(worstError(out, realSpectrum(x), 1.0), 4e-7) << "order " << order;
+    const std::vector<float> out =
+        runPass(copy(), Which::split, z, tables.split.data(), 0, false, &guards);
+    const Errors errors = errorsOf(out, oracle.real, 1.0);
+    EXPECT_LE(errors.perRootN, 4e-7);
+    EXPECT_LE(errors.perPeak, 1e-6);
     EXPECT_TRUE(guards);
     // Value 0 is the caller's.
     EXPECT_EQ(bitsOf(out[0]), bitsOf(z[0]));
     EXPECT_EQ(bitsOf(out[1]), bitsOf(z[1]));
-    // The N/4 term is the conjugate of Z[N/4]: exactly, unblocked.
-    if (order < kFirstBlockedOrder)
+    // The N/4 term is the conjugate of Z[N/4]: exactly, where its entry is exact.
+    if (middleExact())
     {
         EXPECT_EQ(out[m], z[m]);
         EXPECT_EQ(out[m + 1], -z[m + 1]);
@@ -222,67 +412,168 @@ TEST_P(RealPasses, SplitGivesTheRealSpectrum)
 
 TEST_P(RealPasses, MergeGivesTwiceTheHalfLengthSpectrum)
 {
-    const int order = GetParam();
-    const int64_t n = int64_t{1} << order, m = n / 2;
-    const RealTables tables(order);
-    const std::vector<float> x = ffttest::randomFloats(n, 20 + order);
-    const std::vector<float> spectrum = asFloats(realSpectrum(x), m, true);
+    const int64_t n = int64_t{1} << order(), m = n / 2;
+    const RealTables tables(copy(), order());
+    const Oracle& oracle = oracleFor(order(), 20 + order());
+    const std::vector<float> spectrum = asFloats(oracle.real, m, true);
     bool guards = false;
     const std::vector<float> out =
-        runPass(Which::merge, spectrum, tables.merge.data(), 0, true, &guards);
-    EXPECT_LE(worstError(out, halfSpectrum(x), 2.0), 8e-7) << "order " << order;
+        runPass(copy(), Which::merge, spectrum, tables.merge.data(), 0, true, &guards);
+    EXPECT_LE(errorsOf(out, oracle.half, 2.0).perRootN, 8e-7);
     EXPECT_TRUE(guards);
     EXPECT_EQ(bitsOf(out[0]), bitsOf(spectrum[0]));
     EXPECT_EQ(bitsOf(out[1]), bitsOf(spectrum[1]));
-    if (order < kFirstBlockedOrder)
+    if (middleExact())
     {
         EXPECT_EQ(out[m], 2.0f * spectrum[m]);
         EXPECT_EQ(out[m + 1], -2.0f * spectrum[m + 1]);
     }
 }
 
-TEST_P(RealPasses, PlacementNeverChangesABit)
+// The merge of X (with the caller's bin-0 step) followed by the inverse complex DFT of N/2 points
+// in double gives N x.
+TEST_P(RealPasses, MergeThenHalfLengthInverseGivesTheSignal)
 {
-    const int order = GetParam();
-    const int64_t n = int64_t{1} << order;
-    const RealTables tables(order);
-    const std::vector<float> values = ffttest::randomFloats(n, 30 + order);
+    const int64_t n = int64_t{1} << order(), m = n / 2;
+    const RealTables tables(copy(), order());
+    const Oracle& oracle = oracleFor(order(), 20 + order());
+    const std::vector<float> merged =
+        runPass(copy(), Which::merge, asFloats(oracle.real, m, true), tables.merge.data());
+    const Spectrum y = ffttest::fftwDouble(merged, +1);
+    double worst = 0.0, peak = 0.0;
+    for (int64_t j = 0; j < m; ++j)
+    {
+        const std::complex<double> expected(double(n) * oracle.x[2 * j],
+                                            double(n) * oracle.x[2 * j + 1]);
+        worst = std::max(worst, std::abs(y[j] - expected));
+        peak = std::max(peak, std::abs(expected));
+    }
+    EXPECT_LE(worst, 1e-6 * peak);
+}
+
+// The placement cases run to order 21, where both blocked layouts have started.
+class RealPassPlacement : public RealPasses
+{
+};
+
+// Floats 0 and 1 are the caller's: NaNs there reach no other value, and stay where they are.
+TEST_P(RealPassPlacement, ValueZeroIsNeitherReadNorWritten)
+{
+    const int64_t n = int64_t{1} << order();
+    const RealTables tables(copy(), order());
+    std::vector<float> values = ffttest::randomFloats(n, 40 + order());
     for (Which which : {Which::split, Which::merge})
     {
         const float* table = which == Which::split ? tables.split.data() : tables.merge.data();
-        const std::vector<float> reference = runPass(which, values, table);
+        const std::vector<float> reference = runPass(copy(), which, values, table);
+        std::vector<float> poisoned = values;
+        poisoned[0] = poisoned[1] = std::numeric_limits<float>::quiet_NaN();
+        for (const bool outOfPlace : {false, true})
+        {
+            if (which == Which::split && outOfPlace) continue;
+            const std::vector<float> out = runPass(copy(), which, poisoned, table, 0, outOfPlace);
+            EXPECT_EQ(bitsOf(out[0]), bitsOf(poisoned[0]));
+            EXPECT_EQ(bitsOf(out[1]), bitsOf(poisoned[1]));
+            for (std::size_t i = 2; i < values.size(); ++i)
+                ASSERT_EQ(bitsOf(out[i]), bitsOf(reference[i]))
+                    << (which == Which::split ? "split" : "merge") << ", float " << i;
+        }
+    }
+}
+
+TEST_P(RealPassPlacement, PlacementNeverChangesABit)
+{
+    const int64_t n = int64_t{1} << order();
+    const RealTables tables(copy(), order());
+    const std::vector<float> values = ffttest::randomFloats(n, 30 + order());
+    for (Which which : {Which::split, Which::merge})
+    {
+        const float* table = which == Which::split ? tables.split.data() : tables.merge.data();
+        const std::vector<float> reference = runPass(copy(), which, values, table);
         struct Placement
         {
             std::size_t misalign;
             bool outOfPlace;
         };
-        for (const Placement p : {Placement{4, false}, Placement{8, false}, Placement{12, false},
-                                  Placement{0, true}, Placement{8, true}})
+        for (const Placement p :
+             {Placement{4, false}, Placement{8, false}, Placement{12, false}, Placement{16, false},
+              Placement{32, false}, Placement{0, true}, Placement{8, true}, Placement{32, true}})
         {
             if (which == Which::split && p.outOfPlace) continue;
             bool guards = false;
             const std::vector<float> out =
-                runPass(which, values, table, p.misalign, p.outOfPlace, &guards);
+                runPass(copy(), which, values, table, p.misalign, p.outOfPlace, &guards);
             EXPECT_TRUE(guards);
             for (std::size_t i = 0; i < values.size(); ++i)
                 ASSERT_EQ(bitsOf(out[i]), bitsOf(reference[i]))
-                    << (which == Which::split ? "split" : "merge") << ", order " << order << ", +"
-                    << p.misalign << (p.outOfPlace ? " out of place" : " in place") << ", float "
-                    << i;
+                    << (which == Which::split ? "split" : "merge") << ", +" << p.misalign
+                    << (p.outOfPlace ? " out of place" : " in place") << ", float " << i;
         }
     }
 }
 
-// Orders 5 to 13 (naive DFT up to 2^12 points, FFTW above), 20 (the last unblocked order) and 21
-// (the first blocked one).
-INSTANTIATE_TEST_SUITE_P(Orders, RealPasses,
-                         ::testing::Values(5, 6, 7, 8, 9, 10, 11, 12, 13, 20, kFirstBlockedOrder),
-                         [](const ::testing::TestParamInfo<int>& info)
-                         { return "Order" + std::to_string(info.param); });
-
-TEST(RealPasses, NoPairsTouchNothing)
+// Every order each copy serves up to 22: levels 0 and 1 from 5, levels 2 and 3 from 6 (the 8-float
+// passes from 20); order by order, so that the cases of an order share their oracle.
+std::vector<PassCase> passCases(int lastOrder)
 {
-    dsp::sse42::DspFftRealForwardSplit_Sse42(nullptr, 0, nullptr);
-    dsp::sse42::DspFftRealInverseMerge_Sse42(nullptr, nullptr, 0, nullptr);
+    std::vector<PassCase> cases;
+    for (int order = 5; order <= lastOrder; ++order)
+        for (int c = 0; c < kCopyCount; ++c)
+            if (order >= kCopies[c].firstOrder && order <= kCopies[c].lastOrder)
+                cases.push_back({c, order});
+    return cases;
+}
+std::string passCaseName(const ::testing::TestParamInfo<PassCase>& info)
+{
+    return std::string(kCopies[info.param.copy].name) + "_Order" + std::to_string(info.param.order);
+}
+INSTANTIATE_TEST_SUITE_P(Orders, RealPasses, ::testing::ValuesIn(passCases(22)), passCaseName);
+INSTANTIATE_TEST_SUITE_P(Orders, RealPassPlacement, ::testing::ValuesIn(passCases(21)),
+                         passCaseName);
+
+// Every copy that can run an order (its vectors fit), on one input: the copies whose tables have
+// one form give the same bits, the 8- and 16-float passes of levels 2 and 3 included.
+TEST(RealPassesAcrossLevels, OneTableFormGivesOneResult)
+{
+    for (int order = 5; order <= 21; ++order)
+    {
+        const int64_t n = int64_t{1} << order;
+        const std::vector<float> values = ffttest::randomFloats(n, 50 + order);
+        for (Which which : {Which::split, Which::merge})
+        {
+            // The first result of each table form, and which copy gave it.
+            std::vector<float> first[2];
+            const char* firstName[2] = {nullptr, nullptr};
+            for (const SplitCopy& copy : kCopies)
+            {
+                if (cannotRun(copy) || n / 2 < 4 * copy.vectorValues) continue;
+                const RealTables tables(copy, order);
+                const std::vector<float> out =
+                    runPass(copy, which, values,
+                            which == Which::split ? tables.split.data() : tables.merge.data());
+                const int form = blocked(copy, order) ? 1 : 0;
+                if (!firstName[form])
+                {
+                    first[form] = out;
+                    firstName[form] = copy.name;
+                    continue;
+                }
+                for (std::size_t i = 0; i < values.size(); ++i)
+                    ASSERT_EQ(bitsOf(out[i]), bitsOf(first[form][i]))
+                        << (which == Which::split ? "split" : "merge") << ", order " << order
+                        << ": " << copy.name << " and " << firstName[form] << ", float " << i;
+            }
+        }
+    }
+}
+
+TEST(RealPassesAcrossLevels, NoPairsTouchNothing)
+{
+    for (const SplitCopy& copy : kCopies)
+    {
+        if (cannotRun(copy)) continue;
+        copy.split(nullptr, 0, nullptr);
+        copy.merge(nullptr, nullptr, 0, nullptr);
+    }
 }
 } // namespace
