@@ -206,6 +206,21 @@ constexpr int kRealRecords = 6;
 // layouts (every record works in the paired layout; the callers convert).
 constexpr int kRealRecordSigma[kRealRecords] = {1, -1, 1, -1, 1, -1};
 
+// The level whose routine a real slot of level 1, 2 or 3 holds (n floats, n > 2): where a later
+// level's routine would be the same as an earlier one's, the later level's tables point at the
+// earlier routine and have none of their own.
+constexpr int realOwnerOf(int level, int n, int sigma, bool scaled)
+{
+    const bool inverse = sigma > 0;
+    if (level == 3)
+    {
+        if (n == 4 || (n == 8 && inverse && !scaled) || (n == 5 && inverse && !scaled)) return 2;
+        if (n == 3) return inverse == scaled ? 2 : 1;
+    }
+    if (level >= 2 && n == 3 && inverse && !scaled) return 1;
+    return level;
+}
+
 // The level namespaces by number.
 #define DSP_FFT_LEVEL_NS_0 sse42
 #define DSP_FFT_LEVEL_NS_1 avx2

@@ -39,6 +39,27 @@ void DspFftRealOrder0(const float* src, float* dst, float scale);
 void DspFftRealOrder1Scaled(const float* src, float* dst, float scale);
 void DspFftRealOrder1(const float* src, float* dst, float scale);
 
+// The real kernel families of a level, one member for each order (2 to 5) or length (3, 5 to 7, 9
+// to 15). A level's object defines its own families' members; a table of a later level that
+// shares a member (fftkernels::realOwnerOf) points at the earlier level's.
+#define DSP_FFT_DECLARE_REAL_FAMILY(name, suffix)                                                  \
+    template <int kSize> void name##suffix(const float* src, float* dst, float scale);
+#define DSP_FFT_DECLARE_REAL_FAMILIES(level, suffix)                                               \
+    namespace DSP_FFT_LEVEL_NS(level)                                                              \
+    {                                                                                              \
+        DSP_FFT_DECLARE_REAL_FAMILY(DspFftRealSmallInvScaled, suffix)                              \
+        DSP_FFT_DECLARE_REAL_FAMILY(DspFftRealSmallInv, suffix)                                    \
+        DSP_FFT_DECLARE_REAL_FAMILY(DspFftRealSmallFwdScaled, suffix)                              \
+        DSP_FFT_DECLARE_REAL_FAMILY(DspFftRealSmallFwd, suffix)                                    \
+        DSP_FFT_DECLARE_REAL_FAMILY(DspDftRealSmallInvScaled, suffix)                              \
+        DSP_FFT_DECLARE_REAL_FAMILY(DspDftRealSmallInv, suffix)                                    \
+        DSP_FFT_DECLARE_REAL_FAMILY(DspDftRealSmallFwdScaled, suffix)                              \
+        DSP_FFT_DECLARE_REAL_FAMILY(DspDftRealSmallFwd, suffix)                                    \
+    }
+DSP_FFT_REAL_KERNEL_TABLES(DSP_FFT_DECLARE_REAL_FAMILIES)
+#undef DSP_FFT_DECLARE_REAL_FAMILIES
+#undef DSP_FFT_DECLARE_REAL_FAMILY
+
 #define DSP_FFT_DECLARE_REAL_TABLES(level, suffix)                                                 \
     namespace DSP_FFT_LEVEL_NS(level)                                                              \
     {                                                                                              \

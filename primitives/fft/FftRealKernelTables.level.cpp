@@ -17,31 +17,74 @@ DSP_LEVEL_WARNINGS_BEGIN
 
 namespace dsp::DSP_LEVEL_NS
 {
+// This level's real kernel families: orders 2 to 4 the vector kernels of the real plan, 5 the
+// complex kernel of 16 values with the split or merge; the other lengths one output a lane.
+template <int kOrder, int kSigma, bool kScaled>
+inline void realOrder(const float* src, float* dst, float scale)
+{
+    if constexpr (kOrder <= 4)
+        fft::realVectorKernel<kOrder, kSigma, kScaled>(src, dst, scale);
+    else
+        fft::realHalfComplexKernel<kSigma, kScaled, (DSP_LEVEL >= 2)>(src, dst, scale);
+}
+#define DSP_FFT_DEFINE_REAL_FAMILY(name, body, sigma, scaled)                                      \
+    template <int kSize> void DSP_LEVEL_FN(name)(const float* src, float* dst, float scale)        \
+    {                                                                                              \
+        body<kSize, sigma, scaled>(src, dst, scale);                                               \
+    }
+DSP_FFT_DEFINE_REAL_FAMILY(DspFftRealSmallInvScaled, realOrder, 1, true)
+DSP_FFT_DEFINE_REAL_FAMILY(DspFftRealSmallInv, realOrder, 1, false)
+DSP_FFT_DEFINE_REAL_FAMILY(DspFftRealSmallFwdScaled, realOrder, -1, true)
+DSP_FFT_DEFINE_REAL_FAMILY(DspFftRealSmallFwd, realOrder, -1, false)
+DSP_FFT_DEFINE_REAL_FAMILY(DspDftRealSmallInvScaled, fft::realLengthLanesKernel, 1, true)
+DSP_FFT_DEFINE_REAL_FAMILY(DspDftRealSmallInv, fft::realLengthLanesKernel, 1, false)
+DSP_FFT_DEFINE_REAL_FAMILY(DspDftRealSmallFwdScaled, fft::realLengthLanesKernel, -1, true)
+DSP_FFT_DEFINE_REAL_FAMILY(DspDftRealSmallFwd, fft::realLengthLanesKernel, -1, false)
+#undef DSP_FFT_DEFINE_REAL_FAMILY
+
 namespace
 {
 using fftkernels::Kind;
 
-// The real kernel of 2^kOrder floats: orders 0 and 1 the routines of no level, 2 to 4 the vector
-// kernels of the real plan, 5 the complex kernel of 16 values with the split or merge.
-template <int kOrder, int kSigma, bool kScaled> constexpr DspFftKernel realOrderKernel()
+// The member of level kLevel's family that serves n floats (n > 2) in a direction and scaling.
+#define DSP_FFT_REAL_MEMBER(level, suffix)                                                         \
+    if constexpr (kLevel == level)                                                                 \
+    {                                                                                              \
+        namespace at = DSP_FFT_LEVEL_NS(level);                                                    \
+        constexpr int order = fftkernels::log2Of(n);                                               \
+        if constexpr (fftkernels::isPowerOfTwo(n))                                                 \
+            return kSigma > 0 ? (kScaled ? &at::DspFftRealSmallInvScaled##suffix<order>            \
+                                         : &at::DspFftRealSmallInv##suffix<order>)                 \
+                              : (kScaled ? &at::DspFftRealSmallFwdScaled##suffix<order>            \
+                                         : &at::DspFftRealSmallFwd##suffix<order>);                \
+        else                                                                                       \
+            return kSigma > 0 ? (kScaled ? &at::DspDftRealSmallInvScaled##suffix<n>                \
+                                         : &at::DspDftRealSmallInv##suffix<n>)                     \
+                              : (kScaled ? &at::DspDftRealSmallFwdScaled##suffix<n>                \
+                                         : &at::DspDftRealSmallFwd##suffix<n>);                    \
+    }
+template <int kLevel, int n, int kSigma, bool kScaled> constexpr DspFftKernel familyMember()
 {
-    if constexpr (kOrder == 0)
-        return kScaled ? &DspFftRealOrder0Scaled : &DspFftRealOrder0;
-    else if constexpr (kOrder == 1)
-        return kScaled ? &DspFftRealOrder1Scaled : &DspFftRealOrder1;
-    else if constexpr (kOrder <= 4)
-        return &fft::realVectorKernel<kOrder, kSigma, kScaled>;
-    else
-        return &fft::realHalfComplexKernel<kSigma, kScaled, (DSP_LEVEL >= 2)>;
+    DSP_FFT_REAL_KERNEL_TABLES(DSP_FFT_REAL_MEMBER)
+    return nullptr;
 }
+#undef DSP_FFT_REAL_MEMBER
 
-// The real kernel of n floats.
+// The real kernel of n floats: 1 and 2 the routines of no level, the others the member of the
+// level that owns the slot.
 template <int n, int kSigma, bool kScaled> constexpr DspFftKernel realLengthKernel()
 {
-    if constexpr (fftkernels::isPowerOfTwo(n))
-        return realOrderKernel<fftkernels::log2Of(n), kSigma, kScaled>();
+    if constexpr (n == 1)
+        return kScaled ? &DspFftRealOrder0Scaled : &DspFftRealOrder0;
+    else if constexpr (n == 2)
+        return kScaled ? &DspFftRealOrder1Scaled : &DspFftRealOrder1;
     else
-        return &fft::realLengthLanesKernel<n, kSigma, kScaled>;
+        return familyMember<fftkernels::realOwnerOf(DSP_LEVEL, n, kSigma, kScaled), n, kSigma,
+                            kScaled>();
+}
+template <int kOrder, int kSigma, bool kScaled> constexpr DspFftKernel realOrderKernel()
+{
+    return realLengthKernel<1 << kOrder, kSigma, kScaled>();
 }
 
 // The complex kernels of 2^kOrder values and of n values (null where the level has none).

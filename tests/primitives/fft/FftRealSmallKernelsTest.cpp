@@ -292,6 +292,27 @@ TEST(RealKernelTablesLayout, SlotsHoldTheirKernels)
     }
 }
 
+// A real slot that a later level shares with an earlier one holds the earlier level's routine (the
+// one that level's own slot holds); the others hold routines of their own level.
+TEST(RealKernelTablesLayout, SharedSlotsPointAtTheEarlierLevel)
+{
+    for (int level = 2; level <= 3; ++level)
+    {
+        const std::vector<RealSlot> slots = ffttest::realSlots(level);
+        for (std::size_t i = 0; i < slots.size(); ++i)
+        {
+            const RealSlot& slot = slots[i];
+            if (!slot.real || slot.n <= 2) continue;
+            const auto ownerAt = [&](int l)
+            { return dsp::fftkernels::realOwnerOf(l, slot.n, slot.sigma, slot.scaled); };
+            for (int other = 1; other < level; ++other)
+                EXPECT_EQ(slot.kernel == ffttest::realSlots(other)[i].kernel,
+                          ownerAt(level) == ownerAt(other))
+                    << slot.name << " beside " << vtest::codeLevelName(other);
+        }
+    }
+}
+
 // Levels 2 and 3 build their kernels from one source: the same bits at every slot. The real
 // orders 2 to 4 run level 0's operations at every level: level 0's bits.
 TEST(RealKernelTablesBits, LevelsThatRunTheSameOperationsAgree)
