@@ -9,14 +9,16 @@
 //   forward: the pairs x[k], x[N - k] enter as their sum on the lanes of real parts and their
 //            difference on those of imaginary parts (one multiply-add by +-1, exact), so each
 //            pair costs one product per output; x[0] and x[N/2] enter the real parts only;
-//   inverse: R0 and R(N/2) enter as they are, Rk and Ik (k = 1 .. (N - 1)/2) with twice the
-//            cosine and minus twice the sine, the doubled constants of the unscaled kernels; the
-//            scaled kernels multiply R0 by s and the other inputs by 2s and use plain constants.
+//   inverse: y[j] = A(j) - B(j), the cosine part A from R0, R(N/2) and Rk times twice the
+//            cosine, the sine part B from Ik times twice the sine (k = 1 .. (N - 1)/2): the
+//            doubled constants of the unscaled kernels; the scaled kernels multiply R0 by s and
+//            the other inputs by 2s and use plain constants.
 //
-// The scale enters once, on the first-stage values. A sum of products starts from x[0] (or R0) and
-// folds in every further product with a fused multiply-add, in order of k. The inputs are read one
-// float at a time, the outputs written with a masked store: exactly N floats each way, every read
-// before the first write, so the destination may be the source.
+// The scale enters once, on the first-stage values. Each output is two sums of products formed
+// side by side (forward: x[0] and the odd pairs, the even pairs; inverse: A and B), each folding
+// in its products with fused multiply-adds in order of k, and one final addition. The inputs are
+// read one float at a time, the outputs written with a masked store: exactly N floats each way,
+// every read before the first write, so the destination may be the source.
 #pragma once
 
 #include "core/DspLevelWarnings.h"
@@ -47,14 +49,17 @@ template <int n> constexpr int pairedRealAt(int m)
     return n % 2 == 0 ? 2 * m : 2 * m - 1;
 }
 
-// cos and sin of 2 pi e / n for any e, each the float nearest its value.
+// cos and sin of 2 pi e / n for any e, each the float nearest its value, folded into the first
+// half turn so that c(n - e) = c(e) and s(n - e) = -s(e) hold exactly.
 template <int n> constexpr float cosOf(int e)
 {
-    return kUnitCircle<n>.cos[e % n];
+    e %= n;
+    return kUnitCircle<n>.cos[2 * e <= n ? e : n - e];
 }
 template <int n> constexpr float sinOf(int e)
 {
-    return kUnitCircle<n>.sin[e % n];
+    e %= n;
+    return 2 * e <= n ? kUnitCircle<n>.sin[e] : -kUnitCircle<n>.sin[n - e];
 }
 
 // The pairs (x[k], x[n - k]) or bins (Rk, Ik) of a length, k = 1 .. kRealPairs<n>.
@@ -88,7 +93,7 @@ struct RealLaneInverse
 {
     float alternating[kRealLanesMost]; // R(n/2) (even n): (-1)^j
     float cosine[7][kRealLanesMost];   // Rk: cos(2 pi k j / n), doubled
-    float sine[7][kRealLanesMost];     // Ik: -sin(2 pi k j / n), doubled
+    float sine[7][kRealLanesMost];     // Ik: sin(2 pi k j / n), doubled
 };
 template <int n, bool kDoubled> constexpr RealLaneInverse realLaneInverse()
 {
@@ -100,7 +105,7 @@ template <int n, bool kDoubled> constexpr RealLaneInverse realLaneInverse()
         for (int k = 1; k <= kRealPairs<n>; ++k)
         {
             t.cosine[k - 1][j] = factor * cosOf<n>(k * j);
-            t.sine[k - 1][j] = -factor * sinOf<n>(k * j);
+            t.sine[k - 1][j] = factor * sinOf<n>(k * j);
         }
     }
     return t;
@@ -172,7 +177,9 @@ inline void realLanesForward(const float* src, float* dst, float scale)
         high[k - 1] = broadcastFloat(src + n - k);
     }
 
-    RealLaneRows<n> acc;
+    // Two sums side by side, the odd pairs onto x[0] (and x[n/2]), the even pairs apart, added
+    // last.
+    RealLaneRows<n> acc, even;
     const RealLaneRows<n> firstRows = constantRows<n>(t.first), sign = constantRows<n>(t.sign);
     for (int i = 0; i < kRealLaneVectors<n>; ++i) acc.v[i] = simd::mul(firstRows.v[i], first);
     if constexpr (n % 2 == 0) foldIn<n>(acc, t.middle, middle);
@@ -183,9 +190,16 @@ inline void realLanesForward(const float* src, float* dst, float scale)
         {
             // x[k] + x[n - k] on the real parts' lanes, x[k] - x[n - k] on the imaginary ones'.
             const RealLaneVector value = atFirst(simd::fmadd(sign.v[i], high[k - 1], low[k - 1]));
-            acc.v[i] = simd::fmadd(c.v[i], value, acc.v[i]);
+            if (k % 2 == 1)
+                acc.v[i] = simd::fmadd(c.v[i], value, acc.v[i]);
+            else if (k == 2)
+                even.v[i] = simd::mul(c.v[i], value);
+            else
+                even.v[i] = simd::fmadd(c.v[i], value, even.v[i]);
         }
     }
+    if constexpr (pairs >= 2)
+        for (int i = 0; i < kRealLaneVectors<n>; ++i) acc.v[i] = simd::add(acc.v[i], even.v[i]);
     storeRows<n>(dst, acc);
 }
 
@@ -209,15 +223,24 @@ inline void realLanesInverse(const float* src, float* dst, float scale)
         im[k - 1] = atPair(broadcastFloat(src + pairedRealAt<n>(k) + 1));
     }
 
-    RealLaneRows<n> acc;
-    for (int i = 0; i < kRealLaneVectors<n>; ++i) acc.v[i] = r0;
-    if constexpr (n % 2 == 0) foldIn<n>(acc, t.alternating, middle);
+    // The cosine part A(j) and the sine part B(j) side by side; y[j] = A(j) - B(j).
+    RealLaneRows<n> cosinePart, sinePart;
+    for (int i = 0; i < kRealLaneVectors<n>; ++i) cosinePart.v[i] = r0;
+    if constexpr (n % 2 == 0) foldIn<n>(cosinePart, t.alternating, middle);
     for (int k = 1; k <= pairs; ++k)
     {
-        foldIn<n>(acc, t.cosine[k - 1], re[k - 1]);
-        foldIn<n>(acc, t.sine[k - 1], im[k - 1]);
+        foldIn<n>(cosinePart, t.cosine[k - 1], re[k - 1]);
+        if (k == 1)
+        {
+            const RealLaneRows<n> c = constantRows<n>(t.sine[0]);
+            for (int i = 0; i < kRealLaneVectors<n>; ++i) sinePart.v[i] = simd::mul(c.v[i], im[0]);
+        }
+        else
+            foldIn<n>(sinePart, t.sine[k - 1], im[k - 1]);
     }
-    storeRows<n>(dst, acc);
+    for (int i = 0; i < kRealLaneVectors<n>; ++i)
+        cosinePart.v[i] = simd::sub(cosinePart.v[i], sinePart.v[i]);
+    storeRows<n>(dst, cosinePart);
 }
 
 template <int n, int kSigma, bool kScaled>
