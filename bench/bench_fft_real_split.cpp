@@ -18,41 +18,14 @@
 
 #include "BenchFftw.h"
 #include "dsp/Dsp.h"
-#include "fft/FftRealSplit.h"
 #include "fft/FftTables.h"
 #include "fftengine/FrameworkFftEngine.h"
+#include "primitives/fft/FftRealSplitCopies.h"
 #include "support/RunnableLevels.h"
 
 namespace
 {
-using MakeTable = void* (*)(int32_t order, const float* sineTable, int32_t sineOrder, void* table);
-using Split = void (*)(float* buffer, int64_t m, const float* splitTable);
-using Merge = void (*)(const float* src, float* dst, int64_t m, const float* mergeTable);
-
-struct PassCopy
-{
-    const char* name;
-    int level;
-    MakeTable makeHalf, makeRaw;
-    Split split;
-    Merge merge;
-};
-// clang-format off
-const PassCopy kCopies[] = {
-    {"Sse42", 0, dsp::sse42::DspFftMakeRealHalfTwiddles_Sse42, dsp::sse42::DspFftMakeRealTwiddles_Sse42,
-     dsp::sse42::DspFftRealForwardSplit_Sse42, dsp::sse42::DspFftRealInverseMerge_Sse42},
-    {"Avx2", 1, dsp::avx2::DspFftMakeRealHalfTwiddles_Avx2, dsp::avx2::DspFftMakeRealTwiddles_Avx2,
-     dsp::avx2::DspFftRealForwardSplit_Avx2, dsp::avx2::DspFftRealInverseMerge_Avx2},
-    {"Avx512", 2, dsp::avx512::DspFftMakeRealHalfTwiddles_Avx512, dsp::avx512::DspFftMakeRealTwiddles_Avx512,
-     dsp::avx512::DspFftRealForwardSplit_Avx512, dsp::avx512::DspFftRealInverseMerge_Avx512},
-    {"Avx512Large", 2, dsp::avx512::DspFftMakeRealHalfTwiddles_Avx512, dsp::avx512::DspFftMakeRealTwiddles_Avx512,
-     dsp::avx512::DspFftRealForwardSplitLarge_Avx512, dsp::avx512::DspFftRealInverseMergeLarge_Avx512},
-    {"Apx", 3, dsp::apx::DspFftMakeRealHalfTwiddles_Apx, dsp::apx::DspFftMakeRealTwiddles_Apx,
-     dsp::apx::DspFftRealForwardSplit_Apx, dsp::apx::DspFftRealInverseMerge_Apx},
-    {"ApxLarge", 3, dsp::apx::DspFftMakeRealHalfTwiddles_Apx, dsp::apx::DspFftMakeRealTwiddles_Apx,
-     dsp::apx::DspFftRealForwardSplitLarge_Apx, dsp::apx::DspFftRealInverseMergeLarge_Apx},
-};
-// clang-format on
+using ffttest::RealSplitCopy;
 
 // A block from the library's 64-byte-aligned allocator.
 struct Block
@@ -70,7 +43,7 @@ struct Block
 // The split runs in place on its own output, which
 // keeps its size (the split preserves the energy of values 1 .. N/2 - 1); the merge reads one
 // source throughout.
-void pass(benchmark::State& state, const PassCopy& copy, int order, bool merge)
+void pass(benchmark::State& state, const RealSplitCopy& copy, int order, bool merge)
 {
     if (!vtest::codeLevelRunnable(copy.level))
     {
@@ -154,7 +127,7 @@ void registerAll()
         {
             const std::string tail = "/order:" + std::to_string(order);
             const std::string kind = merge ? "Merge/" : "Split/";
-            for (const PassCopy& copy : kCopies)
+            for (const RealSplitCopy& copy : ffttest::kRealSplitCopies)
                 benchmark::RegisterBenchmark((kind + copy.name + tail).c_str(),
                                              [&copy, order, merge](benchmark::State& state)
                                              { pass(state, copy, order, merge); });
@@ -169,7 +142,7 @@ void registerAll()
     // The orders of the 8-float forms, beside the 16-float passes over the same tables.
     for (const bool merge : {false, true})
         for (const int order : {20, 22})
-            for (const PassCopy& copy : kCopies)
+            for (const RealSplitCopy& copy : ffttest::kRealSplitCopies)
                 if (copy.level == 2)
                     benchmark::RegisterBenchmark((std::string(merge ? "Merge/" : "Split/") +
                                                   copy.name + "/order:" + std::to_string(order))

@@ -26,18 +26,37 @@ int32_t entryCount(int32_t n)
 {
     return (n + 3) / 4;
 }
+
+// The half entries of the twiddles (cos, -sin) in x: cos/2 in the even lanes, rounded as a float
+// product, and 1/2 + (-sin)/2 in the odd lanes, formed in double and rounded once.
+simd::VecF halfEntries(simd::VecF x)
+{
+    using V = simd::VecF;
+    using D = simd::VecD;
+    constexpr int kOddLanes = 0xAAAA & ((1 << simd::kLanes<V>)-1);
+    const D half = simd::set1<D>(0.5);
+    const auto shifted = [half](auto floats)
+    { return simd::toFloats(simd::add(half, simd::mul(half, simd::toDoubles<D>(floats)))); };
+    const V odd = simd::combine(shifted(simd::lowHalf(x)), shifted(simd::highHalf(x)));
+    return simd::blend<kOddLanes>(simd::mul(simd::set1<V>(0.5f), x), odd);
+}
 } // namespace
 
+// A vector of entries at a time (4 at level 1, 8 at levels 2 and 3), the last group masked.
 void* DSP_LEVEL_FN(DspDftMakeRealHalfTwiddles)(int32_t n, const float* tw, void* table)
 {
+    using V = simd::VecF;
+    constexpr int32_t kLanes = simd::kLanes<V>;
     float* out = alignUp(static_cast<float*>(table));
     const float* in = tw + 2 * kFirstBin;
-    for (int32_t j = 0; j < entryCount(n); ++j)
-    {
-        out[2 * j] = 0.5f * in[2 * j];
-        out[2 * j + 1] = static_cast<float>(0.5 + 0.5 * static_cast<double>(in[2 * j + 1]));
-    }
-    return out + 2 * entryCount(n);
+    const int32_t floats = 2 * entryCount(n);
+    int32_t i = 0;
+    for (; i + kLanes <= floats; i += kLanes)
+        simd::store(out + i, halfEntries(simd::loadu<V>(in + i)));
+    if (i < floats)
+        simd::storePartial(out + i, halfEntries(simd::loadPartial<V>(in + i, floats - i)),
+                           floats - i);
+    return out + floats;
 }
 
 void* DSP_LEVEL_FN(DspDftMakeRealTwiddles)(int32_t n, const float* tw, void* table)

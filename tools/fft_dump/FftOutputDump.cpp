@@ -10,6 +10,7 @@
 // in it); the bytes are the destination with 16 guard floats either side, so a stray write shows
 // too. Nothing in it depends on addresses or time. Kernels of a level this processor cannot run
 // and public transforms at such a level are recorded as skipped.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +29,7 @@
 #include "fft/FftKernelTables.h"
 #include "fft/FftMedium.h"
 #include "fft/FftRealKernelTables.h"
+#include "primitives/fft/FftRealSplitCopies.h"
 #include "support/RunnableLevels.h"
 
 namespace
@@ -325,37 +327,49 @@ void dumpMedium(Dump& dump)
     }
 }
 
+// Each level's tables (level 0's as "table real-split/merge", the others with the level's name)
+// and passes, orders 5 (or the copy's first) to 18.
 void dumpRealSplit(Dump& dump)
 {
-    using namespace dsp::sse42;
-    for (int order = 5; order <= 18; ++order)
-    {
-        const std::string o = std::to_string(order);
-        const size_t n = size_t{1} << order, m = n / 2;
-        const Sine sine(order);
-        Aligned split(n * 4 + 8320), merge(n * 4 + 8320);
-        void* splitEnd =
-            DspFftMakeRealHalfTwiddles_Sse42(order, sine.table, sine.sineOrder, split.p);
-        void* mergeEnd = DspFftMakeRealTwiddles_Sse42(order, sine.table, sine.sineOrder, merge.p);
-        dump.write("table real-split order " + o, 0, split.p,
-                   bytesBetween(split.p, static_cast<uint8_t*>(splitEnd)));
-        dump.write("table real-merge order " + o, 0, merge.p,
-                   bytesBetween(merge.p, static_cast<uint8_t*>(mergeEnd)));
+    for (const ffttest::RealSplitCopy& copy : ffttest::kRealSplitCopies)
+        for (int order = std::max(5, copy.smallestOrder()); order <= 18; ++order)
+        {
+            const std::string o = std::to_string(order), name = copy.name;
+            const std::string level = copy.level == 0 ? "" : " " + name;
+            if (!vtest::codeLevelRunnable(copy.level))
+            {
+                dump.note("real-split " + name + " order " + o + " skipped", 0);
+                continue;
+            }
+            const size_t n = size_t{1} << order, m = n / 2;
+            const Sine sine(order);
+            Aligned split(n * 4 + 8320), merge(n * 4 + 8320);
+            void* splitEnd = copy.makeHalf(order, sine.table, sine.sineOrder, split.p);
+            void* mergeEnd = copy.makeRaw(order, sine.table, sine.sineOrder, merge.p);
+            if (!copy.large)
+            {
+                dump.write("table real-split" + level + " order " + o, 0, split.p,
+                           bytesBetween(split.p, static_cast<uint8_t*>(splitEnd)));
+                dump.write("table real-merge" + level + " order " + o, 0, merge.p,
+                           bytesBetween(merge.p, static_cast<uint8_t*>(mergeEnd)));
+            }
 
-        Region forward(2 * m, 0, 0);
-        DspFftRealForwardSplit_Sse42(forward.data(), static_cast<int64_t>(m),
-                                     reinterpret_cast<const float*>(split.p));
-        dump.write("real-split Sse42 forward split order " + o + " in-place", 0, forward);
+            Region forward(2 * m, 0, 0);
+            copy.split(forward.data(), static_cast<int64_t>(m),
+                       reinterpret_cast<const float*>(split.p));
+            dump.write("real-split " + name + " forward split order " + o + " in-place", 0,
+                       forward);
 
-        Region src(2 * m, 0, 0), dst(2 * m, 4, 4096);
-        DspFftRealInverseMerge_Sse42(src.data(), dst.data(), static_cast<int64_t>(m),
-                                     reinterpret_cast<const float*>(merge.p));
-        dump.write("real-split Sse42 inverse merge order " + o + " out-of-place", 0, dst);
-        Region both(2 * m, 0, 0);
-        DspFftRealInverseMerge_Sse42(both.data(), both.data(), static_cast<int64_t>(m),
-                                     reinterpret_cast<const float*>(merge.p));
-        dump.write("real-split Sse42 inverse merge order " + o + " in-place", 0, both);
-    }
+            Region src(2 * m, 0, 0), dst(2 * m, 4, 4096);
+            copy.merge(src.data(), dst.data(), static_cast<int64_t>(m),
+                       reinterpret_cast<const float*>(merge.p));
+            dump.write("real-split " + name + " inverse merge order " + o + " out-of-place", 0,
+                       dst);
+            Region both(2 * m, 0, 0);
+            copy.merge(both.data(), both.data(), static_cast<int64_t>(m),
+                       reinterpret_cast<const float*>(merge.p));
+            dump.write("real-split " + name + " inverse merge order " + o + " in-place", 0, both);
+        }
 }
 
 // ---- level-1 small power-of-two codelet path ----------------------------------------------------

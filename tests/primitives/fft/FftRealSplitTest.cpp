@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "fft/FftRealSplit.h"
+#include "primitives/fft/FftRealSplitCopies.h"
 #include "primitives/fft/FftTestTables.h"
 #include "support/FloatBits.h"
 #include "support/GuardedBuffer.h"
@@ -26,59 +26,31 @@ using vtest::bitsOf;
 using vtest::GuardedBuffer;
 using Spectrum = std::vector<std::complex<double>>;
 
-using MakeTable = void* (*)(int32_t order, const float* sineTable, int32_t sineOrder, void* table);
-using Split = void (*)(float* buffer, int64_t m, const float* splitTable);
-using Merge = void (*)(const float* src, float* dst, int64_t m, const float* mergeTable);
+using ffttest::RealSplitCopy;
+const auto& kCopies = ffttest::kRealSplitCopies;
+constexpr int kCopyCount = sizeof(ffttest::kRealSplitCopies) / sizeof(ffttest::kRealSplitCopies[0]);
 
-constexpr int kNeverBlocked = 99;
-
-// One level's copy of the passes: the level column of every case here. The Large copies run the
-// level's 8-float passes over the same tables.
-struct SplitCopy
-{
-    const char* name;
-    int level;
-    MakeTable makeHalf, makeRaw;
-    Split split;
-    Merge merge;
-    int firstOrder, lastOrder; // the orders it serves in the sweep (up to 22)
-    int firstBlockedOrder;     // from here its tables are blocked
-    bool pairSwapped;          // a run's entries k + 1, k, k + 3, k + 2, ... (else k, k + 1, ...)
-    int vectorValues;          // complex values a vector: its passes need 4 times as many at least
-};
-
-// clang-format off
-const SplitCopy kCopies[] = {
-    {"Sse42", 0, dsp::sse42::DspFftMakeRealHalfTwiddles_Sse42, dsp::sse42::DspFftMakeRealTwiddles_Sse42,
-     dsp::sse42::DspFftRealForwardSplit_Sse42, dsp::sse42::DspFftRealInverseMerge_Sse42, 5, 22, 21, true, 2},
-    {"Avx2", 1, dsp::avx2::DspFftMakeRealHalfTwiddles_Avx2, dsp::avx2::DspFftMakeRealTwiddles_Avx2,
-     dsp::avx2::DspFftRealForwardSplit_Avx2, dsp::avx2::DspFftRealInverseMerge_Avx2, 5, 22, 19, true, 4},
-    {"Avx512", 2, dsp::avx512::DspFftMakeRealHalfTwiddles_Avx512, dsp::avx512::DspFftMakeRealTwiddles_Avx512,
-     dsp::avx512::DspFftRealForwardSplit_Avx512, dsp::avx512::DspFftRealInverseMerge_Avx512, 6, 19, kNeverBlocked, false, 8},
-    {"Avx512Large", 2, dsp::avx512::DspFftMakeRealHalfTwiddles_Avx512, dsp::avx512::DspFftMakeRealTwiddles_Avx512,
-     dsp::avx512::DspFftRealForwardSplitLarge_Avx512, dsp::avx512::DspFftRealInverseMergeLarge_Avx512, 20, 22, kNeverBlocked, false, 4},
-    {"Apx", 3, dsp::apx::DspFftMakeRealHalfTwiddles_Apx, dsp::apx::DspFftMakeRealTwiddles_Apx,
-     dsp::apx::DspFftRealForwardSplit_Apx, dsp::apx::DspFftRealInverseMerge_Apx, 6, 19, kNeverBlocked, false, 8},
-    {"ApxLarge", 3, dsp::apx::DspFftMakeRealHalfTwiddles_Apx, dsp::apx::DspFftMakeRealTwiddles_Apx,
-     dsp::apx::DspFftRealForwardSplitLarge_Apx, dsp::apx::DspFftRealInverseMergeLarge_Apx, 20, 22, kNeverBlocked, false, 4},
-};
-// clang-format on
-constexpr int kCopyCount = sizeof(kCopies) / sizeof(kCopies[0]);
 // The copies that have table builders of their own (one a level).
-constexpr int kTableCopies[] = {0, 1, 2, 4};
+std::vector<int> tableCopies()
+{
+    std::vector<int> copies;
+    for (int c = 0; c < kCopyCount; ++c)
+        if (!kCopies[c].large) copies.push_back(c);
+    return copies;
+}
 
-const char* cannotRun(const SplitCopy& copy)
+const char* cannotRun(const RealSplitCopy& copy)
 {
     return vtest::codeLevelRunnable(copy.level) ? nullptr : "this processor cannot run the level";
 }
 
-bool blocked(const SplitCopy& copy, int order)
+bool blocked(const RealSplitCopy& copy, int order)
 {
     return order >= copy.firstBlockedOrder;
 }
 
 // Entry j of a table serves k = 2, 1, 4, 3, ... (pairs swapped) or k = j + 1.
-int64_t kOfEntry(const SplitCopy& copy, int64_t j)
+int64_t kOfEntry(const RealSplitCopy& copy, int64_t j)
 {
     return copy.pairSwapped ? (j % 2 == 0 ? j + 2 : j) : j + 1;
 }
@@ -87,7 +59,7 @@ int64_t kOfEntry(const SplitCopy& copy, int64_t j)
 // finer one.
 struct RealTables
 {
-    RealTables(const SplitCopy& copy, int order, int sineOrder = 0)
+    RealTables(const RealSplitCopy& copy, int order, int sineOrder = 0)
         : sine(std::max(order, sineOrder)),
           entries(blocked(copy, order) ? 1024 + (int64_t{1} << order) / 4096
                                        : (int64_t{1} << order) / 4),
@@ -108,7 +80,7 @@ struct RealTables
 class RealSplitTables : public ::testing::TestWithParam<int>
 {
 protected:
-    const SplitCopy& copy() const { return kCopies[GetParam()]; }
+    const RealSplitCopy& copy() const { return kCopies[GetParam()]; }
     void SetUp() override
     {
         if (const char* why = cannotRun(copy())) GTEST_SKIP() << copy().name << ": " << why;
@@ -220,7 +192,7 @@ TEST_P(RealSplitTables, BlockedTablesHoldFineAndCoarseTwiddles)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, RealSplitTables, ::testing::ValuesIn(kTableCopies),
+INSTANTIATE_TEST_SUITE_P(Levels, RealSplitTables, ::testing::ValuesIn(tableCopies()),
                          [](const ::testing::TestParamInfo<int>& info)
                          { return std::string(kCopies[info.param].name); });
 
@@ -325,7 +297,7 @@ enum class Which
 
 // One pass over a copy of `in` placed misalign bytes past a 64-byte boundary; the merge out of
 // place when asked, into a destination with the same misalignment.
-std::vector<float> runPass(const SplitCopy& copy, Which which, const std::vector<float>& in,
+std::vector<float> runPass(const RealSplitCopy& copy, Which which, const std::vector<float>& in,
                            const float* table, std::size_t misalign = 0, bool outOfPlace = false,
                            bool* guards = nullptr)
 {
@@ -376,7 +348,7 @@ struct PassCase
 class RealPasses : public ::testing::TestWithParam<PassCase>
 {
 protected:
-    const SplitCopy& copy() const { return kCopies[GetParam().copy]; }
+    const RealSplitCopy& copy() const { return kCopies[GetParam().copy]; }
     int order() const { return GetParam().order; }
     // The middle value's entry is exact unless the twiddle is a product of two (blocked).
     bool middleExact() const { return !blocked(copy(), order()); }
@@ -544,9 +516,9 @@ TEST(RealPassesAcrossLevels, OneTableFormGivesOneResult)
             // The first result of each table form, and which copy gave it.
             std::vector<float> first[2];
             const char* firstName[2] = {nullptr, nullptr};
-            for (const SplitCopy& copy : kCopies)
+            for (const RealSplitCopy& copy : kCopies)
             {
-                if (cannotRun(copy) || n / 2 < 4 * copy.vectorValues) continue;
+                if (cannotRun(copy) || order < copy.smallestOrder()) continue;
                 const RealTables tables(copy, order);
                 const std::vector<float> out =
                     runPass(copy, which, values,
@@ -569,7 +541,7 @@ TEST(RealPassesAcrossLevels, OneTableFormGivesOneResult)
 
 TEST(RealPassesAcrossLevels, NoPairsTouchNothing)
 {
-    for (const SplitCopy& copy : kCopies)
+    for (const RealSplitCopy& copy : kCopies)
     {
         if (cannotRun(copy)) continue;
         copy.split(nullptr, 0, nullptr);
