@@ -17,6 +17,8 @@
 
 namespace dsp
 {
+// One record of the table by order. Inverse order 5 at levels 2 and 3: X[0] and X[16] are read
+// from destination floats 0 and 1, which the caller fills before the call.
 struct DspFftRealKernels
 {
     DspFftKernel realScaled[6]; // real orders 0 .. 5
