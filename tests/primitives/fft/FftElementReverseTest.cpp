@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "ReversalOracle.h"
 #include "fft/FftBitReverse.h"
 #include "fft/FftBitReverseElements.h"
 #include "fft/FftSwapListReverse.h"
@@ -22,45 +22,7 @@
 namespace
 {
 using vtest::GuardedBuffer;
-using Bytes = std::vector<uint8_t>;
-
-// i with its `bits` low bits in reverse order.
-int64_t reversed(int64_t i, int bits)
-{
-    int64_t r = 0;
-    for (int k = 0; k < bits; ++k) r |= ((i >> k) & 1) << (bits - 1 - k);
-    return r;
-}
-
-int orderOf(int64_t n)
-{
-    int order = 0;
-    while ((int64_t{1} << order) < n) ++order;
-    return order;
-}
-
-Bytes randomBytes(size_t count, unsigned seed)
-{
-    std::mt19937 random(seed);
-    Bytes bytes(count);
-    for (auto& b : bytes) b = static_cast<uint8_t>(random());
-    return bytes;
-}
-
-// The permutation itself: out[rev(i)] = in[i] for n elements of `size` bytes.
-Bytes naiveReversal(const Bytes& in, int64_t n, int size)
-{
-    Bytes out(in.size());
-    const int bits = orderOf(n);
-    for (int64_t i = 0; i < n; ++i)
-        std::memcpy(&out[reversed(i, bits) * size], &in[i * size], size);
-    return out;
-}
-
-Bytes bytesOf(const uint8_t* p, size_t count)
-{
-    return Bytes(p, p + count);
-}
+using namespace vtest::reversal;
 
 // The bit-reverse table's first n / 16 entries, 8 rev(j) over log2 n - 4 bits (none below 16).
 std::vector<int32_t> indexTable(int64_t n)

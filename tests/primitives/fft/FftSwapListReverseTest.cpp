@@ -6,10 +6,10 @@
 
 #include <cstdint>
 #include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "ReversalOracle.h"
 #include "fft/FftBitReverse.h"
 #include "fft/FftSwapListReverse.h"
 #include "support/CodeLevels.h"
@@ -18,43 +18,7 @@
 namespace
 {
 using vtest::GuardedBuffer;
-using Bytes = std::vector<uint8_t>;
-
-int64_t reversed(int64_t i, int bits)
-{
-    int64_t r = 0;
-    for (int k = 0; k < bits; ++k) r |= ((i >> k) & 1) << (bits - 1 - k);
-    return r;
-}
-
-int orderOf(int64_t n)
-{
-    int order = 0;
-    while ((int64_t{1} << order) < n) ++order;
-    return order;
-}
-
-Bytes randomBytes(size_t count, unsigned seed)
-{
-    std::mt19937 random(seed);
-    Bytes bytes(count);
-    for (auto& b : bytes) b = static_cast<uint8_t>(random());
-    return bytes;
-}
-
-Bytes naiveReversal(const Bytes& in, int64_t n, int size)
-{
-    Bytes out(in.size());
-    const int bits = orderOf(n);
-    for (int64_t i = 0; i < n; ++i)
-        std::memcpy(&out[reversed(i, bits) * size], &in[i * size], size);
-    return out;
-}
-
-Bytes bytesOf(const uint8_t* p, size_t count)
-{
-    return Bytes(p, p + count);
-}
+using namespace vtest::reversal;
 
 // The swap list of n elements by its rule: the pairs (4 k, 4 rev(k)) for k < rev(k) by increasing
 // k, a 0, the self-reversed k >= 1 as 4 k by decreasing k, a 0; rev over log2 n - 2 bits.
