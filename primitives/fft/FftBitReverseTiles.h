@@ -1,5 +1,7 @@
 // The bit-reversal permutations of the FFTs, written once over the vector width (F4, F8, F16) and
-// compiled into each level that uses them (fft/FftBitReverse.h names the routines):
+// the element size (4, 8 or 16 bytes; the FFTs' own are complex floats), and compiled into each
+// level that uses them (fft/FftBitReverse.h, fft/FftBitReverseElements.h and
+// fft/FftSwapListReverse.h name the routines):
 //
 //   - whole-array reversal: the array is seen as four quarters of n / 4 points and each quarter as
 //     n / 16 units of four consecutive points. Writing a point index as (quarter q: 2 bits,
@@ -7,9 +9,11 @@
 //     16 points of unit u in the four quarters (one tile) land, as a 4 x 4 transpose, in unit
 //     rev(u) of the four quarters, the point of quarter q and place t in quarter rev2(t), place
 //     rev2(q). The bit-reverse table's first n / 16 entries give each unit's partner;
-//   - the 12-bit reversal of one gathered 4096-point tile, by 16-byte pairs of points;
+//   - the reversal by a swap list (the 12-bit reversal of one gathered 4096-point tile and its
+//     kin), with the element size and the width of the moves as parameters;
 //   - rows carried between a strided array and a contiguous buffer, optionally turning split
-//     groups (W real parts, then W imaginary parts) into interleaved points.
+//     groups (W real parts, then W imaginary parts) into interleaved points, and a tile carried
+//     between split arrays and the quad-split layout.
 //
 // Included by per-level sources after core/DspLevel.h: everything here lives in the level's
 // namespace.
