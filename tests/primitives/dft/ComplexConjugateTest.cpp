@@ -4,6 +4,7 @@
 // as a copy, for every count up to 17 from every byte offset of a 16-byte line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -93,7 +94,7 @@ protected:
             {
                 const auto input = randomElements(kind, n, 100 * n + offset);
                 GuardedBuffer<uint8_t> data(input.size(), offset);
-                std::memcpy(data.data(), input.data(), input.size());
+                std::copy(input.begin(), input.end(), data.data());
                 inPlace(data.data(), n);
                 const std::vector<uint8_t> got(data.data(), data.data() + input.size());
                 EXPECT_EQ(got, byRule(kind, input)) << kind.name << " n " << n << " at " << offset;
@@ -112,7 +113,7 @@ protected:
                         randomElements(kind, n, 1000 * n + 16 * dstOffset + srcOffset);
                     GuardedBuffer<uint8_t> src(input.size(), srcOffset),
                         dst(input.size(), dstOffset);
-                    std::memcpy(src.data(), input.data(), input.size());
+                    std::copy(input.begin(), input.end(), src.data());
                     copy(src.data(), dst.data(), n);
                     const std::vector<uint8_t> got(dst.data(), dst.data() + input.size());
                     const std::vector<uint8_t> source(src.data(), src.data() + input.size());
@@ -181,15 +182,17 @@ TEST_P(ComplexConjugate, NamedValues)
 // that run the vector loop from every start.
 TEST_P(ComplexConjugate, ComplexFloatCopyEqualsInPlace)
 {
-    const uint32_t n = 1000;
-    for (int offset = 0; offset < 16; offset += 2)
+    constexpr uint32_t n = 1000;
+    constexpr size_t kBytes = 8 * n;
+    for (size_t offset = 0; offset < 16; offset += 2)
     {
-        const auto input = randomElements(kComplexFloat, n, 7 + offset);
-        GuardedBuffer<uint8_t> inPlace(input.size(), offset), copied(input.size(), offset);
-        std::memcpy(inPlace.data(), input.data(), input.size());
+        const auto input = randomElements(kComplexFloat, n, 7 + static_cast<unsigned>(offset));
+        GuardedBuffer<uint8_t> inPlace(kBytes, offset), copied(kBytes, offset);
+        std::copy(input.begin(), input.end(), inPlace.data());
         DSP_LEVEL_COPY(DspXorMaskInPlace64, level())(inPlace.data(), n);
         DSP_LEVEL_COPY(DspXorMaskCopy64, level())(input.data(), copied.data(), n);
-        EXPECT_EQ(0, std::memcmp(inPlace.data(), copied.data(), input.size())) << offset;
+        EXPECT_EQ(0, std::memcmp(inPlace.data(), copied.data(), kBytes)) << offset;
+        EXPECT_TRUE(inPlace.guardsIntact() && copied.guardsIntact()) << offset;
     }
 }
 } // namespace
