@@ -22,11 +22,11 @@ void DSP_LEVEL_FN(DspFftBitReverseCopy)(const float* src, float* dst, int64_t n,
 
 void DSP_LEVEL_FN(DspFftBitReverseSwapPairs)(float* data, int64_t n, const int32_t* pairs)
 {
-    if (n < 4) return;
+    using bitreverse::PointPairBlocks;
     if (bitreverse::alignedTo<16>(data))
-        bitreverse::reverseTilePairs<true>(data, n, pairs);
+        bitreverse::reverseInPlaceBySwapList<PointPairBlocks<true>>(data, n, pairs);
     else
-        bitreverse::reverseTilePairs<false>(data, n, pairs);
+        bitreverse::reverseInPlaceBySwapList<PointPairBlocks<false>>(data, n, pairs);
 }
 
 void DSP_LEVEL_FN(DspFftGatherRows)(const float* src, float* dst, int64_t stride, int64_t rows,

@@ -1,4 +1,4 @@
-// The square root of every code level: one body, compiled per level.
+// The square roots of every code level: one body over the element type, compiled per level.
 #include "core/DspLevel.h"
 
 #include <cstdint>
@@ -10,21 +10,54 @@
 
 namespace dsp::DSP_LEVEL_NS
 {
+namespace
+{
+// The bit patterns that split the four cases, per element type.
+template <class T> struct SqrtBits;
+template <> struct SqrtBits<double>
+{
+    using Bits = uint64_t;
+    using Vector = simd::D2;
+    static constexpr Bits kPositiveInfinity = 0x7FF0000000000000u;
+    static constexpr Bits kSign = 0x8000000000000000u;
+};
+template <> struct SqrtBits<float>
+{
+    using Bits = uint32_t;
+    using Vector = simd::F4;
+    static constexpr Bits kPositiveInfinity = 0x7F800000u;
+    static constexpr Bits kSign = 0x80000000u;
+};
+
+// The common case (+0 up to +inf) costs one unsigned compare before the processor's root; the
+// special cases are told apart only after it fails.
+template <class T> T squareRoot(T x)
+{
+    using B = SqrtBits<T>;
+    typename B::Bits bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    if (bits <= B::kPositiveInfinity)
+    {
+        using V = typename B::Vector;
+        return simd::firstLane(simd::sqrtFirst(simd::zero<V>(), simd::setFirst<V>(x)));
+    }
+    if (bits == B::kSign) return x;                              // -0
+    if ((bits & ~B::kSign) > B::kPositiveInfinity) return x + x; // quiets a signalling NaN
+    // 0 times infinity, computed at run time so that the invalid-operation flag is raised.
+    T zero = 0;
+    asm volatile("" : "+x"(zero));
+    return zero * static_cast<T>(__builtin_inf());
+}
+} // namespace
+
 double DSP_LEVEL_FN(DspSqrtKernel)(double x)
 {
-    constexpr uint64_t kPositiveInfinity = 0x7FF0000000000000u;
-    constexpr uint64_t kNegativeZero = 0x8000000000000000u;
-    uint64_t bits;
-    std::memcpy(&bits, &x, sizeof bits);
-    if (bits <= kPositiveInfinity)
-        return simd::firstLane(
-            simd::sqrtFirst(simd::zero<simd::D2>(), simd::setFirst<simd::D2>(x)));
-    if (bits == kNegativeZero) return x;
-    if ((bits & ~kNegativeZero) > kPositiveInfinity) return x + x; // quiets a signalling NaN
-    // 0 times infinity, computed at run time so that the invalid-operation flag is raised.
-    double zero = 0.0;
-    asm volatile("" : "+x"(zero));
-    return zero * __builtin_inf();
+    return squareRoot(x);
+}
+
+float DSP_LEVEL_FN(DspSqrtFloatKernel)(float x)
+{
+    return squareRoot(x);
 }
 
 double DSP_LEVEL_FN(DspSqrt)(double x)
@@ -34,4 +67,5 @@ double DSP_LEVEL_FN(DspSqrt)(double x)
 } // namespace dsp::DSP_LEVEL_NS
 
 DSP_LEVEL_EXPORT(DspSqrtKernel);
+DSP_LEVEL_EXPORT(DspSqrtFloatKernel);
 DSP_LEVEL_EXPORT(DspSqrt);

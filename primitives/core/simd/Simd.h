@@ -993,6 +993,7 @@ DSP_SIMD_256(inline F8 broadcastLanes(const float* p) { return _mm256_broadcast_
     DSP_SIMD_256(inline I8 name(I8 a, I8 b) { return _mm256_##op(a, b); })
 
 DSP_SIMD_INT_OP(add16, add_epi16)
+DSP_SIMD_INT_OP(addSaturate16s, adds_epi16)
 DSP_SIMD_INT_OP(add64, add_epi64)
 DSP_SIMD_INT_OP(min16s, min_epi16)
 DSP_SIMD_INT_OP(max16s, max_epi16)
@@ -1088,6 +1089,7 @@ inline D2 minFirst(D2 a, D2 b) { return _mm_min_sd(a, b); }
 inline D2 maxFirst(D2 a, D2 b) { return _mm_max_sd(a, b); }
 // The correctly rounded square root of b's lane 0, lane 1 from a.
 inline D2 sqrtFirst(D2 a, D2 b) { return _mm_sqrt_sd(a, b); }
+inline F4 sqrtFirst(F4 a, F4 b) { return _mm_move_ss(a, _mm_sqrt_ss(b)); }
 // The processor's reciprocal square root estimate of lane 0 (12 bits), lanes 1 to 3 from a.
 inline F4 rsqrtEstimateFirst(F4 a) { return _mm_rsqrt_ss(a); }
 // Float comparisons "not less or equal": true where a > b or either is a NaN (128-bit).
