@@ -244,9 +244,16 @@ inline void realLanesInverse(const float* src, float* dst, float scale)
 }
 
 template <int n, int kSigma, bool kScaled>
+void realPrimeFactorKernel(const float* src, float* dst, float scale);
+
+// The kernel of length n: the prime-factor map for 6, 10, 12, 14 and 15 (fft/DftRealPrimeFactor.h),
+// one output a lane for the others.
+template <int n, int kSigma, bool kScaled>
 void realLengthLanesKernel(const float* src, float* dst, float scale)
 {
-    if constexpr (kSigma < 0)
+    if constexpr (n == 6 || n == 10 || n == 12 || n == 14 || n == 15)
+        realPrimeFactorKernel<n, kSigma, kScaled>(src, dst, scale);
+    else if constexpr (kSigma < 0)
         realLanesForward<n, kScaled>(src, dst, scale);
     else
         realLanesInverse<n, kScaled>(src, dst, scale);

@@ -8,6 +8,7 @@
 #include "core/DspLevelWarnings.h"
 #include "fft/DftLengthKernels.h"
 #include "fft/DftRealLengthKernels.h"
+#include "fft/DftRealPrimeFactor.h"
 #include "fft/FftPow2Kernels.h"
 #include "fft/FftRealKernelTables.h"
 #include "fft/FftRealKernels.h"

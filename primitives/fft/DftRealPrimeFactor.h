@@ -1,0 +1,362 @@
+// The real DFT kernels of the lengths N = P Q with P an odd prime and P, Q coprime (6 = 3 x 2,
+// 10 = 5 x 2, 14 = 7 x 2, 12 = 3 x 4, 15 = 5 x 3): the prime-factor map, no twiddles, in two
+// stages of lanes (levels 1 to 3). Per-level header: include core/DspLevel.h first, then
+// fft/DftRealLengthKernels.h.
+//
+// The N source floats sit in the lanes of one 16-float vector (two of 8 at level 1); every stage
+// picks for each of its output lanes the source lanes it needs (a permute) and folds them in with a
+// constant vector of per-lane coefficients, so each stage costs a few vector operations whatever N.
+//
+//   forward: stage 1 runs the Q P-point real transforms of the groups x[(Q m + P g) mod N],
+//            m = 0 .. P-1, side by side (group g in lanes g P .. g P + P - 1, paired layout): the
+//            symmetric pairs' sums and differences, then the cosine and sine sums, pair by pair;
+//            stage 2 forms X[k] = sum_g exp(-2 pi i g k / Q) T_g[k mod P], the bins of T_g above
+//            P/2 taken as conjugates.
+//   inverse: the bins X[(Q m + P g) mod N] (above N/2 as conjugates) of the groups g = 0 .. Q/2
+//            go through P-point inverse transforms U_g, real for g = 0 and g = Q/2, complex
+//            otherwise (U_(Q-g) is its conjugate and is not formed); then
+//            y[n] = U_0 + (-1)^n U_(Q/2) + 2 Re(exp(2 pi i g n / Q) U_g), at n mod P.
+//            In the real groups the symmetric pairs are twice one value, formed as its sum with
+//            itself.
+//
+// The scaled kinds multiply the N source floats by s as they enter, and run the same stages.
+// Exactly N floats are read (a masked load) and written (a masked store), every read before the
+// first write, so the destination may be the source.
+#pragma once
+
+#include <cstdint>
+
+#include "core/DspLevelWarnings.h"
+#include "core/simd/Simd.h"
+
+DSP_LEVEL_WARNINGS_BEGIN
+
+namespace dsp::DSP_LEVEL_NS::fft
+{
+// The factors of the prime-factor lengths: P the odd prime group length, Q the group count.
+template <int n> constexpr int kGroupLength = n == 12 ? 3 : n == 15 ? 5 : n / 2;
+template <int n> constexpr int kGroupCount = n / kGroupLength<n>;
+template <int n>
+constexpr bool kPrimeFactorLength = n == 6 || n == 10 || n == 12 || n == 14 || n == 15;
+
+// A lane that holds zero in every stage's input: past the N source floats.
+constexpr int kZeroLane = kRealLanesMost - 1;
+
+// One term of a stage: output lane j takes coefficient[j] times input lane from[j].
+struct LaneTerm
+{
+    int32_t from[kRealLanesMost];
+    float coefficient[kRealLanesMost];
+};
+// x[from] + ratio * x[second], lane by lane: the sum or difference of a symmetric pair.
+struct LanePair
+{
+    int32_t from[kRealLanesMost];
+    int32_t second[kRealLanesMost];
+    float ratio[kRealLanesMost];
+};
+// A chain step: acc + coefficient * (pair value).
+struct LaneStep
+{
+    LanePair value;
+    float coefficient[kRealLanesMost];
+};
+
+constexpr int kMostPairs = 3; // P = 7
+constexpr int kMostTerms = 8; // 2 Q
+constexpr int kMostSteps = 2 * kMostPairs;
+
+struct PrimeFactorPlan
+{
+    LaneTerm start;             // stage 1: x_0 of each group (a sign in the inverse)
+    LaneStep steps[kMostSteps]; // stage 1: one or two steps per pair
+    int stepCount;
+    LaneTerm terms[kMostTerms]; // stage 2
+    int termCount;
+    bool firstTermIsPlain; // its coefficients are all 1 on the lanes below N
+};
+
+// The paired layout of an odd length P: float of bin b's real or imaginary part.
+constexpr int oddRealAt(int b)
+{
+    return b == 0 ? 0 : 2 * b - 1;
+}
+
+template <int n> constexpr LaneTerm emptyTerm()
+{
+    LaneTerm t{};
+    for (int j = 0; j < kRealLanesMost; ++j) t.from[j] = kZeroLane;
+    return t;
+}
+template <int n> constexpr LanePair emptyPair()
+{
+    LanePair p{};
+    for (int j = 0; j < kRealLanesMost; ++j) p.from[j] = p.second[j] = kZeroLane;
+    return p;
+}
+
+template <int n> constexpr bool plainTerm(const LaneTerm& t)
+{
+    for (int j = 0; j < n; ++j)
+        if (t.coefficient[j] != 1.0f) return false;
+    return true;
+}
+template <int n> constexpr bool silentTerm(const LaneTerm& t)
+{
+    for (int j = 0; j < n; ++j)
+        if (t.coefficient[j] != 0.0f) return false;
+    return true;
+}
+template <int n> constexpr void addTerm(PrimeFactorPlan& plan, const LaneTerm& t)
+{
+    if (!silentTerm<n>(t)) plan.terms[plan.termCount++] = t;
+}
+
+template <int n> constexpr PrimeFactorPlan forwardPlan()
+{
+    constexpr int P = kGroupLength<n>, Q = kGroupCount<n>, half = (P - 1) / 2;
+    PrimeFactorPlan plan{};
+    // Stage 1: lane g P + j is float j of T_g in the paired layout.
+    plan.start = emptyTerm<n>();
+    for (int k = 1; k <= half; ++k)
+    {
+        plan.steps[k - 1].value = emptyPair<n>();
+        for (int j = 0; j < kRealLanesMost; ++j) plan.steps[k - 1].coefficient[j] = 0.0f;
+    }
+    plan.stepCount = half;
+    for (int g = 0; g < Q; ++g)
+        for (int j = 0; j < P; ++j)
+        {
+            const int lane = g * P + j;
+            const int bin = (j + 1) / 2;
+            const bool imaginary = j > 0 && j % 2 == 0;
+            const auto sample = [&](int m) { return (Q * m + P * g) % n; };
+            plan.start.from[lane] = imaginary ? kZeroLane : sample(0);
+            plan.start.coefficient[lane] = 1.0f;
+            for (int k = 1; k <= half; ++k)
+            {
+                LaneStep& step = plan.steps[k - 1];
+                step.value.from[lane] = sample(k);
+                step.value.second[lane] = sample(P - k);
+                step.value.ratio[lane] = imaginary ? -1.0f : 1.0f;
+                step.coefficient[lane] = imaginary ? -sinOf<P>(k * bin) : cosOf<P>(k * bin);
+            }
+        }
+    // Stage 2: X[k] = sum_g w_g (T re + i T im), w_g = exp(-2 pi i g k / Q) = cw + i sw.
+    for (int g = 0; g < Q; ++g)
+    {
+        LaneTerm direct = emptyTerm<n>(), cross = emptyTerm<n>();
+        for (int j = 0; j < n; ++j)
+        {
+            const int k = pairedBinOf<n>(j);
+            const bool imaginary = pairedIsImaginary<n>(j);
+            const float cw = cosOf<Q>(g * k), sw = -sinOf<Q>(g * k);
+            const int r = k % P;
+            const bool conjugate = 2 * r > P;
+            const int b = conjugate ? P - r : r;
+            const int re = g * P + oddRealAt(b);
+            const int im = b == 0 ? kZeroLane : re + 1;
+            const float imSign = conjugate ? -1.0f : 1.0f;
+            direct.from[j] = imaginary ? im : re;
+            direct.coefficient[j] = imaginary ? cw * imSign : cw;
+            cross.from[j] = imaginary ? re : im;
+            cross.coefficient[j] = imaginary ? sw : -sw * imSign;
+        }
+        addTerm<n>(plan, direct);
+        addTerm<n>(plan, cross);
+    }
+    plan.firstTermIsPlain = plainTerm<n>(plan.terms[0]);
+    return plan;
+}
+
+template <int n> constexpr PrimeFactorPlan inversePlan()
+{
+    constexpr int P = kGroupLength<n>, Q = kGroupCount<n>, half = (P - 1) / 2;
+    PrimeFactorPlan plan{};
+    plan.start = emptyTerm<n>();
+    for (int s = 0; s < 2 * half; ++s)
+    {
+        plan.steps[s].value = emptyPair<n>();
+        for (int j = 0; j < kRealLanesMost; ++j) plan.steps[s].coefficient[j] = 0.0f;
+    }
+    plan.stepCount = 2 * half;
+    // Source float of bin b's real or imaginary part, and the sign a conjugate gives the latter.
+    const auto realOf = [](int b)
+    {
+        const int c = 2 * b > n ? n - b : b;
+        return c == 0 ? 0 : 2 * c == n ? 1 : pairedRealAt<n>(c);
+    };
+    const auto imaginaryOf = [](int b)
+    {
+        const int c = 2 * b > n ? n - b : b;
+        return c == 0 || 2 * c == n ? kZeroLane : pairedRealAt<n>(c) + 1;
+    };
+    const auto imaginarySign = [](int b) { return 2 * b > n ? -1.0f : 1.0f; };
+
+    // Stage 1: lanes of group g from offset[g]: U_g[l] (real group) or Re U_g[l], Im U_g[l].
+    int offset[4] = {};
+    int lane = 0;
+    for (int g = 0; 2 * g <= Q; ++g)
+    {
+        const bool realGroup = g == 0 || 2 * g == Q;
+        offset[g] = lane;
+        const auto bin = [&](int m) { return (Q * m + P * g) % n; };
+        for (int part = 0; part < (realGroup ? 1 : 2); ++part)
+            for (int l = 0; l < P; ++l, ++lane)
+            {
+                const bool imaginary = part == 1;
+                // Re U = Re Z0 + sum cos (Re Z_k + Re Z_(P-k)) - sin (Im Z_k - Im Z_(P-k));
+                // Im U = Im Z0 + sum cos (Im Z_k + Im Z_(P-k)) + sin (Re Z_k - Re Z_(P-k)).
+                plan.start.from[lane] = imaginary ? imaginaryOf(bin(0)) : realOf(bin(0));
+                plan.start.coefficient[lane] = imaginary ? imaginarySign(bin(0)) : 1.0f;
+                for (int k = 1; k <= half; ++k)
+                {
+                    const int a = bin(k), b = bin(P - k);
+                    LaneStep& cosine = plan.steps[2 * (k - 1)];
+                    LaneStep& sine = plan.steps[2 * (k - 1) + 1];
+                    if (!imaginary)
+                    {
+                        cosine.value.from[lane] = realOf(a);
+                        cosine.value.second[lane] = realOf(b);
+                        cosine.value.ratio[lane] = 1.0f;
+                        sine.value.from[lane] = imaginaryOf(a);
+                        sine.value.second[lane] = imaginaryOf(b);
+                        sine.value.ratio[lane] = -imaginarySign(a) * imaginarySign(b);
+                        sine.coefficient[lane] = -imaginarySign(a) * sinOf<P>(k * l);
+                    }
+                    else
+                    {
+                        cosine.value.from[lane] = imaginaryOf(a);
+                        cosine.value.second[lane] = imaginaryOf(b);
+                        cosine.value.ratio[lane] = imaginarySign(a) * imaginarySign(b);
+                        sine.value.from[lane] = realOf(a);
+                        sine.value.second[lane] = realOf(b);
+                        sine.value.ratio[lane] = -1.0f;
+                        sine.coefficient[lane] = sinOf<P>(k * l);
+                    }
+                    cosine.coefficient[lane] =
+                        (imaginary ? imaginarySign(a) : 1.0f) * cosOf<P>(k * l);
+                }
+            }
+    }
+    // Stage 2: y[j] = sum over the formed groups of (1 or 2) Re(exp(2 pi i g j / Q) U_g[j mod P]).
+    for (int g = 0; 2 * g <= Q; ++g)
+    {
+        const bool realGroup = g == 0 || 2 * g == Q;
+        LaneTerm re = emptyTerm<n>(), im = emptyTerm<n>();
+        for (int j = 0; j < n; ++j)
+        {
+            const float weight = realGroup ? 1.0f : 2.0f;
+            re.from[j] = offset[g] + j % P;
+            re.coefficient[j] = weight * cosOf<Q>(g * j);
+            im.from[j] = offset[g] + P + j % P;
+            im.coefficient[j] = realGroup ? 0.0f : -weight * sinOf<Q>(g * j);
+        }
+        addTerm<n>(plan, re);
+        addTerm<n>(plan, im);
+    }
+    plan.firstTermIsPlain = plainTerm<n>(plan.terms[0]);
+    return plan;
+}
+
+template <int n, int kSigma>
+constexpr PrimeFactorPlan kPrimeFactorPlan = kSigma < 0 ? forwardPlan<n>() : inversePlan<n>();
+
+// ---- the stages on vectors ----------------------------------------------------------------------
+
+#if DSP_LEVEL >= 2
+using RealLaneIndex = simd::I16;
+#else
+using RealLaneIndex = simd::I8;
+#endif
+
+// Lane j of the result: lane from[j] of the N-lane value x (every vector of it).
+template <int n> inline RealLaneRows<n> pickLanes(const RealLaneRows<n>& x, const int32_t* from)
+{
+    constexpr int lanes = simd::kLanes<RealLaneVector>;
+    RealLaneRows<n> picked;
+    for (int i = 0; i < kRealLaneVectors<n>; ++i)
+    {
+        const RealLaneIndex index = simd::loadBytes<RealLaneIndex>(from + i * lanes);
+#if DSP_LEVEL >= 2
+        picked.v[i] = simd::permute(x.v[0], index);
+#else
+        if constexpr (kRealLaneVectors<n> == 1)
+            picked.v[i] = simd::permute(x.v[0], index);
+        else
+        {
+            // The lanes of both vectors, chosen by the index's upper bit.
+            const RealLaneVector high =
+                simd::floatsFromBits(simd::cmpGtI(index, simd::set1I<RealLaneIndex>(lanes - 1)));
+            picked.v[i] =
+                simd::select(high, simd::permute(x.v[1], index), simd::permute(x.v[0], index));
+        }
+#endif
+    }
+    return picked;
+}
+
+template <int n> inline RealLaneRows<n> loadLanes(const float* src)
+{
+    constexpr int lanes = simd::kLanes<RealLaneVector>;
+    RealLaneRows<n> x;
+    for (int i = 0; i < kRealLaneVectors<n>; ++i)
+    {
+        const int count = n - i * lanes;
+        x.v[i] = count >= lanes ? simd::loadu<RealLaneVector>(src + i * lanes)
+                                : simd::loadPartial<RealLaneVector>(src + i * lanes, count);
+    }
+    return x;
+}
+
+// acc + coefficient * (x[from] + ratio * x[second]).
+template <int n>
+inline void foldStep(RealLaneRows<n>& acc, const RealLaneRows<n>& x, const LaneStep& step)
+{
+    const RealLaneRows<n> a = pickLanes<n>(x, step.value.from);
+    const RealLaneRows<n> b = pickLanes<n>(x, step.value.second);
+    const RealLaneRows<n> ratio = constantRows<n>(step.value.ratio);
+    const RealLaneRows<n> c = constantRows<n>(step.coefficient);
+    for (int i = 0; i < kRealLaneVectors<n>; ++i)
+        acc.v[i] = simd::fmadd(c.v[i], simd::fmadd(ratio.v[i], b.v[i], a.v[i]), acc.v[i]);
+}
+template <int n>
+inline void foldTerm(RealLaneRows<n>& acc, const RealLaneRows<n>& x, const LaneTerm& term)
+{
+    const RealLaneRows<n> a = pickLanes<n>(x, term.from);
+    const RealLaneRows<n> c = constantRows<n>(term.coefficient);
+    for (int i = 0; i < kRealLaneVectors<n>; ++i) acc.v[i] = simd::fmadd(c.v[i], a.v[i], acc.v[i]);
+}
+template <int n>
+inline RealLaneRows<n> firstTerm(const RealLaneRows<n>& x, const LaneTerm& term, bool plain)
+{
+    RealLaneRows<n> a = pickLanes<n>(x, term.from);
+    if (plain) return a;
+    const RealLaneRows<n> c = constantRows<n>(term.coefficient);
+    for (int i = 0; i < kRealLaneVectors<n>; ++i) a.v[i] = simd::mul(c.v[i], a.v[i]);
+    return a;
+}
+
+template <int n, int kSigma, bool kScaled>
+void realPrimeFactorKernel(const float* src, float* dst, float scale)
+{
+    static constexpr PrimeFactorPlan plan = kPrimeFactorPlan<n, kSigma>;
+    RealLaneRows<n> x = loadLanes<n>(src);
+    if constexpr (kScaled)
+        for (int i = 0; i < kRealLaneVectors<n>; ++i)
+            x.v[i] = simd::mul(x.v[i], simd::set1<RealLaneVector>(scale));
+
+    // Stage 1: x_0 of each group (with its sign), then the pairs in ascending order.
+    RealLaneRows<n> t = firstTerm<n>(x, plan.start, kSigma < 0 || plainTerm<n>(plan.start));
+#pragma GCC unroll 8
+    for (int s = 0; s < plan.stepCount; ++s) foldStep<n>(t, x, plan.steps[s]);
+
+    // Stage 2: the groups' combinations.
+    RealLaneRows<n> y = firstTerm<n>(t, plan.terms[0], plan.firstTermIsPlain);
+#pragma GCC unroll 8
+    for (int s = 1; s < plan.termCount; ++s) foldTerm<n>(y, t, plan.terms[s]);
+    storeRows<n>(dst, y);
+}
+} // namespace dsp::DSP_LEVEL_NS::fft
+
+DSP_LEVEL_WARNINGS_END
