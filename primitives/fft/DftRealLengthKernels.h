@@ -244,15 +244,16 @@ inline void realLanesInverse(const float* src, float* dst, float scale)
 }
 
 template <int n, int kSigma, bool kScaled>
-void realPrimeFactorKernel(const float* src, float* dst, float scale);
+void realFactoredKernel(const float* src, float* dst, float scale);
 
-// The kernel of length n: the prime-factor map for 6, 10, 12, 14 and 15 (fft/DftRealPrimeFactor.h),
+// The kernel of length n: the prime-factor map for 6, 10, 12, 14 and 15 and 3 x 3 with twiddles for
+// 9 (fft/DftRealFactored.h),
 // one output a lane for the others.
 template <int n, int kSigma, bool kScaled>
 void realLengthLanesKernel(const float* src, float* dst, float scale)
 {
-    if constexpr (n == 6 || n == 10 || n == 12 || n == 14 || n == 15)
-        realPrimeFactorKernel<n, kSigma, kScaled>(src, dst, scale);
+    if constexpr (n == 6 || n == 9 || n == 10 || n == 12 || n == 14 || n == 15)
+        realFactoredKernel<n, kSigma, kScaled>(src, dst, scale);
     else if constexpr (kSigma < 0)
         realLanesForward<n, kScaled>(src, dst, scale);
     else

@@ -8,7 +8,7 @@
 #include "core/DspLevelWarnings.h"
 #include "fft/DftLengthKernels.h"
 #include "fft/DftRealLengthKernels.h"
-#include "fft/DftRealPrimeFactor.h"
+#include "fft/DftRealFactored.h"
 #include "fft/FftPow2Kernels.h"
 #include "fft/FftRealKernelTables.h"
 #include "fft/FftRealKernels.h"

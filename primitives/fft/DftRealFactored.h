@@ -1,23 +1,30 @@
-// The real DFT kernels of the lengths N = P Q with P an odd prime and P, Q coprime (6 = 3 x 2,
-// 10 = 5 x 2, 14 = 7 x 2, 12 = 3 x 4, 15 = 5 x 3): the prime-factor map, no twiddles, in two
-// stages of lanes (levels 1 to 3). Per-level header: include core/DspLevel.h first, then
-// fft/DftRealLengthKernels.h.
+// The real DFT kernels of the factored lengths, in two stages of lanes (levels 1 to 3):
+//   N = P Q with P an odd prime and P, Q coprime (6 = 3 x 2, 10 = 5 x 2, 14 = 7 x 2, 12 = 3 x 4,
+//   15 = 5 x 3): the prime-factor map, no twiddles;
+//   9 = 3 x 3: the groups of the residues modulo 3, with twiddles between the stages.
+// Per-level header: include core/DspLevel.h first, then fft/DftRealLengthKernels.h.
 //
 // The N source floats sit in the lanes of one 16-float vector (two of 8 at level 1); every stage
 // picks for each of its output lanes the source lanes it needs (a permute) and folds them in with a
 // constant vector of per-lane coefficients, so each stage costs a few vector operations whatever N.
+// With E = P (prime-factor map) or 1 (length 9):
 //
-//   forward: stage 1 runs the Q P-point real transforms of the groups x[(Q m + P g) mod N],
+//   forward: stage 1 runs the Q P-point real transforms T_g of the groups x[(Q m + E g) mod N],
 //            m = 0 .. P-1, side by side (group g in lanes g P .. g P + P - 1, paired layout): the
 //            symmetric pairs' sums and differences, then the cosine and sine sums, pair by pair;
-//            stage 2 forms X[k] = sum_g exp(-2 pi i g k / Q) T_g[k mod P], the bins of T_g above
-//            P/2 taken as conjugates.
-//   inverse: the bins X[(Q m + P g) mod N] (above N/2 as conjugates) of the groups g = 0 .. Q/2
+//            stage 2 forms X[k] = sum_g exp(-2 pi i g k / Q) T_g[k mod P] (prime-factor map, the
+//            bins of T_g above P/2 taken as conjugates), or for length 9 first turns the first
+//            harmonic of groups 1 and 2 by w^g, w = exp(-2 pi i / 9), then forms
+//            X[r + 3 j] = sum_g exp(-2 pi i g j / 3) T'_g[r], r = 0, 1, and X[2] = conj X[7]. The
+//            sine factor sin(pi/3) of those two harmonics' imaginary parts is folded into the
+//            twiddles: the four products of two rounded floats.
+//   inverse: the bins X[(Q m + E g) mod N] (above N/2 as conjugates) of the groups g = 0 .. Q/2
 //            go through P-point inverse transforms U_g, real for g = 0 and g = Q/2, complex
-//            otherwise (U_(Q-g) is its conjugate and is not formed); then
-//            y[n] = U_0 + (-1)^n U_(Q/2) + 2 Re(exp(2 pi i g n / Q) U_g), at n mod P.
-//            In the real groups the symmetric pairs are twice one value, formed as its sum with
-//            itself.
+//            otherwise (the group Q - g gives the conjugate terms and is not formed); then
+//            y[n] = U_0 + (-1)^n U_(Q/2) + 2 Re(exp(2 pi i g n / Q) U_g), at n mod P, or for
+//            length 9 y[l + 3 t] = U_0[l] + 2 Re(exp(2 pi i t / 3) exp(2 pi i l / 9) U_1[l]), the
+//            twiddle first. In the real groups the symmetric pairs are twice one value, formed as
+//            its sum with itself.
 //
 // The scaled kinds multiply the N source floats by s as they enter, and run the same stages.
 // Exactly N floats are read (a masked load) and written (a masked store), every read before the
@@ -33,11 +40,21 @@ DSP_LEVEL_WARNINGS_BEGIN
 
 namespace dsp::DSP_LEVEL_NS::fft
 {
-// The factors of the prime-factor lengths: P the odd prime group length, Q the group count.
-template <int n> constexpr int kGroupLength = n == 12 ? 3 : n == 15 ? 5 : n / 2;
+// The factors: P the odd prime group length, Q the group count, E the step between the groups'
+// first samples; length 9 alone has twiddles.
+template <int n> constexpr int kGroupLength = n == 12 || n == 9 ? 3 : n == 15 ? 5 : n / 2;
 template <int n> constexpr int kGroupCount = n / kGroupLength<n>;
-template <int n>
-constexpr bool kPrimeFactorLength = n == 6 || n == 10 || n == 12 || n == 14 || n == 15;
+template <int n> constexpr bool kTwiddled = n == 9;
+template <int n> constexpr int kGroupStep = kTwiddled<n> ? 1 : kGroupLength<n>;
+
+// sin(pi/3), and the forward length-9 twiddles times it: the float products of the rounded
+// factors, which are not all the floats nearest the exact products.
+constexpr float kSin60 = 0.8660254f;
+template <int g> constexpr float kTwiddleCos9 = kUnitCircle<9>.cos[g];
+template <int g> constexpr float kTwiddleSin9 = kUnitCircle<9>.sin[g];
+static_assert(kTwiddleSin9<1> * kSin60 == 0.55667043f && kTwiddleCos9<1> * kSin60 == 0.66341394f);
+static_assert(kTwiddleSin9<2> * kSin60 == 0.8528685f && kTwiddleCos9<2> * kSin60 == 0.15038373f);
+static_assert(kTwiddleSin9<2> * kSin60 != 0.85286856f);
 
 // A lane that holds zero in every stage's input: past the N source floats.
 constexpr int kZeroLane = kRealLanesMost - 1;
@@ -66,11 +83,13 @@ constexpr int kMostPairs = 3; // P = 7
 constexpr int kMostTerms = 8; // 2 Q
 constexpr int kMostSteps = 2 * kMostPairs;
 
-struct PrimeFactorPlan
+struct FactoredPlan
 {
     LaneTerm start;             // stage 1: x_0 of each group (a sign in the inverse)
     LaneStep steps[kMostSteps]; // stage 1: one or two steps per pair
     int stepCount;
+    LaneTerm twiddle[2]; // length 9: each lane times itself, and times its partner
+    int twiddleCount;
     LaneTerm terms[kMostTerms]; // stage 2
     int termCount;
     bool firstTermIsPlain; // its coefficients are all 1 on the lanes below N
@@ -107,15 +126,41 @@ template <int n> constexpr bool silentTerm(const LaneTerm& t)
         if (t.coefficient[j] != 0.0f) return false;
     return true;
 }
-template <int n> constexpr void addTerm(PrimeFactorPlan& plan, const LaneTerm& t)
+template <int n> constexpr void addTerm(FactoredPlan& plan, const LaneTerm& t)
 {
     if (!silentTerm<n>(t)) plan.terms[plan.termCount++] = t;
 }
 
-template <int n> constexpr PrimeFactorPlan forwardPlan()
+// Length 9's twiddle stage on the lanes of group 1 (inverse) or of groups 1 and 2 (forward):
+// z times (c + i s), z's real part in lane re, its imaginary part over f in lane im (forward:
+// f = sin(pi/3), which the constants carry; inverse: 1).
+template <int n>
+constexpr void addTwiddle(FactoredPlan& plan, int re, int im, float c, float s, float f)
 {
-    constexpr int P = kGroupLength<n>, Q = kGroupCount<n>, half = (P - 1) / 2;
-    PrimeFactorPlan plan{};
+    plan.twiddle[0].coefficient[re] = c;
+    plan.twiddle[0].coefficient[im] = c * f;
+    plan.twiddle[1].from[re] = im;
+    plan.twiddle[1].coefficient[re] = -s * f;
+    plan.twiddle[1].from[im] = re;
+    plan.twiddle[1].coefficient[im] = s;
+}
+template <int n> constexpr void startTwiddles(FactoredPlan& plan)
+{
+    plan.twiddleCount = kTwiddled<n> ? 2 : 0;
+    plan.twiddle[0] = emptyTerm<n>();
+    plan.twiddle[1] = emptyTerm<n>();
+    for (int j = 0; j < n; ++j)
+    {
+        plan.twiddle[0].from[j] = j;
+        plan.twiddle[0].coefficient[j] = 1.0f;
+    }
+}
+
+template <int n> constexpr FactoredPlan forwardPlan()
+{
+    constexpr int P = kGroupLength<n>, Q = kGroupCount<n>, E = kGroupStep<n>;
+    constexpr int half = (P - 1) / 2;
+    FactoredPlan plan{};
     // Stage 1: lane g P + j is float j of T_g in the paired layout.
     plan.start = emptyTerm<n>();
     for (int k = 1; k <= half; ++k)
@@ -130,7 +175,9 @@ template <int n> constexpr PrimeFactorPlan forwardPlan()
             const int lane = g * P + j;
             const int bin = (j + 1) / 2;
             const bool imaginary = j > 0 && j % 2 == 0;
-            const auto sample = [&](int m) { return (Q * m + P * g) % n; };
+            // Length 9: the twiddles carry sin(pi/3) of groups 1 and 2.
+            const bool folded = kTwiddled<n> && g > 0;
+            const auto sample = [&](int m) { return (Q * m + E * g) % n; };
             plan.start.from[lane] = imaginary ? kZeroLane : sample(0);
             plan.start.coefficient[lane] = 1.0f;
             for (int k = 1; k <= half; ++k)
@@ -139,10 +186,19 @@ template <int n> constexpr PrimeFactorPlan forwardPlan()
                 step.value.from[lane] = sample(k);
                 step.value.second[lane] = sample(P - k);
                 step.value.ratio[lane] = imaginary ? -1.0f : 1.0f;
-                step.coefficient[lane] = imaginary ? -sinOf<P>(k * bin) : cosOf<P>(k * bin);
+                step.coefficient[lane] = !imaginary ? cosOf<P>(k * bin)
+                                         : folded   ? -1.0f
+                                                    : -sinOf<P>(k * bin);
             }
         }
-    // Stage 2: X[k] = sum_g w_g (T re + i T im), w_g = exp(-2 pi i g k / Q) = cw + i sw.
+    // Length 9: T_g[1] of groups 1 and 2 times w^g, w = exp(-2 pi i / 9).
+    startTwiddles<n>(plan);
+    if constexpr (kTwiddled<n>)
+        for (int g = 1; g < Q; ++g)
+            addTwiddle<n>(plan, g * P + 1, g * P + 2, cosOf<n>(g), -sinOf<n>(g), kSin60);
+    // Stage 2: X[k] = sum_g w_g (T re + i T im), w_g = exp(-2 pi i g e / Q) = cw + i sw, with
+    // T_g[r] taken as the conjugate of T_g[P - r] above P/2 (prime-factor map), or X[k] as the
+    // conjugate of X[n - k] where k mod 3 = 2 (length 9).
     for (int g = 0; g < Q; ++g)
     {
         LaneTerm direct = emptyTerm<n>(), cross = emptyTerm<n>();
@@ -150,17 +206,21 @@ template <int n> constexpr PrimeFactorPlan forwardPlan()
         {
             const int k = pairedBinOf<n>(j);
             const bool imaginary = pairedIsImaginary<n>(j);
-            const float cw = cosOf<Q>(g * k), sw = -sinOf<Q>(g * k);
-            const int r = k % P;
-            const bool conjugate = 2 * r > P;
-            const int b = conjugate ? P - r : r;
-            const int re = g * P + oddRealAt(b);
-            const int im = b == 0 ? kZeroLane : re + 1;
+            const bool conjugateOutput = kTwiddled<n> && k % P > half;
+            const int source = conjugateOutput ? n - k : k;
+            const int r0 = source % P;
+            const bool conjugate = 2 * r0 > P;
+            const int r = conjugate ? P - r0 : r0;
+            const int e = kTwiddled<n> ? g * (source / P) : g * source;
+            const float cw = cosOf<Q>(e), sw = -sinOf<Q>(e);
+            const int re = g * P + oddRealAt(r);
+            const int im = r == 0 ? kZeroLane : re + 1;
             const float imSign = conjugate ? -1.0f : 1.0f;
+            const float outSign = conjugateOutput ? -1.0f : 1.0f;
             direct.from[j] = imaginary ? im : re;
-            direct.coefficient[j] = imaginary ? cw * imSign : cw;
+            direct.coefficient[j] = imaginary ? outSign * cw * imSign : cw;
             cross.from[j] = imaginary ? re : im;
-            cross.coefficient[j] = imaginary ? sw : -sw * imSign;
+            cross.coefficient[j] = imaginary ? outSign * sw : -sw * imSign;
         }
         addTerm<n>(plan, direct);
         addTerm<n>(plan, cross);
@@ -169,10 +229,11 @@ template <int n> constexpr PrimeFactorPlan forwardPlan()
     return plan;
 }
 
-template <int n> constexpr PrimeFactorPlan inversePlan()
+template <int n> constexpr FactoredPlan inversePlan()
 {
-    constexpr int P = kGroupLength<n>, Q = kGroupCount<n>, half = (P - 1) / 2;
-    PrimeFactorPlan plan{};
+    constexpr int P = kGroupLength<n>, Q = kGroupCount<n>, E = kGroupStep<n>;
+    constexpr int half = (P - 1) / 2;
+    FactoredPlan plan{};
     plan.start = emptyTerm<n>();
     for (int s = 0; s < 2 * half; ++s)
     {
@@ -200,7 +261,7 @@ template <int n> constexpr PrimeFactorPlan inversePlan()
     {
         const bool realGroup = g == 0 || 2 * g == Q;
         offset[g] = lane;
-        const auto bin = [&](int m) { return (Q * m + P * g) % n; };
+        const auto bin = [&](int m) { return (Q * m + E * g) % n; };
         for (int part = 0; part < (realGroup ? 1 : 2); ++part)
             for (int l = 0; l < P; ++l, ++lane)
             {
@@ -239,7 +300,16 @@ template <int n> constexpr PrimeFactorPlan inversePlan()
                 }
             }
     }
-    // Stage 2: y[j] = sum over the formed groups of (1 or 2) Re(exp(2 pi i g j / Q) U_g[j mod P]).
+    // Length 9: U_1[l] times exp(2 pi i l / 9).
+    startTwiddles<n>(plan);
+    if constexpr (kTwiddled<n>)
+        for (int l = 1; l < P; ++l)
+        {
+            const int re = offset[1] + l;
+            addTwiddle<n>(plan, re, re + P, cosOf<n>(l), sinOf<n>(l), 1.0f);
+        }
+    // Stage 2: y[j] = sum over the formed groups of (1 or 2) Re(exp(2 pi i g e / Q) U_g[j mod P]),
+    // e = j, or for length 9 (twiddled already) e = j div 3.
     for (int g = 0; 2 * g <= Q; ++g)
     {
         const bool realGroup = g == 0 || 2 * g == Q;
@@ -247,10 +317,11 @@ template <int n> constexpr PrimeFactorPlan inversePlan()
         for (int j = 0; j < n; ++j)
         {
             const float weight = realGroup ? 1.0f : 2.0f;
+            const int e = kTwiddled<n> ? g * (j / P) : g * j;
             re.from[j] = offset[g] + j % P;
-            re.coefficient[j] = weight * cosOf<Q>(g * j);
+            re.coefficient[j] = weight * cosOf<Q>(e);
             im.from[j] = offset[g] + P + j % P;
-            im.coefficient[j] = realGroup ? 0.0f : -weight * sinOf<Q>(g * j);
+            im.coefficient[j] = realGroup ? 0.0f : -weight * sinOf<Q>(e);
         }
         addTerm<n>(plan, re);
         addTerm<n>(plan, im);
@@ -260,7 +331,7 @@ template <int n> constexpr PrimeFactorPlan inversePlan()
 }
 
 template <int n, int kSigma>
-constexpr PrimeFactorPlan kPrimeFactorPlan = kSigma < 0 ? forwardPlan<n>() : inversePlan<n>();
+constexpr FactoredPlan kFactoredPlan = kSigma < 0 ? forwardPlan<n>() : inversePlan<n>();
 
 // ---- the stages on vectors ----------------------------------------------------------------------
 
@@ -338,9 +409,9 @@ inline RealLaneRows<n> firstTerm(const RealLaneRows<n>& x, const LaneTerm& term,
 }
 
 template <int n, int kSigma, bool kScaled>
-void realPrimeFactorKernel(const float* src, float* dst, float scale)
+void realFactoredKernel(const float* src, float* dst, float scale)
 {
-    static constexpr PrimeFactorPlan plan = kPrimeFactorPlan<n, kSigma>;
+    static constexpr FactoredPlan plan = kFactoredPlan<n, kSigma>;
     RealLaneRows<n> x = loadLanes<n>(src);
     if constexpr (kScaled)
         for (int i = 0; i < kRealLaneVectors<n>; ++i)
@@ -350,6 +421,14 @@ void realPrimeFactorKernel(const float* src, float* dst, float scale)
     RealLaneRows<n> t = firstTerm<n>(x, plan.start, kSigma < 0 || plainTerm<n>(plan.start));
 #pragma GCC unroll 8
     for (int s = 0; s < plan.stepCount; ++s) foldStep<n>(t, x, plan.steps[s]);
+
+    // Length 9: the twiddles.
+    if constexpr (plan.twiddleCount > 0)
+    {
+        RealLaneRows<n> turned = firstTerm<n>(t, plan.twiddle[0], false);
+        foldTerm<n>(turned, t, plan.twiddle[1]);
+        t = turned;
+    }
 
     // Stage 2: the groups' combinations.
     RealLaneRows<n> y = firstTerm<n>(t, plan.terms[0], plan.firstTermIsPlain);
