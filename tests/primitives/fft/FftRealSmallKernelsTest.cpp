@@ -313,6 +313,38 @@ TEST(RealKernelTablesLayout, SharedSlotsPointAtTheEarlierLevel)
     }
 }
 
+// The real lengths 3 to 15 that are no power of two run one template at 8 and at 16 lanes: every
+// output lane takes the same operations on the same constants (levels 1 and 2 reach the source
+// lanes by different permutes), so AVX2 and AVX-512 agree bit for bit. This pins the plan of each
+// length (the prime-factor map, 3 x 3 with twiddles, the direct form) to one order of operations.
+TEST(RealKernelTablesBits, LengthKernelsAgreeAcrossVectorWidths)
+{
+    if (!vtest::codeLevelRunnable(1) || !vtest::codeLevelRunnable(2))
+        GTEST_SKIP() << "this processor cannot run both AVX2 and AVX-512";
+    const std::vector<RealSlot> narrow = ffttest::realSlots(1), wide = ffttest::realSlots(2);
+    int compared = 0;
+    for (const RealSlot& a : narrow)
+    {
+        if (!a.real || !a.byLength || a.n < 3 || (a.n & (a.n - 1)) == 0) continue;
+        for (const RealSlot& b : wide)
+        {
+            if (!b.real || !b.byLength || b.record != a.record || b.n != a.n ||
+                b.sigma != a.sigma || b.scaled != a.scaled)
+                continue;
+            SCOPED_TRACE(a.name + " beside " + b.name);
+            for (unsigned seed = 4; seed <= 5; ++seed)
+            {
+                const std::vector<float> x = randomFloats(a.n, seed);
+                const std::vector<float> first = call(a, x, kScale), second = call(b, x, kScale);
+                for (int i = 0; i < a.n; ++i)
+                    EXPECT_EQ(bitsOf(first[i]), bitsOf(second[i])) << "float " << i;
+            }
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 0);
+}
+
 // Levels 2 and 3 build their kernels from one source: the same bits at every slot. The real
 // orders 2 to 4 run level 0's operations at every level: level 0's bits.
 TEST(RealKernelTablesBits, LevelsThatRunTheSameOperationsAgree)
