@@ -32,6 +32,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "core/DspLevelWarnings.h"
 #include "core/simd/Simd.h"
@@ -92,7 +93,6 @@ struct FactoredPlan
     int twiddleCount;
     LaneTerm terms[kMostTerms]; // stage 2
     int termCount;
-    bool firstTermIsPlain; // its coefficients are all 1 on the lanes below N
 };
 
 // The paired layout of an odd length P: float of bin b's real or imaginary part.
@@ -225,7 +225,6 @@ template <int n> constexpr FactoredPlan forwardPlan()
         addTerm<n>(plan, direct);
         addTerm<n>(plan, cross);
     }
-    plan.firstTermIsPlain = plainTerm<n>(plan.terms[0]);
     return plan;
 }
 
@@ -326,7 +325,6 @@ template <int n> constexpr FactoredPlan inversePlan()
         addTerm<n>(plan, re);
         addTerm<n>(plan, im);
     }
-    plan.firstTermIsPlain = plainTerm<n>(plan.terms[0]);
     return plan;
 }
 
@@ -341,30 +339,90 @@ using RealLaneIndex = simd::I16;
 using RealLaneIndex = simd::I8;
 #endif
 
-// Lane j of the result: lane from[j] of the N-lane value x (every vector of it).
-template <int n> inline RealLaneRows<n> pickLanes(const RealLaneRows<n>& x, const int32_t* from)
+// Which 8-lane vectors of the input the lanes first .. first + 7 of a pick read: bit 0 the lower,
+// bit 1 the upper (level 1).
+constexpr int vectorsRead(const int32_t* from, int first)
+{
+    int bits = 0;
+    for (int j = first; j < first + 8; ++j) bits |= 1 << (from[j] / 8);
+    return bits;
+}
+constexpr bool identityPick(const int32_t* from, int n)
+{
+    for (int j = 0; j < n; ++j)
+        if (from[j] != j) return false;
+    return true;
+}
+
+// The picks of a plan, named at compile time: the start, a step's two, a twiddle term, a term.
+enum class Pick
+{
+    start,
+    stepFirst,
+    stepSecond,
+    twiddle,
+    term
+};
+template <int n, int kSigma> constexpr const int32_t* pickIndices(Pick pick, int i)
+{
+    const FactoredPlan& plan = kFactoredPlan<n, kSigma>;
+    switch (pick)
+    {
+    case Pick::start:
+        return plan.start.from;
+    case Pick::stepFirst:
+        return plan.steps[i].value.from;
+    case Pick::stepSecond:
+        return plan.steps[i].value.second;
+    case Pick::twiddle:
+        return plan.twiddle[i].from;
+    default:
+        return plan.terms[i].from;
+    }
+}
+
+// Vector kVector of a pick: its lane j is lane from[j] of the N-lane value x.
+template <int n, int kSigma, Pick kPick, int kIndex, int kVector>
+inline RealLaneVector pickVector(const RealLaneRows<n>& x)
 {
     constexpr int lanes = simd::kLanes<RealLaneVector>;
-    RealLaneRows<n> picked;
-    for (int i = 0; i < kRealLaneVectors<n>; ++i)
-    {
-        const RealLaneIndex index = simd::loadBytes<RealLaneIndex>(from + i * lanes);
+    constexpr const int32_t* from = pickIndices<n, kSigma>(kPick, kIndex) + kVector * lanes;
+    const RealLaneIndex index = simd::loadBytes<RealLaneIndex>(from);
 #if DSP_LEVEL >= 2
-        picked.v[i] = simd::permute(x.v[0], index);
+    return simd::permute(x.v[0], index);
 #else
-        if constexpr (kRealLaneVectors<n> == 1)
-            picked.v[i] = simd::permute(x.v[0], index);
-        else
-        {
-            // The lanes of both vectors, chosen by the index's upper bit.
-            const RealLaneVector high =
-                simd::floatsFromBits(simd::cmpGtI(index, simd::set1I<RealLaneIndex>(lanes - 1)));
-            picked.v[i] =
-                simd::select(high, simd::permute(x.v[1], index), simd::permute(x.v[0], index));
-        }
-#endif
+    constexpr int last = kRealLaneVectors<n> - 1;
+    constexpr int read = last == 0 ? 1 : vectorsRead(from, 0);
+    if constexpr (read == 1)
+        return simd::permute(x.v[0], index);
+    else if constexpr (read == 2)
+        return simd::permute(x.v[last], index);
+    else
+    {
+        // The lanes of both vectors, chosen by the index's upper bit.
+        const RealLaneVector high =
+            simd::floatsFromBits(simd::cmpGtI(index, simd::set1I<RealLaneIndex>(lanes - 1)));
+        return simd::select(high, simd::permute(x.v[last], index), simd::permute(x.v[0], index));
     }
-    return picked;
+#endif
+}
+
+// The N-lane value whose lane j is lane from[j] of x.
+template <int n, int kSigma, Pick kPick, int kIndex>
+inline RealLaneRows<n> pickLanes(const RealLaneRows<n>& x)
+{
+    constexpr int lanes = simd::kLanes<RealLaneVector>;
+    if constexpr (identityPick(pickIndices<n, kSigma>(kPick, kIndex), kRealLaneVectors<n> * lanes))
+        return x;
+    else
+    {
+        static_assert(kRealLaneVectors<n> <= 2);
+        RealLaneRows<n> picked;
+        picked.v[0] = pickVector<n, kSigma, kPick, kIndex, 0>(x);
+        if constexpr (kRealLaneVectors<n> == 2)
+            picked.v[1] = pickVector<n, kSigma, kPick, kIndex, 1>(x);
+        return picked;
+    }
 }
 
 template <int n> inline RealLaneRows<n> loadLanes(const float* src)
@@ -380,60 +438,88 @@ template <int n> inline RealLaneRows<n> loadLanes(const float* src)
     return x;
 }
 
-// acc + coefficient * (x[from] + ratio * x[second]).
-template <int n>
-inline void foldStep(RealLaneRows<n>& acc, const RealLaneRows<n>& x, const LaneStep& step)
+// acc + coefficient * (x[from] + ratio * x[second]), for step kStep.
+template <int n, int kSigma, int kStep>
+inline void foldStep(RealLaneRows<n>& acc, const RealLaneRows<n>& x)
 {
-    const RealLaneRows<n> a = pickLanes<n>(x, step.value.from);
-    const RealLaneRows<n> b = pickLanes<n>(x, step.value.second);
+    constexpr const LaneStep& step = kFactoredPlan<n, kSigma>.steps[kStep];
+    const RealLaneRows<n> a = pickLanes<n, kSigma, Pick::stepFirst, kStep>(x);
+    const RealLaneRows<n> b = pickLanes<n, kSigma, Pick::stepSecond, kStep>(x);
     const RealLaneRows<n> ratio = constantRows<n>(step.value.ratio);
     const RealLaneRows<n> c = constantRows<n>(step.coefficient);
     for (int i = 0; i < kRealLaneVectors<n>; ++i)
         acc.v[i] = simd::fmadd(c.v[i], simd::fmadd(ratio.v[i], b.v[i], a.v[i]), acc.v[i]);
 }
-template <int n>
-inline void foldTerm(RealLaneRows<n>& acc, const RealLaneRows<n>& x, const LaneTerm& term)
+template <int n, int kSigma, Pick kPick, int kIndex> constexpr const LaneTerm& termOf()
 {
-    const RealLaneRows<n> a = pickLanes<n>(x, term.from);
-    const RealLaneRows<n> c = constantRows<n>(term.coefficient);
+    constexpr const FactoredPlan& plan = kFactoredPlan<n, kSigma>;
+    if constexpr (kPick == Pick::start)
+        return plan.start;
+    else if constexpr (kPick == Pick::twiddle)
+        return plan.twiddle[kIndex];
+    else
+        return plan.terms[kIndex];
+}
+// acc + coefficient * x[from].
+template <int n, int kSigma, Pick kPick, int kIndex>
+inline void foldTerm(RealLaneRows<n>& acc, const RealLaneRows<n>& x)
+{
+    const RealLaneRows<n> a = pickLanes<n, kSigma, kPick, kIndex>(x);
+    const RealLaneRows<n> c = constantRows<n>(termOf<n, kSigma, kPick, kIndex>().coefficient);
     for (int i = 0; i < kRealLaneVectors<n>; ++i) acc.v[i] = simd::fmadd(c.v[i], a.v[i], acc.v[i]);
 }
-template <int n>
-inline RealLaneRows<n> firstTerm(const RealLaneRows<n>& x, const LaneTerm& term, bool plain)
+// coefficient * x[from], or x[from] where the coefficients are all 1.
+template <int n, int kSigma, Pick kPick, int kIndex>
+inline RealLaneRows<n> firstTerm(const RealLaneRows<n>& x)
 {
-    RealLaneRows<n> a = pickLanes<n>(x, term.from);
-    if (plain) return a;
-    const RealLaneRows<n> c = constantRows<n>(term.coefficient);
-    for (int i = 0; i < kRealLaneVectors<n>; ++i) a.v[i] = simd::mul(c.v[i], a.v[i]);
+    constexpr const LaneTerm& term = termOf<n, kSigma, kPick, kIndex>();
+    RealLaneRows<n> a = pickLanes<n, kSigma, kPick, kIndex>(x);
+    if constexpr (!plainTerm<n>(term))
+    {
+        const RealLaneRows<n> c = constantRows<n>(term.coefficient);
+        for (int i = 0; i < kRealLaneVectors<n>; ++i) a.v[i] = simd::mul(c.v[i], a.v[i]);
+    }
     return a;
+}
+
+template <int n, int kSigma, int... kSteps>
+inline void foldSteps(RealLaneRows<n>& acc, const RealLaneRows<n>& x,
+                      std::integer_sequence<int, kSteps...>)
+{
+    (foldStep<n, kSigma, kSteps>(acc, x), ...);
+}
+template <int n, int kSigma, int... kTerms>
+inline void foldTerms(RealLaneRows<n>& acc, const RealLaneRows<n>& x,
+                      std::integer_sequence<int, kTerms...>)
+{
+    (foldTerm<n, kSigma, Pick::term, kTerms + 1>(acc, x), ...);
 }
 
 template <int n, int kSigma, bool kScaled>
 void realFactoredKernel(const float* src, float* dst, float scale)
 {
-    static constexpr FactoredPlan plan = kFactoredPlan<n, kSigma>;
     RealLaneRows<n> x = loadLanes<n>(src);
     if constexpr (kScaled)
         for (int i = 0; i < kRealLaneVectors<n>; ++i)
             x.v[i] = simd::mul(x.v[i], simd::set1<RealLaneVector>(scale));
 
     // Stage 1: x_0 of each group (with its sign), then the pairs in ascending order.
-    RealLaneRows<n> t = firstTerm<n>(x, plan.start, kSigma < 0 || plainTerm<n>(plan.start));
-#pragma GCC unroll 8
-    for (int s = 0; s < plan.stepCount; ++s) foldStep<n>(t, x, plan.steps[s]);
+    RealLaneRows<n> t = firstTerm<n, kSigma, Pick::start, 0>(x);
+    foldSteps<n, kSigma>(t, x,
+                         std::make_integer_sequence<int, kFactoredPlan<n, kSigma>.stepCount>());
 
     // Length 9: the twiddles.
-    if constexpr (plan.twiddleCount > 0)
+    if constexpr (kFactoredPlan<n, kSigma>.twiddleCount > 0)
     {
-        RealLaneRows<n> turned = firstTerm<n>(t, plan.twiddle[0], false);
-        foldTerm<n>(turned, t, plan.twiddle[1]);
+        RealLaneRows<n> turned = firstTerm<n, kSigma, Pick::twiddle, 0>(t);
+        foldTerm<n, kSigma, Pick::twiddle, 1>(turned, t);
         t = turned;
     }
 
     // Stage 2: the groups' combinations.
-    RealLaneRows<n> y = firstTerm<n>(t, plan.terms[0], plan.firstTermIsPlain);
-#pragma GCC unroll 8
-    for (int s = 1; s < plan.termCount; ++s) foldTerm<n>(y, t, plan.terms[s]);
+    RealLaneRows<n> y = firstTerm<n, kSigma, Pick::term, 0>(t);
+    foldTerms<n, kSigma>(y, t,
+                         std::make_integer_sequence<int, kFactoredPlan<n, kSigma>.termCount - 1>());
     storeRows<n>(dst, y);
 }
 } // namespace dsp::DSP_LEVEL_NS::fft
