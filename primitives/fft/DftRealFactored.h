@@ -347,6 +347,14 @@ constexpr int vectorsRead(const int32_t* from, int first)
     for (int j = first; j < first + 8; ++j) bits |= 1 << (from[j] / 8);
     return bits;
 }
+// The lanes of an 8-lane pick that read the upper vector, as bits.
+constexpr int upperLanes(const int32_t* from)
+{
+    int bits = 0;
+    for (int j = 0; j < 8; ++j)
+        if (from[j] >= 8) bits |= 1 << j;
+    return bits;
+}
 constexpr bool identityPick(const int32_t* from, int n)
 {
     for (int j = 0; j < n; ++j)
@@ -399,10 +407,9 @@ inline RealLaneVector pickVector(const RealLaneRows<n>& x)
         return simd::permute(x.v[last], index);
     else
     {
-        // The lanes of both vectors, chosen by the index's upper bit.
-        const RealLaneVector high =
-            simd::floatsFromBits(simd::cmpGtI(index, simd::set1I<RealLaneIndex>(lanes - 1)));
-        return simd::select(high, simd::permute(x.v[last], index), simd::permute(x.v[0], index));
+        // The lanes of both vectors, the upper's where the index says.
+        return simd::blend<upperLanes(from)>(simd::permute(x.v[0], index),
+                                             simd::permute(x.v[last], index));
     }
 #endif
 }
