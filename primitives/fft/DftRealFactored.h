@@ -26,7 +26,9 @@
 //            twiddle first. In the real groups the symmetric pairs are twice one value, formed as
 //            its sum with itself.
 //
-// The scaled kinds multiply the N source floats by s as they enter, and run the same stages.
+// The scaled kinds apply s as the source floats enter: the forward s on every sample, the inverse
+// s on R0 and R(N/2) and 2 s (s + s) on every other float; the inverse then takes the real groups'
+// pairs as single values and the complex groups once, not twice.
 // Exactly N floats are read (a masked load) and written (a masked store), every read before the
 // first write, so the destination may be the source.
 #pragma once
@@ -228,7 +230,7 @@ template <int n> constexpr FactoredPlan forwardPlan()
     return plan;
 }
 
-template <int n> constexpr FactoredPlan inversePlan()
+template <int n, bool kScaled> constexpr FactoredPlan inversePlan()
 {
     constexpr int P = kGroupLength<n>, Q = kGroupCount<n>, E = kGroupStep<n>;
     constexpr int half = (P - 1) / 2;
@@ -274,14 +276,17 @@ template <int n> constexpr FactoredPlan inversePlan()
                     const int a = bin(k), b = bin(P - k);
                     LaneStep& cosine = plan.steps[2 * (k - 1)];
                     LaneStep& sine = plan.steps[2 * (k - 1) + 1];
+                    // The scaled kinds' real groups take each conjugate pair's one value,
+                    // already times 2 s, rather than its sum with itself.
+                    const float single = kScaled && realGroup ? 0.0f : 1.0f;
                     if (!imaginary)
                     {
                         cosine.value.from[lane] = realOf(a);
                         cosine.value.second[lane] = realOf(b);
-                        cosine.value.ratio[lane] = 1.0f;
+                        cosine.value.ratio[lane] = single;
                         sine.value.from[lane] = imaginaryOf(a);
                         sine.value.second[lane] = imaginaryOf(b);
-                        sine.value.ratio[lane] = -imaginarySign(a) * imaginarySign(b);
+                        sine.value.ratio[lane] = -imaginarySign(a) * imaginarySign(b) * single;
                         sine.coefficient[lane] = -imaginarySign(a) * sinOf<P>(k * l);
                     }
                     else
@@ -315,7 +320,7 @@ template <int n> constexpr FactoredPlan inversePlan()
         LaneTerm re = emptyTerm<n>(), im = emptyTerm<n>();
         for (int j = 0; j < n; ++j)
         {
-            const float weight = realGroup ? 1.0f : 2.0f;
+            const float weight = realGroup || kScaled ? 1.0f : 2.0f;
             const int e = kTwiddled<n> ? g * (j / P) : g * j;
             re.from[j] = offset[g] + j % P;
             re.coefficient[j] = weight * cosOf<Q>(e);
@@ -328,8 +333,8 @@ template <int n> constexpr FactoredPlan inversePlan()
     return plan;
 }
 
-template <int n, int kSigma>
-constexpr FactoredPlan kFactoredPlan = kSigma < 0 ? forwardPlan<n>() : inversePlan<n>();
+template <int n, int kSigma, bool kScaled>
+constexpr FactoredPlan kFactoredPlan = kSigma < 0 ? forwardPlan<n>() : inversePlan<n, kScaled>();
 
 // ---- the stages on vectors ----------------------------------------------------------------------
 
@@ -371,9 +376,9 @@ enum class Pick
     twiddle,
     term
 };
-template <int n, int kSigma> constexpr const int32_t* pickIndices(Pick pick, int i)
+template <int n, int kSigma, bool kScaled> constexpr const int32_t* pickIndices(Pick pick, int i)
 {
-    const FactoredPlan& plan = kFactoredPlan<n, kSigma>;
+    const FactoredPlan& plan = kFactoredPlan<n, kSigma, kScaled>;
     switch (pick)
     {
     case Pick::start:
@@ -390,11 +395,12 @@ template <int n, int kSigma> constexpr const int32_t* pickIndices(Pick pick, int
 }
 
 // Vector kVector of a pick: its lane j is lane from[j] of the N-lane value x.
-template <int n, int kSigma, Pick kPick, int kIndex, int kVector>
+template <int n, int kSigma, bool kScaled, Pick kPick, int kIndex, int kVector>
 inline RealLaneVector pickVector(const RealLaneRows<n>& x)
 {
     constexpr int lanes = simd::kLanes<RealLaneVector>;
-    constexpr const int32_t* from = pickIndices<n, kSigma>(kPick, kIndex) + kVector * lanes;
+    constexpr const int32_t* from =
+        pickIndices<n, kSigma, kScaled>(kPick, kIndex) + kVector * lanes;
     const RealLaneIndex index = simd::loadBytes<RealLaneIndex>(from);
 #if DSP_LEVEL >= 2
     return simd::permute(x.v[0], index);
@@ -415,19 +421,20 @@ inline RealLaneVector pickVector(const RealLaneRows<n>& x)
 }
 
 // The N-lane value whose lane j is lane from[j] of x.
-template <int n, int kSigma, Pick kPick, int kIndex>
+template <int n, int kSigma, bool kScaled, Pick kPick, int kIndex>
 inline RealLaneRows<n> pickLanes(const RealLaneRows<n>& x)
 {
     constexpr int lanes = simd::kLanes<RealLaneVector>;
-    if constexpr (identityPick(pickIndices<n, kSigma>(kPick, kIndex), kRealLaneVectors<n> * lanes))
+    if constexpr (identityPick(pickIndices<n, kSigma, kScaled>(kPick, kIndex),
+                               kRealLaneVectors<n> * lanes))
         return x;
     else
     {
         static_assert(kRealLaneVectors<n> <= 2);
         RealLaneRows<n> picked;
-        picked.v[0] = pickVector<n, kSigma, kPick, kIndex, 0>(x);
+        picked.v[0] = pickVector<n, kSigma, kScaled, kPick, kIndex, 0>(x);
         if constexpr (kRealLaneVectors<n> == 2)
-            picked.v[1] = pickVector<n, kSigma, kPick, kIndex, 1>(x);
+            picked.v[1] = pickVector<n, kSigma, kScaled, kPick, kIndex, 1>(x);
         return picked;
     }
 }
@@ -446,20 +453,21 @@ template <int n> inline RealLaneRows<n> loadLanes(const float* src)
 }
 
 // acc + coefficient * (x[from] + ratio * x[second]), for step kStep.
-template <int n, int kSigma, int kStep>
+template <int n, int kSigma, bool kScaled, int kStep>
 inline void foldStep(RealLaneRows<n>& acc, const RealLaneRows<n>& x)
 {
-    constexpr const LaneStep& step = kFactoredPlan<n, kSigma>.steps[kStep];
-    const RealLaneRows<n> a = pickLanes<n, kSigma, Pick::stepFirst, kStep>(x);
-    const RealLaneRows<n> b = pickLanes<n, kSigma, Pick::stepSecond, kStep>(x);
+    constexpr const LaneStep& step = kFactoredPlan<n, kSigma, kScaled>.steps[kStep];
+    const RealLaneRows<n> a = pickLanes<n, kSigma, kScaled, Pick::stepFirst, kStep>(x);
+    const RealLaneRows<n> b = pickLanes<n, kSigma, kScaled, Pick::stepSecond, kStep>(x);
     const RealLaneRows<n> ratio = constantRows<n>(step.value.ratio);
     const RealLaneRows<n> c = constantRows<n>(step.coefficient);
     for (int i = 0; i < kRealLaneVectors<n>; ++i)
         acc.v[i] = simd::fmadd(c.v[i], simd::fmadd(ratio.v[i], b.v[i], a.v[i]), acc.v[i]);
 }
-template <int n, int kSigma, Pick kPick, int kIndex> constexpr const LaneTerm& termOf()
+template <int n, int kSigma, bool kScaled, Pick kPick, int kIndex>
+constexpr const LaneTerm& termOf()
 {
-    constexpr const FactoredPlan& plan = kFactoredPlan<n, kSigma>;
+    constexpr const FactoredPlan& plan = kFactoredPlan<n, kSigma, kScaled>;
     if constexpr (kPick == Pick::start)
         return plan.start;
     else if constexpr (kPick == Pick::twiddle)
@@ -468,19 +476,20 @@ template <int n, int kSigma, Pick kPick, int kIndex> constexpr const LaneTerm& t
         return plan.terms[kIndex];
 }
 // acc + coefficient * x[from].
-template <int n, int kSigma, Pick kPick, int kIndex>
+template <int n, int kSigma, bool kScaled, Pick kPick, int kIndex>
 inline void foldTerm(RealLaneRows<n>& acc, const RealLaneRows<n>& x)
 {
-    const RealLaneRows<n> a = pickLanes<n, kSigma, kPick, kIndex>(x);
-    const RealLaneRows<n> c = constantRows<n>(termOf<n, kSigma, kPick, kIndex>().coefficient);
+    const RealLaneRows<n> a = pickLanes<n, kSigma, kScaled, kPick, kIndex>(x);
+    const RealLaneRows<n> c =
+        constantRows<n>(termOf<n, kSigma, kScaled, kPick, kIndex>().coefficient);
     for (int i = 0; i < kRealLaneVectors<n>; ++i) acc.v[i] = simd::fmadd(c.v[i], a.v[i], acc.v[i]);
 }
 // coefficient * x[from], or x[from] where the coefficients are all 1.
-template <int n, int kSigma, Pick kPick, int kIndex>
+template <int n, int kSigma, bool kScaled, Pick kPick, int kIndex>
 inline RealLaneRows<n> firstTerm(const RealLaneRows<n>& x)
 {
-    constexpr const LaneTerm& term = termOf<n, kSigma, kPick, kIndex>();
-    RealLaneRows<n> a = pickLanes<n, kSigma, kPick, kIndex>(x);
+    constexpr const LaneTerm& term = termOf<n, kSigma, kScaled, kPick, kIndex>();
+    RealLaneRows<n> a = pickLanes<n, kSigma, kScaled, kPick, kIndex>(x);
     if constexpr (!plainTerm<n>(term))
     {
         const RealLaneRows<n> c = constantRows<n>(term.coefficient);
@@ -489,17 +498,17 @@ inline RealLaneRows<n> firstTerm(const RealLaneRows<n>& x)
     return a;
 }
 
-template <int n, int kSigma, int... kSteps>
+template <int n, int kSigma, bool kScaled, int... kSteps>
 inline void foldSteps(RealLaneRows<n>& acc, const RealLaneRows<n>& x,
                       std::integer_sequence<int, kSteps...>)
 {
-    (foldStep<n, kSigma, kSteps>(acc, x), ...);
+    (foldStep<n, kSigma, kScaled, kSteps>(acc, x), ...);
 }
-template <int n, int kSigma, int... kTerms>
+template <int n, int kSigma, bool kScaled, int... kTerms>
 inline void foldTerms(RealLaneRows<n>& acc, const RealLaneRows<n>& x,
                       std::integer_sequence<int, kTerms...>)
 {
-    (foldTerm<n, kSigma, Pick::term, kTerms + 1>(acc, x), ...);
+    (foldTerm<n, kSigma, kScaled, Pick::term, kTerms + 1>(acc, x), ...);
 }
 
 template <int n, int kSigma, bool kScaled>
@@ -507,26 +516,36 @@ void realFactoredKernel(const float* src, float* dst, float scale)
 {
     RealLaneRows<n> x = loadLanes<n>(src);
     if constexpr (kScaled)
+    {
+        // Forward: s on every sample. Inverse: s on R0 (and R(N/2)), 2 s on every other float.
+        const RealLaneVector s = simd::set1<RealLaneVector>(scale);
+        const RealLaneVector twiceS = simd::add(s, s);
+        constexpr int ends = n % 2 == 0 ? 0x3 : 0x1;
         for (int i = 0; i < kRealLaneVectors<n>; ++i)
-            x.v[i] = simd::mul(x.v[i], simd::set1<RealLaneVector>(scale));
+        {
+            RealLaneVector factor = s;
+            if constexpr (kSigma > 0) factor = i == 0 ? simd::blend<ends>(twiceS, s) : twiceS;
+            x.v[i] = simd::mul(x.v[i], factor);
+        }
+    }
 
     // Stage 1: x_0 of each group (with its sign), then the pairs in ascending order.
-    RealLaneRows<n> t = firstTerm<n, kSigma, Pick::start, 0>(x);
-    foldSteps<n, kSigma>(t, x,
-                         std::make_integer_sequence<int, kFactoredPlan<n, kSigma>.stepCount>());
+    RealLaneRows<n> t = firstTerm<n, kSigma, kScaled, Pick::start, 0>(x);
+    foldSteps<n, kSigma, kScaled>(
+        t, x, std::make_integer_sequence<int, kFactoredPlan<n, kSigma, kScaled>.stepCount>());
 
     // Length 9: the twiddles.
-    if constexpr (kFactoredPlan<n, kSigma>.twiddleCount > 0)
+    if constexpr (kFactoredPlan<n, kSigma, kScaled>.twiddleCount > 0)
     {
-        RealLaneRows<n> turned = firstTerm<n, kSigma, Pick::twiddle, 0>(t);
-        foldTerm<n, kSigma, Pick::twiddle, 1>(turned, t);
+        RealLaneRows<n> turned = firstTerm<n, kSigma, kScaled, Pick::twiddle, 0>(t);
+        foldTerm<n, kSigma, kScaled, Pick::twiddle, 1>(turned, t);
         t = turned;
     }
 
     // Stage 2: the groups' combinations.
-    RealLaneRows<n> y = firstTerm<n, kSigma, Pick::term, 0>(t);
-    foldTerms<n, kSigma>(y, t,
-                         std::make_integer_sequence<int, kFactoredPlan<n, kSigma>.termCount - 1>());
+    RealLaneRows<n> y = firstTerm<n, kSigma, kScaled, Pick::term, 0>(t);
+    foldTerms<n, kSigma, kScaled>(
+        y, t, std::make_integer_sequence<int, kFactoredPlan<n, kSigma, kScaled>.termCount - 1>());
     storeRows<n>(dst, y);
 }
 } // namespace dsp::DSP_LEVEL_NS::fft
