@@ -2,7 +2,7 @@
 //   N = P Q with P an odd prime and P, Q coprime (6 = 3 x 2, 10 = 5 x 2, 14 = 7 x 2, 12 = 3 x 4,
 //   15 = 5 x 3): the prime-factor map, no twiddles;
 //   9 = 3 x 3: the groups of the residues modulo 3, with twiddles between the stages.
-// Per-level header: include core/DspLevel.h first, then fft/DftRealLengthKernels.h.
+// Per-level header: include core/DspLevel.h first.
 //
 // The N source floats sit in the lanes of one 16-float vector (two of 8 at level 1); every stage
 // picks for each of its output lanes the source lanes it needs (a permute) and folds them in with a
@@ -38,6 +38,7 @@
 
 #include "core/DspLevelWarnings.h"
 #include "core/simd/Simd.h"
+#include "fft/DftRealLengthKernels.h"
 
 DSP_LEVEL_WARNINGS_BEGIN
 
