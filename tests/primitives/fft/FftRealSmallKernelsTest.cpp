@@ -234,6 +234,29 @@ TEST_P(RealKernelTables, ImpulseAndFlatSpectrumAreExact)
     }
 }
 
+// The forward of the constant 1 puts N into R0 and (near) zero elsewhere; for even N the forward of
+// (-1)^n puts N into the second float, R(N/2). Both reach every group of a factored plan alike.
+TEST_P(RealKernelTables, ConstantAndAlternatingSignalsFillOneBin)
+{
+    for (const RealSlot& slot : distinctRealSlots(level()))
+    {
+        if (slot.scaled || slot.sigma > 0) continue;
+        SCOPED_TRACE(slot.name);
+        const double tolerance = 2e-6 * slot.n;
+        for (const bool alternating : {false, true})
+        {
+            if (alternating && slot.n % 2 == 1) continue;
+            std::vector<float> in(slot.n);
+            for (int i = 0; i < slot.n; ++i) in[i] = alternating && i % 2 == 1 ? -1.0f : 1.0f;
+            const std::vector<float> out = call(slot, in, 1.0f);
+            const int filled = alternating ? 1 : 0;
+            for (int i = 0; i < slot.n; ++i)
+                EXPECT_NEAR(out[i], i == filled ? slot.n : 0.0, tolerance)
+                    << (alternating ? "alternating" : "constant") << ", float " << i;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, RealKernelTables, ::testing::Values(1, 2, 3),
                          [](const ::testing::TestParamInfo<int>& info)
                          { return std::string(vtest::codeLevelName(info.param)); });
