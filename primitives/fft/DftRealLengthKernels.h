@@ -1,18 +1,19 @@
-// The real DFT kernels of the lengths 3, 5 to 7 and 9 to 15 (levels 1 to 3): straight-line code,
-// one template for every length, direction and scaling, in the paired layout (odd N: R0, R1, I1,
-// ...; even N: R0, R(N/2), R1, I1, ...). Per-level header: include core/DspLevel.h first.
+// The real DFT kernels of the lengths 3 to 15 that are no power of two (levels 1 to 3), in the
+// paired layout (odd N: R0, R1, I1, ...; even N: R0, R(N/2), R1, I1, ...): the layout helpers, the
+// direct form of the odd primes 3, 5, 7, 11 and 13 here, and the factored lengths 6, 9, 10, 12,
+// 14 and 15 in fft/DftRealFactored.h. Per-level header: include core/DspLevel.h first.
 //
-// One output a lane: the N outputs fill one 16-float vector (levels 2 and 3) or two 8-float ones
-// (level 1), and every input value enters all of them at once, broadcast and multiplied by a
-// constant vector that holds its coefficient for each output:
+// The direct form, one output a lane: the N outputs fill one 16-float vector (levels 2 and 3) or
+// two 8-float ones (level 1), and every input value enters all of them at once, broadcast and
+// multiplied by a constant vector that holds its coefficient for each output:
 //
 //   forward: the pairs x[k], x[N - k] enter as their sum on the lanes of real parts and their
 //            difference on those of imaginary parts (one multiply-add by +-1, exact), so each
-//            pair costs one product per output; x[0] and x[N/2] enter the real parts only;
-//   inverse: y[j] = A(j) - B(j), the cosine part A from R0, R(N/2) and Rk times twice the
-//            cosine, the sine part B from Ik times twice the sine (k = 1 .. (N - 1)/2): the
-//            doubled constants of the unscaled kernels; the scaled kernels multiply R0 by s and
-//            the other inputs by 2s and use plain constants.
+//            pair costs one product per output; x[0] enters the real parts only;
+//   inverse: y[j] = A(j) - B(j), the cosine part A from R0 and Rk times twice the cosine, the
+//            sine part B from Ik times twice the sine (k = 1 .. (N - 1)/2): the doubled
+//            constants of the unscaled kernels; the scaled kernels multiply R0 by s and the
+//            other inputs by 2s and use plain constants.
 //
 // The scale enters once, on the first-stage values. Each output is two sums of products formed
 // side by side (forward: x[0] and the odd pairs, the even pairs; inverse: A and B), each folding
@@ -68,7 +69,6 @@ template <int n> constexpr int kRealPairs = (n - 1) / 2;
 struct RealLaneForward
 {
     float first[kRealLanesMost];   // x[0]: 1 on the real parts
-    float middle[kRealLanesMost];  // x[n/2] (even n): (-1)^m on the real parts
     float sign[kRealLanesMost];    // +1 on the real parts, -1 on the imaginary ones
     float pair[7][kRealLanesMost]; // pair k: cos(2 pi k m / n) or -sin(2 pi k m / n)
 };
@@ -80,7 +80,6 @@ template <int n> constexpr RealLaneForward realLaneForward()
         const int m = pairedBinOf<n>(j);
         const bool imaginary = pairedIsImaginary<n>(j);
         t.first[j] = imaginary ? 0.0f : 1.0f;
-        t.middle[j] = imaginary ? 0.0f : m % 2 == 0 ? 1.0f : -1.0f;
         t.sign[j] = imaginary ? -1.0f : 1.0f;
         for (int k = 1; k <= kRealPairs<n>; ++k)
             t.pair[k - 1][j] = imaginary ? -sinOf<n>(k * m) : cosOf<n>(k * m);
@@ -91,9 +90,8 @@ template <int n> constexpr RealLaneForward kRealLaneForward = realLaneForward<n>
 
 struct RealLaneInverse
 {
-    float alternating[kRealLanesMost]; // R(n/2) (even n): (-1)^j
-    float cosine[7][kRealLanesMost];   // Rk: cos(2 pi k j / n), doubled
-    float sine[7][kRealLanesMost];     // Ik: sin(2 pi k j / n), doubled
+    float cosine[7][kRealLanesMost]; // Rk: cos(2 pi k j / n), doubled
+    float sine[7][kRealLanesMost];   // Ik: sin(2 pi k j / n), doubled
 };
 template <int n, bool kDoubled> constexpr RealLaneInverse realLaneInverse()
 {
@@ -101,7 +99,6 @@ template <int n, bool kDoubled> constexpr RealLaneInverse realLaneInverse()
     const float factor = kDoubled ? 2.0f : 1.0f;
     for (int j = 0; j < n; ++j)
     {
-        t.alternating[j] = j % 2 == 0 ? 1.0f : -1.0f;
         for (int k = 1; k <= kRealPairs<n>; ++k)
         {
             t.cosine[k - 1][j] = factor * cosOf<n>(k * j);
@@ -161,6 +158,7 @@ template <int n> inline void storeRows(float* dst, const RealLaneRows<n>& rows)
 template <int n, bool kScaled>
 inline void realLanesForward(const float* src, float* dst, float scale)
 {
+    static_assert(n % 2 == 1, "the direct form serves the odd primes");
     constexpr RealLaneForward t = kRealLaneForward<n>;
     constexpr int pairs = kRealPairs<n>;
     const RealLaneVector s = simd::set1<RealLaneVector>(scale);
@@ -168,8 +166,6 @@ inline void realLanesForward(const float* src, float* dst, float scale)
 
     // Every input first, so that the destination may be the source.
     const RealLaneVector first = atFirst(broadcastFloat(src));
-    RealLaneVector middle = first;
-    if constexpr (n % 2 == 0) middle = atFirst(broadcastFloat(src + n / 2));
     RealLaneVector low[pairs], high[pairs];
     for (int k = 1; k <= pairs; ++k)
     {
@@ -177,12 +173,10 @@ inline void realLanesForward(const float* src, float* dst, float scale)
         high[k - 1] = broadcastFloat(src + n - k);
     }
 
-    // Two sums side by side, the odd pairs onto x[0] (and x[n/2]), the even pairs apart, added
-    // last.
+    // Two sums side by side, the odd pairs onto x[0], the even pairs apart, added last.
     RealLaneRows<n> acc, even;
     const RealLaneRows<n> firstRows = constantRows<n>(t.first), sign = constantRows<n>(t.sign);
     for (int i = 0; i < kRealLaneVectors<n>; ++i) acc.v[i] = simd::mul(firstRows.v[i], first);
-    if constexpr (n % 2 == 0) foldIn<n>(acc, t.middle, middle);
     for (int k = 1; k <= pairs; ++k)
     {
         const RealLaneRows<n> c = constantRows<n>(t.pair[k - 1]);
@@ -206,6 +200,7 @@ inline void realLanesForward(const float* src, float* dst, float scale)
 template <int n, bool kScaled>
 inline void realLanesInverse(const float* src, float* dst, float scale)
 {
+    static_assert(n % 2 == 1, "the direct form serves the odd primes");
     constexpr RealLaneInverse t = kRealLaneInverse<n, !kScaled>;
     constexpr int pairs = kRealPairs<n>;
     const RealLaneVector s = simd::set1<RealLaneVector>(scale);
@@ -214,8 +209,6 @@ inline void realLanesInverse(const float* src, float* dst, float scale)
     const auto atPair = [&](RealLaneVector v) { return kScaled ? simd::mul(v, twiceS) : v; };
 
     const RealLaneVector r0 = atR0(broadcastFloat(src));
-    RealLaneVector middle = r0;
-    if constexpr (n % 2 == 0) middle = atR0(broadcastFloat(src + 1));
     RealLaneVector re[pairs], im[pairs];
     for (int k = 1; k <= pairs; ++k)
     {
@@ -226,7 +219,6 @@ inline void realLanesInverse(const float* src, float* dst, float scale)
     // The cosine part A(j) and the sine part B(j) side by side; y[j] = A(j) - B(j).
     RealLaneRows<n> cosinePart, sinePart;
     for (int i = 0; i < kRealLaneVectors<n>; ++i) cosinePart.v[i] = r0;
-    if constexpr (n % 2 == 0) foldIn<n>(cosinePart, t.alternating, middle);
     for (int k = 1; k <= pairs; ++k)
     {
         foldIn<n>(cosinePart, t.cosine[k - 1], re[k - 1]);
@@ -244,9 +236,17 @@ inline void realLanesInverse(const float* src, float* dst, float scale)
 }
 
 template <int n, int kSigma, bool kScaled>
+void realFactoredKernel(const float* src, float* dst, float scale);
+
+// The kernel of length n: the prime-factor map for 6, 10, 12, 14 and 15 and 3 x 3 with twiddles for
+// 9 (fft/DftRealFactored.h),
+// one output a lane for the others.
+template <int n, int kSigma, bool kScaled>
 void realLengthLanesKernel(const float* src, float* dst, float scale)
 {
-    if constexpr (kSigma < 0)
+    if constexpr (n == 6 || n == 9 || n == 10 || n == 12 || n == 14 || n == 15)
+        realFactoredKernel<n, kSigma, kScaled>(src, dst, scale);
+    else if constexpr (kSigma < 0)
         realLanesForward<n, kScaled>(src, dst, scale);
     else
         realLanesInverse<n, kScaled>(src, dst, scale);

@@ -7,6 +7,7 @@
 
 #include "core/DspLevelWarnings.h"
 #include "fft/DftLengthKernels.h"
+#include "fft/DftRealFactored.h"
 #include "fft/DftRealLengthKernels.h"
 #include "fft/FftPow2Kernels.h"
 #include "fft/FftRealKernelTables.h"
@@ -18,7 +19,8 @@ DSP_LEVEL_WARNINGS_BEGIN
 namespace dsp::DSP_LEVEL_NS
 {
 // This level's real kernel families: orders 2 to 4 the vector kernels of the real plan, 5 the
-// complex kernel of 16 values with the split or merge; the other lengths one output a lane.
+// complex kernel of 16 values with the split or merge; the other lengths the direct form (odd
+// primes) or two stages of lanes (the factored lengths).
 template <int kOrder, int kSigma, bool kScaled>
 inline void realOrder(const float* src, float* dst, float scale)
 {

@@ -234,6 +234,29 @@ TEST_P(RealKernelTables, ImpulseAndFlatSpectrumAreExact)
     }
 }
 
+// The forward of the constant 1 puts N into R0 and (near) zero elsewhere; for even N the forward of
+// (-1)^n puts N into the second float, R(N/2). Both reach every group of a factored plan alike.
+TEST_P(RealKernelTables, ConstantAndAlternatingSignalsFillOneBin)
+{
+    for (const RealSlot& slot : distinctRealSlots(level()))
+    {
+        if (slot.scaled || slot.sigma > 0) continue;
+        SCOPED_TRACE(slot.name);
+        const double tolerance = 2e-6 * slot.n;
+        for (const bool alternating : {false, true})
+        {
+            if (alternating && slot.n % 2 == 1) continue;
+            std::vector<float> in(slot.n);
+            for (int i = 0; i < slot.n; ++i) in[i] = alternating && i % 2 == 1 ? -1.0f : 1.0f;
+            const std::vector<float> out = call(slot, in, 1.0f);
+            const int filled = alternating ? 1 : 0;
+            for (int i = 0; i < slot.n; ++i)
+                EXPECT_NEAR(out[i], i == filled ? slot.n : 0.0, tolerance)
+                    << (alternating ? "alternating" : "constant") << ", float " << i;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, RealKernelTables, ::testing::Values(1, 2, 3),
                          [](const ::testing::TestParamInfo<int>& info)
                          { return std::string(vtest::codeLevelName(info.param)); });
@@ -311,6 +334,38 @@ TEST(RealKernelTablesLayout, SharedSlotsPointAtTheEarlierLevel)
                     << slot.name << " beside " << vtest::codeLevelName(other);
         }
     }
+}
+
+// The real lengths 3 to 15 that are no power of two run one template at 8 and at 16 lanes: every
+// output lane takes the same operations on the same constants (levels 1 and 2 reach the source
+// lanes by different permutes), so AVX2 and AVX-512 agree bit for bit. This pins the plan of each
+// length (the prime-factor map, 3 x 3 with twiddles, the direct form) to one order of operations.
+TEST(RealKernelTablesBits, LengthKernelsAgreeAcrossVectorWidths)
+{
+    if (!vtest::codeLevelRunnable(1) || !vtest::codeLevelRunnable(2))
+        GTEST_SKIP() << "this processor cannot run both AVX2 and AVX-512";
+    const std::vector<RealSlot> narrow = ffttest::realSlots(1), wide = ffttest::realSlots(2);
+    int compared = 0;
+    for (const RealSlot& a : narrow)
+    {
+        if (!a.real || !a.byLength || a.n < 3 || (a.n & (a.n - 1)) == 0) continue;
+        for (const RealSlot& b : wide)
+        {
+            if (!b.real || !b.byLength || b.record != a.record || b.n != a.n ||
+                b.sigma != a.sigma || b.scaled != a.scaled)
+                continue;
+            SCOPED_TRACE(a.name + " beside " + b.name);
+            for (unsigned seed = 4; seed <= 5; ++seed)
+            {
+                const std::vector<float> x = randomFloats(a.n, seed);
+                const std::vector<float> first = call(a, x, kScale), second = call(b, x, kScale);
+                for (int i = 0; i < a.n; ++i)
+                    EXPECT_EQ(bitsOf(first[i]), bitsOf(second[i])) << "float " << i;
+            }
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 0);
 }
 
 // Levels 2 and 3 build their kernels from one source: the same bits at every slot. The real
