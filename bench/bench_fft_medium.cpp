@@ -9,7 +9,9 @@
 // the AVX2 block kernel, orders 12 to 18, in place on an aligned block, beside the AVX2 medium
 // transform of the same length. Then the AVX-512 and APX levels' medium transforms, orders 17 and
 // 18, in and out of place, beside FFTW in the same placement, JUCE's fallback and the in-cache
-// transform of order 16, also per point and radix-2 stage. Figures are ns per transform.
+// transform of order 16, also per point and radix-2 stage. Last, the APX level's drivers, orders 8
+// to 18, forward, in place, beside the AVX-512 ones, FFTW in place and JUCE's fallback. Figures are
+// ns per transform.
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
@@ -383,4 +385,79 @@ void registerMediumSplit16()
 }
 
 const int kRegisteredMediumSplit16 = (registerMediumSplit16(), 0);
+
+// ---- the APX level's drivers beside the AVX-512 ones -------------------------------------------
+// Orders 8 to 16 through the in-cache driver, 17 and 18 through the medium driver, forward, in
+// place on an aligned array, each level with its own builders; beside FFTW (single precision,
+// FFTW_MEASURE, in place) and JUCE's fallback (out of place). The two levels run the same source,
+// so an APX/AVX-512 ratio away from 1 points at a build difference.
+
+using Driver = void (*)(const float*, float*, int32_t, const float*, const int32_t*, float*);
+
+// The tables and forward driver of one AVX-512 level (2 or 3) for one order.
+struct LevelDriver
+{
+    LevelTables::MakeTable sine, bitReverse;
+    LevelTables::MakeTwiddles twiddles;
+    Driver forward;
+};
+LevelDriver levelDriver(int level, int order)
+{
+    const bool medium = order > 16;
+    if (level == 2)
+        return {dsp::avx512::DspFftMakeSineTable_Avx512,
+                dsp::avx512::DspFftMakeBitReverseTable_Avx512,
+                medium ? dsp::avx512::DspFftMakeRadixTwiddlesNarrow_Avx512
+                       : dsp::avx512::DspFftMakeRadixTwiddles_Avx512,
+                medium ? dsp::avx512::DspFftForwardMedium_Avx512
+                       : dsp::avx512::DspFftForwardInCache_Avx512};
+    return {dsp::apx::DspFftMakeSineTable_Apx, dsp::apx::DspFftMakeBitReverseTable_Apx,
+            medium ? dsp::apx::DspFftMakeRadixTwiddlesLarge_Apx
+                   : dsp::apx::DspFftMakeRadixTwiddles_Apx,
+            medium ? dsp::apx::DspFftForwardMedium_Apx : dsp::apx::DspFftForwardInCache_Apx};
+}
+
+// Args: order, level (2 or 3).
+void upperLevelDriver(benchmark::State& state)
+{
+    const int level = static_cast<int>(state.range(1));
+    if (!vtest::codeLevelRunnable(level))
+    {
+        state.SkipWithError("this processor cannot run this code level");
+        return;
+    }
+    const int order = static_cast<int>(state.range(0));
+    const int64_t n = int64_t{1} << order;
+    const LevelDriver driver = levelDriver(level, order);
+    const LevelTables tables(order, driver.sine, driver.bitReverse, driver.twiddles);
+    Block data(2 * n);
+    const std::vector<float> signal = vbench::randomSignal(2 * n);
+    std::copy(signal.begin(), signal.end(), data.data);
+    for (auto _ : state)
+    {
+        driver.forward(data.data, data.data, static_cast<int32_t>(n), tables.twiddles.data,
+                       tables.bitReverse(), nullptr);
+        benchmark::DoNotOptimize(data.data);
+        benchmark::ClobberMemory();
+    }
+}
+
+void registerUpperLevelDrivers()
+{
+    for (int order = 8; order <= 18; ++order)
+    {
+        const std::string tail = "InPlace/Forward/order:" + std::to_string(order);
+        benchmark::RegisterBenchmark(("ApxDriver/Apx/" + tail).c_str(), upperLevelDriver)
+            ->Args({order, 3});
+        benchmark::RegisterBenchmark(("ApxDriver/Avx512/" + tail).c_str(), upperLevelDriver)
+            ->Args({order, 2});
+        benchmark::RegisterBenchmark(("ApxDriverFftw/" + tail).c_str(), fftw)->Args({order, 0, 1});
+        benchmark::RegisterBenchmark(
+            ("ApxDriverJuceFallback/OutOfPlace/Forward/order:" + std::to_string(order)).c_str(),
+            juceFallback)
+            ->Args({order, 0});
+    }
+}
+
+const int kRegisteredUpperLevelDrivers = (registerUpperLevelDrivers(), 0);
 } // namespace

@@ -1,10 +1,13 @@
 // The in-cache complex FFT of the AVX-512 levels (2^8 to 2^16 points): its passes over the working
-// array in the split-block layout (block c, 128 bytes, holds the 16 real parts and then the 16
-// imaginary parts of points 16c .. 16c + 15). Inner routines: they check nothing and report
-// nothing; the transform that calls them passes only the arguments its plan allows.
+// array, named at each level by fft/FftPassNames.h, in the split-block layout (block c, 128 bytes,
+// holds the 16 real parts and then the 16 imaginary parts of points 16c .. 16c + 15). Inner
+// routines: they check nothing and report nothing; the transform that calls them passes only the
+// arguments its plan allows.
 #pragma once
 
 #include <cstdint>
+
+#include "fft/FftPassNames.h"
 
 // The first pass over n points (a power of two, 128 .. 65536; the wide forms from 256): the n / 16
 // sixteen-point transforms of the bit-reversed input. Block b of buf (split-block layout) receives
@@ -13,14 +16,14 @@
 // bit-reversal table of the order. buf is 64-byte aligned; src any 4-byte-aligned array that does
 // not overlap buf, or buf itself (in place). The compact and wide forms give the same bits.
 #define DSP_FFT_DECLARE_IN_CACHE_FIRST_PASSES(suffix)                                              \
-    void DspFftInCacheFirstPassInv##suffix(const float* src, float* buf,                           \
-                                           const int32_t* bitReverse, int64_t n);                  \
-    void DspFftInCacheFirstPassFwd##suffix(const float* src, float* buf,                           \
-                                           const int32_t* bitReverse, int64_t n);                  \
-    void DspFftInCacheFirstPassWideInv##suffix(const float* src, float* buf,                       \
-                                               const int32_t* bitReverse, int64_t n);              \
-    void DspFftInCacheFirstPassWideFwd##suffix(const float* src, float* buf,                       \
-                                               const int32_t* bitReverse, int64_t n);
+    void DSP_FFT_NAME(FirstPassInv, suffix)(const float* src, float* buf,                          \
+                                            const int32_t* bitReverse, int64_t n);                 \
+    void DSP_FFT_NAME(FirstPassFwd, suffix)(const float* src, float* buf,                          \
+                                            const int32_t* bitReverse, int64_t n);                 \
+    void DSP_FFT_NAME(FirstPassWideInv, suffix)(const float* src, float* buf,                      \
+                                                const int32_t* bitReverse, int64_t n);             \
+    void DSP_FFT_NAME(FirstPassWideFwd, suffix)(const float* src, float* buf,                      \
+                                                const int32_t* bitReverse, int64_t n);
 
 // The middle passes, one radix-R pass (R = 8 or 4) over n = R L G points: every G groups of R
 // legs, each leg a sub-transform of length L (a multiple of 16, at least 16) in bit-reversed
@@ -28,13 +31,13 @@
 // twiddle block (byte 8 L of the radix twiddle table, wide layout); Fwd multiplies by the table's
 // values e^(-2 pi i u t / (R L)), Inv by their conjugates. buf needs only 4-byte alignment.
 #define DSP_FFT_DECLARE_IN_CACHE_MIDDLE_PASSES(suffix)                                             \
-    void DspFftInCacheRadix8Inv##suffix(float* buf, const float* twiddles, uint32_t L,             \
-                                        uint64_t G);                                               \
-    void DspFftInCacheRadix8Fwd##suffix(float* buf, const float* twiddles, uint32_t L,             \
-                                        uint64_t G);                                               \
-    void DspFftInCacheRadix4Inv##suffix(float* buf, const float* twiddles, uint32_t L,             \
-                                        uint64_t G);                                               \
-    void DspFftInCacheRadix4Fwd##suffix(float* buf, const float* twiddles, uint32_t L, uint64_t G);
+    void DSP_FFT_NAME(Radix8Inv, suffix)(float* buf, const float* twiddles, uint32_t L,            \
+                                         uint64_t G);                                              \
+    void DSP_FFT_NAME(Radix8Fwd, suffix)(float* buf, const float* twiddles, uint32_t L,            \
+                                         uint64_t G);                                              \
+    void DSP_FFT_NAME(Radix4Inv, suffix)(float* buf, const float* twiddles, uint32_t L,            \
+                                         uint64_t G);                                              \
+    void DSP_FFT_NAME(Radix4Fwd, suffix)(float* buf, const float* twiddles, uint32_t L, uint64_t G);
 
 // The last passes, radix R = 4 or 8 over n = R L points: buf holds the R sub-transforms of length
 // L (a multiple of 16, at least 16) in bit-reversed residue order in the split-block layout; dst
@@ -42,14 +45,14 @@
 // (byte 8 L of the radix twiddle table). dst may be buf; otherwise it overlaps nothing. Neither
 // needs more than 4-byte alignment.
 #define DSP_FFT_DECLARE_IN_CACHE_LAST_PASSES(suffix)                                               \
-    void DspFftInCacheLastRadix4Inv##suffix(const float* buf, float* dst, const float* twiddles,   \
-                                            uint32_t L);                                           \
-    void DspFftInCacheLastRadix8Inv##suffix(const float* buf, float* dst, const float* twiddles,   \
-                                            uint32_t L);                                           \
-    void DspFftInCacheLastRadix4Fwd##suffix(const float* buf, float* dst, const float* twiddles,   \
-                                            uint32_t L);                                           \
-    void DspFftInCacheLastRadix8Fwd##suffix(const float* buf, float* dst, const float* twiddles,   \
-                                            uint32_t L);
+    void DSP_FFT_NAME(LastRadix4Inv, suffix)(const float* buf, float* dst, const float* twiddles,  \
+                                             uint32_t L);                                          \
+    void DSP_FFT_NAME(LastRadix8Inv, suffix)(const float* buf, float* dst, const float* twiddles,  \
+                                             uint32_t L);                                          \
+    void DSP_FFT_NAME(LastRadix4Fwd, suffix)(const float* buf, float* dst, const float* twiddles,  \
+                                             uint32_t L);                                          \
+    void DSP_FFT_NAME(LastRadix8Fwd, suffix)(const float* buf, float* dst, const float* twiddles,  \
+                                             uint32_t L);
 
 namespace dsp::avx512
 {

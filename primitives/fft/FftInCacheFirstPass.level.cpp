@@ -192,23 +192,23 @@ void firstPass(const float* src, float* buf, const int32_t* bitReverse, int64_t 
 }
 } // namespace
 
-void DSP_LEVEL_FN(DspFftInCacheFirstPassInv)(const float* src, float* buf,
-                                             const int32_t* bitReverse, int64_t n)
+void DSP_FFT_LEVEL_NAME(FirstPassInv)(const float* src, float* buf, const int32_t* bitReverse,
+                                      int64_t n)
 {
     firstPass<+1, false>(src, buf, bitReverse, n);
 }
-void DSP_LEVEL_FN(DspFftInCacheFirstPassFwd)(const float* src, float* buf,
-                                             const int32_t* bitReverse, int64_t n)
+void DSP_FFT_LEVEL_NAME(FirstPassFwd)(const float* src, float* buf, const int32_t* bitReverse,
+                                      int64_t n)
 {
     firstPass<-1, false>(src, buf, bitReverse, n);
 }
-void DSP_LEVEL_FN(DspFftInCacheFirstPassWideInv)(const float* src, float* buf,
-                                                 const int32_t* bitReverse, int64_t n)
+void DSP_FFT_LEVEL_NAME(FirstPassWideInv)(const float* src, float* buf, const int32_t* bitReverse,
+                                          int64_t n)
 {
     firstPass<+1, true>(src, buf, bitReverse, n);
 }
-void DSP_LEVEL_FN(DspFftInCacheFirstPassWideFwd)(const float* src, float* buf,
-                                                 const int32_t* bitReverse, int64_t n)
+void DSP_FFT_LEVEL_NAME(FirstPassWideFwd)(const float* src, float* buf, const int32_t* bitReverse,
+                                          int64_t n)
 {
     firstPass<-1, true>(src, buf, bitReverse, n);
 }

@@ -96,23 +96,23 @@ void lastPass(const float* buf, float* dst, const float* twiddles, uint32_t legL
 }
 } // namespace
 
-void DSP_LEVEL_FN(DspFftInCacheLastRadix4Inv)(const float* buf, float* dst, const float* twiddles,
-                                              uint32_t L)
+void DSP_FFT_LEVEL_NAME(LastRadix4Inv)(const float* buf, float* dst, const float* twiddles,
+                                       uint32_t L)
 {
     lastPass<4, +1>(buf, dst, twiddles, L);
 }
-void DSP_LEVEL_FN(DspFftInCacheLastRadix8Inv)(const float* buf, float* dst, const float* twiddles,
-                                              uint32_t L)
+void DSP_FFT_LEVEL_NAME(LastRadix8Inv)(const float* buf, float* dst, const float* twiddles,
+                                       uint32_t L)
 {
     lastPass<8, +1>(buf, dst, twiddles, L);
 }
-void DSP_LEVEL_FN(DspFftInCacheLastRadix4Fwd)(const float* buf, float* dst, const float* twiddles,
-                                              uint32_t L)
+void DSP_FFT_LEVEL_NAME(LastRadix4Fwd)(const float* buf, float* dst, const float* twiddles,
+                                       uint32_t L)
 {
     lastPass<4, -1>(buf, dst, twiddles, L);
 }
-void DSP_LEVEL_FN(DspFftInCacheLastRadix8Fwd)(const float* buf, float* dst, const float* twiddles,
-                                              uint32_t L)
+void DSP_FFT_LEVEL_NAME(LastRadix8Fwd)(const float* buf, float* dst, const float* twiddles,
+                                       uint32_t L)
 {
     lastPass<8, -1>(buf, dst, twiddles, L);
 }

@@ -48,19 +48,19 @@ void middlePass(float* buf, const float* twiddles, uint32_t legLength, uint64_t 
 }
 } // namespace
 
-void DSP_LEVEL_FN(DspFftInCacheRadix8Inv)(float* buf, const float* twiddles, uint32_t L, uint64_t G)
+void DSP_FFT_LEVEL_NAME(Radix8Inv)(float* buf, const float* twiddles, uint32_t L, uint64_t G)
 {
     middlePass<8, +1>(buf, twiddles, L, G);
 }
-void DSP_LEVEL_FN(DspFftInCacheRadix8Fwd)(float* buf, const float* twiddles, uint32_t L, uint64_t G)
+void DSP_FFT_LEVEL_NAME(Radix8Fwd)(float* buf, const float* twiddles, uint32_t L, uint64_t G)
 {
     middlePass<8, -1>(buf, twiddles, L, G);
 }
-void DSP_LEVEL_FN(DspFftInCacheRadix4Inv)(float* buf, const float* twiddles, uint32_t L, uint64_t G)
+void DSP_FFT_LEVEL_NAME(Radix4Inv)(float* buf, const float* twiddles, uint32_t L, uint64_t G)
 {
     middlePass<4, +1>(buf, twiddles, L, G);
 }
-void DSP_LEVEL_FN(DspFftInCacheRadix4Fwd)(float* buf, const float* twiddles, uint32_t L, uint64_t G)
+void DSP_FFT_LEVEL_NAME(Radix4Fwd)(float* buf, const float* twiddles, uint32_t L, uint64_t G)
 {
     middlePass<4, -1>(buf, twiddles, L, G);
 }

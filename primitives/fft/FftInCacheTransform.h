@@ -2,8 +2,9 @@
 // direction (Inverse: e^(+2 pi i j k / n), Forward: e^(-2 pi i j k / n)). src and dst hold n
 // interleaved complex values in natural order, at any alignment; dst may be src. twiddles and
 // bitReverse are the radix twiddle table (wide layout) and the bit-reversal table of this order.
-// work is a 64-byte-aligned buffer of 8 n bytes, used only when dst is not 64-byte aligned. Inner
-// routines: they check nothing; their caller has validated every argument.
+// work is a 64-byte-aligned buffer of 8 n bytes, used only when dst is not 64-byte aligned (it may
+// be null when dst is aligned). Inner routines: they check nothing; their caller has validated
+// every argument.
 #pragma once
 
 #include <cstdint>

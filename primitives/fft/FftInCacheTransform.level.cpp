@@ -32,13 +32,13 @@ struct InCachePasses
     LastPass lastRadix4, lastRadix8;
 };
 constexpr InCachePasses kInversePasses = {
-    DSP_LEVEL_FN(DspFftInCacheFirstPassInv),  DSP_LEVEL_FN(DspFftInCacheFirstPassWideInv),
-    DSP_LEVEL_FN(DspFftInCacheRadix8Inv),     DSP_LEVEL_FN(DspFftInCacheRadix4Inv),
-    DSP_LEVEL_FN(DspFftInCacheLastRadix4Inv), DSP_LEVEL_FN(DspFftInCacheLastRadix8Inv)};
+    DSP_FFT_LEVEL_NAME(FirstPassInv),  DSP_FFT_LEVEL_NAME(FirstPassWideInv),
+    DSP_FFT_LEVEL_NAME(Radix8Inv),     DSP_FFT_LEVEL_NAME(Radix4Inv),
+    DSP_FFT_LEVEL_NAME(LastRadix4Inv), DSP_FFT_LEVEL_NAME(LastRadix8Inv)};
 constexpr InCachePasses kForwardPasses = {
-    DSP_LEVEL_FN(DspFftInCacheFirstPassFwd),  DSP_LEVEL_FN(DspFftInCacheFirstPassWideFwd),
-    DSP_LEVEL_FN(DspFftInCacheRadix8Fwd),     DSP_LEVEL_FN(DspFftInCacheRadix4Fwd),
-    DSP_LEVEL_FN(DspFftInCacheLastRadix4Fwd), DSP_LEVEL_FN(DspFftInCacheLastRadix8Fwd)};
+    DSP_FFT_LEVEL_NAME(FirstPassFwd),  DSP_FFT_LEVEL_NAME(FirstPassWideFwd),
+    DSP_FFT_LEVEL_NAME(Radix8Fwd),     DSP_FFT_LEVEL_NAME(Radix4Fwd),
+    DSP_FFT_LEVEL_NAME(LastRadix4Fwd), DSP_FFT_LEVEL_NAME(LastRadix8Fwd)};
 
 constexpr int kFirstPassStages = 4; // the first pass leaves sixteen-point transforms
 constexpr int64_t kCompactLimit = 1024;

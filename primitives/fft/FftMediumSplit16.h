@@ -2,9 +2,9 @@
 // per direction (Forward: e^(-2 pi i j k / n), Inverse: e^(+2 pi i j k / n)). src and dst hold n
 // interleaved complex values in natural order, at any alignment; dst may be src. twiddles and
 // bitReverse are the narrow radix twiddle table (groups of 8) and the bit-reversal table of log2 n.
-// buffer is 64-byte-aligned scratch of 8 n bytes, used only when dst is not 64-byte aligned. Any
-// other n returns at once and touches nothing. Inner routines: they check nothing else; their
-// caller has validated every argument.
+// buffer is 64-byte-aligned scratch of 8 n bytes, used only when dst is not 64-byte aligned (it may
+// be null when dst is aligned). Any other n returns at once and touches nothing. Inner routines:
+// they check nothing else; their caller has validated every argument.
 #pragma once
 
 #include <cstdint>

@@ -97,19 +97,23 @@ DSP_FFT_INLINE void firstStep(const StepRuns& in, float* work, int64_t eighthFlo
     storeStepHalf<kSigma>(in, 1, work, eighthFloats, m);
 }
 
-// Out of place: the runs of step m from src, at u = 4 T[32 m] and u + n/16.
+// Out of place: the runs of step m from src, at u = 4 T[32 m] and u + n/16. The next step's base
+// is read as soon as this step's runs are loaded, so its gather address is known a step ahead;
+// the last step thereby reads the table's closing entry, T[n/4], and leaves it unused.
 template <int kSigma, bool kAligned>
 void gatherFirstPass(const float* src, float* work, int64_t n, const int32_t* bitReverse)
 {
-    const int64_t eighthFloats = 2 * (n / 8), sixteenthFloats = n / 8;
-    for (int64_t m = 0; m < n / 128; ++m)
+    const int64_t eighthFloats = 2 * (n / 8), sixteenthFloats = n / 8, steps = n / 128;
+    int64_t next = bitReverse[0];
+    for (int64_t m = 0; m < steps; ++m)
     {
-        const float* u = src + 8 * int64_t{bitReverse[32 * m]};
+        const float* u = src + 8 * next;
         StepRuns in;
         for (int base = 0; base < 2; ++base)
             for (int e = 0; e < 8; ++e)
                 in.run[base][e] =
                     simd::loadRow<kAligned, F16>(u + base * sixteenthFloats + e * eighthFloats);
+        next = bitReverse[32 * (m + 1)];
         firstStep<kSigma>(in, work, eighthFloats, m);
     }
 }

@@ -3,17 +3,19 @@
 // Each level's builders call that level's own vector sine and cosine; the sine and bit-reverse
 // tables have one construction at every level, the twiddle table one per group width:
 //
-//   level     DspFftMakeRadixTwiddles           DspFftMakeRadixTwiddlesNarrow
+//   level     DspFftMakeRadixTwiddles           narrow builder (named by fft/FftPassNames.h)
 //   SSE4.2    groups of 4, the level's own plan  -
 //   AVX2      narrow: groups of 8                -
-//   AVX-512   wide: groups of 16                 narrow: groups of 8
-//   APX       wide: groups of 16                 narrow: groups of 8
+//   AVX-512   wide: groups of 16                 DspFftMakeRadixTwiddlesNarrow: groups of 8
+//   APX       wide: groups of 16                 DspFftMakeRadixTwiddlesLarge: groups of 8
 //
 // Builders write into caller memory and return the first 64-byte boundary at or after the end of
 // what they own, so that the next table can follow. Inner routines: they check nothing.
 #pragma once
 
 #include <cstdint>
+
+#include "fft/FftPassNames.h"
 
 namespace dsp
 {
@@ -51,13 +53,13 @@ namespace dsp::avx512
 {
 DSP_FFT_DECLARE_TABLE_BUILDERS(_Avx512)
 DSP_FFT_DECLARE_TWIDDLE_BUILDER(DspFftMakeRadixTwiddles_Avx512)
-DSP_FFT_DECLARE_TWIDDLE_BUILDER(DspFftMakeRadixTwiddlesNarrow_Avx512)
+DSP_FFT_DECLARE_TWIDDLE_BUILDER(DSP_FFT_NAME(RadixTwiddlesNarrow, _Avx512))
 } // namespace dsp::avx512
 namespace dsp::apx
 {
 DSP_FFT_DECLARE_TABLE_BUILDERS(_Apx)
 DSP_FFT_DECLARE_TWIDDLE_BUILDER(DspFftMakeRadixTwiddles_Apx)
-DSP_FFT_DECLARE_TWIDDLE_BUILDER(DspFftMakeRadixTwiddlesNarrow_Apx)
+DSP_FFT_DECLARE_TWIDDLE_BUILDER(DSP_FFT_NAME(RadixTwiddlesNarrow, _Apx))
 } // namespace dsp::apx
 
 #undef DSP_FFT_DECLARE_TWIDDLE_BUILDER

@@ -53,19 +53,18 @@ void* DSP_LEVEL_FN(DspFftMakeBitReverseTable)(int32_t order, void* table)
 
 // The twiddle layouts each level builds, by name: group width and pass plan.
 #define DSP_FFT_RADIX_TWIDDLES(name, group, Plan)                                                  \
-    void* DSP_LEVEL_FN(name)(int32_t order, const float* sineTable, int32_t sineOrder,             \
-                             void* table)                                                          \
+    void* name(int32_t order, const float* sineTable, int32_t sineOrder, void* table)              \
     {                                                                                              \
         return fft::makeRadixTwiddles<group, Plan>(order, sineTable, sineOrder, table);            \
     }
 
 #if DSP_LEVEL == 0
-DSP_FFT_RADIX_TWIDDLES(DspFftMakeRadixTwiddles, 4, fft::MediumPlan)
+DSP_FFT_RADIX_TWIDDLES(DSP_LEVEL_FN(DspFftMakeRadixTwiddles), 4, fft::MediumPlan)
 #elif DSP_LEVEL == 1
-DSP_FFT_RADIX_TWIDDLES(DspFftMakeRadixTwiddles, 8, fft::NarrowPlan)
+DSP_FFT_RADIX_TWIDDLES(DSP_LEVEL_FN(DspFftMakeRadixTwiddles), 8, fft::NarrowPlan)
 #else
-DSP_FFT_RADIX_TWIDDLES(DspFftMakeRadixTwiddles, 16, fft::WidePlan)
-DSP_FFT_RADIX_TWIDDLES(DspFftMakeRadixTwiddlesNarrow, 8, fft::NarrowPlan)
+DSP_FFT_RADIX_TWIDDLES(DSP_LEVEL_FN(DspFftMakeRadixTwiddles), 16, fft::WidePlan)
+DSP_FFT_RADIX_TWIDDLES(DSP_FFT_LEVEL_NAME(RadixTwiddlesNarrow), 8, fft::NarrowPlan)
 #endif
 
 #undef DSP_FFT_RADIX_TWIDDLES

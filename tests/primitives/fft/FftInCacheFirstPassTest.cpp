@@ -4,7 +4,7 @@
 // routes (out of place from an aligned source, from a source 4 or 8 bytes off, in place), the
 // compact and wide forms and the AVX-512 and APX copies give the same bits; forward of conjugated
 // data is the conjugate of inverse bit for bit; nothing outside the arrays is written and the
-// source is left as it was.
+// source is left as it was. Every check runs at both AVX-512 levels, each on its own copies.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +16,7 @@
 
 #include "fft/FftInCache.h"
 #include "fft/FftTables.h"
+#include "primitives/fft/FftAvx512Levels.h"
 #include "primitives/fft/FftTestTables.h"
 #include "support/GuardedBuffer.h"
 #include "support/RunnableLevels.h"
@@ -41,25 +42,23 @@ constexpr NamedFirstPass kFirstPasses[] = {
     {"FirstPassInv",
      +1,
      false,
-     {dsp::avx512::DspFftInCacheFirstPassInv_Avx512, dsp::apx::DspFftInCacheFirstPassInv_Apx}},
+     {dsp::avx512::DspFftInCacheFirstPassInv_Avx512, dsp::apx::DspFftInverseFirstPass_Apx}},
     {"FirstPassFwd",
      -1,
      false,
-     {dsp::avx512::DspFftInCacheFirstPassFwd_Avx512, dsp::apx::DspFftInCacheFirstPassFwd_Apx}},
+     {dsp::avx512::DspFftInCacheFirstPassFwd_Avx512, dsp::apx::DspFftForwardFirstPass_Apx}},
     {"FirstPassWideInv",
      +1,
      true,
-     {dsp::avx512::DspFftInCacheFirstPassWideInv_Avx512,
-      dsp::apx::DspFftInCacheFirstPassWideInv_Apx}},
+     {dsp::avx512::DspFftInCacheFirstPassWideInv_Avx512, dsp::apx::DspFftInverseFirstPassLong_Apx}},
     {"FirstPassWideFwd",
      -1,
      true,
-     {dsp::avx512::DspFftInCacheFirstPassWideFwd_Avx512,
-      dsp::apx::DspFftInCacheFirstPassWideFwd_Apx}},
+     {dsp::avx512::DspFftInCacheFirstPassWideFwd_Avx512, dsp::apx::DspFftForwardFirstPassLong_Apx}},
 };
 
 // The lengths the transform gives the pass (the compact forms also take 128, the wide ones not).
-constexpr int64_t kLengths[] = {128, 256, 1024, 65536};
+constexpr int64_t kLengths[] = {128, 256, 512, 1024, 2048, 4096, 8192, 16384, 32768, 65536};
 bool accepts(const NamedFirstPass& pass, int64_t n)
 {
     return !pass.wide || n >= 256;
@@ -159,18 +158,21 @@ void expectSixteenPointTransforms(const NamedFirstPass& pass, int64_t n,
     EXPECT_LE(worst, 3.0) << pass.name << " n " << n << ": error in units of the terms' size";
 }
 
-class InCacheFirstPass : public ::testing::Test
+// Every check at each AVX-512 level, against that level's copy of the passes.
+class InCacheFirstPass : public ffttest::Avx512LevelTest<int>
 {
 protected:
-    void SetUp() override
+    // The copies a result is compared across: the level's own first, and from level 3 also
+    // level 2's.
+    std::vector<int> copiesCompared() const
     {
-        if (!vtest::codeLevelRunnable(2)) GTEST_SKIP() << "this processor lacks AVX-512";
+        return copy() == 0 ? std::vector<int>{0} : std::vector<int>{copy(), 0};
     }
 };
 
 // Every routine, length and route against the sum; the routes, the AVX-512 and APX copies and the
 // compact and wide forms of one direction all give the first result's bits.
-TEST_F(InCacheFirstPass, SixteenPointTransformsOfTheBitReversedInputOnEveryRoute)
+TEST_P(InCacheFirstPass, SixteenPointTransformsOfTheBitReversedInputOnEveryRoute)
 {
     unsigned seed = 1;
     for (int64_t n : kLengths)
@@ -183,7 +185,7 @@ TEST_F(InCacheFirstPass, SixteenPointTransformsOfTheBitReversedInputOnEveryRoute
             {
                 if (pass.sigma != sigma || !accepts(pass, n)) continue;
                 for (const Route& route : kRoutes)
-                    for (int copy : {0, 1})
+                    for (int copy : copiesCompared())
                     {
                         const std::vector<float> out = runFirstPass(pass, copy, input, n, route);
                         if (expected.empty())
@@ -203,7 +205,7 @@ TEST_F(InCacheFirstPass, SixteenPointTransformsOfTheBitReversedInputOnEveryRoute
 }
 
 // Forward(conj x) = conj(inverse x), bit for bit, for both forms.
-TEST_F(InCacheFirstPass, ForwardOfConjugateIsConjugateOfInverse)
+TEST_P(InCacheFirstPass, ForwardOfConjugateIsConjugateOfInverse)
 {
     auto conjugate = [](std::vector<float> v, bool splitBlocks)
     {
@@ -220,9 +222,9 @@ TEST_F(InCacheFirstPass, ForwardOfConjugateIsConjugateOfInverse)
             const NamedFirstPass& inverse = kFirstPasses[wide ? 2 : 0];
             const NamedFirstPass& forward = kFirstPasses[wide ? 3 : 1];
             if (!accepts(inverse, n)) continue;
-            const std::vector<float> inv = runFirstPass(inverse, 0, input, n, kRoutes[0]);
+            const std::vector<float> inv = runFirstPass(inverse, copy(), input, n, kRoutes[0]);
             const std::vector<float> fwd =
-                runFirstPass(forward, 0, conjugate(input, false), n, kRoutes[0]);
+                runFirstPass(forward, copy(), conjugate(input, false), n, kRoutes[0]);
             EXPECT_EQ(
                 0, std::memcmp(conjugate(inv, true).data(), fwd.data(), fwd.size() * sizeof(float)))
                 << forward.name << " n " << n;
@@ -232,7 +234,7 @@ TEST_F(InCacheFirstPass, ForwardOfConjugateIsConjugateOfInverse)
 
 // Impulses: x[0] = 1 gives block 0 all ones and every other block zero; x[n / 16] = 1 gives
 // e^(sigma 2 pi i q / 16) in lane q of block 0 (to the float's rounding).
-TEST_F(InCacheFirstPass, Impulses)
+TEST_P(InCacheFirstPass, Impulses)
 {
     for (const NamedFirstPass& pass : kFirstPasses)
         for (int64_t n : {int64_t{256}, int64_t{4096}})
@@ -240,7 +242,7 @@ TEST_F(InCacheFirstPass, Impulses)
             {
                 std::vector<float> x(2 * n, 0.0f);
                 x[2 * at] = 1.0f;
-                const std::vector<float> out = runFirstPass(pass, 0, x, n, kRoutes[3]);
+                const std::vector<float> out = runFirstPass(pass, copy(), x, n, kRoutes[3]);
                 for (int64_t i = 2 * kRun; i < 2 * n; ++i)
                     ASSERT_EQ(0.0f, out[i]) << pass.name << " n " << n << " float " << i;
                 for (int q = 0; q < kRun; ++q)
@@ -252,4 +254,6 @@ TEST_F(InCacheFirstPass, Impulses)
                 }
             }
 }
+
+FFTTEST_AT_AVX512_LEVELS(InCacheFirstPass);
 } // namespace

@@ -6,6 +6,7 @@
 // becomes the transform of length R L. Also: the twiddle products' rounding, forward of conjugated
 // data = conjugate of inverse bit for bit, the AVX-512 and APX copies and every placement (any
 // misalignment, in place or not) give the same bits, and nothing outside the arrays is written.
+// Every check runs at both AVX-512 levels, each on its own copies of the passes and builders.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 
 #include "fft/FftInCache.h"
 #include "fft/FftTables.h"
+#include "primitives/fft/FftAvx512Levels.h"
 #include "primitives/fft/FftTestTables.h"
 #include "support/GuardedBuffer.h"
 #include "support/RunnableLevels.h"
@@ -47,43 +49,43 @@ constexpr NamedPass kPasses[] = {
     {"Radix8Inv",
      8,
      +1,
-     {dsp::avx512::DspFftInCacheRadix8Inv_Avx512, dsp::apx::DspFftInCacheRadix8Inv_Apx},
+     {dsp::avx512::DspFftInCacheRadix8Inv_Avx512, dsp::apx::DspFftInverseRadix8Pass_Apx},
      {}},
     {"Radix8Fwd",
      8,
      -1,
-     {dsp::avx512::DspFftInCacheRadix8Fwd_Avx512, dsp::apx::DspFftInCacheRadix8Fwd_Apx},
+     {dsp::avx512::DspFftInCacheRadix8Fwd_Avx512, dsp::apx::DspFftForwardRadix8Pass_Apx},
      {}},
     {"Radix4Inv",
      4,
      +1,
-     {dsp::avx512::DspFftInCacheRadix4Inv_Avx512, dsp::apx::DspFftInCacheRadix4Inv_Apx},
+     {dsp::avx512::DspFftInCacheRadix4Inv_Avx512, dsp::apx::DspFftInverseRadix4Pass_Apx},
      {}},
     {"Radix4Fwd",
      4,
      -1,
-     {dsp::avx512::DspFftInCacheRadix4Fwd_Avx512, dsp::apx::DspFftInCacheRadix4Fwd_Apx},
+     {dsp::avx512::DspFftInCacheRadix4Fwd_Avx512, dsp::apx::DspFftForwardRadix4Pass_Apx},
      {}},
     {"LastRadix8Inv",
      8,
      +1,
      {},
-     {dsp::avx512::DspFftInCacheLastRadix8Inv_Avx512, dsp::apx::DspFftInCacheLastRadix8Inv_Apx}},
+     {dsp::avx512::DspFftInCacheLastRadix8Inv_Avx512, dsp::apx::DspFftInverseLastRadix8_Apx}},
     {"LastRadix8Fwd",
      8,
      -1,
      {},
-     {dsp::avx512::DspFftInCacheLastRadix8Fwd_Avx512, dsp::apx::DspFftInCacheLastRadix8Fwd_Apx}},
+     {dsp::avx512::DspFftInCacheLastRadix8Fwd_Avx512, dsp::apx::DspFftForwardLastRadix8_Apx}},
     {"LastRadix4Inv",
      4,
      +1,
      {},
-     {dsp::avx512::DspFftInCacheLastRadix4Inv_Avx512, dsp::apx::DspFftInCacheLastRadix4Inv_Apx}},
+     {dsp::avx512::DspFftInCacheLastRadix4Inv_Avx512, dsp::apx::DspFftInverseLastRadix4_Apx}},
     {"LastRadix4Fwd",
      4,
      -1,
      {},
-     {dsp::avx512::DspFftInCacheLastRadix4Fwd_Avx512, dsp::apx::DspFftInCacheLastRadix4Fwd_Apx}},
+     {dsp::avx512::DspFftInCacheLastRadix4Fwd_Avx512, dsp::apx::DspFftForwardLastRadix4_Apx}},
 };
 bool isLast(const NamedPass& pass)
 {
@@ -185,7 +187,7 @@ std::vector<float> runPass(const NamedPass& pass, int copy, const std::vector<fl
 {
     const std::size_t count = input.size();
     GuardedBuffer<float> buf(count, isLast(pass) && !at.inPlace ? 0 : at.misalignBytes);
-    std::memcpy(buf.data(), input.data(), count * sizeof(float));
+    std::copy(input.begin(), input.end(), buf.data());
     if (!isLast(pass))
     {
         pass.middle[copy](buf.data(), twiddles, shape.L, shape.G);
@@ -243,18 +245,29 @@ void expectNearSums(const NamedPass& pass, const Shape& shape, const std::vector
                             << ": error in units of the terms' size";
 }
 
-class InCachePass : public ::testing::Test
+// Every check at each AVX-512 level, against that level's copy of the passes and of the table
+// builders.
+class InCachePass : public ffttest::Avx512LevelTest<int>
 {
 protected:
-    void SetUp() override
+    void makeTables(int order, float* sineTable, float* twiddleTable) const
     {
-        if (!vtest::codeLevelRunnable(2)) GTEST_SKIP() << "this processor lacks AVX-512";
+        if (copy() == 0)
+        {
+            dsp::avx512::DspFftMakeSineTable_Avx512(order, sineTable);
+            dsp::avx512::DspFftMakeRadixTwiddles_Avx512(order, sineTable, order, twiddleTable);
+        }
+        else
+        {
+            dsp::apx::DspFftMakeSineTable_Apx(order, sineTable);
+            dsp::apx::DspFftMakeRadixTwiddles_Apx(order, sineTable, order, twiddleTable);
+        }
     }
 };
 
 // Random twiddle blocks: y_q = leg_q times the twiddle of its residue u = rev(q) (conjugated in the
 // inverse), then output p = sum over q of e^(sigma 2 pi i u p / R) y_q.
-TEST_F(InCachePass, RandomTwiddlesGiveTheTwiddledSmallTransform)
+TEST_P(InCachePass, RandomTwiddlesGiveTheTwiddledSmallTransform)
 {
     const double pi = std::acos(-1.0);
     uint32_t seed = 1;
@@ -265,7 +278,7 @@ TEST_F(InCachePass, RandomTwiddlesGiveTheTwiddledSmallTransform)
             const std::vector<float> input = randomFloats(2 * n, seed++);
             const std::vector<float> twiddles =
                 randomFloats(2 * std::size_t{shape.L} * (pass.radix - 1), seed++);
-            const std::vector<float> out = runPass(pass, 0, input, twiddles.data(), shape);
+            const std::vector<float> out = runPass(pass, copy(), input, twiddles.data(), shape);
             auto factor = [&](int u, int64_t t, int p)
             {
                 const Complex kernel = std::polar(1.0, pass.sigma * 2 * pi * u * p / pass.radix);
@@ -280,7 +293,7 @@ TEST_F(InCachePass, RandomTwiddlesGiveTheTwiddledSmallTransform)
 // With the radix twiddle table the transform builds (its block at byte 8 L), each group becomes
 // the transform of length R L of the sequence whose residues the legs hold:
 // X[p L + t] = sum over q of e^(sigma 2 pi i rev(q) (t + p L) / (R L)) leg_q[t].
-TEST_F(InCachePass, TableTwiddlesGiveTheLongerTransform)
+TEST_P(InCachePass, TableTwiddlesGiveTheLongerTransform)
 {
     const double pi = std::acos(-1.0);
     uint32_t seed = 100;
@@ -297,12 +310,11 @@ TEST_F(InCachePass, TableTwiddlesGiveTheLongerTransform)
                 (reinterpret_cast<uintptr_t>(sine.data()) + 63) & ~uintptr_t{63});
             float* twiddleTable = reinterpret_cast<float*>(
                 (reinterpret_cast<uintptr_t>(table.data()) + 63) & ~uintptr_t{63});
-            dsp::avx512::DspFftMakeSineTable_Avx512(order, sineTable);
-            dsp::avx512::DspFftMakeRadixTwiddles_Avx512(order, sineTable, order, twiddleTable);
+            makeTables(order, sineTable, twiddleTable);
             const float* block = twiddleTable + 2 * std::size_t{shape.L};
 
             const std::vector<float> input = randomFloats(2 * n, seed++);
-            const std::vector<float> out = runPass(pass, 0, input, block, shape);
+            const std::vector<float> out = runPass(pass, copy(), input, block, shape);
             const int64_t span = int64_t{pass.radix} * shape.L;
             auto factor = [&](int u, int64_t t, int p)
             {
@@ -317,7 +329,7 @@ TEST_F(InCachePass, TableTwiddlesGiveTheLongerTransform)
 // With only the leg of residue 1 (leg R / 2) nonzero, output leg 0 is that leg's twiddle product
 // with nothing else rounded in: it must be rounded real part first, real = fma(-+xi, wi, xr wr),
 // imaginary = fma(+-xr, wi, xi wr) (the other order differs in the last bit of many columns).
-TEST_F(InCachePass, TwiddleProductRoundsTheRealPartProductFirst)
+TEST_P(InCachePass, TwiddleProductRoundsTheRealPartProductFirst)
 {
     uint32_t seed = 400;
     for (const NamedPass& pass : kPasses)
@@ -332,7 +344,7 @@ TEST_F(InCachePass, TwiddleProductRoundsTheRealPartProductFirst)
                         0;
             const std::vector<float> twiddles =
                 randomFloats(2 * std::size_t{shape.L} * (pass.radix - 1), seed++);
-            const std::vector<float> out = runPass(pass, 0, input, twiddles.data(), shape);
+            const std::vector<float> out = runPass(pass, copy(), input, twiddles.data(), shape);
             int mismatches = 0;
             for (int64_t p = 0; p < n; p += (p % span == L - 1) ? span - L + 1 : 1)
             {
@@ -352,7 +364,7 @@ TEST_F(InCachePass, TwiddleProductRoundsTheRealPartProductFirst)
 }
 
 // Forward(conj x) = conj(inverse x), bit for bit, with the same twiddles.
-TEST_F(InCachePass, ForwardOfConjugateIsConjugateOfInverse)
+TEST_P(InCachePass, ForwardOfConjugateIsConjugateOfInverse)
 {
     uint32_t seed = 200;
     for (const NamedPass& pass : kPasses)
@@ -371,9 +383,9 @@ TEST_F(InCachePass, ForwardOfConjugateIsConjugateOfInverse)
                     for (int l = 0; l < kRun; ++l) v[i + l] = -v[i + l];
                 return v;
             };
-            const std::vector<float> inverse = runPass(pass, 0, input, twiddles.data(), shape);
+            const std::vector<float> inverse = runPass(pass, copy(), input, twiddles.data(), shape);
             const std::vector<float> fwd =
-                runPass(forward, 0, conjugate(input), twiddles.data(), shape);
+                runPass(forward, copy(), conjugate(input), twiddles.data(), shape);
             EXPECT_EQ(
                 0, std::memcmp(conjugate(inverse).data(), fwd.data(), fwd.size() * sizeof(float)))
                 << pass.name << " L " << shape.L << " G " << shape.G;
@@ -381,8 +393,9 @@ TEST_F(InCachePass, ForwardOfConjugateIsConjugateOfInverse)
     }
 }
 
-// The APX copies and an array 4 or 8 bytes off a 64-byte boundary give the AVX-512 copy's bits.
-TEST_F(InCachePass, CopiesAndPlacementsGiveTheSameBits)
+// The level's copy, on an array 4 or 8 bytes off a 64-byte boundary too, gives the AVX-512 copy's
+// bits: the same operations in the same order.
+TEST_P(InCachePass, CopiesAndPlacementsGiveTheSameBits)
 {
     uint32_t seed = 300;
     for (const NamedPass& pass : kPasses)
@@ -394,17 +407,14 @@ TEST_F(InCachePass, CopiesAndPlacementsGiveTheSameBits)
                 randomFloats(2 * std::size_t{shape.L} * (pass.radix - 1), seed++);
             const std::vector<float> expected = runPass(pass, 0, input, twiddles.data(), shape);
             const std::size_t bytes = expected.size() * sizeof(float);
-            const std::vector<float> apx = runPass(pass, 1, input, twiddles.data(), shape);
-            EXPECT_EQ(0, std::memcmp(expected.data(), apx.data(), bytes))
-                << pass.name << " APX, L " << shape.L << " G " << shape.G;
-            for (Placement at :
-                 {Placement{4, false}, Placement{8, false}, Placement{0, true}, Placement{8, true}})
+            for (Placement at : {Placement{0, false}, Placement{4, false}, Placement{8, false},
+                                 Placement{0, true}, Placement{8, true}})
             {
                 if (at.inPlace && !isLast(pass)) continue;
                 const std::vector<float> moved =
-                    runPass(pass, 0, input, twiddles.data(), shape, at);
+                    runPass(pass, copy(), input, twiddles.data(), shape, at);
                 EXPECT_EQ(0, std::memcmp(expected.data(), moved.data(), bytes))
-                    << pass.name << " " << at.misalignBytes << " bytes off"
+                    << pass.name << " " << levelName() << ", " << at.misalignBytes << " bytes off"
                     << (at.inPlace ? " in place" : "") << ", L " << shape.L << " G " << shape.G;
             }
         }
@@ -414,7 +424,7 @@ TEST_F(InCachePass, CopiesAndPlacementsGiveTheSameBits)
 // or more stages remain, one radix-4 middle pass when four remain, then the last pass, each at its
 // block of the radix twiddle table. Checked against FFTW in double within the medium transforms'
 // bound (2^-23 per doubling of the length, relative to sqrt(n)).
-TEST_F(InCachePass, PlannedPassesFinishTheTransform)
+TEST_P(InCachePass, PlannedPassesFinishTheTransform)
 {
     const double pi = std::acos(-1.0);
     for (int order = 8; order <= 16; ++order)
@@ -425,8 +435,7 @@ TEST_F(InCachePass, PlannedPassesFinishTheTransform)
             (reinterpret_cast<uintptr_t>(sine.data()) + 63) & ~uintptr_t{63});
         float* twiddles = reinterpret_cast<float*>(
             (reinterpret_cast<uintptr_t>(table.data()) + 63) & ~uintptr_t{63});
-        dsp::avx512::DspFftMakeSineTable_Avx512(order, sineTable);
-        dsp::avx512::DspFftMakeRadixTwiddles_Avx512(order, sineTable, order, twiddles);
+        makeTables(order, sineTable, twiddles);
         const std::vector<float> x = randomFloats(2 * n, 500 + order);
         for (int sigma : {+1, -1})
         {
@@ -459,16 +468,16 @@ TEST_F(InCachePass, PlannedPassesFinishTheTransform)
             uint32_t L = 16;
             int stagesLeft = order - 4;
             for (; stagesLeft >= 5; stagesLeft -= 3, L *= 8)
-                find(false, 8).middle[0](buf.data(), twiddles + 2 * L, L, n / (8 * L));
+                find(false, 8).middle[copy()](buf.data(), twiddles + 2 * L, L, n / (8 * L));
             if (stagesLeft == 4)
             {
-                find(false, 4).middle[0](buf.data(), twiddles + 2 * L, L, n / (4 * L));
+                find(false, 4).middle[copy()](buf.data(), twiddles + 2 * L, L, n / (4 * L));
                 L *= 4;
                 stagesLeft = 2;
             }
             GuardedBuffer<float> dst(2 * n, 8);
             find(true, stagesLeft == 2 ? 4 : 8)
-                .last[0](buf.data(), dst.data(), twiddles + 2 * L, L);
+                .last[copy()](buf.data(), dst.data(), twiddles + 2 * L, L);
 
             const std::vector<Complex> ref = ffttest::fftwDouble(x, sigma);
             double worst = 0.0;
@@ -480,4 +489,6 @@ TEST_F(InCachePass, PlannedPassesFinishTheTransform)
         }
     }
 }
+
+FFTTEST_AT_AVX512_LEVELS(InCachePass);
 } // namespace

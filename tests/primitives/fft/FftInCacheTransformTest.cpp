@@ -2,8 +2,10 @@
 // FFTW in double and a naive double DFT, within the medium transforms' bound: with the tables the
 // builders make for the order and again with twiddles read from a longer sine table; every
 // placement (in place or not, destination aligned or 8 bytes off, source at any offset) gives the
-// same bits, and so does the APX copy; the work buffer serves only a misaligned destination;
-// nothing outside source, destination, work buffer and tables changes; nothing is allocated.
+// same bits, and so does the APX copy; the work buffer serves only a misaligned destination (an
+// aligned one runs with a null work buffer); nothing outside source, destination, work buffer and
+// tables changes; nothing is allocated. Every check runs at both AVX-512 levels, each on its own
+// copy of the transform and the table builders.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,10 +13,13 @@
 #include <complex>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "fft/FftInCacheTransform.h"
 #include "fft/FftTables.h"
+#include "primitives/fft/FftAvx512Levels.h"
 #include "primitives/fft/FftTestTables.h"
 #include "support/AllocationCounter.h"
 #include "support/GuardedBuffer.h"
@@ -40,24 +45,39 @@ constexpr Direction kDirections[] = {
     {"forward", -1, {dsp::avx512::DspFftForwardInCache_Avx512, dsp::apx::DspFftForwardInCache_Apx}},
 };
 
+// The table builders the transform of each AVX-512 level reads.
+struct Builders
+{
+    void* (*sine)(int32_t order, void* table);
+    void* (*bitReverse)(int32_t order, void* table);
+    void* (*twiddles)(int32_t order, const float* sineTable, int32_t sineOrder, void* table);
+};
+constexpr Builders kBuilders[2] = {
+    {dsp::avx512::DspFftMakeSineTable_Avx512, dsp::avx512::DspFftMakeBitReverseTable_Avx512,
+     dsp::avx512::DspFftMakeRadixTwiddles_Avx512},
+    {dsp::apx::DspFftMakeSineTable_Apx, dsp::apx::DspFftMakeBitReverseTable_Apx,
+     dsp::apx::DspFftMakeRadixTwiddles_Apx},
+};
+
 // The bit-reverse table and the wide radix twiddle table of one order, the twiddles read from the
 // quarter-wave sine table of sineOrder (the stored one up to order 10, else built), all guarded.
 class InCacheTables
 {
 public:
-    InCacheTables(int order, int sineOrder)
+    // copy: 0 builds with the AVX-512 builders, 1 with the APX ones.
+    InCacheTables(int order, int sineOrder, int copy = 0)
         : sine_(sineOrder > 10 ? (std::size_t{1} << (sineOrder & 31)) / 4 + 1 : 1),
           bitReverse_((std::size_t{1} << (order - 2)) + 1), twiddles_(std::size_t{2} << order)
     {
         const float* sineTable = dsp::DspFftSineTable1024;
+        const Builders& make = kBuilders[copy];
         if (sineOrder > 10)
         {
-            dsp::avx512::DspFftMakeSineTable_Avx512(sineOrder, sine_.data());
+            make.sine(sineOrder, sine_.data());
             sineTable = sine_.data();
         }
-        dsp::avx512::DspFftMakeBitReverseTable_Avx512(order, bitReverse_.data());
-        dsp::avx512::DspFftMakeRadixTwiddles_Avx512(order, sineTable, std::max(sineOrder, 10),
-                                                    twiddles_.data());
+        make.bitReverse(order, bitReverse_.data());
+        make.twiddles(order, sineTable, std::max(sineOrder, 10), twiddles_.data());
     }
     const float* twiddles() const { return twiddles_.data(); }
     const int32_t* bitReverse() const { return bitReverse_.data(); }
@@ -110,9 +130,9 @@ struct InCacheRun
 };
 
 // One transform of in (n interleaved values) placed as asked, with a patterned work buffer of
-// exactly 8 n bytes.
+// exactly 8 n bytes, or with none (null) where nullWork asks.
 InCacheRun runInCache(Transform transform, const InCacheTables& tables,
-                      const std::vector<float>& in, const Placement& at)
+                      const std::vector<float>& in, const Placement& at, bool nullWork = false)
 {
     const std::size_t floats = in.size();
     GuardedBuffer<float> src(floats, at.src), dst(floats, at.dst), work(floats);
@@ -124,7 +144,7 @@ InCacheRun runInCache(Transform transform, const InCacheTables& tables,
     {
         vtest::ScopedAllocationCounter counter;
         transform(src.data(), out, static_cast<int32_t>(floats / 2), tables.twiddles(),
-                  tables.bitReverse(), work.data());
+                  tables.bitReverse(), nullWork ? nullptr : work.data());
         run.allocations = counter.allocations();
     }
     run.out.assign(out, out + floats);
@@ -149,12 +169,15 @@ double tolerance(int order)
     return 1.2e-7 * order;
 }
 
-class InCacheTransform : public ::testing::TestWithParam<int>
+// Every check at each AVX-512 level and order, on that level's copy of the transform and of the
+// table builders.
+class InCacheTransform : public ffttest::Avx512LevelTest<std::tuple<int, int>>
 {
 protected:
-    void SetUp() override
+    int order() const { return std::get<1>(GetParam()); }
+    std::string at(const Direction& d) const
     {
-        if (!vtest::codeLevelRunnable(2)) GTEST_SKIP() << "this processor lacks AVX-512";
+        return std::string(d.name) + " " + levelName() + ", order " + std::to_string(order());
     }
 };
 
@@ -162,18 +185,17 @@ protected:
 // twiddles from the sine table of the next order (read at every second entry).
 TEST_P(InCacheTransform, MatchesTheDefinition)
 {
-    const int order = GetParam();
+    const int order = this->order();
     const int64_t n = int64_t{1} << order;
     const std::vector<float> in = ffttest::randomFloats(2 * n, 100 + order);
     for (const int sineOrder : {order, std::max(order + 1, 11)})
     {
-        const InCacheTables tables(order, sineOrder);
+        const InCacheTables tables(order, sineOrder, copy());
         const std::vector<float> tableBytes = tables.twiddleBytes();
         for (const Direction& d : kDirections)
         {
-            const InCacheRun run = runInCache(d.copies[0], tables, in, kAlignedOutOfPlace);
-            const std::string what = std::string(d.name) + ", order " + std::to_string(order) +
-                                     ", sine order " + std::to_string(sineOrder);
+            const InCacheRun run = runInCache(d.copies[copy()], tables, in, kAlignedOutOfPlace);
+            const std::string what = at(d) + ", sine order " + std::to_string(sineOrder);
             EXPECT_LE(worstError(run.out, ffttest::fftwDouble(in, d.sigma)), tolerance(order))
                 << what;
             if (n <= 4096)
@@ -196,31 +218,33 @@ TEST_P(InCacheTransform, MatchesTheDefinition)
 }
 
 // Every placement runs the same operations in the same order: at 1024 points the compact first
-// pass (in place) and the wide one (out of place) meet here too. The APX copy is the same code.
+// pass (in place) and the wide one (out of place) meet here too. The APX copy is the same code as
+// the AVX-512 one, so at level 3 every placement also gives the AVX-512 copy's bits. A 64-byte
+// aligned destination needs no work buffer: a null one gives the same bits.
 TEST_P(InCacheTransform, PlacementsAndCopiesGiveTheSameBits)
 {
-    const int order = GetParam();
+    const int order = this->order();
     const int64_t n = int64_t{1} << order;
-    const InCacheTables tables(order, order);
+    const InCacheTables tables(order, order, copy());
     const std::vector<float> in = ffttest::randomFloats(2 * n, 200 + order);
     for (const Direction& d : kDirections)
     {
         const InCacheRun reference = runInCache(d.copies[0], tables, in, kAlignedOutOfPlace);
         const std::size_t bytes = reference.out.size() * sizeof(float);
-        for (const Placement& at : kPlacements)
+        for (const Placement& place : kPlacements)
         {
-            const InCacheRun run = runInCache(d.copies[0], tables, in, at);
-            EXPECT_EQ(0, std::memcmp(run.out.data(), reference.out.data(), bytes))
-                << d.name << ", order " << order << ", " << at.name;
-            EXPECT_TRUE(run.guardsIntact) << d.name << ", " << at.name;
-            EXPECT_TRUE(run.sourceKept) << d.name << ", " << at.name;
-            EXPECT_EQ(run.allocations, 0u) << d.name << ", " << at.name;
-            EXPECT_EQ(run.workTouched, !destinationAligned(at))
-                << d.name << ", order " << order << ", " << at.name;
+            const InCacheRun run = runInCache(d.copies[copy()], tables, in, place);
+            const std::string what = at(d) + ", " + place.name;
+            EXPECT_EQ(0, std::memcmp(run.out.data(), reference.out.data(), bytes)) << what;
+            EXPECT_TRUE(run.guardsIntact) << what;
+            EXPECT_TRUE(run.sourceKept) << what;
+            EXPECT_EQ(run.allocations, 0u) << what;
+            EXPECT_EQ(run.workTouched, !destinationAligned(place)) << what;
+            if (!destinationAligned(place)) continue;
+            const InCacheRun noWork = runInCache(d.copies[copy()], tables, in, place, true);
+            EXPECT_EQ(0, std::memcmp(noWork.out.data(), reference.out.data(), bytes))
+                << what << ", null work buffer";
         }
-        const InCacheRun apx = runInCache(d.copies[1], tables, in, kAlignedOutOfPlace);
-        EXPECT_EQ(0, std::memcmp(apx.out.data(), reference.out.data(), bytes))
-            << d.name << " APX, order " << order;
     }
 }
 
@@ -228,32 +252,30 @@ TEST_P(InCacheTransform, PlacementsAndCopiesGiveTheSameBits)
 // transforms never scale).
 TEST_P(InCacheTransform, ImpulseAndRoundTrip)
 {
-    const int order = GetParam();
+    const int order = this->order();
     const int64_t n = int64_t{1} << order;
-    const InCacheTables tables(order, order);
+    const InCacheTables tables(order, order, copy());
     std::vector<float> impulse(2 * n, 0.0f);
     impulse[0] = 1.0f;
     for (const Direction& d : kDirections)
     {
-        const InCacheRun ones = runInCache(d.copies[0], tables, impulse, kMisalignedInPlace);
+        const InCacheRun ones = runInCache(d.copies[copy()], tables, impulse, kMisalignedInPlace);
         for (int64_t k = 0; k < n; ++k)
         {
-            ASSERT_EQ(ones.out[2 * k], 1.0f) << d.name << ", order " << order << ", bin " << k;
-            ASSERT_EQ(ones.out[2 * k + 1], 0.0f) << d.name << ", order " << order << ", bin " << k;
+            ASSERT_EQ(ones.out[2 * k], 1.0f) << at(d) << ", bin " << k;
+            ASSERT_EQ(ones.out[2 * k + 1], 0.0f) << at(d) << ", bin " << k;
         }
     }
     const std::vector<float> in = ffttest::randomFloats(2 * n, 300 + order);
     const InCacheRun spectrum =
-        runInCache(kDirections[1].copies[0], tables, in, kMisalignedOutOfPlace);
+        runInCache(kDirections[1].copies[copy()], tables, in, kMisalignedOutOfPlace);
     const InCacheRun back =
-        runInCache(kDirections[0].copies[0], tables, spectrum.out, kAlignedInPlace);
+        runInCache(kDirections[0].copies[copy()], tables, spectrum.out, kAlignedInPlace);
     double worst = 0.0;
     for (std::size_t i = 0; i < in.size(); ++i)
         worst = std::max(worst, std::fabs(back.out[i] / static_cast<double>(n) - in[i]));
-    EXPECT_LE(worst, 2 * tolerance(order)) << "order " << order;
+    EXPECT_LE(worst, 2 * tolerance(order)) << levelName() << ", order " << order;
 }
 
-INSTANTIATE_TEST_SUITE_P(Orders, InCacheTransform, ::testing::Range(8, 17),
-                         [](const ::testing::TestParamInfo<int>& info)
-                         { return "Order" + std::to_string(info.param); });
+FFTTEST_AT_AVX512_LEVELS_AND_ORDERS(InCacheTransform, ::testing::Range(8, 17));
 } // namespace

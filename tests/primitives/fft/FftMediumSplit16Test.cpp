@@ -2,9 +2,11 @@
 // FFTW in double within the medium transforms' bound, with the tables the builders make from the
 // order's own sine table and from the next order's (as the real transforms of twice the length
 // build them); every placement (in place or not, aligned or 8 bytes off) gives the same bits, and
-// so does the APX copy; the buffer serves only a misaligned destination; the padding at the end of
-// the twiddle area is never read; nothing outside source, destination, buffer and tables changes;
-// nothing is allocated; other sizes touch nothing.
+// so does the APX copy; the buffer serves only a misaligned destination (an aligned one runs with a
+// null buffer); the padding at the end of the twiddle area and the bit-reverse table's closing
+// entry are never used; nothing outside source, destination, buffer and tables changes; nothing is
+// allocated; other sizes touch nothing. Every check runs at both AVX-512 levels, each on its own
+// copy of the transform and the table builders.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,10 +16,12 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "fft/FftMediumSplit16.h"
 #include "fft/FftTables.h"
+#include "primitives/fft/FftAvx512Levels.h"
 #include "primitives/fft/FftTestTables.h"
 #include "support/AllocationCounter.h"
 #include "support/GuardedBuffer.h"
@@ -42,22 +46,39 @@ constexpr Direction kDirections[] = {
     {"forward", -1, {dsp::avx512::DspFftForwardMedium_Avx512, dsp::apx::DspFftForwardMedium_Apx}},
 };
 
+// The table builders the transform of each AVX-512 level reads.
+struct Builders
+{
+    void* (*sine)(int32_t order, void* table);
+    void* (*bitReverse)(int32_t order, void* table);
+    void* (*twiddles)(int32_t order, const float* sineTable, int32_t sineOrder, void* table);
+};
+constexpr Builders kBuilders[2] = {
+    {dsp::avx512::DspFftMakeSineTable_Avx512, dsp::avx512::DspFftMakeBitReverseTable_Avx512,
+     dsp::avx512::DspFftMakeRadixTwiddlesNarrow_Avx512},
+    {dsp::apx::DspFftMakeSineTable_Apx, dsp::apx::DspFftMakeBitReverseTable_Apx,
+     dsp::apx::DspFftMakeRadixTwiddlesLarge_Apx},
+};
+
 // The bit-reverse table and the narrow radix twiddle table of one order (exactly 8 n bytes), the
-// twiddles read from the quarter-wave sine table of sineOrder, all guarded.
+// twiddles read from the quarter-wave sine table of sineOrder, all guarded; built by the AVX-512
+// builders (copy 0) or the APX ones (copy 1).
 class MediumTables
 {
 public:
-    MediumTables(int order, int sineOrder)
+    MediumTables(int order, int sineOrder, int copy = 0)
         : sine_((std::size_t{1} << sineOrder) / 4 + 1),
           bitReverse_((std::size_t{1} << (order - 2)) + 1), twiddles_(std::size_t{2} << order)
     {
-        dsp::avx512::DspFftMakeSineTable_Avx512(sineOrder, sine_.data());
-        dsp::avx512::DspFftMakeBitReverseTable_Avx512(order, bitReverse_.data());
-        dsp::avx512::DspFftMakeRadixTwiddlesNarrow_Avx512(order, sine_.data(), sineOrder,
-                                                          twiddles_.data());
+        const Builders& make = kBuilders[copy];
+        make.sine(sineOrder, sine_.data());
+        make.bitReverse(order, bitReverse_.data());
+        make.twiddles(order, sine_.data(), sineOrder, twiddles_.data());
     }
     const float* twiddles() const { return twiddles_.data(); }
     const int32_t* bitReverse() const { return bitReverse_.data(); }
+    // The bit-reverse table's closing entry, after its n / 4 entries.
+    void setClosingEntry(int32_t value) { bitReverse_[bitReverse_.size() - 1] = value; }
     // The last 32 bytes of the 8 n, which the builder leaves unwritten.
     void fillPadding(float value)
     {
@@ -113,9 +134,9 @@ float pattern(std::size_t i)
 }
 
 // One transform of in (n interleaved values) placed as asked, with a patterned buffer of exactly
-// 8 n bytes.
+// 8 n bytes, or with none (null) where nullBuffer asks.
 MediumRun runMedium(Transform transform, const MediumTables& tables, const std::vector<float>& in,
-                    const Placement& at)
+                    const Placement& at, bool nullBuffer = false)
 {
     const std::size_t floats = in.size();
     GuardedBuffer<float> src(floats, at.src), dst(floats, at.dst), buffer(floats);
@@ -126,7 +147,7 @@ MediumRun runMedium(Transform transform, const MediumTables& tables, const std::
     {
         vtest::ScopedAllocationCounter counter;
         transform(src.data(), out, static_cast<int32_t>(floats / 2), tables.twiddles(),
-                  tables.bitReverse(), buffer.data());
+                  tables.bitReverse(), nullBuffer ? nullptr : buffer.data());
         run.allocations = counter.allocations();
     }
     run.out.assign(out, out + floats);
@@ -150,12 +171,15 @@ double tolerance(int order)
     return 1.2e-7 * order;
 }
 
-class MediumSplit16 : public ::testing::TestWithParam<int>
+// Every check at each AVX-512 level and order, on that level's copy of the transform and of the
+// table builders.
+class MediumSplit16 : public ffttest::Avx512LevelTest<std::tuple<int, int>>
 {
 protected:
-    void SetUp() override
+    int order() const { return std::get<1>(GetParam()); }
+    std::string at(const Direction& d) const
     {
-        if (!vtest::codeLevelRunnable(2)) GTEST_SKIP() << "this processor lacks AVX-512";
+        return std::string(d.name) + " " + levelName() + ", order " + std::to_string(order());
     }
 };
 
@@ -163,28 +187,27 @@ protected:
 // table of the next order (read at every second entry); the tables are only read.
 TEST_P(MediumSplit16, MatchesFftwInEveryPlacement)
 {
-    const int order = GetParam();
+    const int order = this->order();
     const int64_t n = int64_t{1} << order;
     const std::vector<float> in = ffttest::randomFloats(2 * n, 500 + order);
     for (const int sineOrder : {order, order + 1})
     {
-        const MediumTables tables(order, sineOrder);
+        const MediumTables tables(order, sineOrder, copy());
         const std::vector<float> tableFloats = tables.twiddleFloats();
         for (const Direction& d : kDirections)
         {
             const std::vector<Complex> ref = ffttest::fftwDouble(in, d.sigma);
-            for (const Placement& at : kPlacements)
+            for (const Placement& place : kPlacements)
             {
-                const MediumRun run = runMedium(d.copies[0], tables, in, at);
-                const std::string what = std::string(d.name) + ", order " + std::to_string(order) +
-                                         ", sine order " + std::to_string(sineOrder) + ", " +
-                                         at.name;
+                const MediumRun run = runMedium(d.copies[copy()], tables, in, place);
+                const std::string what =
+                    at(d) + ", sine order " + std::to_string(sineOrder) + ", " + place.name;
                 EXPECT_LE(worstError(run.out, ref), tolerance(order)) << what;
                 EXPECT_TRUE(run.sourceKept) << what;
                 EXPECT_TRUE(run.guardsIntact) << what;
                 EXPECT_EQ(run.allocations, 0u) << what;
                 // An aligned destination holds the work itself.
-                EXPECT_EQ(run.bufferTouched, !destinationAligned(at)) << what;
+                EXPECT_EQ(run.bufferTouched, !destinationAligned(place)) << what;
             }
         }
         EXPECT_TRUE(tables.guardsIntact()) << "order " << order;
@@ -195,81 +218,100 @@ TEST_P(MediumSplit16, MatchesFftwInEveryPlacement)
 }
 
 // Both first passes (gathering and in place) give the same values in the same layout, and every
-// later pass runs the same operations: every placement and the APX copy give the same bits.
+// later pass runs the same operations: every placement gives the same bits, and at level 3 the
+// AVX-512 copy's bits (the same code). A 64-byte-aligned destination needs no buffer: a null one
+// gives the same bits.
 TEST_P(MediumSplit16, PlacementsAndCopiesGiveTheSameBits)
 {
-    const int order = GetParam();
+    const int order = this->order();
     const int64_t n = int64_t{1} << order;
-    const MediumTables tables(order, order);
+    const MediumTables tables(order, order, copy());
     const std::vector<float> in = ffttest::randomFloats(2 * n, 600 + order);
     for (const Direction& d : kDirections)
     {
         const MediumRun reference = runMedium(d.copies[0], tables, in, kAlignedOutOfPlace);
         const std::size_t bytes = reference.out.size() * sizeof(float);
-        for (const Placement& at : kPlacements)
+        for (const Placement& place : kPlacements)
         {
-            const MediumRun run = runMedium(d.copies[0], tables, in, at);
+            const MediumRun run = runMedium(d.copies[copy()], tables, in, place);
             EXPECT_EQ(0, std::memcmp(run.out.data(), reference.out.data(), bytes))
-                << d.name << ", order " << order << ", " << at.name;
+                << at(d) << ", " << place.name;
+            if (!destinationAligned(place)) continue;
+            const MediumRun noBuffer = runMedium(d.copies[copy()], tables, in, place, true);
+            EXPECT_EQ(0, std::memcmp(noBuffer.out.data(), reference.out.data(), bytes))
+                << at(d) << ", " << place.name << ", null buffer";
         }
-        if (vtest::codeLevelRunnable(3))
-        {
-            const MediumRun apx = runMedium(d.copies[1], tables, in, kAlignedOutOfPlace);
-            EXPECT_EQ(0, std::memcmp(apx.out.data(), reference.out.data(), bytes))
-                << d.name << " APX, order " << order;
-        }
+    }
+}
+
+// The gathering first pass reads the bit-reverse table's closing entry with its last step but
+// never uses it: any value there leaves the bits as they were.
+TEST_P(MediumSplit16, ClosingBitReverseEntryIsNotUsed)
+{
+    const int order = this->order();
+    const int64_t n = int64_t{1} << order;
+    MediumTables tables(order, order, copy());
+    const std::vector<float> in = ffttest::randomFloats(2 * n, 650 + order);
+    for (const Direction& d : kDirections)
+    {
+        const MediumRun clean = runMedium(d.copies[copy()], tables, in, kAlignedOutOfPlace);
+        // An even entry inside the table's range, as a used entry would be.
+        tables.setClosingEntry(static_cast<int32_t>(n / 4 - 2));
+        const MediumRun changed = runMedium(d.copies[copy()], tables, in, kAlignedOutOfPlace);
+        tables.setClosingEntry(0);
+        EXPECT_EQ(
+            0, std::memcmp(clean.out.data(), changed.out.data(), clean.out.size() * sizeof(float)))
+            << at(d);
     }
 }
 
 // The twiddle area ends 32 bytes before its 8 n: NaN there reaches no output.
 TEST_P(MediumSplit16, NeverReadsTheTwiddlePadding)
 {
-    const int order = GetParam();
+    const int order = this->order();
     const int64_t n = int64_t{1} << order;
-    MediumTables tables(order, order);
+    MediumTables tables(order, order, copy());
     const std::vector<float> in = ffttest::randomFloats(2 * n, 700 + order);
     for (const Direction& d : kDirections)
     {
         tables.fillPadding(0.0f);
-        const MediumRun clean = runMedium(d.copies[0], tables, in, kAlignedOutOfPlace);
+        const MediumRun clean = runMedium(d.copies[copy()], tables, in, kAlignedOutOfPlace);
         tables.fillPadding(std::numeric_limits<float>::quiet_NaN());
-        const MediumRun poisoned = runMedium(d.copies[0], tables, in, kAlignedOutOfPlace);
+        const MediumRun poisoned = runMedium(d.copies[copy()], tables, in, kAlignedOutOfPlace);
         EXPECT_EQ(
             0, std::memcmp(clean.out.data(), poisoned.out.data(), clean.out.size() * sizeof(float)))
-            << d.name << ", order " << order;
+            << at(d);
     }
 }
 
 // An impulse at 0 gives all ones exactly; forward then inverse gives n times the input.
 TEST_P(MediumSplit16, ImpulseAndRoundTrip)
 {
-    const int order = GetParam();
+    const int order = this->order();
     const int64_t n = int64_t{1} << order;
-    const MediumTables tables(order, order);
+    const MediumTables tables(order, order, copy());
     std::vector<float> impulse(2 * n, 0.0f);
     impulse[0] = 1.0f;
     for (const Direction& d : kDirections)
     {
-        const MediumRun ones = runMedium(d.copies[0], tables, impulse, kPlacements[4]);
+        const MediumRun ones = runMedium(d.copies[copy()], tables, impulse, kPlacements[4]);
         for (int64_t k = 0; k < n; ++k)
         {
-            ASSERT_EQ(ones.out[2 * k], 1.0f) << d.name << ", order " << order << ", bin " << k;
-            ASSERT_EQ(ones.out[2 * k + 1], 0.0f) << d.name << ", order " << order << ", bin " << k;
+            ASSERT_EQ(ones.out[2 * k], 1.0f) << at(d) << ", bin " << k;
+            ASSERT_EQ(ones.out[2 * k + 1], 0.0f) << at(d) << ", bin " << k;
         }
     }
     const std::vector<float> in = ffttest::randomFloats(2 * n, 800 + order);
-    const MediumRun spectrum = runMedium(kDirections[1].copies[0], tables, in, kPlacements[2]);
+    const MediumRun spectrum = runMedium(kDirections[1].copies[copy()], tables, in, kPlacements[2]);
     const MediumRun back =
-        runMedium(kDirections[0].copies[0], tables, spectrum.out, kPlacements[3]);
+        runMedium(kDirections[0].copies[copy()], tables, spectrum.out, kPlacements[3]);
     double worst = 0.0;
     for (std::size_t i = 0; i < in.size(); ++i)
         worst = std::max(worst, std::fabs(back.out[i] / static_cast<double>(n) - in[i]));
-    EXPECT_LE(worst, 2 * tolerance(order)) << "order " << order;
+    EXPECT_LE(worst, 2 * tolerance(order)) << levelName() << ", order " << order;
 }
 
-INSTANTIATE_TEST_SUITE_P(Orders, MediumSplit16, ::testing::Values(17, 18),
-                         [](const ::testing::TestParamInfo<int>& info)
-                         { return "Order" + std::to_string(info.param); });
+FFTTEST_AT_AVX512_LEVELS_AND_ORDERS(MediumSplit16, ::testing::Values(17, 18));
 
 // Any other size returns at once: with null tables and buffer nothing can be read, and source and
 // destination keep their bits.

@@ -40,20 +40,21 @@ struct LevelBuilders
     TableBuilder bitReverse;
     TwiddleBuilder twiddles; // DspFftMakeRadixTwiddles of the level
     Layout layout;           // the layout it builds
-    TwiddleBuilder narrow;   // DspFftMakeRadixTwiddlesNarrow, where the level has one
+    TwiddleBuilder narrow;   // the narrow builder, where the level has one
+    const char* narrowName;  // its name at the level
 };
 
 const LevelBuilders kLevelBuilders[vtest::kCodeLevels] = {
     {dsp::sse42::DspFftMakeSineTable_Sse42, dsp::sse42::DspFftMakeBitReverseTable_Sse42,
-     dsp::sse42::DspFftMakeRadixTwiddles_Sse42, Layout::Level0, nullptr},
+     dsp::sse42::DspFftMakeRadixTwiddles_Sse42, Layout::Level0, nullptr, nullptr},
     {dsp::avx2::DspFftMakeSineTable_Avx2, dsp::avx2::DspFftMakeBitReverseTable_Avx2,
-     dsp::avx2::DspFftMakeRadixTwiddles_Avx2, Layout::Narrow, nullptr},
+     dsp::avx2::DspFftMakeRadixTwiddles_Avx2, Layout::Narrow, nullptr, nullptr},
     {dsp::avx512::DspFftMakeSineTable_Avx512, dsp::avx512::DspFftMakeBitReverseTable_Avx512,
      dsp::avx512::DspFftMakeRadixTwiddles_Avx512, Layout::Wide,
-     dsp::avx512::DspFftMakeRadixTwiddlesNarrow_Avx512},
+     dsp::avx512::DspFftMakeRadixTwiddlesNarrow_Avx512, "DspFftMakeRadixTwiddlesNarrow_Avx512"},
     {dsp::apx::DspFftMakeSineTable_Apx, dsp::apx::DspFftMakeBitReverseTable_Apx,
      dsp::apx::DspFftMakeRadixTwiddles_Apx, Layout::Wide,
-     dsp::apx::DspFftMakeRadixTwiddlesNarrow_Apx},
+     dsp::apx::DspFftMakeRadixTwiddlesLarge_Apx, "DspFftMakeRadixTwiddlesLarge_Apx"},
 };
 
 // The twiddle builders of one level with the layout each builds.
@@ -67,7 +68,7 @@ std::vector<TwiddleCase> twiddleCasesOf(int level)
 {
     const LevelBuilders& b = kLevelBuilders[level];
     std::vector<TwiddleCase> cases = {{"DspFftMakeRadixTwiddles", b.twiddles, b.layout}};
-    if (b.narrow) cases.push_back({"DspFftMakeRadixTwiddlesNarrow", b.narrow, Layout::Narrow});
+    if (b.narrow) cases.push_back({b.narrowName, b.narrow, Layout::Narrow});
     return cases;
 }
 
@@ -435,7 +436,7 @@ TEST(FftTablesAcrossLevels, TwiddleTablesOfOneLayoutAreByteEqual)
                   0)
             << "order " << order;
         EXPECT_EQ(std::memcmp(narrow.data(),
-                              build(dsp::apx::DspFftMakeRadixTwiddlesNarrow_Apx).data(), bytes),
+                              build(dsp::apx::DspFftMakeRadixTwiddlesLarge_Apx).data(), bytes),
                   0)
             << "order " << order;
         EXPECT_EQ(std::memcmp(build(dsp::avx512::DspFftMakeRadixTwiddles_Avx512).data(),
