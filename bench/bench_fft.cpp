@@ -1,8 +1,9 @@
-// The public FFT at code level 0: complex transforms (out of place) and real transforms (in place,
-// the conjugate-symmetric layout), forward and inverse, orders 5 to 17, on records built with flag
-// 2 as the framework's FFT engine builds them; beside FFTW in single precision (FFTW_MEASURE, the
-// same placement and layout: r2c and c2r in place on N + 2 floats) in the same run. Figures are
-// ns per transform; compare each row with the FFTW row of the same transform and order.
+// The public FFT at each code level (the second argument, 0 to 3): complex transforms (out of
+// place) and real transforms (in place, the conjugate-symmetric layout), forward and inverse,
+// orders 5 to 16, on records built with flag 2 as the framework's FFT engine builds them; beside
+// FFTW in single precision (FFTW_MEASURE, the same placement and layout: r2c and c2r in place on
+// N + 2 floats) and, for complex transforms, JUCE's fallback FFT, in the same run. Figures are ns
+// per transform; compare each row with the FFTW row of the same transform and order.
 //
 // Level 1 (the Level1/ rows): unscaled complex transforms of 128 to 2048 points through the level-1
 // DFT descriptor, committed by the small power-of-two codelet path or by the general committer
@@ -51,7 +52,9 @@ struct Block
 
 void ours(benchmark::State& state, Transform transform)
 {
-    const vtest::ScopedCodeLevel level(0);
+    const int codeLevel = static_cast<int>(state.range(1));
+    if (!vtest::codeLevelRunnable(codeLevel)) return state.SkipWithError("level not runnable here");
+    const vtest::ScopedCodeLevel level(codeLevel);
     const int order = static_cast<int>(state.range(0));
     const int64_t n = int64_t{1} << order;
     const bool complex = isComplex(transform);
@@ -203,7 +206,8 @@ void juceFallback(benchmark::State& state, bool forward)
     std::vector<juce::dsp::Complex<float>> in(static_cast<std::size_t>(n)),
         out(static_cast<std::size_t>(n));
     const std::vector<float> signal = vbench::randomSignal(2 * n);
-    for (int i = 0; i < n; ++i) in[static_cast<std::size_t>(i)] = {signal[2 * i], signal[2 * i + 1]};
+    for (int i = 0; i < n; ++i)
+        in[static_cast<std::size_t>(i)] = {signal[2 * i], signal[2 * i + 1]};
     for (auto _ : state)
     {
         fft.perform(in.data(), out.data(), !forward);
@@ -245,10 +249,11 @@ const bool kLevelOneRegistered = []
 }();
 
 constexpr int kFirstOrder = 5;
-constexpr int kLastOrder = 17;
+constexpr int kLastOrder = 16;
 
-// Each of our rows directly followed by FFTW's of the same transform and order, so that the two
-// figures of a ratio are measured side by side.
+// Our rows of the four levels directly followed by FFTW's (and, for complex transforms, JUCE's
+// fallback) of the same transform and order, so that the figures of a ratio are measured side by
+// side.
 const bool kRegistered = []
 {
     const struct
@@ -262,10 +267,16 @@ const bool kRegistered = []
     for (const auto& t : transforms)
         for (int order = kFirstOrder; order <= kLastOrder; ++order)
         {
-            benchmark::RegisterBenchmark((std::string("Ours/") + t.name).c_str(), ours, t.transform)
-                ->Arg(order);
+            for (int level = 0; level < vtest::kCodeLevels; ++level)
+                benchmark::RegisterBenchmark((std::string("Ours/") + t.name).c_str(), ours,
+                                             t.transform)
+                    ->Args({order, level});
             benchmark::RegisterBenchmark((std::string("Fftw/") + t.name).c_str(), fftw, t.transform)
                 ->Arg(order);
+            if (isComplex(t.transform))
+                benchmark::RegisterBenchmark((std::string("JuceFallback/") + t.name).c_str(),
+                                             juceFallback, t.transform == kComplexForward)
+                    ->Arg(order);
         }
     return true;
 }();
