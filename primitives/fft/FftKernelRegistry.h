@@ -14,6 +14,7 @@ enum class Kind
     ComplexPow2,   // entry j: the complex transform of 2^j values
     ComplexLength, // entry j: the complex transform of j + 1 values
     Real,          // entry j: the real transform of 2^j floats
+    RealLength,    // entry j: the real transform of j + 1 floats
 };
 
 struct Family
@@ -28,7 +29,8 @@ struct Family
 constexpr Family kFamilies[] = {
     {Kind::ComplexPow2,   "Pow2",   {6, 7, 8, 8}},
     {Kind::ComplexLength, "Length", {0, 16, 16, 16}},
-    {Kind::Real,          "Real",   {6, 0, 0, 0}},
+    {Kind::Real,          "Real",   {6, 6, 6, 6}},
+    {Kind::RealLength,    "RealLength", {0, 16, 16, 16}},
 };
 // clang-format on
 constexpr int kKindCount = sizeof(kFamilies) / sizeof(kFamilies[0]);
@@ -70,11 +72,15 @@ constexpr int log2Of(int n)
 // The values entry j transforms: complex values, or floats for the real kinds.
 constexpr int pointsOf(Kind kind, int entry)
 {
-    return kind == Kind::ComplexLength ? entry + 1 : 1 << entry;
+    return kind == Kind::ComplexLength || kind == Kind::RealLength ? entry + 1 : 1 << entry;
+}
+constexpr bool isReal(Kind kind)
+{
+    return kind == Kind::Real || kind == Kind::RealLength;
 }
 constexpr int floatsOf(Kind kind, int entry)
 {
-    return kind == Kind::Real ? pointsOf(kind, entry) : 2 * pointsOf(kind, entry);
+    return isReal(kind) ? pointsOf(kind, entry) : 2 * pointsOf(kind, entry);
 }
 constexpr bool hasEntry(Kind kind, int level, int entry)
 {
@@ -90,12 +96,18 @@ enum class Layout
     Pairs8,      // eight interleaved complex values a 512-bit register: orders 5 to 7, levels 2, 3
     ValueHalves, // one complex value a 64-bit half: the lengths that are no power of two
     RealRows,    // the real kernels' rows of floats and slots of two values
+    HalfComplex, // real order 5 above level 0: the complex kernel of 16 values and a split pass
+    RealLanes,   // the real lengths that are no power of two: one output a lane, N lanes
 };
 
 constexpr Layout layoutOf(Kind kind, int level, int entry)
 {
     if (!hasEntry(kind, level, entry)) return Layout::None;
-    if (kind == Kind::Real) return Layout::RealRows;
+    if (kind == Kind::Real)
+        return level >= 1 && entry == 5 ? Layout::HalfComplex : Layout::RealRows;
+    if (kind == Kind::RealLength)
+        return isPowerOfTwo(entry + 1) ? layoutOf(Kind::Real, level, log2Of(entry + 1))
+                                       : Layout::RealLanes;
     if (kind == Kind::ComplexLength)
         return isPowerOfTwo(entry + 1) ? layoutOf(Kind::ComplexPow2, level, log2Of(entry + 1))
                                        : Layout::ValueHalves;
@@ -111,10 +123,13 @@ constexpr bool hasScalarTwin(Layout layout)
            layout == Layout::RealRows;
 }
 
-// The level whose code an entry runs: levels 2 and 3 take level 1's kernels of 1 and 2 values.
+// The level whose code an entry runs: levels 2 and 3 take level 1's complex kernels of 1 and 2
+// values; the real transforms of 1 and 2 floats above level 0 are one routine of no level (-1).
 constexpr int codeLevelOf(Kind kind, int level, int entry)
 {
-    return level >= 2 && kind != Kind::Real && pointsOf(kind, entry) <= 2 ? 1 : level;
+    if (pointsOf(kind, entry) > 2) return level;
+    if (isReal(kind)) return level >= 1 ? -1 : level;
+    return level >= 2 ? 1 : level;
 }
 
 // The sign of the exponent an entry runs with (-1 forward, +1 inverse): the transforms of one
@@ -177,6 +192,34 @@ constexpr Rows realRows(int sigma)
     X(3, DspFftPow2Kernels_Apx, 8, fourRows(Kind::ComplexPow2))                                     \
     X(3, DspDftLengthKernels_Apx, 16, fourRows(Kind::ComplexLength))
 // clang-format on
+
+// The records of real kernels above level 0 (fft/FftRealKernelTables.h): level, the suffix of the
+// level's names. Each level has one table of six records by order (real orders 0 to 5, complex
+// orders 0 to 7) and one of six groups by length (real and complex lengths 1 to 16), the records in
+// the order of kRealRecordSigma.
+#define DSP_FFT_REAL_KERNEL_TABLES(X)                                                              \
+    X(1, _Avx2)                                                                                    \
+    X(2, _Avx512)                                                                                  \
+    X(3, _Apx)
+constexpr int kRealRecords = 6;
+// The direction of each record: inverse and forward of the paired, packed and conjugate-symmetric
+// layouts (every record works in the paired layout; the callers convert).
+constexpr int kRealRecordSigma[kRealRecords] = {1, -1, 1, -1, 1, -1};
+
+// The level whose routine a real slot of level 1, 2 or 3 holds (n floats, n > 2): where a later
+// level's routine would be the same as an earlier one's, the later level's tables point at the
+// earlier routine and have none of their own.
+constexpr int realOwnerOf(int level, int n, int sigma, bool scaled)
+{
+    const bool inverse = sigma > 0;
+    if (level == 3)
+    {
+        if (n == 4 || (n == 8 && inverse && !scaled) || (n == 5 && inverse && !scaled)) return 2;
+        if (n == 3) return inverse == scaled ? 2 : 1;
+    }
+    if (level >= 2 && n == 3 && inverse && !scaled) return 1;
+    return level;
+}
 
 // The level namespaces by number.
 #define DSP_FFT_LEVEL_NS_0 sse42

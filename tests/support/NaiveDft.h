@@ -38,4 +38,42 @@ inline std::vector<std::complex<double>> naiveRealDft(const float* x, int n, int
     for (int j = 0; j < n; ++j) complexInput[2 * j] = x[j];
     return naiveDft(complexInput.data(), n, sigma, scale);
 }
+
+// The forward transform of N real values in the paired layout: R0, then R(N/2) for even N, then
+// Re X[k], Im X[k] for 0 < k < N/2 (N = 1: R0; N = 2: R0, R1).
+inline std::vector<double> naivePairedRealDft(const float* x, int n, double scale = 1.0)
+{
+    const std::vector<std::complex<double>> spectrum = naiveRealDft(x, n, -1, scale);
+    std::vector<double> out;
+    out.push_back(spectrum[0].real());
+    if (n % 2 == 0 && n > 1) out.push_back(spectrum[n / 2].real());
+    for (int k = 1; 2 * k < n; ++k)
+    {
+        out.push_back(spectrum[k].real());
+        out.push_back(spectrum[k].imag());
+    }
+    return out;
+}
+
+// The inverse of a paired spectrum of N reals by its definition, bins above N/2 the conjugates:
+// y[n] = R0 + (-1)^n R(N/2) + 2 sum over 0 < k < N/2 of (Re X[k] cos - Im X[k] sin).
+inline std::vector<double> naivePairedRealInverse(const float* p, int n, double scale = 1.0)
+{
+    const double pi = 3.14159265358979323846;
+    const int first = n % 2 == 0 && n > 1 ? 2 : 1; // float of Re X[1]
+    std::vector<double> y(n);
+    for (int j = 0; j < n; ++j)
+    {
+        double sum = p[0];
+        if (first == 2) sum += j % 2 ? -p[1] : p[1];
+        for (int k = 1; 2 * k < n; ++k)
+        {
+            const double angle = 2.0 * pi * static_cast<double>((k * j) % n) / n;
+            const float re = p[first + 2 * (k - 1)], im = p[first + 2 * (k - 1) + 1];
+            sum += 2.0 * (re * std::cos(angle) - im * std::sin(angle));
+        }
+        y[j] = scale * sum;
+    }
+    return y;
+}
 } // namespace vtest

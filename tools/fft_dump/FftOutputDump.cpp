@@ -28,6 +28,7 @@
 #include "dsp/Dsp.h"
 #include "fft/FftKernelTables.h"
 #include "fft/FftMedium.h"
+#include "fft/FftRealKernelTables.h"
 #include "primitives/fft/FftRealSplitCopies.h"
 #include "support/RunnableLevels.h"
 
@@ -172,6 +173,40 @@ void dumpTable(Dump& dump, const char* name, int level, const DspFftKernel* tabl
                        level, table[row * width + entry], floatsOf(row, entry));
 }
 
+// The real tables of levels 1 to 3, the inverse and forward records (the other four repeat
+// them): real rows of 2^j or j + 1 floats, complex rows of 2^j or j + 1 values.
+void dumpRealKernelTables(Dump& dump)
+{
+    const auto pow2 = [](size_t perValue)
+    { return [perValue](int, int j) { return perValue << j; }; };
+    const auto length = [](size_t perValue)
+    { return [perValue](int, int j) { return perValue * static_cast<size_t>(j + 1); }; };
+    const auto dumpLevel = [&](int level, const dsp::DspFftRealKernels* byOrder,
+                               const dsp::DspDftRealLengthKernels* byLength)
+    {
+        for (int record = 0; record < 2; ++record)
+        {
+            const std::string order = "RealOrder" + std::to_string(record);
+            const std::string len = "RealLength" + std::to_string(record);
+            const dsp::DspFftRealKernels& o = byOrder[record];
+            const dsp::DspDftRealLengthKernels& g = byLength[record];
+            dumpTable(dump, (order + "RealScaled").c_str(), level, o.realScaled, 1, 6, pow2(1));
+            dumpTable(dump, (order + "Real").c_str(), level, o.real, 1, 6, pow2(1));
+            dumpTable(dump, (order + "ComplexScaled").c_str(), level, o.complexScaled, 1, 8,
+                      pow2(2));
+            dumpTable(dump, (order + "Complex").c_str(), level, o.complex, 1, 8, pow2(2));
+            dumpTable(dump, (len + "RealScaled").c_str(), level, g.realScaled, 1, 16, length(1));
+            dumpTable(dump, (len + "Real").c_str(), level, g.real, 1, 16, length(1));
+            dumpTable(dump, (len + "Complex").c_str(), level, g.complex, 1, 16, length(2));
+        }
+    };
+#define DSP_DUMP_REAL_TABLES(level, suffix)                                                        \
+    dumpLevel(level, dsp::DSP_FFT_LEVEL_NS(level)::DspFftRealOrderKernelTable##suffix,             \
+              dsp::DSP_FFT_LEVEL_NS(level)::DspDftRealSmallKernelTable##suffix);
+    DSP_FFT_REAL_KERNEL_TABLES(DSP_DUMP_REAL_TABLES)
+#undef DSP_DUMP_REAL_TABLES
+}
+
 void dumpKernelTables(Dump& dump)
 {
     const auto pow2 = [](int, int j) { return size_t{2} << j; };
@@ -190,6 +225,7 @@ void dumpKernelTables(Dump& dump)
     dumpTable(dump, "Length", 1, &avx2::DspDftLengthKernels_Avx2[0][0], 4, 16, length);
     dumpTable(dump, "Length", 2, &avx512::DspDftLengthKernels_Avx512[0][0], 4, 16, length);
     dumpTable(dump, "Length", 3, &apx::DspDftLengthKernels_Apx[0][0], 4, 16, length);
+    dumpRealKernelTables(dump);
 
     struct Single
     {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fft/FftKernelTables.h"
+#include "fft/FftRealKernelTables.h"
 
 namespace ffttest
 {
@@ -113,5 +114,79 @@ inline std::vector<KernelCase> complexKernelCases()
         }
     }
     return cases;
+}
+
+// Every slot of the real tables of levels 1 to 3 (by order and by length, all six records), as
+// the cases that call them through their table.
+struct RealSlot
+{
+    std::string name; // for example "Avx512_Order_Record1_Real_N32"
+    int level;
+    bool byLength; // the table by length, or by order
+    int record;
+    DspFftKernel kernel;
+    bool real; // a real kernel (N floats), or a complex one (N complex values)
+    int n;     // floats of a real kernel, values of a complex one
+    int sigma; // -1 forward, +1 inverse
+    bool scaled;
+    // The inverse reads X[0] and X[N/2] from destination floats 0 and 1, not from the source.
+    bool endsFromDestination;
+};
+
+struct RealTables
+{
+    int level;
+    const dsp::DspFftRealKernels* byOrder;
+    const dsp::DspDftRealLengthKernels* byLength;
+};
+
+// The real tables of level 1, 2 or 3.
+inline RealTables realTables(int level)
+{
+#define DSP_FFT_REAL_TABLES_OF(lvl, suffix)                                                        \
+    if (level == lvl)                                                                              \
+        return {lvl, dsp::DSP_FFT_LEVEL_NS(lvl)::DspFftRealOrderKernelTable##suffix,               \
+                dsp::DSP_FFT_LEVEL_NS(lvl)::DspDftRealSmallKernelTable##suffix};
+    DSP_FFT_REAL_KERNEL_TABLES(DSP_FFT_REAL_TABLES_OF)
+#undef DSP_FFT_REAL_TABLES_OF
+    return {level, nullptr, nullptr};
+}
+
+inline std::vector<RealSlot> realSlots(int level)
+{
+    std::vector<RealSlot> slots;
+    const RealTables t = realTables(level);
+    const auto add = [&](bool byLength, int record, const char* row, DspFftKernel kernel, bool real,
+                         int n, bool scaled)
+    {
+        const int sigma = dsp::fftkernels::kRealRecordSigma[record];
+        slots.push_back({std::string(levelName(level)) + (byLength ? "_Length" : "_Order") +
+                             "_Record" + std::to_string(record) + "_" + row + "_N" +
+                             std::to_string(n),
+                         level, byLength, record, kernel, real, n, sigma, scaled,
+                         real && sigma > 0 && !byLength && n == 32 && level >= 2});
+    };
+    for (int record = 0; record < dsp::fftkernels::kRealRecords; ++record)
+    {
+        const dsp::DspFftRealKernels& o = t.byOrder[record];
+        for (int order = 0; order < 6; ++order)
+        {
+            add(false, record, "RealScaled", o.realScaled[order], true, 1 << order, true);
+            add(false, record, "Real", o.real[order], true, 1 << order, false);
+        }
+        for (int order = 0; order < 8; ++order)
+        {
+            add(false, record, "ComplexScaled", o.complexScaled[order], false, 1 << order, true);
+            add(false, record, "Complex", o.complex[order], false, 1 << order, false);
+        }
+        const dsp::DspDftRealLengthKernels& g = t.byLength[record];
+        for (int n = 1; n <= 16; ++n)
+        {
+            add(true, record, "RealScaled", g.realScaled[n - 1], true, n, true);
+            add(true, record, "Real", g.real[n - 1], true, n, false);
+            add(true, record, "Complex", g.complex[n - 1], false, n, false);
+        }
+    }
+    return slots;
 }
 } // namespace ffttest

@@ -36,41 +36,6 @@ std::vector<float> run(DspFftKernel kernel, std::vector<float> in, float scale)
     return out;
 }
 
-// The paired layout of a spectrum: X[0], X[N/2], then X[k] for 0 < k < N/2.
-std::vector<double> paired(const std::vector<std::complex<double>>& spectrum)
-{
-    const int n = static_cast<int>(spectrum.size());
-    if (n == 1) return {spectrum[0].real()};
-    std::vector<double> out(n);
-    out[0] = spectrum[0].real();
-    out[1] = spectrum[n / 2].real();
-    for (int k = 1; k < n / 2; ++k)
-    {
-        out[2 * k] = spectrum[k].real();
-        out[2 * k + 1] = spectrum[k].imag();
-    }
-    return out;
-}
-
-// The inverse of a paired spectrum by its definition.
-std::vector<double> naiveRealInverse(const std::vector<float>& p, double scale)
-{
-    const int n = static_cast<int>(p.size());
-    const double pi = 3.14159265358979323846;
-    std::vector<double> x(n);
-    for (int j = 0; j < n; ++j)
-    {
-        double sum = p[0] + (n > 1 ? (j % 2 ? -p[1] : p[1]) : 0.0);
-        for (int k = 1; k < n / 2; ++k)
-        {
-            const double angle = 2.0 * pi * ((k * j) % n) / n;
-            sum += 2.0 * (p[2 * k] * std::cos(angle) - p[2 * k + 1] * std::sin(angle));
-        }
-        x[j] = scale * sum;
-    }
-    return x;
-}
-
 struct RealCase
 {
     int order;
@@ -106,9 +71,9 @@ TEST_P(RealKernel, MatchesTheDefinition)
     {
         const std::vector<float> x = randomReals(n(), seed);
         const std::vector<float> y = run(kernel(), x, scale());
-        const std::vector<double> ref =
-            GetParam().inverse ? naiveRealInverse(x, scale())
-                               : paired(vtest::naiveRealDft(x.data(), n(), -1, scale()));
+        const std::vector<double> ref = GetParam().inverse
+                                            ? vtest::naivePairedRealInverse(x.data(), n(), scale())
+                                            : vtest::naivePairedRealDft(x.data(), n(), scale());
         for (int i = 0; i < n(); ++i)
             EXPECT_NEAR(y[i], ref[i], 1e-6 * n() * 2) << "float " << i << ", seed " << seed;
     }
