@@ -19,6 +19,7 @@
 #include "fft/FftMediumNarrow.h"
 #include "fft/FftMediumSplit16.h"
 #include "fft/FftPassNames.h"
+#include "fft/FftRealKernelTables.h"
 #include "fft/FftRealLayoutMoves.h"
 #include "fft/FftRealSplit.h"
 #include "fft/FftTables.h"
@@ -274,40 +275,42 @@ DspStatus complexEntry(const float* src, float* dst, const DspFftSpecInner* spec
 
 // ---- real transforms of 2^order points, paired layout -------------------------------------------
 
-// Real orders without the split pass, through the complex kernel of the full length on the stack:
-// the input as complex values with zero imaginary parts, the paired layout taken from the result.
-constexpr int32_t kSmallRealMost = 1 << kBlocks.realKernelLimit;
+// Real orders without the split pass run one straight-line real kernel, which reads or writes the
+// paired layout. The records of one direction all hold the same kernels; these are the paired ones.
+constexpr int kForwardKernels = 1;
+constexpr int kInverseKernels = 0;
+// From this order the real inverse kernel reads X[0] and X[N/2] from destination floats 0 and 1.
+constexpr int32_t kInverseReadsEndsFromDst = DSP_LEVEL >= 2 ? 5 : 6;
+
+DspFftKernel realKernel(int record, int32_t order, bool scaled)
+{
+    const DspFftRealKernels& k = DSP_LEVEL_FN(DspFftRealOrderKernelTable)[record];
+    return scaled ? k.realScaled[order] : k.real[order];
+}
 
 void smallRealForward(const float* src, float* dst, int32_t order, bool scaled, float scale)
 {
-    const int32_t n = 1 << order;
-    float in[2 * kSmallRealMost], out[2 * kSmallRealMost];
-    for (int32_t j = 0; j < n; ++j) in[2 * j] = src[j], in[2 * j + 1] = 0.0f;
-    const int row = scaled ? kDspRowFwdScaled : kDspRowFwd;
-    DSP_LEVEL_FN(DspFftPow2Kernels)[row][order](in, out, scale);
-    dst[0] = out[0];
-    if (n >= 2) dst[1] = out[n];
-    for (int32_t k = 1; k < n / 2; ++k) dst[2 * k] = out[2 * k], dst[2 * k + 1] = out[2 * k + 1];
+    realKernel(kForwardKernels, order, scaled)(src, dst, scale);
 }
 
-// The inverse of the paired spectrum (r0, rHalf, the pairs of frequencies 1 .. N/2 - 1 at pairs):
-// the whole conjugate-symmetric spectrum through the complex inverse kernel, its real parts out.
-void smallRealInverse(const float* pairs, float r0, float rHalf, float* dst, int32_t order,
+// The inverse of the spectrum with X[0] = r0, X[N/2] = rHalf and the other pairs at src as in the
+// paired layout (src may be dst).
+void smallRealInverse(const float* src, float r0, float rHalf, float* dst, int32_t order,
                       bool scaled, float scale)
 {
+    const DspFftKernel kernel = realKernel(kInverseKernels, order, scaled);
     const int32_t n = 1 << order;
-    float in[2 * kSmallRealMost], out[2 * kSmallRealMost];
-    in[0] = r0, in[1] = 0.0f;
-    if (n >= 2) in[n] = rHalf, in[n + 1] = 0.0f;
-    for (int32_t k = 1; k < n / 2; ++k)
+    if (order >= kInverseReadsEndsFromDst)
     {
-        in[2 * k] = in[2 * (n - k)] = pairs[2 * k];
-        in[2 * k + 1] = pairs[2 * k + 1];
-        in[2 * (n - k) + 1] = -pairs[2 * k + 1];
+        dst[0] = r0, dst[1] = rHalf;
+        return kernel(src, dst, scale);
     }
-    const int row = scaled ? kDspRowInvScaled : kDspRowInv;
-    DSP_LEVEL_FN(DspFftPow2Kernels)[row][order](in, out, scale);
-    for (int32_t j = 0; j < n; ++j) dst[j] = out[2 * j];
+    // Smaller kernels read the whole paired layout from their source: gather it in dst.
+    if (src != dst)
+        for (int32_t i = 2; i < n; ++i) dst[i] = src[i];
+    if (n >= 2) dst[1] = rHalf;
+    dst[0] = r0;
+    kernel(dst, dst, scale);
 }
 
 DspStatus checkReal(const float* src, const float* dst, const DspFftSpecRealInner* spec,
