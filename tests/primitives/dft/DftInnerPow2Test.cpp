@@ -266,26 +266,45 @@ TEST_P(DftInnerPow2, ComplexRoundTripsReturnTheInputOrNTimesIt)
         }
 }
 
-// Levels 2 and 3 run the same code below the in-cache driver, so their records give the same bits.
-TEST(DftInnerPow2Levels, AvxFiveTwelveAndApxGiveTheSameBitsUpToTheKernelLimit)
+// Records that run the same kernels give the same bits: levels 2 and 3 up to their kernel limit,
+// and all three levels up to order 4, except level 1's scaled order 2, which rounds its scaling
+// its own way.
+TEST(DftInnerPow2Levels, LevelsRunningTheSameKernelsGiveTheSameBits)
 {
-    if (!vtest::codeLevelRunnable(3)) GTEST_SKIP() << "the processor cannot run the APX level";
-    for (int order = 0; order <= 7; ++order)
-        for (int flag : kFlags)
-        {
-            const int n = 1 << order;
-            const auto x = vtest::uniformNoise<float>(2 * n, 3);
-            std::vector<float> out[2];
-            for (int which = 0; which < 2; ++which)
-            {
-                ComplexRecord r(2 + which, order, flag);
-                ASSERT_EQ(r.status, DspOk);
-                out[which].assign(2 * n, 0.0f);
-                DSP_LEVEL_COPY(DspFftForwardInner, 2 + which)
-                (x.data(), out[which].data(), r.record, r.work->data());
-            }
-            EXPECT_EQ(out[0], out[1]) << "order " << order << " flag " << flag;
-        }
+    struct Case
+    {
+        int levelA, levelB, topOrder;
+        bool skipScaledOrder2;
+    };
+    const Case cases[] = {{2, 3, 7, false}, {1, 2, 4, true}, {1, 3, 4, true}};
+    for (const Case& c : cases)
+    {
+        if (!vtest::codeLevelRunnable(c.levelA) || !vtest::codeLevelRunnable(c.levelB)) continue;
+        for (int order = 0; order <= c.topOrder; ++order)
+            for (int flag : kFlags)
+                for (int sigma : {kForward, kInverse})
+                {
+                    if (c.skipScaledOrder2 && order == 2 && flagScale(flag, sigma, order) != 1.0)
+                        continue;
+                    const int n = 1 << order;
+                    const auto x = vtest::uniformNoise<float>(2 * n, 3);
+                    std::vector<float> out[2];
+                    const int levels[2] = {c.levelA, c.levelB};
+                    for (int which = 0; which < 2; ++which)
+                    {
+                        ComplexRecord r(levels[which], order, flag);
+                        ASSERT_EQ(r.status, DspOk);
+                        out[which].assign(2 * n, 0.0f);
+                        const auto entry = sigma == kForward
+                                               ? DSP_LEVEL_COPY(DspFftForwardInner, levels[which])
+                                               : DSP_LEVEL_COPY(DspFftInverseInner, levels[which]);
+                        entry(x.data(), out[which].data(), r.record, r.work->data());
+                    }
+                    EXPECT_EQ(out[0], out[1])
+                        << "levels " << c.levelA << ", " << c.levelB << " order " << order
+                        << " flag " << flag << " sigma " << sigma;
+                }
+    }
 }
 
 // ---- real values --------------------------------------------------------------------------------
