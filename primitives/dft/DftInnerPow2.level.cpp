@@ -43,6 +43,8 @@ using Driver = void (*)(const float* src, float* dst, int64_t n, const float* tw
                         const int32_t* bitReverse, float* work);
 using SplitPass = void (*)(float* buffer, int64_t m, const float* table);
 using MergePass = void (*)(const float* src, float* dst, int64_t m, const float* table);
+using PackedToPaired = void (*)(const float* src, float* dst, int32_t n);
+using PairedToPacked = void (*)(float* buffer, int32_t n);
 
 // A driver taking its length as int32_t, behind the common signature.
 template <void (*kDriver)(const float*, float*, int32_t, const float*, const int32_t*, float*)>
@@ -51,6 +53,15 @@ void narrowLength(const float* src, float* dst, int64_t n, const float* twiddles
 {
     kDriver(src, dst, static_cast<int32_t>(n), twiddles, bitReverse, work);
 }
+
+// The moves between the packed and the paired real layouts; the APX level has them by name.
+#if DSP_LEVEL == 3
+constexpr PackedToPaired kToPaired = DspFftRealPackedToPaired_Apx;
+constexpr PairedToPacked kToPacked = DspFftRealPairedToPacked_Apx;
+#else
+constexpr PackedToPaired kToPaired = fft::packedToPaired;
+constexpr PairedToPacked kToPacked = fft::pairedToPacked;
+#endif
 
 // The building blocks of one level.
 struct Pow2Blocks
@@ -67,6 +78,8 @@ struct Pow2Blocks
     TwiddleBuilder makeSplitTable, makeMergeTable;
     SplitPass split;
     MergePass merge;
+    PackedToPaired toPaired; // the packed entries' layout moves
+    PairedToPacked toPacked;
 };
 
 #if DSP_LEVEL == 1
@@ -86,7 +99,9 @@ constexpr Pow2Blocks kBlocks{28,
                              DspFftMakeRealHalfTwiddles_Avx2,
                              DspFftMakeRealTwiddles_Avx2,
                              DspFftRealForwardSplit_Avx2,
-                             DspFftRealInverseMerge_Avx2};
+                             DspFftRealInverseMerge_Avx2,
+                             kToPaired,
+                             kToPacked};
 #else
 constexpr Pow2Blocks kBlocks{27,
                              27,
@@ -104,7 +119,9 @@ constexpr Pow2Blocks kBlocks{27,
                              DSP_LEVEL_FN(DspFftMakeRealHalfTwiddles),
                              DSP_LEVEL_FN(DspFftMakeRealTwiddles),
                              DSP_LEVEL_FN(DspFftRealForwardSplit),
-                             DSP_LEVEL_FN(DspFftRealInverseMerge)};
+                             DSP_LEVEL_FN(DspFftRealInverseMerge),
+                             kToPaired,
+                             kToPacked};
 #endif
 
 // The real orders whose half-length transform runs one straight-line complex kernel.
@@ -481,7 +498,7 @@ DspStatus DSP_LEVEL_FN(DspFftRealForwardPacked)(const float* src, float* dst,
     const DspStatus s = checkReal(src, dst, spec, work);
     if (s != DspOk) return s;
     forwardPaired(src, dst, spec, work);
-    fft::pairedToPacked(dst, realLength(spec));
+    kBlocks.toPacked(dst, realLength(spec));
     return DspOk;
 }
 
@@ -513,7 +530,7 @@ DspStatus DSP_LEVEL_FN(DspFftRealInversePacked)(const float* src, float* dst,
     const DspStatus s = checkReal(src, dst, spec, work);
     if (s != DspOk) return s;
     const int32_t n = realLength(spec);
-    fft::packedToPaired(src, dst, n);
+    kBlocks.toPaired(src, dst, n);
     inverseFromPairs(dst, dst[0], n >= 2 ? dst[1] : 0.0f, dst, spec, work);
     return DspOk;
 }
