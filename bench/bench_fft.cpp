@@ -1,16 +1,17 @@
-// The public FFT at code level 0: complex transforms (out of place) and real transforms (in place,
-// the conjugate-symmetric layout), forward and inverse, orders 5 to 17, on records built with flag
-// 2 as the framework's FFT engine builds them; beside FFTW in single precision (FFTW_MEASURE, the
-// same placement and layout: r2c and c2r in place on N + 2 floats) in the same run. Figures are
-// ns per transform; compare each row with the FFTW row of the same transform and order.
+// The public FFT at each code level (the second argument, 0 to 3): complex transforms (out of
+// place) and real transforms (in place, the conjugate-symmetric layout), forward and inverse,
+// orders 5 to 16, on records built with flag 2 as the framework's FFT engine builds them; beside
+// FFTW in single precision (FFTW_MEASURE, the same placement and layout: r2c and c2r in place on
+// N + 2 floats) and, for complex transforms, JUCE's fallback FFT, in the same run. Figures are ns
+// per transform; compare each row with the FFTW row of the same transform and order.
 //
 // Level 1 (the Level1/ rows): unscaled complex transforms of 128 to 2048 points through the level-1
 // DFT descriptor, committed by the small power-of-two codelet path or by the general committer
 // alone, beside FFTW and JUCE's fallback FFT.
 //
-// The large orders (complex forward 18, 20, 22, real forward 19, 21, 23) also run on JUCE's
-// fallback FFT, and the bit reversal that starts our complex transform runs alone, so that its
-// share of the whole shows.
+// The large orders at level 0 (complex forward 18, 20, 22, real forward 19, 21, 23) also run on
+// JUCE's fallback FFT, and the bit reversal that starts our complex transform runs alone, so that
+// its share of the whole shows.
 #include <benchmark/benchmark.h>
 #include <juce_dsp/juce_dsp.h>
 
@@ -56,7 +57,9 @@ struct Block
 
 void ours(benchmark::State& state, Transform transform)
 {
-    const vtest::ScopedCodeLevel level(0);
+    const int codeLevel = static_cast<int>(state.range(1));
+    if (!vtest::codeLevelRunnable(codeLevel)) return state.SkipWithError("level not runnable here");
+    const vtest::ScopedCodeLevel level(codeLevel);
     const int order = static_cast<int>(state.range(0));
     const int64_t n = int64_t{1} << order;
     const bool complex = isComplex(transform);
@@ -202,7 +205,7 @@ void levelOneDescriptor(benchmark::State& state, LevelOnePath path, bool forward
     state.SetItemsProcessed(state.iterations() * n);
 }
 
-void juceFallbackLevelOne(benchmark::State& state, bool forward)
+void juceFallbackComplex(benchmark::State& state, bool forward)
 {
     const int order = static_cast<int>(state.range(0)), n = 1 << order;
     const fftengine::ScopedFallback fallback; // JUCE's own engine, not ours
@@ -304,7 +307,7 @@ const bool kLevelOneRegistered = []
             benchmark::RegisterBenchmark(("Level1/Fftw/" + kind).c_str(), fftwComplex, forward)
                 ->Arg(order);
             benchmark::RegisterBenchmark(("Level1/JuceFallback/" + kind).c_str(),
-                                         juceFallbackLevelOne, forward)
+                                         juceFallbackComplex, forward)
                 ->Arg(order);
         }
     }
@@ -312,10 +315,11 @@ const bool kLevelOneRegistered = []
 }();
 
 constexpr int kFirstOrder = 5;
-constexpr int kLastOrder = 17;
+constexpr int kLastOrder = 16;
 
-// Each of our rows directly followed by FFTW's of the same transform and order, so that the
-// two figures of a ratio are measured side by side.
+// Our rows of the four levels directly followed by FFTW's (and, for complex transforms, JUCE's
+// fallback) of the same transform and order, so that the figures of a ratio are measured side by
+// side.
 const bool kRegistered = []
 {
     const struct
@@ -329,12 +333,19 @@ const bool kRegistered = []
     for (const auto& t : transforms)
         for (int order = kFirstOrder; order <= kLastOrder; ++order)
         {
-            benchmark::RegisterBenchmark((std::string("Ours/") + t.name).c_str(), ours, t.transform)
-                ->Arg(order);
+            for (int level = 0; level < vtest::kCodeLevels; ++level)
+                benchmark::RegisterBenchmark((std::string("Ours/") + t.name).c_str(), ours,
+                                             t.transform)
+                    ->Args({order, level});
             benchmark::RegisterBenchmark((std::string("Fftw/") + t.name).c_str(), fftw, t.transform)
                 ->Arg(order);
+            if (isComplex(t.transform))
+                benchmark::RegisterBenchmark((std::string("JuceFallback/") + t.name).c_str(),
+                                             juceFallbackComplex, t.transform == kComplexForward)
+                    ->Arg(order);
         }
-    // The large orders: ours, FFTW and JUCE side by side, then our bit reversal alone.
+    // The large orders (level 0's; the upper levels have no large-order records yet): ours, FFTW
+    // and JUCE side by side, then our bit reversal alone.
     const struct
     {
         Transform transform;
@@ -346,7 +357,7 @@ const bool kRegistered = []
         for (int order : t.orders)
         {
             benchmark::RegisterBenchmark((std::string("Ours/") + t.name).c_str(), ours, t.transform)
-                ->Arg(order);
+                ->Args({order, 0});
             benchmark::RegisterBenchmark((std::string("Fftw/") + t.name).c_str(), fftw, t.transform)
                 ->Arg(order);
             benchmark::RegisterBenchmark((std::string("Juce/") + t.name).c_str(), juceFallback,

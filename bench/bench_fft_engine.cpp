@@ -2,7 +2,7 @@
 // same objects on JUCE's own fallback engine, in the same run. The transforms: complex forward and
 // inverse, real-only forward (all N values, as the convolution asks) and inverse, orders 5 to 17,
 // in ns per transform. The convolution: a one-second response on a stereo pair of 512-sample
-// blocks at 48 kHz, in µs per stereo block.
+// blocks at 48 kHz, in µs per stereo block, with our engine at code levels 0, 1 and 2.
 #include <benchmark/benchmark.h>
 #include <juce_dsp/juce_dsp.h>
 
@@ -13,6 +13,7 @@
 
 #include "BenchFftw.h"
 #include "fftengine/FrameworkFftEngine.h"
+#include "support/RunnableLevels.h"
 
 namespace
 {
@@ -73,8 +74,10 @@ void fftTransform(benchmark::State& state, int order, Transform transform, bool 
     }
 }
 
-void convolution(benchmark::State& state, bool onFallback)
+void convolution(benchmark::State& state, bool onFallback, int codeLevel)
 {
+    if (!vtest::codeLevelRunnable(codeLevel)) return state.SkipWithError("level not runnable here");
+    const vtest::ScopedCodeLevel level(codeLevel);
     constexpr double kRate = 48000.0;
     constexpr int kBlock = 512;
     const juce::ScopedNoDenormals noDenormals;
@@ -122,11 +125,14 @@ void registerAll()
                         .c_str(),
                     [=](benchmark::State& state)
                     { fftTransform(state, order, static_cast<Transform>(t), onFallback); });
-    for (const bool onFallback : {false, true})
-        benchmark::RegisterBenchmark(onFallback ? "Convolution/Fallback" : "Convolution/Ours",
+    for (int level = 0; level <= 2; ++level)
+        benchmark::RegisterBenchmark(("Convolution/Ours/level:" + std::to_string(level)).c_str(),
                                      [=](benchmark::State& state)
-                                     { convolution(state, onFallback); })
+                                     { convolution(state, false, level); })
             ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Convolution/Fallback",
+                                 [=](benchmark::State& state) { convolution(state, true, 0); })
+        ->Unit(benchmark::kMicrosecond);
 }
 
 const int kRegistered = (registerAll(), 0);

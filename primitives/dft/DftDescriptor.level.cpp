@@ -11,6 +11,7 @@
 #include "core/DspLevelExport.h"
 #include "core/ZeroBytes.h"
 #include "dft/DftDescriptor.h"
+#include "dft/DftInnerPow2.h"
 #include "dft/DftSmallPow2.h"
 
 #if DSP_LEVEL == 2
@@ -26,20 +27,9 @@ namespace dsp::DSP_LEVEL_NS
 {
 namespace
 {
-// ---- inner routines not built yet --------------------------------------------------------------
+// ---- mixed-radix inner routines not built yet
+// --------------------------------------------------------------
 
-DspStatus pow2Pending(int32_t, int32_t, int32_t, int32_t*, int32_t*, int32_t*)
-{
-    return DspErrFftOrder;
-}
-DspStatus initPow2Pending(DspFftSpecInner**, int32_t, int32_t, int32_t, uint8_t*, uint8_t*)
-{
-    return DspErrFftOrder;
-}
-DspStatus initRealPow2Pending(DspFftSpecRealInner**, int32_t, int32_t, int32_t, uint8_t*, uint8_t*)
-{
-    return DspErrFftOrder;
-}
 DspStatus mixedPending(int32_t, int32_t, int32_t, int32_t*, int32_t*, int32_t*)
 {
     return DspErrSize;
@@ -54,23 +44,23 @@ template <typename Spec> DspStatus computePending(const float*, float*, const Sp
     return DspErrBadContext;
 }
 
-constexpr DspDftRealEntries<DspFftRealInnerFn> kRealPow2Pending{
-    computePending<DspFftSpecRealInner>, computePending<DspFftSpecRealInner>,
-    computePending<DspFftSpecRealInner>, computePending<DspFftSpecRealInner>,
-    computePending<DspFftSpecRealInner>, computePending<DspFftSpecRealInner>};
+constexpr DspDftRealEntries<DspFftRealInnerFn> kRealPow2{
+    DSP_LEVEL_FN(DspFftRealForwardConjSym), DSP_LEVEL_FN(DspFftRealInverseConjSym),
+    DSP_LEVEL_FN(DspFftRealForwardPacked),  DSP_LEVEL_FN(DspFftRealInversePacked),
+    DSP_LEVEL_FN(DspFftRealForwardPaired),  DSP_LEVEL_FN(DspFftRealInversePaired)};
 constexpr DspDftRealEntries<DspDftMixedFn> kRealMixedPending{
     computePending<DspDftSpecMixed>, computePending<DspDftSpecMixed>,
     computePending<DspDftSpecMixed>, computePending<DspDftSpecMixed>,
     computePending<DspDftSpecMixed>, computePending<DspDftSpecMixed>};
 
 // The level's inner routines.
-constexpr DspDftInnerEntries kInnerEntries{pow2Pending,
-                                           initPow2Pending,
-                                           computePending<DspFftSpecInner>,
-                                           computePending<DspFftSpecInner>,
-                                           pow2Pending,
-                                           initRealPow2Pending,
-                                           kRealPow2Pending,
+constexpr DspDftInnerEntries kInnerEntries{DSP_LEVEL_FN(DspFftGetSizeInner),
+                                           DSP_LEVEL_FN(DspFftInitInner),
+                                           DSP_LEVEL_FN(DspFftForwardInner),
+                                           DSP_LEVEL_FN(DspFftInverseInner),
+                                           DSP_LEVEL_FN(DspFftGetSizeRealInner),
+                                           DSP_LEVEL_FN(DspFftInitRealInner),
+                                           kRealPow2,
                                            mixedPending,
                                            initMixedPending,
                                            computePending<DspDftSpecMixed>,

@@ -31,3 +31,31 @@ DSP_LEVEL_IMPORT(DspDftForwardSmallPow2,
 DSP_LEVEL_IMPORT(DspDftInverseSmallPow2,
                  int32_t(const dsp::DspDftDescriptor* d, const float* src, float* dst,
                          const int64_t* layout, const void* reserved, uint8_t* work));
+
+// The inner power-of-two transform records of levels 1 to 3: size queries, initialisations and
+// compute entries.
+DSP_LEVEL_IMPORT(DspFftGetSizeInner,
+                 DspStatus(int32_t order, int32_t flag, int32_t hint, int32_t* specBytes,
+                           int32_t* initBytes, int32_t* workBytes));
+DSP_LEVEL_IMPORT(DspFftGetSizeRealInner,
+                 DspStatus(int32_t order, int32_t flag, int32_t hint, int32_t* specBytes,
+                           int32_t* initBytes, int32_t* workBytes));
+DSP_LEVEL_IMPORT(DspFftGetSizeRealHalf, void(int32_t halfOrder, int32_t* specBytes,
+                                             int32_t* initBytes, int32_t* workBytes));
+DSP_LEVEL_IMPORT(DspFftInitInner,
+                 DspStatus(dsp::DspFftSpecInner** spec, int32_t order, int32_t flag, int32_t hint,
+                           uint8_t* memory, uint8_t* initBuffer));
+DSP_LEVEL_IMPORT(DspFftInitRealInner,
+                 DspStatus(dsp::DspFftSpecRealInner** spec, int32_t order, int32_t flag,
+                           int32_t hint, uint8_t* memory, uint8_t* initBuffer));
+#define DSP_DFT_IMPORT_INNER_ENTRY(name, Spec)                                                     \
+    DSP_LEVEL_IMPORT(name, DspStatus(const float* src, float* dst, const Spec* spec, uint8_t* work))
+DSP_DFT_IMPORT_INNER_ENTRY(DspFftForwardInner, dsp::DspFftSpecInner);
+DSP_DFT_IMPORT_INNER_ENTRY(DspFftInverseInner, dsp::DspFftSpecInner);
+DSP_DFT_IMPORT_INNER_ENTRY(DspFftRealForwardConjSym, dsp::DspFftSpecRealInner);
+DSP_DFT_IMPORT_INNER_ENTRY(DspFftRealInverseConjSym, dsp::DspFftSpecRealInner);
+DSP_DFT_IMPORT_INNER_ENTRY(DspFftRealForwardPacked, dsp::DspFftSpecRealInner);
+DSP_DFT_IMPORT_INNER_ENTRY(DspFftRealInversePacked, dsp::DspFftSpecRealInner);
+DSP_DFT_IMPORT_INNER_ENTRY(DspFftRealForwardPaired, dsp::DspFftSpecRealInner);
+DSP_DFT_IMPORT_INNER_ENTRY(DspFftRealInversePaired, dsp::DspFftSpecRealInner);
+#undef DSP_DFT_IMPORT_INNER_ENTRY

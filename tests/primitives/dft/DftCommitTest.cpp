@@ -382,20 +382,43 @@ TEST_P(DftCommit, BuildOnAnUnbackedArenaAnswersOneAndWritesNothing)
     }
 }
 
-// Until the inner transform records land, each level's own routines refuse every length (4096:
-// a power of two beyond the level-1 codelet path).
-TEST_P(DftCommit, PendingInnerRoutinesRefuseWithSeven)
+// Until the mixed-radix inner records land, each level's own routines refuse a length that is no
+// power of two.
+TEST_P(DftCommit, PendingMixedRadixRoutinesRefuseWithSeven)
 {
     for (int32_t domain : {kDftComplex, kDftReal})
-        for (int64_t length : {4096, 12})
+    {
+        BuiltDescriptor<> b(level(), domain, 12);
+        EXPECT_EQ(b.d->methods->commit(b.d), 7);
+        EXPECT_EQ(b.d->record, nullptr);
+        DftArenas<> query(kDftSizeQuery);
+        b.d->alloc = &query.context;
+        EXPECT_EQ(b.d->methods->commit(b.d), 7);
+    }
+}
+
+// Powers of two commit through each level's own inner records, and their transforms run through
+// the compute operations: an impulse gives a flat spectrum.
+TEST_P(DftCommit, PowersOfTwoCommitThroughTheLevelsInnerRecords)
+{
+    for (int32_t domain : {kDftComplex, kDftReal})
+    {
+        BuiltDescriptor<32768> b(level(), domain, 1024);
+        const DspDftCandidate* general = lastCandidate(b.d->candidates);
+        ASSERT_EQ(general->tryCommit(general, b.d), 0);
+        EXPECT_EQ(b.d->status, kDftCommitted);
+        std::vector<float> x(2 * 1024 + 2, 0.0f), y(2 * 1024 + 2, 9.0f);
+        x[0] = 1.0f;
+        alignas(64) static uint8_t work[16384];
+        const int64_t conjSym = kDftLayoutConjSym;
+        ASSERT_EQ(b.d->computeForward(b.d, x.data(), y.data(), &conjSym, nullptr, work), 0);
+        const int values = domain == kDftComplex ? 1024 : 513;
+        for (int k = 0; k < values; ++k)
         {
-            BuiltDescriptor<> b(level(), domain, length);
-            EXPECT_EQ(b.d->methods->commit(b.d), 7);
-            EXPECT_EQ(b.d->record, nullptr);
-            DftArenas<> query(kDftSizeQuery);
-            b.d->alloc = &query.context;
-            EXPECT_EQ(b.d->methods->commit(b.d), 7);
+            ASSERT_EQ(y[2 * k], 1.0f) << k;
+            ASSERT_EQ(y[2 * k + 1], 0.0f) << k;
         }
+    }
 }
 
 // ---- concurrency and allocation ----------------------------------------------------------------

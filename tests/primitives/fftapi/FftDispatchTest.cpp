@@ -1,5 +1,4 @@
-// The FFT rows of the dispatch table: until the upper levels build records of their own, every
-// level runs the level-0 bodies, so a record serves whatever level is chosen.
+// The FFT rows of the dispatch table: every level runs the bodies of its own.
 #include <gtest/gtest.h>
 
 #include "core/DspLevelBodies.h"
@@ -12,26 +11,36 @@ template <typename Fn> const void* address(Fn* fn)
     return reinterpret_cast<const void*>(fn);
 }
 
-TEST(FftDispatchRows, EveryLevelRunsTheLevel0Body)
+// Each level's four slots hold its own body: a record is built and run by the level that made it.
+#define FFT_ROW_BODIES(row, name)                                                                  \
+    {                                                                                              \
+        row,                                                                                       \
+        {                                                                                          \
+            address(&dsp::sse42::name##_Sse42), address(&dsp::avx2::name##_Avx2),                  \
+                address(&dsp::avx512::name##_Avx512), address(&dsp::apx::name##_Apx)               \
+        }                                                                                          \
+    }
+
+TEST(FftDispatchRows, EveryLevelRunsItsOwnBody)
 {
-    using namespace dsp::sse42;
     const struct
     {
         int row;
-        const void* body;
+        const void* bodies[4];
     } rows[] = {
-        {29, address(&DspFftGetSizeComplex_Sse42)},
-        {30, address(&DspFftForwardRealConjSymInPlace_Sse42)},
-        {31, address(&DspFftInitComplex_Sse42)},
-        {32, address(&DspFftGetSizeReal_Sse42)},
-        {33, address(&DspFftInverseComplex_Sse42)},
-        {34, address(&DspFftInverseRealConjSymInPlace_Sse42)},
-        {35, address(&DspFftInitReal_Sse42)},
-        {36, address(&DspFftForwardComplex_Sse42)},
+        FFT_ROW_BODIES(29, DspFftGetSizeComplex),
+        FFT_ROW_BODIES(30, DspFftForwardRealConjSymInPlace),
+        FFT_ROW_BODIES(31, DspFftInitComplex),
+        FFT_ROW_BODIES(32, DspFftGetSizeReal),
+        FFT_ROW_BODIES(33, DspFftInverseComplex),
+        FFT_ROW_BODIES(34, DspFftInverseRealConjSymInPlace),
+        FFT_ROW_BODIES(35, DspFftInitReal),
+        FFT_ROW_BODIES(36, DspFftForwardComplex),
     };
     for (const auto& r : rows)
-        for (int slot = 1; slot <= 4; ++slot)
-            EXPECT_EQ(dsp::test::dispatchTableSlot(r.row, slot), r.body)
-                << "row " << r.row << " slot " << slot;
+        for (int level = 0; level < 4; ++level)
+            EXPECT_EQ(dsp::test::dispatchTableSlot(r.row, level + 1), r.bodies[level])
+                << "row " << r.row << " level " << level;
 }
+#undef FFT_ROW_BODIES
 } // namespace
