@@ -8,7 +8,7 @@
 //      N1 columns, stored in natural order: X[k1 + N1 k2].
 //
 // Commit carves a 128-byte record and the twiddle table (single precision, computed in double) from
-// the descriptor's specification arena and installs the path's own computes; no fast record.
+// the descriptor's record arena (`spec`) and installs the path's own computes; no fast record.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +18,7 @@
 
 namespace dsp
 {
-// The record of one committed descriptor: 128 bytes in its specification arena. Its first field
+// The record of one committed descriptor: 128 bytes in its record arena (`spec`). Its first field
 // (the input distance, 0 in every descriptor the FFT front end makes) is where a fast record keeps
 // its kind, so no caller mistakes it for one.
 struct DspDftSmallPow2Record
@@ -59,11 +59,11 @@ namespace dsp::DSP_LEVEL_NS
 extern const DspDftCandidate DSP_LEVEL_FN(DspDftSmallPow2Candidate);
 
 // 0 accepted (or sized in a size query), 100 not for this path (the descriptor untouched), 1 the
-// specification arena has no memory.
+// record arena (`spec`) has no memory.
 int32_t DSP_LEVEL_FN(DspDftCommitSmallPow2)(const DspDftCandidate* self, DspDftDescriptor* d);
 // 0, or 7 when this path did not commit d.
 int32_t DSP_LEVEL_FN(DspDftReleaseSmallPow2)(const DspDftCandidate* self, DspDftDescriptor* d);
-// The size query: counts the record and the twiddle table in the specification arena.
+// The size query: counts the record and the twiddle table in the record arena (`spec`).
 void DSP_LEVEL_FN(DspDftMeasureSmallPow2)(DspDftDescriptor* d);
 // Carves and fills the record and the twiddle table: 0, or 1 without arena memory.
 int32_t DSP_LEVEL_FN(DspDftBuildSmallPow2)(DspDftDescriptor* d);

@@ -201,7 +201,7 @@ TEST_P(FftEngineLevels, BadInputGetsItsResultCode)
     EXPECT_EQ(DspFftInitComplex(&spec, 4, 1, 0, nullptr, nullptr), DspErrNullPointer);
     EXPECT_EQ(DspFftInitComplex(&spec, 4, 5, 0, memory.data(), nullptr), DspErrFftFlag);
     EXPECT_EQ(spec, nullptr);
-    // A missing initialisation buffer: the spec out is written, every transform on it fails.
+    // A missing initialisation buffer: the record pointer is still written; every transform fails.
     EXPECT_EQ(DspFftInitComplex(&spec, 13, 1, 0, memory.data(), nullptr), DspErrNullPointer);
     ASSERT_NE(spec, nullptr);
     std::vector<float> x(2 << 13, 1.0f), y(2 << 13, 6.0f);
