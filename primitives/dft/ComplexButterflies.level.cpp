@@ -9,9 +9,10 @@
 //                   four-value groups: eights (two groups joined), then a last four; blocks == 0
 //                   interleaves the groups at the store
 //
-// Every value runs on vector lanes and every path runs the same operations, so a column's result
-// has the same bits on every path; the twiddle product is one product and one fused multiply-add
-// (fft::TwiddleForm::B) on both layouts.
+// Every value runs on vector lanes, so a column's result has the same bits in every lane and at
+// every width. The twiddle product is one product and one fused multiply-add (fft::TwiddleForm::B)
+// on both layouts, and every path runs the same operations, except on the twiddle stages of 11
+// and 13, whose paths fix their own orders (StagePath below).
 #include "core/DspLevel.h"
 
 #include "core/DspLevelExport.h"
@@ -145,17 +146,61 @@ void firstStage(const float* src, int32_t stride, float* dst, int32_t count, int
 
 // ---- twiddle stage ------------------------------------------------------------------------------
 
+// The paths of a twiddle stage. Column 0 of an odd d runs the pair path's operations.
+enum class Path
+{
+    Pair,
+    Fours,
+    LastFour,
+    Eights,
+};
+
+// How a path of radix R forms its chains and its twiddle products. Every radix but 11 and 13 runs
+// one order and one product (fft::TwiddleForm::B) on all its paths, so all paths give the same
+// bits. The twiddle stages of 11 and 13 take pair 2 first in some chains, a different set per
+// path; their forward interleaved paths round both products of the twiddle multiply (form A), and
+// the last group of four forms the imaginary part with the product by the real part rounded.
+template <int R> struct PathSwaps
+{
+    unsigned cosine[4];
+    unsigned sine[4];
+};
+template <int R> constexpr PathSwaps<R> kPathSwaps{};
+template <>
+constexpr PathSwaps<11> kPathSwaps<11>{{0x00, 0x04, 0x3E, 0x1E}, {0x38, 0x38, 0x3E, 0x3E}};
+template <>
+constexpr PathSwaps<13> kPathSwaps<13>{{0x00, 0x0C, 0x7E, 0x1E}, {0x70, 0x70, 0x7E, 0x7E}};
+
+template <int R, int kSigma, Path kPath> struct StagePath
+{
+    static constexpr bool kPerPath = R == 11 || R == 13;
+    using Chains = std::conditional_t<
+        kPerPath,
+        dft::ProductFirstChains<kPathSwaps<R>.cosine[int(kPath)], kPathSwaps<R>.sine[int(kPath)]>,
+        typename dft::PrimeChainsOf<R>::Type>;
+    static constexpr fft::TwiddleForm kForm =
+        kPerPath && kSigma < 0 && (kPath == Path::Pair || kPath == Path::Fours)
+            ? fft::TwiddleForm::A
+            : fft::TwiddleForm::B;
+    static constexpr bool kImaginaryByC = kPerPath && kPath == Path::LastFour;
+};
+
 // z times the twiddles w (interleaved, one (cos, -sin) a value), or times their conjugates for the
 // inverse direction.
-template <int kSigma, class V> DSP_FFT_INLINE Pairs<V> turned(Pairs<V> z, V w)
+template <class P, int kSigma, class V> DSP_FFT_INLINE Pairs<V> turned(Pairs<V> z, V w)
 {
     constexpr int kNegated = kSigma > 0 ? 0xAAAA : 0x5555;
     const V tau = simd::negLanes<kNegated>(simd::dupOdd(w));
-    return fft::twiddle<fft::TwiddleForm::B>(z, simd::dupEven(w), tau);
+    return fft::twiddle<P::kForm>(z, simd::dupEven(w), tau);
 }
-template <int kSigma, class V> DSP_FFT_INLINE Cx<V> turned(Cx<V> z, Cx<V> w)
+template <class P, int kSigma, class V> DSP_FFT_INLINE Cx<V> turned(Cx<V> z, Cx<V> w)
 {
-    return fft::twiddle<fft::TwiddleForm::B>(z, w.re, fft::signed_<-kSigma>(w.im));
+    const V tau = fft::signed_<-kSigma>(w.im);
+    const Cx<V> b = fft::twiddle<P::kForm>(z, w.re, tau);
+    if constexpr (P::kImaginaryByC)
+        return {b.re, fft::twiddle<fft::TwiddleForm::C>(z, w.re, tau).im};
+    else
+        return b;
 }
 
 // One group of interleaved columns (kColumns = 1, 2 or 4) at x and y, d apart; twiddles of input k
@@ -164,6 +209,7 @@ template <int R, int kSigma, int kColumns>
 DSP_FFT_INLINE void interleavedColumns(const float* x, float* y, int64_t d, const float* w)
 {
     using V = std::conditional_t<kColumns == 4, F8, F4>;
+    using P = StagePath<R, kSigma, kColumns == 4 ? Path::Fours : Path::Pair>;
     Pairs<V> a[R], z[R];
     if constexpr (kColumns == 1)
     {
@@ -182,10 +228,10 @@ DSP_FFT_INLINE void interleavedColumns(const float* x, float* y, int64_t d, cons
             else
                 t = simd::combine(simd::loadu<F4>(w + 4 * (k - 1)),
                                   simd::loadu<F4>(w + 4 * (R - 1) + 4 * (k - 1)));
-            a[k] = turned<kSigma>(Pairs<V>{simd::loadu<V>(x + 2 * k * d)}, t);
+            a[k] = turned<P, kSigma>(Pairs<V>{simd::loadu<V>(x + 2 * k * d)}, t);
         }
     }
-    dft::radixDft<R, kSigma>(a, z);
+    dft::radixDft<R, kSigma, typename P::Chains>(a, z);
     DSP_PRIME_UNROLL
     for (int k = 0; k < R; ++k)
     {
@@ -245,6 +291,7 @@ template <bool kInterleave> DSP_FFT_INLINE void storeGroups(float* p, Cx<F8> z)
 template <int R, int kSigma, class V, bool kInterleave>
 DSP_FFT_INLINE void groupedColumns(const float* x, float* y, int64_t d, const float* w)
 {
+    using P = StagePath<R, kSigma, std::is_same_v<V, F8> ? Path::Eights : Path::LastFour>;
     Cx<V> a[R], z[R];
     a[0] = loadGroups<V>(x);
     DSP_PRIME_UNROLL
@@ -259,9 +306,9 @@ DSP_FFT_INLINE void groupedColumns(const float* x, float* y, int64_t d, const fl
             const Cx<F4> hi = loadGroups<F4>(w + 8 * (R - 1) + 8 * (k - 1));
             t = {simd::combine(lo.re, hi.re), simd::combine(lo.im, hi.im)};
         }
-        a[k] = turned<kSigma>(loadGroups<V>(x + 2 * k * d), t);
+        a[k] = turned<P, kSigma>(loadGroups<V>(x + 2 * k * d), t);
     }
-    dft::radixDft<R, kSigma>(a, z);
+    dft::radixDft<R, kSigma, typename P::Chains>(a, z);
     DSP_PRIME_UNROLL
     for (int k = 0; k < R; ++k) storeGroups<kInterleave>(y + 2 * k * d, z[k]);
 }

@@ -3,8 +3,8 @@
 // inverse, -1 forward). Per-level header (levels 1 to 3): include core/DspLevel.h first.
 //
 //   2            the sum and the difference
-//   3, 5         the pair core (fft/PrimePairChains.h); 5 in its own chain order (below)
-//   7, 11, 13    the pair core, pairs ascending
+//   3 .. 13      the pair core (fft/PrimePairChains.h) in the chain order of the radix (below);
+//                a twiddle stage of 11 or 13 picks an order per path
 //   4            fft::butterfly4
 //   6            the 2 x 3 prime-factor map, no twiddles
 //   8, 16        4-point butterflies with the rotations w^(r k) between them, each rotation one
@@ -30,23 +30,33 @@ namespace dsp::DSP_LEVEL_NS::dft
 {
 using fft::RealOf;
 
-// Radix 5's chains: each cosine chain opens with a plain product by cos(4 pi / 5) and adds x_0
-// last; the sine chain of output 1 takes its pairs ascending, that of output 2 descending (the
-// product by sin(2 pi / 5) first in both).
-struct Radix5Chains
+// The chain orders of the prime radices (fft/PrimePairChains.h): every cosine chain opens with a
+// plain product and adds x_0 after its last term; the chains of the outputs m whose bit is set in
+// kCosineSwaps or kSineSwaps take pair 2 before pair 1, the rest take the pairs ascending.
+template <unsigned kCosineSwaps = 0, unsigned kSineSwaps = 0> struct ProductFirstChains
 {
     static constexpr bool kX0Last = true;
-    static constexpr int cosineK(int m, int i) { return m == 1 ? 2 - i : 1 + i; }
-    static constexpr int sineK(int m, int i) { return m == 1 ? 1 + i : 2 - i; }
+    static constexpr int step(bool swapped, int i) { return swapped && i < 2 ? 2 - i : i + 1; }
+    static constexpr int cosineK(int m, int i) { return step((kCosineSwaps >> m) & 1u, i); }
+    static constexpr int sineK(int m, int i) { return step((kSineSwaps >> m) & 1u, i); }
 };
 
+// Bits 1 .. h: every output of a prime radix.
+template <int kRadix> constexpr unsigned kEveryOutput = ((1u << ((kRadix - 1) / 2)) - 1u) << 1;
+
+// Radix 3 fuses its one cosine term onto x_0. Radix 5: the cosine chains open with the product by
+// cos(4 pi / 5), the sine chains with the product by sin(2 pi / 5). 7, 11, 13: pairs ascending.
 template <int kRadix> struct PrimeChainsOf
 {
-    using Type = fft::AscendingChains<kRadix>;
+    using Type = ProductFirstChains<>;
+};
+template <> struct PrimeChainsOf<3>
+{
+    using Type = fft::AscendingChains<3>;
 };
 template <> struct PrimeChainsOf<5>
 {
-    using Type = Radix5Chains;
+    using Type = ProductFirstChains<1u << 1, 1u << 2>;
 };
 
 // z times w_n^e (w_n = exp(kSigma 2 pi i / n)), one product and one fused multiply-add a part,
@@ -123,8 +133,9 @@ template <int kSigma, class C> DSP_FFT_INLINE void radix16(const C* x, C* y)
     }
 }
 
-// y = the kRadix-point DFT of x in direction kSigma.
-template <int kRadix, int kSigma, class C> DSP_FFT_INLINE void radixDft(const C* x, C* y)
+// y = the kRadix-point DFT of x in direction kSigma; Chains orders a prime radix's chains.
+template <int kRadix, int kSigma, class Chains = typename PrimeChainsOf<kRadix>::Type, class C>
+DSP_FFT_INLINE void radixDft(const C* x, C* y)
 {
     if constexpr (kRadix == 2)
         radix2<kSigma>(x, y);
@@ -137,7 +148,7 @@ template <int kRadix, int kSigma, class C> DSP_FFT_INLINE void radixDft(const C*
     else if constexpr (kRadix == 16)
         radix16<kSigma>(x, y);
     else
-        fft::primeDft<kRadix, kSigma, typename PrimeChainsOf<kRadix>::Type>(x, y);
+        fft::primeDft<kRadix, kSigma, Chains>(x, y);
 }
 } // namespace dsp::DSP_LEVEL_NS::dft
 

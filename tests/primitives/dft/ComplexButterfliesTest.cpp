@@ -10,6 +10,7 @@
 #include <complex>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <numeric>
 #include <random>
 #include <vector>
@@ -346,6 +347,29 @@ TEST(ComplexButterflies, TwiddleStagesAgainstTheDoubleEvaluationInAndOutOfPlace)
         }
 }
 
+// The path a twiddle stage runs column q of sub-length d on (blocks >= 1).
+enum class StagePath
+{
+    Pair,
+    Fours,
+    LastFour,
+    Eights,
+};
+StagePath pathOf(int d, int q)
+{
+    if (d % 4 == 0) return q < d / 8 * 8 ? StagePath::Eights : StagePath::LastFour;
+    const int first = d % 2; // column 0 of an odd d runs the pair path's operations
+    if (q < first) return StagePath::Pair;
+    return q - first < (d - first) / 4 * 4 ? StagePath::Fours : StagePath::Pair;
+}
+
+// The twiddle stages of 11 and 13 fix an order per path: their bits agree within a path only,
+// and their forward interleaved paths round the twiddle product where the inverse fuses it.
+bool ordersPerPath(int r)
+{
+    return r == 11 || r == 13;
+}
+
 // Every column given the same inputs and the same twiddle: the same bits on every path (a pair,
 // fours, a last four, eights), interleaved or in groups; forward(conj) = conj(inverse).
 TEST(ComplexButterflies, TwiddleStagesPathsBitsEqualAndForwardMirrorsInverse)
@@ -355,7 +379,7 @@ TEST(ComplexButterflies, TwiddleStagesPathsBitsEqualAndForwardMirrorsInverse)
     {
         const std::vector<float> column = noise(2 * r, unsigned(3 * r));
         const std::vector<float> turn = noise(2 * r, unsigned(5 * r));
-        std::vector<uint32_t> firstBits;
+        std::map<int, std::vector<uint32_t>> bitsOfPath;
         for (int d : {2, 6, 14, 8, 12, 20})
         {
             const bool groups = d % 4 == 0;
@@ -381,21 +405,29 @@ TEST(ComplexButterflies, TwiddleStagesPathsBitsEqualAndForwardMirrorsInverse)
             const std::vector<float> a = runTwiddle(inv, source, twiddles, false);
             const std::vector<float> b = runTwiddle(fwd, conjugated, twiddles, false);
             SCOPED_TRACE(::testing::Message() << "radix " << r << " d " << d);
-            for (int m = 0; m < r; ++m)
+            for (int q = 0; q < d; ++q)
             {
-                const size_t i0 = size_t(m) * d;
-                if (firstBits.size() < size_t(2 * r))
+                const StagePath path = pathOf(d, q);
+                const int key = ordersPerPath(r) ? int(path) : 0;
+                std::vector<uint32_t>& want = bitsOfPath[key];
+                const bool mirrored = !ordersPerPath(r) || groups;
+                for (int m = 0; m < r; ++m)
                 {
-                    firstBits.push_back(bitsOf(a[reIndex(i0, groups)]));
-                    firstBits.push_back(bitsOf(a[imIndex(i0, groups)]));
-                }
-                for (int q = 0; q < d; ++q)
-                {
-                    const size_t i = i0 + q;
-                    EXPECT_EQ(bitsOf(a[reIndex(i, groups)]), firstBits[2 * m]);
-                    EXPECT_EQ(bitsOf(a[imIndex(i, groups)]), firstBits[2 * m + 1]);
-                    EXPECT_EQ(bitsOf(b[reIndex(i, groups)]), bitsOf(a[reIndex(i, groups)]));
-                    EXPECT_EQ(bitsOf(b[imIndex(i, groups)]), bitsOf(-a[imIndex(i, groups)]));
+                    const size_t i = size_t(m) * d + q;
+                    const uint32_t re = bitsOf(a[reIndex(i, groups)]);
+                    const uint32_t im = bitsOf(a[imIndex(i, groups)]);
+                    if (want.size() < size_t(2 * r))
+                    {
+                        want.push_back(re);
+                        want.push_back(im);
+                    }
+                    EXPECT_EQ(re, want[2 * m]) << "q " << q << " m " << m;
+                    EXPECT_EQ(im, want[2 * m + 1]) << "q " << q << " m " << m;
+                    if (mirrored)
+                    {
+                        EXPECT_EQ(bitsOf(b[reIndex(i, groups)]), re);
+                        EXPECT_EQ(bitsOf(b[imIndex(i, groups)]), bitsOf(-a[imIndex(i, groups)]));
+                    }
                 }
             }
         }
