@@ -434,6 +434,144 @@ TEST(ComplexButterflies, TwiddleStagesPathsBitsEqualAndForwardMirrorsInverse)
     }
 }
 
+// ---- the forward twiddle stages of 11 and 13, one float at a time ----
+
+using Cf = std::complex<float>;
+
+// cos and sin of 2 pi r / R, r = 1 .. (R - 1) / 2, as the nearest floats.
+constexpr float kCos11[] = {0.841253519f, 0.415415019f, -0.142314836f, -0.654860735f,
+                            -0.959492981f};
+constexpr float kSin11[] = {0.540640831f, 0.909631968f, 0.989821434f, 0.755749583f, 0.281732559f};
+constexpr float kCos13[] = {0.885456026f, 0.568064749f,  0.120536678f,
+                            -0.3546049f,  -0.748510778f, -0.970941842f};
+constexpr float kSin13[] = {0.46472317f,  0.822983861f, 0.992708862f,
+                            0.935016215f, 0.663122654f, 0.239315659f};
+
+// The chains of output k that take pair 2 before pair 1, per path (bit k).
+bool takesPairTwoFirst(int r, StagePath path, bool sine, int k)
+{
+    static const unsigned kCosine11[] = {0x00, 0x04, 0x3E, 0x1E},
+                          kSine11[] = {0x38, 0x38, 0x3E, 0x3E};
+    static const unsigned kCosine13[] = {0x00, 0x0C, 0x7E, 0x1E},
+                          kSine13[] = {0x70, 0x70, 0x7E, 0x7E};
+    const unsigned* table = r == 11 ? (sine ? kSine11 : kCosine11) : (sine ? kSine13 : kCosine13);
+    return (table[int(path)] >> k) & 1u;
+}
+
+// One column of the forward stage in its stated order: u = the turned inputs (t null: unturned),
+// pairs, y_0, then per output k the chains of A_k and B_k (a product, then fused terms), E_k =
+// u_0 + A_k, y_k = E_k - i B_k, y_(R-k) = E_k + i B_k.
+std::vector<Cf> modelColumn(int r, StagePath path, const Cf* x, const Cf* t)
+{
+    const int h = (r - 1) / 2;
+    const float* cosines = r == 11 ? kCos11 : kCos13;
+    const float* sines = r == 11 ? kSin11 : kSin13;
+    std::vector<Cf> u(r);
+    u[0] = x[0];
+    for (int k = 1; k < r; ++k)
+    {
+        const float a = x[k].real(), b = x[k].imag();
+        if (!t)
+        {
+            u[k] = x[k];
+            continue;
+        }
+        const float c = t[k - 1].real(), s = t[k - 1].imag();
+        if (path == StagePath::Pair || path == StagePath::Fours)
+        {
+            const float ac = a * c, bs = b * s, bc = b * c, as = a * s;
+            u[k] = {ac - bs, bc + as};
+        }
+        else if (path == StagePath::LastFour)
+            u[k] = {std::fmaf(a, c, -(b * s)), std::fmaf(a, s, b * c)};
+        else
+            u[k] = {std::fmaf(a, c, -(b * s)), std::fmaf(b, c, a * s)};
+    }
+    std::vector<Cf> p(h + 1), q(h + 1);
+    for (int m = 1; m <= h; ++m)
+    {
+        p[m] = {u[m].real() + u[r - m].real(), u[m].imag() + u[r - m].imag()};
+        q[m] = {u[m].real() - u[r - m].real(), u[m].imag() - u[r - m].imag()};
+    }
+    Cf z = p[1];
+    for (int m = 2; m <= h; ++m) z = {z.real() + p[m].real(), z.imag() + p[m].imag()};
+    std::vector<Cf> y(r);
+    y[0] = {u[0].real() + z.real(), u[0].imag() + z.imag()};
+    const auto factor = [&](const float* table, bool odd, int n)
+    {
+        const int rr = n % r;
+        return rr <= h ? table[rr - 1] : (odd ? -table[r - rr - 1] : table[r - rr - 1]);
+    };
+    const auto chain = [&](const std::vector<Cf>& v, const float* table, bool sine, int k)
+    {
+        const bool swap = takesPairTwoFirst(r, path, sine, k);
+        Cf acc;
+        for (int i = 0; i < h; ++i)
+        {
+            const int m = swap && i < 2 ? 2 - i : i + 1;
+            const float f = factor(table, sine, k * m);
+            acc = i == 0 ? Cf{f * v[m].real(), f * v[m].imag()}
+                         : Cf{std::fmaf(f, v[m].real(), acc.real()),
+                              std::fmaf(f, v[m].imag(), acc.imag())};
+        }
+        return acc;
+    };
+    for (int k = 1; k <= h; ++k)
+    {
+        const Cf a = chain(p, cosines, false, k), b = chain(q, sines, true, k);
+        const Cf e{u[0].real() + a.real(), u[0].imag() + a.imag()};
+        y[k] = {e.real() + b.imag(), e.imag() - b.real()};
+        y[r - k] = {e.real() - b.imag(), e.imag() + b.real()};
+    }
+    return y;
+}
+
+// Every column of the forward stages of 11 and 13, on every path, equals the model bit for bit.
+TEST(ComplexButterflies, ForwardStagesOfElevenAndThirteenFollowTheirOrderBitForBit)
+{
+    SKIP_WITHOUT_LEVEL_1();
+    for (int r : {11, 13})
+        for (int d : {1, 2, 7, 12})
+            for (int blocks : {0, 1})
+            {
+                if (blocks == 0 && d % 4 != 0) continue;
+                SCOPED_TRACE(::testing::Message()
+                             << "radix " << r << " d " << d << " blocks " << blocks);
+                const bool groups = d % 4 == 0;
+                const std::vector<float> twiddles = stageTwiddles(r, d);
+                const std::vector<float> source = noise(2 * size_t(r) * d, unsigned(r * d));
+                const std::vector<float> got =
+                    runTwiddle({r, -1, d, blocks}, source, twiddles, false);
+                const bool groupsOut = groups && blocks != 0;
+                const int n = r * d;
+                const FullCircle table(kLevel, n);
+                for (int q = 0; q < d; ++q)
+                {
+                    std::vector<Cf> x(r), t(r - 1);
+                    for (int k = 0; k < r; ++k)
+                    {
+                        const Complex v = valueAt(source.data(), size_t(k) * d + q, groups);
+                        x[k] = {float(v.real()), float(v.imag())};
+                    }
+                    // The twiddle the kernel reads: W^(k q) from the same full-circle table.
+                    for (int k = 1; k < r; ++k)
+                        t[k - 1] = {table.data()[2 * ((k * q) % n)],
+                                    table.data()[2 * ((k * q) % n) + 1]};
+                    const bool unturned = d % 2 == 1 && q == 0;
+                    const std::vector<Cf> want =
+                        modelColumn(r, pathOf(d, q), x.data(), unturned ? nullptr : t.data());
+                    for (int m = 0; m < r; ++m)
+                    {
+                        const size_t i = size_t(m) * d + q;
+                        EXPECT_EQ(bitsOf(got[reIndex(i, groupsOut)]), bitsOf(want[m].real()))
+                            << "q " << q << " m " << m;
+                        EXPECT_EQ(bitsOf(got[imIndex(i, groupsOut)]), bitsOf(want[m].imag()))
+                            << "q " << q << " m " << m;
+                    }
+                }
+            }
+}
+
 // Impulses give exactly the tabulated cosines and sines: (0, 1, 0) forward at d = 1 is
 // (1, -0.5 - 0.8660254i, -0.5 + 0.8660254i); and nothing is read from column 0's twiddles.
 TEST(ComplexButterflies, RadixThreeImpulseGivesTheTabulatedValues)
