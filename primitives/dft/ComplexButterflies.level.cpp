@@ -2,9 +2,9 @@
 // (declared in dft/ComplexButterflies.h): two frames over the radix templates of
 // dft/ComplexRadixButterflies.h.
 //
-//   first stage     columns four a 256-bit vector, then a pair, then a lone column, each value
-//                   gathered with an 8-byte load; outputs regrouped per column (interleaved, or
-//                   four real and four imaginary parts for radices 4, 8 and 16)
+//   first stage     columns four a 256-bit vector (radix 16: two a 128-bit one), then pairs, then
+//                   a lone column, each value gathered with an 8-byte load; outputs regrouped per
+//                   column (interleaved, or four real and four imaginary parts for 4, 8 and 16)
 //   twiddle stage   interleaved data: column 0 of an odd d alone and unturned, fours, a last pair;
 //                   four-value groups: eights (two groups joined), then a last four; blocks == 0
 //                   interleaves the groups at the store
@@ -122,6 +122,9 @@ DSP_FFT_INLINE void firstColumns(Gather<kColumns> in, float* out)
     }
 }
 
+// Columns a vector at most: radix 16 on four columns holds more values than there are registers.
+template <int R> constexpr int kWidestColumns = R == 16 ? 2 : 4;
+
 template <int R, int kSigma>
 void firstStage(const float* src, int32_t stride, float* dst, int32_t count, int32_t blocks,
                 const int32_t* perm)
@@ -132,13 +135,10 @@ void firstStage(const float* src, int32_t stride, float* dst, int32_t count, int
         const float* base = src + 2 * int64_t(perm[j]);
         float* out = dst + 2 * int64_t(j) * count * R;
         int32_t k = 0;
-        for (; count - k >= 4; k += 4)
+        for (; kWidestColumns<R> == 4 && count - k >= 4; k += 4)
             firstColumns<R, kSigma>(Gather<4>{base + 2 * k * step, step, mStep}, out + 2 * k * R);
-        if (count - k >= 2)
-        {
+        for (; count - k >= 2; k += 2)
             firstColumns<R, kSigma>(Gather<2>{base + 2 * k * step, step, mStep}, out + 2 * k * R);
-            k += 2;
-        }
         if (count - k == 1)
             firstColumns<R, kSigma>(Gather<1>{base + 2 * k * step, step, mStep}, out + 2 * k * R);
     }
