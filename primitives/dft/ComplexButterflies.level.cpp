@@ -258,16 +258,17 @@ void interleavedBlock(const float* x, float* y, int64_t d, const float* tw)
     if (d - j >= 2) interleavedColumns<R, kSigma, 2>(x + 2 * j, y + 2 * j, d, w);
 }
 
-// Four-value groups: one (F4) or two neighbouring groups (F8) of real and imaginary parts.
-template <class V> DSP_FFT_INLINE Cx<V> loadGroups(const float* p)
+// Four-value groups: one (F4) or two (F8, the second `apart` floats on) of real and imaginary
+// parts.
+template <class V> DSP_FFT_INLINE Cx<V> loadGroups(const float* p, int64_t apart)
 {
     if constexpr (std::is_same_v<V, F4>)
         return {simd::loadu<F4>(p), simd::loadu<F4>(p + 4)};
     else
-        return {simd::combine(simd::loadu<F4>(p), simd::loadu<F4>(p + 8)),
-                simd::combine(simd::loadu<F4>(p + 4), simd::loadu<F4>(p + 12))};
+        return {simd::combine(simd::loadu<F4>(p), simd::loadu<F4>(p + apart)),
+                simd::combine(simd::loadu<F4>(p + 4), simd::loadu<F4>(p + apart + 4))};
 }
-template <bool kInterleave> DSP_FFT_INLINE void storeGroups(float* p, Cx<F4> z)
+template <bool kInterleave> DSP_FFT_INLINE void storeGroups(float* p, Cx<F4> z, int64_t)
 {
     if constexpr (kInterleave)
     {
@@ -280,37 +281,39 @@ template <bool kInterleave> DSP_FFT_INLINE void storeGroups(float* p, Cx<F4> z)
         simd::storeu(p + 4, z.im);
     }
 }
-template <bool kInterleave> DSP_FFT_INLINE void storeGroups(float* p, Cx<F8> z)
+template <bool kInterleave> DSP_FFT_INLINE void storeGroups(float* p, Cx<F8> z, int64_t apart)
 {
-    storeGroups<kInterleave>(p, Cx<F4>{simd::lowHalf(z.re), simd::lowHalf(z.im)});
-    storeGroups<kInterleave>(p + 8, Cx<F4>{simd::highHalf(z.re), simd::highHalf(z.im)});
+    storeGroups<kInterleave>(p, Cx<F4>{simd::lowHalf(z.re), simd::lowHalf(z.im)}, 0);
+    storeGroups<kInterleave>(p + apart, Cx<F4>{simd::highHalf(z.re), simd::highHalf(z.im)}, 0);
 }
 
-// The columns of one or two four-value groups; twiddles of input k at w + 8 (k - 1) and the second
-// group's 8 (R - 1) further.
+// The columns of one or two four-value groups (the second dataApart floats on); twiddles of input
+// k at w + 8 (k - 1) and the second group's twiddlesApart floats further: the next group of the
+// block, or (two blocks at once) the same group of the next block.
 template <int R, int kSigma, class V, bool kInterleave>
-DSP_FFT_INLINE void groupedColumns(const float* x, float* y, int64_t d, const float* w)
+DSP_FFT_INLINE void groupedColumns(const float* x, float* y, int64_t d, const float* w,
+                                   int64_t dataApart = 8, int64_t twiddlesApart = 8 * (R - 1))
 {
     using P = StagePath<R, kSigma, std::is_same_v<V, F8> ? Path::Eights : Path::LastFour>;
     Cx<V> a[R], z[R];
-    a[0] = loadGroups<V>(x);
+    a[0] = loadGroups<V>(x, dataApart);
     DSP_PRIME_UNROLL
     for (int k = 1; k < R; ++k)
     {
         Cx<V> t;
         if constexpr (std::is_same_v<V, F4>)
-            t = loadGroups<F4>(w + 8 * (k - 1));
+            t = loadGroups<F4>(w + 8 * (k - 1), 0);
         else
         {
-            const Cx<F4> lo = loadGroups<F4>(w + 8 * (k - 1));
-            const Cx<F4> hi = loadGroups<F4>(w + 8 * (R - 1) + 8 * (k - 1));
+            const Cx<F4> lo = loadGroups<F4>(w + 8 * (k - 1), 0);
+            const Cx<F4> hi = loadGroups<F4>(w + twiddlesApart + 8 * (k - 1), 0);
             t = {simd::combine(lo.re, hi.re), simd::combine(lo.im, hi.im)};
         }
-        a[k] = turned<P, kSigma>(loadGroups<V>(x + 2 * k * d), t);
+        a[k] = turned<P, kSigma>(loadGroups<V>(x + 2 * k * d, dataApart), t);
     }
     dft::radixDft<R, kSigma, typename P::Chains>(a, z);
     DSP_PRIME_UNROLL
-    for (int k = 0; k < R; ++k) storeGroups<kInterleave>(y + 2 * k * d, z[k]);
+    for (int k = 0; k < R; ++k) storeGroups<kInterleave>(y + 2 * k * d, z[k], dataApart);
 }
 
 template <int R, int kSigma, bool kInterleave>
@@ -337,8 +340,16 @@ void twiddleStage(const float* src, float* dst, int32_t subLength, int32_t block
     else if (blocks == 0)
         groupedBlock<R, kSigma, true>(src, dst, d, twiddles);
     else
-        for (int32_t b = 0; b < blocks; ++b)
+    {
+        int32_t b = 0;
+        // Radix 7 at d = 4: one group a block, so two blocks share a vector.
+        if constexpr (R == 7)
+            for (; d == 4 && blocks - b >= 2; b += 2)
+                groupedColumns<R, kSigma, F8, false>(src + 2 * b * R * d, dst + 2 * b * R * d, d,
+                                                     twiddles, 2 * R * d, 0);
+        for (; b < blocks; ++b)
             groupedBlock<R, kSigma, false>(src + 2 * b * R * d, dst + 2 * b * R * d, d, twiddles);
+    }
 }
 } // namespace
 

@@ -347,6 +347,35 @@ TEST(ComplexButterflies, TwiddleStagesAgainstTheDoubleEvaluationInAndOutOfPlace)
         }
 }
 
+// Several blocks in one call (radix 7 at d = 4 runs two blocks a vector) give each block the bits
+// of a call on that block alone.
+TEST(ComplexButterflies, TwiddleStagesBlocksTogetherEqualBlocksAloneBitForBit)
+{
+    SKIP_WITHOUT_LEVEL_1();
+    for (int r : dsp::kComplexTwiddleRadices)
+        for (int d : {4, 5, 8, 12})
+            for (int sigma : {1, -1})
+            {
+                if (r == 4 && d % 8 != 0) continue;
+                SCOPED_TRACE(::testing::Message() << "radix " << r << " d " << d);
+                const std::vector<float> twiddles = stageTwiddles(r, d);
+                const size_t blockFloats = 2 * size_t(r) * d;
+                const std::vector<float> source = noise(5 * blockFloats, unsigned(r * d + 1));
+                const std::vector<float> all =
+                    runTwiddle({r, sigma, d, 5}, source, twiddles, false);
+                for (int b = 0; b < 5; ++b)
+                {
+                    const std::vector<float> block(source.begin() + b * blockFloats,
+                                                   source.begin() + (b + 1) * blockFloats);
+                    const std::vector<float> alone =
+                        runTwiddle({r, sigma, d, 1}, block, twiddles, false);
+                    for (size_t i = 0; i < blockFloats; ++i)
+                        ASSERT_EQ(bitsOf(all[b * blockFloats + i]), bitsOf(alone[i]))
+                            << "block " << b << " float " << i;
+                }
+            }
+}
+
 // The path a twiddle stage runs column q of sub-length d on (blocks >= 1).
 enum class StagePath
 {
