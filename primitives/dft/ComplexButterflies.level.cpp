@@ -122,6 +122,36 @@ DSP_FFT_INLINE void firstColumns(Gather<kColumns> in, float* out)
     }
 }
 
+// Radices 4, 8 and 16: four columns as split rows (four real parts, four imaginary parts), so
+// that the products by i are free and the outputs of a column come out as its groups of four by a
+// transpose of each four outputs.
+template <int R, int kSigma>
+DSP_FFT_INLINE void firstSplitColumns(const float* base, int64_t step, int64_t mStep, float* out)
+{
+    Cx<F4> x[R], y[R];
+    DSP_PRIME_UNROLL
+    for (int m = 0; m < R; ++m)
+    {
+        const float* p = base + 2 * m * mStep;
+        const F4 low = simd::loadTwoHigh(simd::loadTwo(p), p + 2 * step);
+        const F4 high = simd::loadTwoHigh(simd::loadTwo(p + 4 * step), p + 6 * step);
+        simd::deinterleave(low, high, x[m].re, x[m].im);
+    }
+    dft::radixDft<R, kSigma>(x, y);
+    for (int g = 0; g < R / 4; ++g)
+    {
+        const Cx<F4>* q = y + 4 * g;
+        F4 re[4], im[4];
+        simd::interleave4(q[0].re, q[1].re, q[2].re, q[3].re, re[0], re[1], re[2], re[3]);
+        simd::interleave4(q[0].im, q[1].im, q[2].im, q[3].im, im[0], im[1], im[2], im[3]);
+        for (int c = 0; c < 4; ++c)
+        {
+            simd::storeu(out + 2 * c * R + 8 * g, re[c]);
+            simd::storeu(out + 2 * c * R + 8 * g + 4, im[c]);
+        }
+    }
+}
+
 // Columns a vector at most: radix 16 on four columns holds more values than there are registers.
 template <int R> constexpr int kWidestColumns = R == 16 ? 2 : 4;
 
@@ -135,6 +165,9 @@ void firstStage(const float* src, int32_t stride, float* dst, int32_t count, int
         const float* base = src + 2 * int64_t(perm[j]);
         float* out = dst + 2 * int64_t(j) * count * R;
         int32_t k = 0;
+        if constexpr (kGroupsOfFour<R>)
+            for (; count - k >= 4; k += 4)
+                firstSplitColumns<R, kSigma>(base + 2 * k * step, step, mStep, out + 2 * k * R);
         for (; kWidestColumns<R> == 4 && count - k >= 4; k += 4)
             firstColumns<R, kSigma>(Gather<4>{base + 2 * k * step, step, mStep}, out + 2 * k * R);
         for (; count - k >= 2; k += 2)

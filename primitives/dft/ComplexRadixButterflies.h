@@ -28,6 +28,8 @@ DSP_LEVEL_WARNINGS_BEGIN
 
 namespace dsp::DSP_LEVEL_NS::dft
 {
+using fft::operator+;
+using fft::operator-;
 using fft::RealOf;
 
 // The chain orders of the prime radices (fft/PrimePairChains.h): every cosine chain opens with a
