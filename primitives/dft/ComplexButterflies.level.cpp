@@ -2,12 +2,13 @@
 // (declared in dft/ComplexButterflies.h): two frames over the radix templates of
 // dft/ComplexRadixButterflies.h.
 //
-//   first stage     columns four a 256-bit vector (radix 16: two a 128-bit one), then pairs, then
-//                   a lone column, each value gathered with an 8-byte load; outputs regrouped per
-//                   column (interleaved, or four real and four imaginary parts for 4, 8 and 16)
+//   first stage     each value gathered with an 8-byte load; radices 4, 8, 16: fours of columns
+//                   as split rows, transposed into each column's groups of four; every radix: then
+//                   columns four a 256-bit vector (not 16), pairs, a lone column, interleaved (or,
+//                   4, 8, 16, regrouped into four real and four imaginary parts) per column
 //   twiddle stage   interleaved data: column 0 of an odd d alone and unturned, fours, a last pair;
 //                   four-value groups: eights (two groups joined), then a last four; blocks == 0
-//                   interleaves the groups at the store
+//                   interleaves the groups at the store; radix 7 at d = 4 runs two blocks a vector
 //
 // Every value runs on vector lanes, so a column's result has the same bits in every lane and at
 // every width. The twiddle product is one product and one fused multiply-add (fft::TwiddleForm::B)
