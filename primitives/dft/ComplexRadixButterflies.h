@@ -43,9 +43,6 @@ template <unsigned kCosineSwaps = 0, unsigned kSineSwaps = 0> struct ProductFirs
     static constexpr int sineK(int m, int i) { return step((kSineSwaps >> m) & 1u, i); }
 };
 
-// Bits 1 .. h: every output of a prime radix.
-template <int kRadix> constexpr unsigned kEveryOutput = ((1u << ((kRadix - 1) / 2)) - 1u) << 1;
-
 // Radix 3 fuses its one cosine term onto x_0. Radix 5: the cosine chains open with the product by
 // cos(4 pi / 5), the sine chains with the product by sin(2 pi / 5). 7, 11, 13: pairs ascending.
 template <int kRadix> struct PrimeChainsOf
