@@ -252,6 +252,33 @@ TEST(ComplexButterflies, FirstStagesColumnsBitsEqualAndForwardMirrorsInverse)
     }
 }
 
+// An impulse at x_j gives exactly the nearest floats of cos and sigma sin of 2 pi j m / r: every
+// product meets a 0 or a 1 (the sign of a zero aside).
+TEST(ComplexButterflies, FirstStageImpulsesGiveTheTabulatedValues)
+{
+    SKIP_WITHOUT_LEVEL_1();
+    for (int r : dsp::kComplexFirstRadices)
+        for (int sigma : {1, -1})
+            for (int j = 0; j < r; ++j)
+            {
+                SCOPED_TRACE(::testing::Message()
+                             << "radix " << r << " sigma " << sigma << " j " << j);
+                std::vector<float> source(2 * size_t(r), 0.0f);
+                source[2 * size_t(j)] = 1.0f;
+                const FirstCall c{r, sigma, 1, 1, 1, {0}};
+                const std::vector<float> got = runFirst(c, source);
+                for (int m = 0; m < r; ++m)
+                {
+                    // The quarter turns' zeros exact (cos(pi / 2) in double is not).
+                    const auto exact = [](double v)
+                    { return float(std::abs(v) < 1e-12 ? 0.0 : v); };
+                    const double angle = kTwoPi * double((j * m) % r) / r;
+                    EXPECT_EQ(got[reIndex(m, c.groups())], exact(std::cos(angle))) << m;
+                    EXPECT_EQ(got[imIndex(m, c.groups())], exact(sigma * std::sin(angle))) << m;
+                }
+            }
+}
+
 // ---- twiddle stage ------------------------------------------------------------------------------
 
 // The reference plan's twiddles of a radix-r stage of sub-length d (length r d).
