@@ -3,7 +3,9 @@
 // of the same length (FFTW_MEASURE), and the plan with its tables (factoriser, size query,
 // full-circle table, plan init) beside FFTW_MEASURE planning of the same length from no wisdom, and
 // the single-stage real transforms c0 x r (the first then the twiddle stage forward, the twiddle
-// then the last stage inverse) beside FFTW's single-precision r2c and c2r of the same length.
+// then the last stage inverse) beside FFTW's single-precision r2c and c2r of the same length, and
+// the single-stage complex transforms c x r at level 1 (the first stage of radix r, then the
+// twiddle stage of radix c), both directions, beside FFTW's complex DFT of the same length.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -12,6 +14,7 @@
 
 #include "BenchFftw.h"
 #include "core/DspLevelExport.h"
+#include "dft/ComplexButterflies.h"
 #include "dft/DftTransformRecords.h"
 #include "dft/MixedPlanner.h"
 #include "dft/RealButterflies.h"
@@ -28,6 +31,7 @@ DSP_LEVEL_IMPORT(DspDftMakeGenericTable, uint8_t*(int32_t, const float*, int32_t
 DSP_LEVEL_IMPORT(DspDftDirect, void(const float*, float*, int64_t, int64_t, const void*, float*));
 DSP_LEVEL_IMPORT(DspDftRealForwardDirect, void(const float*, float*, int64_t, const void*, float*));
 DSP_LEVEL_IMPORT(DspDftRealButterflies, const dsp::DspDftRealButterflyKernels&());
+DSP_LEVEL_IMPORT(DspDftComplexButterflies, const dsp::DspDftComplexButterflyKernels&());
 
 namespace
 {
@@ -319,4 +323,70 @@ void realStageAnchorArgs(benchmark::internal::Benchmark* b)
 BENCHMARK(realStages)->Apply(realStageArgs)->ArgNames({"level", "c0", "r", "forward"});
 BENCHMARK(fftwReal)->Apply(realStageAnchorArgs)->ArgNames({"n"});
 BENCHMARK(fftwRealInverse)->Apply(realStageAnchorArgs)->ArgNames({"n"});
+// ---- single-stage complex transforms ------------------------------------------------------------
+
+// The plans c x r: the twiddle stage's radix c over the first stage's radix r.
+constexpr int32_t kComplexStagePlans[][2] = {{5, 16},  {7, 16},  {11, 13},
+                                             {13, 13}, {11, 16}, {13, 16}};
+
+template <size_t kCount> int rowOf(const int32_t (&radices)[kCount], int32_t radix)
+{
+    for (size_t i = 0; i < kCount; ++i)
+        if (radices[i] == radix) return int(i);
+    return -1;
+}
+
+void complexStages(benchmark::State& state)
+{
+    const int level = 1;
+    const auto c = static_cast<int32_t>(state.range(0)), r = static_cast<int32_t>(state.range(1));
+    const bool forward = state.range(2) != 0;
+    const int32_t n = c * r;
+    if (skipLevel(state, level)) return;
+    state.SetLabel(forward ? "forward" : "inverse");
+    AlignedBytes circle(8 * size_t(n));
+    DSP_LEVEL_COPY(DspDftMakeTwiddles, level)(n, circle.data());
+    const vtest::ReferencePlan reference{n, {c, r}};
+    const std::vector<float> twiddles =
+        reference.twiddles(0, reinterpret_cast<const float*>(circle.data()), n);
+    const dsp::DspDftComplexButterflyKernels& k = DSP_LEVEL_COPY(DspDftComplexButterflies, level)();
+    const int first = rowOf(dsp::kComplexFirstRadices, r);
+    const int stage = rowOf(dsp::kComplexTwiddleRadices, c);
+    const dsp::DspDftFirstStage firstStage = forward ? k.firstFwd[first] : k.firstInv[first];
+    const dsp::DspDftTwiddleStage twiddleStage =
+        forward ? k.twiddleFwd[stage] : k.twiddleInv[stage];
+    const std::vector<float> src = vbench::randomSignal(2 * int64_t{n});
+    std::vector<float> dst(2 * size_t(n));
+    const int32_t perm = 0;
+    const int32_t blocks = n % 4 == 0 ? 0 : 1;
+    for (auto _ : state)
+    {
+        firstStage(src.data(), 1, dst.data(), c, 1, &perm);
+        twiddleStage(dst.data(), dst.data(), r, blocks, twiddles.data());
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+void fftwComplexBothWays(benchmark::State& state)
+{
+    const bool forward = state.range(1) != 0;
+    state.SetLabel(forward ? "forward" : "inverse");
+    vbench::runFftwComplexPoints(state, static_cast<int>(state.range(0)),
+                                 forward ? FFTW_FORWARD : FFTW_BACKWARD);
+}
+
+void complexStageArgs(benchmark::internal::Benchmark* b)
+{
+    for (const auto& plan : kComplexStagePlans)
+        for (int forward = 1; forward >= 0; --forward) b->Args({plan[0], plan[1], forward});
+}
+void complexStageAnchorArgs(benchmark::internal::Benchmark* b)
+{
+    for (const auto& plan : kComplexStagePlans)
+        for (int forward = 1; forward >= 0; --forward) b->Args({plan[0] * plan[1], forward});
+}
+
+BENCHMARK(complexStages)->Apply(complexStageArgs)->ArgNames({"c", "r", "forward"});
+BENCHMARK(fftwComplexBothWays)->Apply(complexStageAnchorArgs)->ArgNames({"n", "forward"});
 } // namespace

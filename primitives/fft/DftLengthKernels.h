@@ -29,15 +29,17 @@ namespace dsp::DSP_LEVEL_NS::fft
 // transform of a composite length. C is either layout; two transforms run side by side where
 // Pairs<F4> holds one value of each in its two halves. The pair core (fft/PrimePairChains.h) and
 // the +-i step: y_m = cosine m + sigma i sine m, y_(n-m) = cosine m - sigma i sine m.
-template <int n, int kSigma, class C> DSP_FFT_INLINE void primeDft(const C* x, C* y)
+// Order names the chains' order (fft/PrimePairChains.h); the default takes the pairs ascending.
+template <int n, int kSigma, class Order = AscendingChains<n>, class C>
+DSP_FFT_INLINE void primeDft(const C* x, C* y)
 {
     const PrimePairs<n, C> pairs = foldPairs<n>(x);
     y[0] = pairTotal(x[0], pairs);
     DSP_PRIME_UNROLL
     for (int m = 1; m <= PrimePairs<n, C>::kHalf; ++m)
     {
-        const C a = cosineChain(m, x[0], pairs);
-        const C b = sineChain(m, pairs);
+        const C a = cosineChain<n, Order>(m, x[0], pairs);
+        const C b = sineChain<n, Order>(m, pairs);
         y[m] = a + timesI<kSigma>(b);
         y[n - m] = a - timesI<kSigma>(b);
     }

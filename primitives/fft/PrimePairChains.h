@@ -8,8 +8,8 @@
 // so that the complex transform is y_0 = total and y_m, y_(n-m) = cosine m +- sigma i sine m
 // (fft::primeDft), and the real transforms take the same chains on real lanes.
 //
-// The chains run in ascending pair order, the order every kernel built on them keeps; a kernel that
-// needs another order adds it here as a parameter of the chains, so the core stays one.
+// The chains run in ascending pair order unless a kernel names another order (a type like
+// AscendingChains below), so the core stays one.
 //
 // A lane of the core is a complex value (Cx<T>, Pairs<V>) or a real one (float or a vector of the
 // SIMD layer); real lanes are scaled by themselves. The constants are the nearest floats of cos and
@@ -123,25 +123,64 @@ template <int n> constexpr float sineOf(int k, int m)
     return r <= (n - 1) / 2 ? kUnitCircle<n>.sin[r] : -kUnitCircle<n>.sin[n - r];
 }
 
-// x_0 + sum_k cos(2 pi k m / n) u_k, k ascending.
-template <int n, class C> DSP_FFT_INLINE C cosineChain(int m, C x0, const PrimePairs<n, C>& pairs)
+// The order in which the chains of output m take their pairs. The default opens the cosine chain
+// with x_0 and takes k ascending. Another order is a type with the same members: the k of step i
+// of output m's cosine and sine chains (the first step of a chain without x_0 is a plain product),
+// and whether the cosine chain adds x_0 after its last product instead of opening with it.
+template <int n> struct AscendingChains
+{
+    static constexpr bool kX0Last = false;
+    static constexpr int cosineK(int /*m*/, int i) { return i + 1; }
+    static constexpr int sineK(int /*m*/, int i) { return i + 1; }
+};
+
+// x_0 + sum_k cos(2 pi k m / n) u_k, in the order's steps.
+template <int n, class Order = AscendingChains<n>, class C>
+DSP_FFT_INLINE C cosineChain(int m, C x0, const PrimePairs<n, C>& pairs)
 {
     using T = LaneRealOf<C>;
-    C a = x0;
-    DSP_PRIME_UNROLL
-    for (int k = 1; k <= PrimePairs<n, C>::kHalf; ++k)
-        a = chainStep(splat<T>(cosineOf<n>(k, m)), pairs.u[k], a);
-    return a;
+    constexpr int h = PrimePairs<n, C>::kHalf;
+    if constexpr (Order::kX0Last)
+    {
+        int k = Order::cosineK(m, 0);
+        C a = chainProduct(splat<T>(cosineOf<n>(k, m)), pairs.u[k]);
+        DSP_PRIME_UNROLL
+        for (int i = 1; i < h; ++i)
+        {
+            k = Order::cosineK(m, i);
+            a = chainStep(splat<T>(cosineOf<n>(k, m)), pairs.u[k], a);
+        }
+        if constexpr (kRealLane<C>)
+            return add(a, x0);
+        else
+            return a + x0;
+    }
+    else
+    {
+        C a = x0;
+        DSP_PRIME_UNROLL
+        for (int i = 0; i < h; ++i)
+        {
+            const int k = Order::cosineK(m, i);
+            a = chainStep(splat<T>(cosineOf<n>(k, m)), pairs.u[k], a);
+        }
+        return a;
+    }
 }
 
-// sum_k sin(2 pi k m / n) v_k, k ascending.
-template <int n, class C> DSP_FFT_INLINE C sineChain(int m, const PrimePairs<n, C>& pairs)
+// sum_k sin(2 pi k m / n) v_k, in the order's steps.
+template <int n, class Order = AscendingChains<n>, class C>
+DSP_FFT_INLINE C sineChain(int m, const PrimePairs<n, C>& pairs)
 {
     using T = LaneRealOf<C>;
-    C b = chainProduct(splat<T>(sineOf<n>(1, m)), pairs.v[1]);
+    int k = Order::sineK(m, 0);
+    C b = chainProduct(splat<T>(sineOf<n>(k, m)), pairs.v[k]);
     DSP_PRIME_UNROLL
-    for (int k = 2; k <= PrimePairs<n, C>::kHalf; ++k)
+    for (int i = 1; i < PrimePairs<n, C>::kHalf; ++i)
+    {
+        k = Order::sineK(m, i);
         b = chainStep(splat<T>(sineOf<n>(k, m)), pairs.v[k], b);
+    }
     return b;
 }
 } // namespace dsp::DSP_LEVEL_NS::fft
