@@ -23,18 +23,21 @@ processors=(
     "Haswell 1 */Sse42"
 )
 
+# Each program with the number of shards it is split into: the long ones run as several processes
+# side by side (GoogleTest sharding), so the slowest program does not set the stage's length. The
+# longest come first, so that the short ones fill the gaps at the end.
 programs=(
-    tests/plugin/test_plugin
-    tests/test_primitives_core
-    tests/test_primitives_memory
-    tests/test_primitives_arith
-    tests/test_primitives_vm
-    tests/test_primitives_iir
-    tests/test_primitives_fft
-    tests/test_primitives_extra
-    tests/test_primitives_dft
-    tests/test_primitives_fft_api
-    tests/fftengine/test_fft_engine
+    "tests/test_primitives_fft 6"
+    "tests/test_primitives_dft 4"
+    "tests/test_primitives_fft_api 4"
+    "tests/plugin/test_plugin 4"
+    "tests/test_primitives_vm 2"
+    "tests/test_primitives_memory 2"
+    "tests/test_primitives_arith 1"
+    "tests/fftengine/test_fft_engine 1"
+    "tests/test_primitives_extra 1"
+    "tests/test_primitives_iir 1"
+    "tests/test_primitives_core 1"
 )
 
 # Cases whose outcome depends on what the emulator does not reproduce, excluded by name.
@@ -72,24 +75,30 @@ mkdir -p "$log_dir"
 exclude_filter=$(IFS=:; echo "${excluded[*]}")
 
 jobs=()
-for processor in "${processors[@]}"; do
-    for program in "${programs[@]}"; do
-        [ -x "$build/$program" ] || { echo "missing $build/$program" >&2; exit 1; }
-        jobs+=("$processor $program")
+for entry in "${programs[@]}"; do
+    read -r program shards <<<"$entry"
+    [ -x "$build/$program" ] || { echo "missing $build/$program" >&2; exit 1; }
+    for processor in "${processors[@]}"; do
+        for ((shard = 0; shard < shards; shard++)); do
+            jobs+=("$processor $program $shard $shards")
+        done
     done
 done
 
-# One job: runs a program on an emulated processor; its output goes to a log, shown on failure.
+# One job: runs one shard of a program on an emulated processor; its output goes to a log, shown on
+# failure.
 run_job() {
-    local cpu=$1 level=$2 left=$3 program=$4
-    local log="$log_dir/$cpu-$(basename "$program").log"
+    local cpu=$1 level=$2 left=$3 program=$4 shard=$5 shards=$6
+    local name="$cpu $(basename "$program") $((shard + 1))/$shards"
+    local log="$log_dir/$cpu-$(basename "$program")-$shard.log"
     local filter="*-$exclude_filter"
     [ "$left" = none ] || filter="$filter:$left"
-    if VANTORIX_EXPECTED_CODE_LEVEL=$level qemu-x86_64 -cpu "$cpu" "$build/$program" \
+    if GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$shard \
+        VANTORIX_EXPECTED_CODE_LEVEL=$level qemu-x86_64 -cpu "$cpu" "$build/$program" \
         --gtest_filter="$filter" >"$log" 2>&1; then
-        echo "passed  $cpu $(basename "$program")"
+        echo "passed  $name"
     else
-        echo "FAILED  $cpu $(basename "$program") (log: $log)"
+        echo "FAILED  $name (log: $log)"
         grep -E "^\[  FAILED  \]|Failure|uncaught target signal" "$log" | head -20
         return 1
     fi

@@ -27,6 +27,8 @@ echo "== Release build on emulated SSE4.2-only and AVX2-only processors"
 scripts/test-emulated.sh build
 
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer build"
-# The hosting test loads the Release bundle the way a host does; it is not repeated here.
-CTEST_ARGS="-LE hosting" run_suite build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# The hosting test loads the Release bundle the way a host does; it is not repeated here. Neither
+# are the cases over blocks of gigabytes: they take a minute each under the sanitizers, one at a
+# time, and the Release run covers them at every level.
+CTEST_ARGS="-LE hosting -E GiB" run_suite build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVANTORIX_SANITIZE=ON -DVANTORIX_BUILD_BENCHMARKS=OFF
