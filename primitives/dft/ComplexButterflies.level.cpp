@@ -132,27 +132,47 @@ DSP_FFT_INLINE void storeSplitFour(const F4* re4, const F4* im4, int c, int colu
     }
 }
 
+// Input m of up to kSplitColumns<V> columns as split rows, read where the butterfly uses it.
+template <class V> struct SplitLoader
+{
+    const float* base;
+    int64_t step, mStep;
+    int last; // the last column
+
+    DSP_FFT_INLINE Cx<V> operator[](int m) const
+    {
+        const float* p = base + 2 * m * mStep;
+        F4 re0, im0;
+        loadSplitFour(p, step, 0, last, re0, im0);
+        if constexpr (std::is_same_v<V, F4>)
+            return {re0, im0};
+        else
+        {
+            F4 re1, im1;
+            loadSplitFour(p, step, 4, last, re1, im1);
+            return {simd::combine(re0, re1), simd::combine(im0, im1)};
+        }
+    }
+};
+
 template <int R, int kSigma, class V>
 DSP_FFT_INLINE void firstSplitColumns(const float* base, int64_t step, int64_t mStep, int columns,
                                       float* out)
 {
-    Cx<V> x[R], y[R];
-    DSP_PRIME_UNROLL
-    for (int m = 0; m < R; ++m)
+    const SplitLoader<V> load{base, step, mStep, columns - 1};
+    Cx<V> y[R];
+    // Radix 16 reads each input where its column's butterfly uses it: its sixteen inputs and
+    // sixteen outputs would take twice the registers there are, and the spills cost more than the
+    // butterflies.
+    if constexpr (R == 16)
+        dft::radix16<kSigma>(load, y);
+    else
     {
-        const float* p = base + 2 * m * mStep;
-        F4 re0, im0;
-        loadSplitFour(p, step, 0, columns - 1, re0, im0);
-        if constexpr (std::is_same_v<V, F4>)
-            x[m] = {re0, im0};
-        else
-        {
-            F4 re1, im1;
-            loadSplitFour(p, step, 4, columns - 1, re1, im1);
-            x[m] = {simd::combine(re0, re1), simd::combine(im0, im1)};
-        }
+        Cx<V> x[R];
+        DSP_PRIME_UNROLL
+        for (int m = 0; m < R; ++m) x[m] = load[m];
+        dft::radixDft<R, kSigma>(x, y);
     }
-    dft::radixDft<R, kSigma>(x, y);
     for (int g = 0; g < R / 4; ++g)
     {
         const Cx<V>* q = y + 4 * g;
