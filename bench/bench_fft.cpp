@@ -195,10 +195,17 @@ void levelOneDescriptor(benchmark::State& state, LevelOnePath path, bool forward
         return state.SkipWithError("the general committer has no power-of-two transform yet");
     const std::vector<float> in = vbench::randomSignal(2 * n);
     std::vector<float> out(static_cast<std::size_t>(2 * n));
+    // The work buffer the general path's inner transform asks for (the codelet path needs none).
+    int32_t specBytes = 0, initBytes = 0, workBytes = 0;
+    DSP_LEVEL_COPY(DspFftGetSizeInner, kLevelOne)
+    (static_cast<int32_t>(state.range(0)), 8, 0, &specBytes, &initBytes, &workBytes);
+    const Block work(std::max(workBytes, 64));
     const dsp::DspDftComputeFn compute = forward ? d->computeForward : d->computeBackward;
+    if (compute(d, in.data(), out.data(), nullptr, nullptr, work.data) != dsp::kDftOk)
+        return state.SkipWithError("the committed path refused the transform");
     for (auto _ : state)
     {
-        compute(d, in.data(), out.data(), nullptr, nullptr, nullptr);
+        compute(d, in.data(), out.data(), nullptr, nullptr, work.data);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }

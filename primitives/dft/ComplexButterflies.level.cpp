@@ -2,10 +2,11 @@
 // (declared in dft/ComplexButterflies.h): two frames over the radix templates of
 // dft/ComplexRadixButterflies.h.
 //
-//   first stage     each value gathered with an 8-byte load; radices 4, 8, 16: fours of columns
-//                   as split rows, transposed into each column's groups of four; every radix: then
-//                   columns four a 256-bit vector (not 16), pairs, a lone column, interleaved (or,
-//                   4, 8, 16, regrouped into four real and four imaginary parts) per column
+//   first stage     each value gathered with an 8-byte load; radices 4, 8, 16: eights of columns
+//                   as split rows (real parts, imaginary parts) while more than four remain, then
+//                   the last one to four, lanes past the last column repeating it, transposed into
+//                   each column's groups of four; the other radices: columns four a 256-bit
+//                   vector, pairs, a lone column, interleaved
 //   twiddle stage   interleaved data: column 0 of an odd d alone and unturned, fours, a last pair;
 //                   four-value groups: eights (two groups joined), then a last four; blocks == 0
 //                   interleaves the groups at the store; radix 7 at d = 4 runs two blocks a vector
@@ -62,40 +63,17 @@ template <int kColumns> struct Gather
 // The outputs y[0 .. R-1] of the one or two columns in the halves of y to out and out + R values.
 template <int R, bool kTwo> void storeColumns(const F4* y, float* out)
 {
-    if constexpr (kGroupsOfFour<R>)
+    int q = 0;
+    for (; q + 1 < R; q += 2)
     {
-        // Four real parts, then four imaginary parts, a group of four outputs.
-        for (int g = 0; g < R / 4; ++g)
-        {
-            const F4* q = y + 4 * g;
-            const D2 a0 = simd::asDouble(simd::unpackLo(q[0], q[1]));
-            const D2 a1 = simd::asDouble(simd::unpackLo(q[2], q[3]));
-            simd::storeu(out + 8 * g, simd::asFloat(simd::unpackLo(a0, a1)));
-            simd::storeu(out + 8 * g + 4, simd::asFloat(simd::unpackHi(a0, a1)));
-            if constexpr (kTwo)
-            {
-                const D2 b0 = simd::asDouble(simd::unpackHi(q[0], q[1]));
-                const D2 b1 = simd::asDouble(simd::unpackHi(q[2], q[3]));
-                simd::storeu(out + 2 * R + 8 * g, simd::asFloat(simd::unpackLo(b0, b1)));
-                simd::storeu(out + 2 * R + 8 * g + 4, simd::asFloat(simd::unpackHi(b0, b1)));
-            }
-        }
+        const D2 a = simd::asDouble(y[q]), b = simd::asDouble(y[q + 1]);
+        simd::storeu(out + 2 * q, simd::asFloat(simd::unpackLo(a, b)));
+        if constexpr (kTwo) simd::storeu(out + 2 * (R + q), simd::asFloat(simd::unpackHi(a, b)));
     }
-    else
+    if (q < R)
     {
-        int q = 0;
-        for (; q + 1 < R; q += 2)
-        {
-            const D2 a = simd::asDouble(y[q]), b = simd::asDouble(y[q + 1]);
-            simd::storeu(out + 2 * q, simd::asFloat(simd::unpackLo(a, b)));
-            if constexpr (kTwo)
-                simd::storeu(out + 2 * (R + q), simd::asFloat(simd::unpackHi(a, b)));
-        }
-        if (q < R)
-        {
-            simd::storeTwo(out + 2 * q, y[q]);
-            if constexpr (kTwo) simd::storeTwoHigh(out + 2 * (R + q), y[q]);
-        }
+        simd::storeTwo(out + 2 * q, y[q]);
+        if constexpr (kTwo) simd::storeTwoHigh(out + 2 * (R + q), y[q]);
     }
 }
 
@@ -123,38 +101,98 @@ DSP_FFT_INLINE void firstColumns(Gather<kColumns> in, float* out)
     }
 }
 
-// Radices 4, 8 and 16: four columns as split rows (four real parts, four imaginary parts), so
-// that the products by i are free and the outputs of a column come out as its groups of four by a
-// transpose of each four outputs.
-template <int R, int kSigma>
-DSP_FFT_INLINE void firstSplitColumns(const float* base, int64_t step, int64_t mStep, float* out)
+// Radices 4, 8 and 16: up to four (F4) or eight (F8) columns as split rows (real parts, imaginary
+// parts), so that the products by i are free and the outputs of a column come out as its groups of
+// four by a transpose of each four outputs. Lanes past the last column repeat it and are not
+// stored, so every column, however many share the vectors, runs the same operations.
+template <class V> constexpr int kSplitColumns = sizeof(V) / sizeof(float);
+
+// Columns c .. c + 3 of row p as split real and imaginary parts, clamped to the last column.
+DSP_FFT_INLINE void loadSplitFour(const float* p, int64_t step, int c, int last, F4& re, F4& im)
 {
-    Cx<F4> x[R], y[R];
-    DSP_PRIME_UNROLL
-    for (int m = 0; m < R; ++m)
+    const auto at = [&](int i) { return p + 2 * (c + i < last ? c + i : last) * step; };
+    const F4 low = simd::loadTwoHigh(simd::loadTwo(at(0)), at(1));
+    const F4 high = simd::loadTwoHigh(simd::loadTwo(at(2)), at(3));
+    simd::deinterleave(low, high, re, im);
+}
+
+// The four outputs q[0 .. 3] (F4 split rows) of columns c .. c + 3 as each column's group g;
+// columns from `columns` on are dropped.
+template <int R>
+DSP_FFT_INLINE void storeSplitFour(const F4* re4, const F4* im4, int c, int columns, int g,
+                                   float* out)
+{
+    F4 re[4], im[4];
+    simd::interleave4(re4[0], re4[1], re4[2], re4[3], re[0], re[1], re[2], re[3]);
+    simd::interleave4(im4[0], im4[1], im4[2], im4[3], im[0], im[1], im[2], im[3]);
+    for (int i = 0; i < 4 && c + i < columns; ++i)
     {
-        const float* p = base + 2 * m * mStep;
-        const F4 low = simd::loadTwoHigh(simd::loadTwo(p), p + 2 * step);
-        const F4 high = simd::loadTwoHigh(simd::loadTwo(p + 4 * step), p + 6 * step);
-        simd::deinterleave(low, high, x[m].re, x[m].im);
-    }
-    dft::radixDft<R, kSigma>(x, y);
-    for (int g = 0; g < R / 4; ++g)
-    {
-        const Cx<F4>* q = y + 4 * g;
-        F4 re[4], im[4];
-        simd::interleave4(q[0].re, q[1].re, q[2].re, q[3].re, re[0], re[1], re[2], re[3]);
-        simd::interleave4(q[0].im, q[1].im, q[2].im, q[3].im, im[0], im[1], im[2], im[3]);
-        for (int c = 0; c < 4; ++c)
-        {
-            simd::storeu(out + 2 * c * R + 8 * g, re[c]);
-            simd::storeu(out + 2 * c * R + 8 * g + 4, im[c]);
-        }
+        simd::storeu(out + 2 * (c + i) * R + 8 * g, re[i]);
+        simd::storeu(out + 2 * (c + i) * R + 8 * g + 4, im[i]);
     }
 }
 
-// Columns a vector at most: radix 16 on four columns holds more values than there are registers.
-template <int R> constexpr int kWidestColumns = R == 16 ? 2 : 4;
+// Input m of up to kSplitColumns<V> columns as split rows, read where the butterfly uses it.
+template <class V> struct SplitLoader
+{
+    const float* base;
+    int64_t step, mStep;
+    int last; // the last column
+
+    DSP_FFT_INLINE Cx<V> operator[](int m) const
+    {
+        const float* p = base + 2 * m * mStep;
+        F4 re0, im0;
+        loadSplitFour(p, step, 0, last, re0, im0);
+        if constexpr (std::is_same_v<V, F4>)
+            return {re0, im0};
+        else
+        {
+            F4 re1, im1;
+            loadSplitFour(p, step, 4, last, re1, im1);
+            return {simd::combine(re0, re1), simd::combine(im0, im1)};
+        }
+    }
+};
+
+template <int R, int kSigma, class V>
+DSP_FFT_INLINE void firstSplitColumns(const float* base, int64_t step, int64_t mStep, int columns,
+                                      float* out)
+{
+    const SplitLoader<V> load{base, step, mStep, columns - 1};
+    Cx<V> y[R];
+    // Radix 16 reads each input where its column's butterfly uses it: its sixteen inputs and
+    // sixteen outputs would take twice the registers there are, and the spills cost more than the
+    // butterflies.
+    if constexpr (R == 16)
+        dft::radix16<kSigma>(load, y);
+    else
+    {
+        Cx<V> x[R];
+        DSP_PRIME_UNROLL
+        for (int m = 0; m < R; ++m) x[m] = load[m];
+        dft::radixDft<R, kSigma>(x, y);
+    }
+    for (int g = 0; g < R / 4; ++g)
+    {
+        const Cx<V>* q = y + 4 * g;
+        F4 re[4], im[4];
+        if constexpr (std::is_same_v<V, F4>)
+        {
+            for (int i = 0; i < 4; ++i) re[i] = q[i].re, im[i] = q[i].im;
+            storeSplitFour<R>(re, im, 0, columns, g, out);
+        }
+        else
+        {
+            for (int i = 0; i < 4; ++i)
+                re[i] = simd::lowHalf(q[i].re), im[i] = simd::lowHalf(q[i].im);
+            storeSplitFour<R>(re, im, 0, columns, g, out);
+            for (int i = 0; i < 4; ++i)
+                re[i] = simd::highHalf(q[i].re), im[i] = simd::highHalf(q[i].im);
+            storeSplitFour<R>(re, im, 4, columns, g, out);
+        }
+    }
+}
 
 template <int R, int kSigma>
 void firstStage(const float* src, int32_t stride, float* dst, int32_t count, int32_t blocks,
@@ -167,14 +205,27 @@ void firstStage(const float* src, int32_t stride, float* dst, int32_t count, int
         float* out = dst + 2 * int64_t(j) * count * R;
         int32_t k = 0;
         if constexpr (kGroupsOfFour<R>)
+        {
+            // Eights while more than four columns remain, then the last one to four.
+            for (; count - k > 4; k += 8)
+                firstSplitColumns<R, kSigma, F8>(base + 2 * k * step, step, mStep,
+                                                 count - k < 8 ? count - k : 8, out + 2 * k * R);
+            if (count - k > 0)
+                firstSplitColumns<R, kSigma, F4>(base + 2 * k * step, step, mStep, count - k,
+                                                 out + 2 * k * R);
+        }
+        else
+        {
             for (; count - k >= 4; k += 4)
-                firstSplitColumns<R, kSigma>(base + 2 * k * step, step, mStep, out + 2 * k * R);
-        for (; kWidestColumns<R> == 4 && count - k >= 4; k += 4)
-            firstColumns<R, kSigma>(Gather<4>{base + 2 * k * step, step, mStep}, out + 2 * k * R);
-        for (; count - k >= 2; k += 2)
-            firstColumns<R, kSigma>(Gather<2>{base + 2 * k * step, step, mStep}, out + 2 * k * R);
-        if (count - k == 1)
-            firstColumns<R, kSigma>(Gather<1>{base + 2 * k * step, step, mStep}, out + 2 * k * R);
+                firstColumns<R, kSigma>(Gather<4>{base + 2 * k * step, step, mStep},
+                                        out + 2 * k * R);
+            for (; count - k >= 2; k += 2)
+                firstColumns<R, kSigma>(Gather<2>{base + 2 * k * step, step, mStep},
+                                        out + 2 * k * R);
+            if (count - k == 1)
+                firstColumns<R, kSigma>(Gather<1>{base + 2 * k * step, step, mStep},
+                                        out + 2 * k * R);
+        }
     }
 }
 

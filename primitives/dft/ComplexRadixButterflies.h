@@ -113,7 +113,9 @@ template <int kSigma, class C> DSP_FFT_INLINE void radix8(const C* x, C* y)
     }
 }
 
-template <int kSigma, class C> DSP_FFT_INLINE void radix16(const C* x, C* y)
+// x: the inputs, or anything that gives input i as x[i] (a loader that reads each where it is
+// first used).
+template <int kSigma, class C, class In> DSP_FFT_INLINE void radix16(const In& x, C* y)
 {
     C f[4][4];
     for (int r = 0; r < 4; ++r)

@@ -490,141 +490,254 @@ TEST(ComplexButterflies, TwiddleStagesPathsBitsEqualAndForwardMirrorsInverse)
     }
 }
 
-// ---- the forward twiddle stages of 11 and 13, one float at a time ----
+// ---- every butterfly of a stated order, one float at a time ----
 
 using Cf = std::complex<float>;
 
-// cos and sin of 2 pi r / R, r = 1 .. (R - 1) / 2, as the nearest floats.
-constexpr float kCos11[] = {0.841253519f, 0.415415019f, -0.142314836f, -0.654860735f,
-                            -0.959492981f};
-constexpr float kSin11[] = {0.540640831f, 0.909631968f, 0.989821434f, 0.755749583f, 0.281732559f};
-constexpr float kCos13[] = {0.885456026f, 0.568064749f,  0.120536678f,
-                            -0.3546049f,  -0.748510778f, -0.970941842f};
-constexpr float kSin13[] = {0.46472317f,  0.822983861f, 0.992708862f,
-                            0.935016215f, 0.663122654f, 0.239315659f};
+// The nearest float of cos or sin of 2 pi r / n.
+float unitCircle(bool sine, int r, int n)
+{
+    const long double angle = 6.283185307179586476925286766559L * r / n;
+    return static_cast<float>(sine ? std::sin(angle) : std::cos(angle));
+}
 
-// The chains of output k that take pair 2 before pair 1, per path (bit k).
-bool takesPairTwoFirst(int r, StagePath path, bool sine, int k)
+// The kind of stage a column runs in: a first stage (no twiddles), or a twiddle-stage path.
+enum class ModelStage
+{
+    First,
+    Pair,
+    Fours,
+    LastFour,
+    Eights,
+};
+ModelStage modelStageOf(StagePath path)
+{
+    return static_cast<ModelStage>(int(path) + 1);
+}
+
+// The order of a prime radix's chains on a stage: the chains of output k whose bit is set take
+// pair 2 before pair 1, and x_0 either opens every cosine chain (fused onto it) or is added after
+// its last term. Radix 3 fuses onto x_0; 5 swaps the cosine chain of output 1 and the sine chain
+// of output 2; 7 takes the pairs ascending; the twiddle stages of 11 and 13 swap a set per path.
+struct ChainOrder
+{
+    bool x0First;
+    unsigned cosineSwaps, sineSwaps;
+};
+ChainOrder chainOrderOf(int r, ModelStage stage)
 {
     static const unsigned kCosine11[] = {0x00, 0x04, 0x3E, 0x1E},
                           kSine11[] = {0x38, 0x38, 0x3E, 0x3E};
     static const unsigned kCosine13[] = {0x00, 0x0C, 0x7E, 0x1E},
                           kSine13[] = {0x70, 0x70, 0x7E, 0x7E};
-    const unsigned* table = r == 11 ? (sine ? kSine11 : kCosine11) : (sine ? kSine13 : kCosine13);
-    return (table[int(path)] >> k) & 1u;
+    if (r == 3) return {true, 0, 0};
+    if (r == 5) return {false, 1u << 1, 1u << 2};
+    if ((r == 11 || r == 13) && stage != ModelStage::First)
+    {
+        const int p = int(stage) - 1;
+        return r == 11 ? ChainOrder{false, kCosine11[p], kSine11[p]}
+                       : ChainOrder{false, kCosine13[p], kSine13[p]};
+    }
+    return {false, 0, 0};
 }
 
-// One column of the forward stage in its stated order: u = the turned inputs (t null: unturned),
-// pairs, y_0, then per output k the chains of A_k and B_k (a product, then fused terms), E_k =
-// u_0 + A_k, y_k = E_k - i B_k, y_(R-k) = E_k + i B_k.
-std::vector<Cf> modelColumn(int r, StagePath path, const Cf* x, const Cf* t)
+// x times the twiddle (c, s) as the path forms it (s carrying the direction's sign): one product
+// and one fused multiply-add a part, except on the twiddle stages of 11 and 13, whose forward
+// pair and fours paths round both products and whose last four forms the imaginary part by
+// fusing onto the product by the real part.
+Cf turnedModel(int r, int sigma, ModelStage stage, Cf x, float c, float s)
 {
-    const int h = (r - 1) / 2;
-    const float* cosines = r == 11 ? kCos11 : kCos13;
-    const float* sines = r == 11 ? kSin11 : kSin13;
-    std::vector<Cf> u(r);
-    u[0] = x[0];
-    for (int k = 1; k < r; ++k)
+    const float a = x.real(), b = x.imag();
+    const bool perPath = r == 11 || r == 13;
+    if (perPath && sigma < 0 && (stage == ModelStage::Pair || stage == ModelStage::Fours))
     {
-        const float a = x[k].real(), b = x[k].imag();
-        if (!t)
-        {
-            u[k] = x[k];
-            continue;
-        }
-        const float c = t[k - 1].real(), s = t[k - 1].imag();
-        if (path == StagePath::Pair || path == StagePath::Fours)
-        {
-            const float ac = a * c, bs = b * s, bc = b * c, as = a * s;
-            u[k] = {ac - bs, bc + as};
-        }
-        else if (path == StagePath::LastFour)
-            u[k] = {std::fmaf(a, c, -(b * s)), std::fmaf(a, s, b * c)};
-        else
-            u[k] = {std::fmaf(a, c, -(b * s)), std::fmaf(b, c, a * s)};
+        const float ac = a * c, bs = b * s, bc = b * c, as = a * s;
+        return {ac - bs, bc + as};
     }
+    if (perPath && stage == ModelStage::LastFour)
+        return {std::fmaf(a, c, -(b * s)), std::fmaf(a, s, b * c)};
+    return {std::fmaf(a, c, -(b * s)), std::fmaf(b, c, a * s)};
+}
+
+// sigma i z, exact.
+Cf timesSigmaI(int sigma, Cf z)
+{
+    return sigma > 0 ? Cf{-z.imag(), z.real()} : Cf{z.imag(), -z.real()};
+}
+Cf plus(Cf a, Cf b)
+{
+    return {a.real() + b.real(), a.imag() + b.imag()};
+}
+Cf minus(Cf a, Cf b)
+{
+    return {a.real() - b.real(), a.imag() - b.imag()};
+}
+
+// The r-point DFT of the turned inputs u in direction sigma: for r = 4 the sums and differences,
+// y_1, y_3 = t_1 +- sigma i t_3; for a prime r the pairs, y_0 = u_0 + (p_1 + .. + p_h), per output
+// k the chains A_k (cosines over the pair sums, x_0 as the order says) and B_k (sines over the pair
+// differences, a product then fused terms), y_k, y_(r-k) = A_k +- sigma i B_k.
+std::vector<Cf> butterflyModel(int r, int sigma, ModelStage stage, const std::vector<Cf>& u)
+{
+    std::vector<Cf> y(r);
+    if (r == 4)
+    {
+        const Cf t0 = plus(u[0], u[2]), t1 = minus(u[0], u[2]);
+        const Cf t2 = plus(u[1], u[3]), t3 = minus(u[1], u[3]);
+        y[0] = plus(t0, t2);
+        y[2] = minus(t0, t2);
+        y[1] = plus(t1, timesSigmaI(sigma, t3));
+        y[3] = minus(t1, timesSigmaI(sigma, t3));
+        return y;
+    }
+    const int h = (r - 1) / 2;
+    const ChainOrder order = chainOrderOf(r, stage);
     std::vector<Cf> p(h + 1), q(h + 1);
     for (int m = 1; m <= h; ++m)
     {
-        p[m] = {u[m].real() + u[r - m].real(), u[m].imag() + u[r - m].imag()};
-        q[m] = {u[m].real() - u[r - m].real(), u[m].imag() - u[r - m].imag()};
+        p[m] = plus(u[m], u[r - m]);
+        q[m] = minus(u[m], u[r - m]);
     }
     Cf z = p[1];
-    for (int m = 2; m <= h; ++m) z = {z.real() + p[m].real(), z.imag() + p[m].imag()};
-    std::vector<Cf> y(r);
-    y[0] = {u[0].real() + z.real(), u[0].imag() + z.imag()};
-    const auto factor = [&](const float* table, bool odd, int n)
+    for (int m = 2; m <= h; ++m) z = plus(z, p[m]);
+    y[0] = plus(u[0], z);
+    const auto chain = [&](const std::vector<Cf>& v, bool sine, int k, const Cf* start)
     {
-        const int rr = n % r;
-        return rr <= h ? table[rr - 1] : (odd ? -table[r - rr - 1] : table[r - rr - 1]);
-    };
-    const auto chain = [&](const std::vector<Cf>& v, const float* table, bool sine, int k)
-    {
-        const bool swap = takesPairTwoFirst(r, path, sine, k);
-        Cf acc;
+        const bool swap = ((sine ? order.sineSwaps : order.cosineSwaps) >> k) & 1u;
+        Cf acc = start ? *start : Cf{};
         for (int i = 0; i < h; ++i)
         {
             const int m = swap && i < 2 ? 2 - i : i + 1;
-            const float f = factor(table, sine, k * m);
-            acc = i == 0 ? Cf{f * v[m].real(), f * v[m].imag()}
-                         : Cf{std::fmaf(f, v[m].real(), acc.real()),
-                              std::fmaf(f, v[m].imag(), acc.imag())};
+            const float f = unitCircle(sine, (k * m) % r, r);
+            acc = i == 0 && !start ? Cf{f * v[m].real(), f * v[m].imag()}
+                                   : Cf{std::fmaf(f, v[m].real(), acc.real()),
+                                        std::fmaf(f, v[m].imag(), acc.imag())};
         }
         return acc;
     };
     for (int k = 1; k <= h; ++k)
     {
-        const Cf a = chain(p, cosines, false, k), b = chain(q, sines, true, k);
-        const Cf e{u[0].real() + a.real(), u[0].imag() + a.imag()};
-        y[k] = {e.real() + b.imag(), e.imag() - b.real()};
-        y[r - k] = {e.real() - b.imag(), e.imag() + b.real()};
+        const Cf a =
+            order.x0First ? chain(p, false, k, &u[0]) : plus(chain(p, false, k, nullptr), u[0]);
+        const Cf b = chain(q, true, k, nullptr);
+        y[k] = plus(a, timesSigmaI(sigma, b));
+        y[r - k] = minus(a, timesSigmaI(sigma, b));
     }
     return y;
 }
 
-// Every column of the forward stages of 11 and 13, on every path, equals the model bit for bit.
-TEST(ComplexButterflies, ForwardStagesOfElevenAndThirteenFollowTheirOrderBitForBit)
+// One column: x_0 as it is, x_k times the twiddle t_(k-1) (t null: unturned), then the butterfly.
+std::vector<Cf> modelColumn(int r, int sigma, ModelStage stage, const Cf* x, const Cf* t)
+{
+    std::vector<Cf> u(x, x + r);
+    if (t)
+        for (int k = 1; k < r; ++k)
+        {
+            const float s = sigma < 0 ? t[k - 1].imag() : -t[k - 1].imag();
+            u[k] = turnedModel(r, sigma, stage, x[k], t[k - 1].real(), s);
+        }
+    return butterflyModel(r, sigma, stage, u);
+}
+
+// The radices whose butterflies the model follows: the odd primes and, on twiddle stages, 4.
+bool modelled(int r)
+{
+    return r == 3 || r == 4 || r == 5 || r == 7 || r == 11 || r == 13;
+}
+
+// Every column of every modelled twiddle stage, both directions, on every path (radix 7's two
+// blocks a vector at d = 4 and its lone last block included) equals the model bit for bit.
+TEST(ComplexButterflies, TwiddleStagesFollowTheirOrderBitForBit)
 {
     SKIP_WITHOUT_LEVEL_1();
-    for (int r : {11, 13})
-        for (int d : {1, 2, 7, 12})
-            for (int blocks : {0, 1})
-            {
-                if (blocks == 0 && d % 4 != 0) continue;
-                SCOPED_TRACE(::testing::Message()
-                             << "radix " << r << " d " << d << " blocks " << blocks);
-                const bool groups = d % 4 == 0;
-                const std::vector<float> twiddles = stageTwiddles(r, d);
-                const std::vector<float> source = noise(2 * size_t(r) * d, unsigned(r * d));
-                const std::vector<float> got =
-                    runTwiddle({r, -1, d, blocks}, source, twiddles, false);
-                const bool groupsOut = groups && blocks != 0;
-                const int n = r * d;
-                const FullCircle table(kLevel, n);
-                for (int q = 0; q < d; ++q)
+    for (int r : dsp::kComplexTwiddleRadices)
+        for (int sigma : {-1, 1})
+            for (int d : r == 4 ? std::vector<int>{8, 16, 24}
+                                : std::vector<int>{1, 2, 3, 4, 5, 6, 7, 12, 20})
+                for (int blocks : {0, 1, 3})
                 {
-                    std::vector<Cf> x(r), t(r - 1);
-                    for (int k = 0; k < r; ++k)
-                    {
-                        const Complex v = valueAt(source.data(), size_t(k) * d + q, groups);
-                        x[k] = {float(v.real()), float(v.imag())};
-                    }
-                    // The twiddle the kernel reads: W^(k q) from the same full-circle table.
-                    for (int k = 1; k < r; ++k)
-                        t[k - 1] = {table.data()[2 * ((k * q) % n)],
-                                    table.data()[2 * ((k * q) % n) + 1]};
-                    const bool unturned = d % 2 == 1 && q == 0;
-                    const std::vector<Cf> want =
-                        modelColumn(r, pathOf(d, q), x.data(), unturned ? nullptr : t.data());
-                    for (int m = 0; m < r; ++m)
-                    {
-                        const size_t i = size_t(m) * d + q;
-                        EXPECT_EQ(bitsOf(got[reIndex(i, groupsOut)]), bitsOf(want[m].real()))
-                            << "q " << q << " m " << m;
-                        EXPECT_EQ(bitsOf(got[imIndex(i, groupsOut)]), bitsOf(want[m].imag()))
-                            << "q " << q << " m " << m;
-                    }
+                    if (!modelled(r) || (blocks == 0 && d % 4 != 0)) continue;
+                    SCOPED_TRACE(::testing::Message() << "radix " << r << " sigma " << sigma
+                                                      << " d " << d << " blocks " << blocks);
+                    const TwiddleCall call{r, sigma, d, blocks};
+                    const bool groups = call.groupsIn();
+                    const std::vector<float> twiddles = stageTwiddles(r, d);
+                    const std::vector<float> source =
+                        noise(2 * call.values(), unsigned(r * d + blocks));
+                    const std::vector<float> got = runTwiddle(call, source, twiddles, false);
+                    const int n = r * d;
+                    const FullCircle table(kLevel, n);
+                    for (int b = 0; b < call.blockCount(); ++b)
+                        for (int q = 0; q < d; ++q)
+                        {
+                            std::vector<Cf> x(r), t(r - 1);
+                            for (int k = 0; k < r; ++k)
+                            {
+                                const Complex v = valueAt(
+                                    source.data(), size_t(b) * n + size_t(k) * d + q, groups);
+                                x[k] = {float(v.real()), float(v.imag())};
+                            }
+                            // The twiddle the kernel reads: W^(k q) from the same full-circle
+                            // table.
+                            for (int k = 1; k < r; ++k)
+                                t[k - 1] = {table.data()[2 * ((k * q) % n)],
+                                            table.data()[2 * ((k * q) % n) + 1]};
+                            const bool unturned = d % 2 == 1 && q == 0;
+                            const std::vector<Cf> want =
+                                modelColumn(r, sigma, modelStageOf(pathOf(d, q)), x.data(),
+                                            unturned ? nullptr : t.data());
+                            for (int m = 0; m < r; ++m)
+                            {
+                                const size_t i = size_t(b) * n + size_t(m) * d + q;
+                                ASSERT_EQ(bitsOf(got[reIndex(i, call.groupsOut())]),
+                                          bitsOf(want[m].real()))
+                                    << "block " << b << " q " << q << " m " << m;
+                                ASSERT_EQ(bitsOf(got[imIndex(i, call.groupsOut())]),
+                                          bitsOf(want[m].imag()))
+                                    << "block " << b << " q " << q << " m " << m;
+                            }
+                        }
                 }
+}
+
+// Every DFT of the first stages of the odd primes, both directions, on every column grouping
+// (fours, threes, a pair, a lone one), equals the model bit for bit.
+TEST(ComplexButterflies, PrimeFirstStagesFollowTheirOrderBitForBit)
+{
+    SKIP_WITHOUT_LEVEL_1();
+    for (int r : dsp::kComplexFirstRadices)
+        for (int sigma : {-1, 1})
+            for (int count : {1, 2, 3, 5, 7})
+            {
+                if (!modelled(r) || r == 4) continue;
+                SCOPED_TRACE(::testing::Message()
+                             << "radix " << r << " sigma " << sigma << " count " << count);
+                const int stride = 2;
+                FirstCall c{r, sigma, stride, count, 2, {}};
+                c.perm = shuffledPerm(2, count * stride * r, unsigned(r + count));
+                const std::vector<float> source = noise(2 * c.sourceValues(), unsigned(r * count));
+                const std::vector<float> got = runFirst(c, source);
+                for (int j = 0; j < c.blocks; ++j)
+                    for (int k = 0; k < count; ++k)
+                    {
+                        std::vector<Cf> x(r);
+                        for (int m = 0; m < r; ++m)
+                        {
+                            const size_t at =
+                                size_t(c.perm[j]) + size_t(k) * stride + size_t(m) * count * stride;
+                            x[m] = {source[2 * at], source[2 * at + 1]};
+                        }
+                        const std::vector<Cf> want =
+                            modelColumn(r, sigma, ModelStage::First, x.data(), nullptr);
+                        for (int q = 0; q < r; ++q)
+                        {
+                            const size_t i = (size_t(j) * count + k) * r + q;
+                            ASSERT_EQ(bitsOf(got[2 * i]), bitsOf(want[q].real()))
+                                << "block " << j << " dft " << k << " q " << q;
+                            ASSERT_EQ(bitsOf(got[2 * i + 1]), bitsOf(want[q].imag()))
+                                << "block " << j << " dft " << k << " q " << q;
+                        }
+                    }
             }
 }
 
