@@ -6,18 +6,19 @@
 //   3 .. 13      the pair core (fft/PrimePairChains.h) in the chain order of the radix (below);
 //                a twiddle stage of 11 or 13 picks an order per path
 //   4            fft::butterfly4
-//   6            the 2 x 3 prime-factor map, no twiddles
+//   6            the 2 x 3 prime-factor map, no twiddles: the 3-point transforms first (first
+//                stages, level 1) or the pairs three apart first (ButterflyForm::Wide)
 //   8, 16        4-point butterflies with the rotations w^(r k) between them, each rotation one
 //                product and one fused multiply-add (fft::TwiddleForm::B), k = 0 included
 //
-// The twiddle stages of the AVX-512 and APX levels take other forms of 7, 8 and 16, chosen by the
-// form argument of radixDft (one order per butterfly, the inverse the forward's mirror image):
+// ButterflyForm::Wide, the twiddle stages of the AVX-512 and APX levels, takes other forms of 7,
+// 8 and 16 (one order per butterfly, the inverse the forward's mirror image):
 //
-//   7            NestedRatioChains: symmetric pairs, each cosine part three nested fused steps
-//                over ratios of the cosines, each sine part two nested fused steps over ratios of
-//                the sines and one product
-//   8, 16        FrequencySplit: pairs R/2 apart first (decimation in frequency), sqrt(1/2) and,
-//                at 16, tan(pi/8) and cos(pi/8) fused into the sums beside them
+//   7            symmetric pairs, each cosine part three nested fused steps over ratios of the
+//                cosines, each sine part two nested fused steps over ratios of the sines and one
+//                product (the ratios from dft/ComplexRadixConstants.h)
+//   8, 16        pairs R/2 apart first (decimation in frequency), sqrt(1/2) and, at 16, tan(pi/8)
+//                and cos(pi/8) fused into the sums beside them
 //
 // Every lane runs the same operations, so a value gets the same bits in whichever lane and at
 // whichever vector width it is computed; the forward butterfly is the inverse one with the sign of
@@ -82,6 +83,39 @@ template <int n, int kSigma, class C> DSP_FFT_INLINE C rotatedBy(C z, int e)
                                                  simd::negLanes<0x5555>(fft::splat<V>(tau)));
 }
 
+// Where a radix has more than one order of operations, the kernel names the one it runs. Standard:
+// the orders above. Wide: the twiddle stages of the 16-lane levels, where radix 6 takes the sums
+// and differences of the inputs three apart before the 3-point core, and 7, 8 and 16 take their
+// wide forms (below).
+enum class ButterflyForm
+{
+    Standard,
+    Wide,
+};
+
+// Interleaved twiddles w (one (cos, -sin) a value) as the two factors of fft::twiddle on Pairs:
+// the real parts duplicated, and the imaginary parts duplicated with the signs that turn z into
+// z w (forward) or z conj(w) (inverse). The conjugate is a sign flip of the product by the
+// imaginary part, never of a stored twiddle.
+template <class V> struct SplitTwiddle
+{
+    V kappa;
+    V tau;
+};
+template <int kSigma, class V> DSP_FFT_INLINE SplitTwiddle<V> splitTwiddle(V w)
+{
+    constexpr int kNegated = kSigma > 0 ? 0xAAAA : 0x5555;
+    return {simd::dupEven(w), simd::negLanes<kNegated>(simd::dupOdd(w))};
+}
+
+// z times the interleaved twiddles w in form kForm, conjugated for the inverse direction.
+template <fft::TwiddleForm kForm, int kSigma, class V>
+DSP_FFT_INLINE fft::Pairs<V> turnedPairs(fft::Pairs<V> z, V w)
+{
+    const SplitTwiddle<V> t = splitTwiddle<kSigma>(w);
+    return fft::twiddle<kForm>(z, t.kappa, t.tau);
+}
+
 // y = DFT of 2, 6, 8 and 16 points x (direction kSigma), as described on top.
 template <int kSigma, class C> DSP_FFT_INLINE void radix2(const C* x, C* y)
 {
@@ -102,6 +136,27 @@ template <int kSigma, class C> DSP_FFT_INLINE void radix6(const C* x, C* y)
     {
         y[fft::outputOf<2, 3>(0, r)] = g[0][r] + g[1][r];
         y[fft::outputOf<2, 3>(1, r)] = g[0][r] - g[1][r];
+    }
+}
+
+// The sums a and differences b of the inputs three apart, in the order of the prime-factor map
+// (inputs 0, 4, 2 and their partners 3, 1, 5), then the 3-point core on each: the a give the even
+// outputs 0, 2, 4, the b the odd outputs 3, 5, 1.
+template <int kSigma, class C> DSP_FFT_INLINE void radix6PairsFirst(const C* x, C* y)
+{
+    constexpr int kFirst[3] = {0, 4, 2};
+    C a[3], b[3], even[3], odd[3];
+    for (int k = 0; k < 3; ++k)
+    {
+        a[k] = x[kFirst[k]] + x[(kFirst[k] + 3) % 6];
+        b[k] = x[kFirst[k]] - x[(kFirst[k] + 3) % 6];
+    }
+    fft::primeDft<3, kSigma>(a, even);
+    fft::primeDft<3, kSigma>(b, odd);
+    for (int k = 0; k < 3; ++k)
+    {
+        y[2 * k] = even[k];
+        y[(2 * k + 3) % 6] = odd[k];
     }
 }
 
@@ -142,14 +197,7 @@ template <int kSigma, class C> DSP_FFT_INLINE void radix16(const C* x, C* y)
     }
 }
 
-// ---- the forms of the AVX-512 and APX twiddle stages --------------------------------------------
-struct NestedRatioChains
-{
-};
-struct FrequencySplit
-{
-};
-
+// ---- the wide forms of 7, 8 and 16 --------------------------------------------------------------
 // p + kSigma i q and p - kSigma i q. Interleaved values at levels 1 to 3 take one alternating
 // fused step each with the factor 1 on p and the parts of q exchanged: the same bits as the sums.
 template <int kSigma, class C> DSP_FFT_INLINE void plusMinusI(C p, C q, C& plus, C& minus)
@@ -270,24 +318,27 @@ template <int kSigma, class C> DSP_FFT_INLINE void radix16Split(const C* x, C* y
     storePair<kSigma>(y, 5, 11, Z6, Z8);
 }
 
-// y = the kRadix-point DFT of x in direction kSigma; Chains orders a prime radix's chains or, for
-// 7, 8 and 16, names the twiddle stages' form above.
-template <int kRadix, int kSigma, class Chains = typename PrimeChainsOf<kRadix>::Type, class C>
+// y = the kRadix-point DFT of x in direction kSigma; Chains orders a prime radix's chains, kForm
+// picks a composite radix's order.
+template <int kRadix, int kSigma, class Chains = typename PrimeChainsOf<kRadix>::Type,
+          ButterflyForm kForm = ButterflyForm::Standard, class C>
 DSP_FFT_INLINE void radixDft(const C* x, C* y)
 {
     if constexpr (kRadix == 2)
         radix2<kSigma>(x, y);
     else if constexpr (kRadix == 4)
         fft::butterfly4<kSigma>(x, y);
+    else if constexpr (kRadix == 6 && kForm == ButterflyForm::Wide)
+        radix6PairsFirst<kSigma>(x, y);
     else if constexpr (kRadix == 6)
         radix6<kSigma>(x, y);
-    else if constexpr (kRadix == 7 && std::is_same_v<Chains, NestedRatioChains>)
+    else if constexpr (kRadix == 7 && kForm == ButterflyForm::Wide)
         radix7Ratio<kSigma>(x, y);
-    else if constexpr (kRadix == 8 && std::is_same_v<Chains, FrequencySplit>)
+    else if constexpr (kRadix == 8 && kForm == ButterflyForm::Wide)
         radix8Split<kSigma>(x, y);
     else if constexpr (kRadix == 8)
         radix8<kSigma>(x, y);
-    else if constexpr (kRadix == 16 && std::is_same_v<Chains, FrequencySplit>)
+    else if constexpr (kRadix == 16 && kForm == ButterflyForm::Wide)
         radix16Split<kSigma>(x, y);
     else if constexpr (kRadix == 16)
         radix16<kSigma>(x, y);

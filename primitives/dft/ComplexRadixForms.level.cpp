@@ -1,6 +1,6 @@
-// One butterfly of the AVX-512 and APX twiddle stages' forms of 7, 8 and 16, alone, for the tests:
-// the same template on both layouts, so a value's bits can be compared across them and against a
-// double evaluation without a stage around it. No caller in the library.
+// One butterfly of the wide forms of 7, 8 and 16 (the AVX-512 and APX twiddle stages), alone, for
+// the tests: the same template on both layouts, so a value's bits can be compared across them and
+// against a double evaluation without a stage around it. No caller in the library.
 //
 //   DspDftRadixFormProbe(radix, sigma, split, x, y)
 //       x and y hold radix rows; unsplit, a row is 8 interleaved values (16 floats, fft::Pairs);
@@ -21,8 +21,7 @@ namespace dsp::DSP_LEVEL_NS
 {
 namespace
 {
-template <int R>
-using FormOf = std::conditional_t<R == 7, dft::NestedRatioChains, dft::FrequencySplit>;
+template <int R> using ChainsOf = typename dft::PrimeChainsOf<R>::Type;
 
 template <int R, int kSigma> void probe(bool split, const float* x, float* y)
 {
@@ -31,7 +30,7 @@ template <int R, int kSigma> void probe(bool split, const float* x, float* y)
     {
         fft::Cx<F16> in[R], out[R];
         for (int m = 0; m < R; ++m) in[m] = {simd::loadu(x + 32 * m), simd::loadu(x + 32 * m + 16)};
-        dft::radixDft<R, kSigma, FormOf<R>>(in, out);
+        dft::radixDft<R, kSigma, ChainsOf<R>, dft::ButterflyForm::Wide>(in, out);
         for (int k = 0; k < R; ++k)
         {
             simd::storeu(y + 32 * k, out[k].re);
@@ -41,7 +40,7 @@ template <int R, int kSigma> void probe(bool split, const float* x, float* y)
     }
     fft::Pairs<F16> in[R], out[R];
     for (int m = 0; m < R; ++m) in[m] = {simd::loadu(x + 16 * m)};
-    dft::radixDft<R, kSigma, FormOf<R>>(in, out);
+    dft::radixDft<R, kSigma, ChainsOf<R>, dft::ButterflyForm::Wide>(in, out);
     for (int k = 0; k < R; ++k) simd::storeu(y + 16 * k, out[k].v);
 }
 
