@@ -480,6 +480,66 @@ TEST(MixedTwiddleStage, WorkedValues)
     }
 }
 
+// Radices 7, 8 and 16 on unit twiddles, d = 9 (a whole group and a masked one), every position
+// the same column: radix 7, every input 1: X(0) = 7 and the nested ratios' real residue
+// 6.8901187e-8 at every other output; radix 8, an impulse at row 4: (-1)^k; radix 16, an impulse
+// at row 1: exp(+-2 pi i k / 16) as the nearest floats, exactly.
+TEST(MixedTwiddleStage, WorkedValuesOfSevenEightAndSixteen)
+{
+    SKIP_WITHOUT_WIDE_LEVELS();
+    constexpr int d = 9;
+    const float c1 = 0.9238795f, s1 = 0.38268343f, h = 0.70710677f;
+    const std::complex<float> roots[16] = {
+        {1, 0},  {c1, s1},   {h, h},   {s1, c1},   {0, 1},  {-s1, c1}, {-h, h}, {-c1, s1},
+        {-1, 0}, {-c1, -s1}, {-h, -h}, {-s1, -c1}, {0, -1}, {s1, -c1}, {h, -h}, {c1, -s1}};
+    // The input column of each radix (row m's value) and output k's expected value.
+    struct Worked
+    {
+        int r;
+        std::complex<float> (*input)(int m);
+        std::complex<float> (*output)(int k, int sigma, const std::complex<float>* roots);
+    };
+    const Worked cases[] = {
+        {7, [](int) { return std::complex<float>(1.0f); },
+         [](int k, int, const std::complex<float>*)
+         { return std::complex<float>(k == 0 ? 7.0f : 6.8901187e-8f); }},
+        {8, [](int m) { return std::complex<float>(m == 4 ? 1.0f : 0.0f); },
+         [](int k, int, const std::complex<float>*)
+         { return std::complex<float>(k % 2 ? -1.0f : 1.0f); }},
+        {16, [](int m) { return std::complex<float>(m == 1 ? 1.0f : 0.0f); },
+         [](int k, int sigma, const std::complex<float>* w)
+         { return w[sigma > 0 ? k : (16 - k) % 16]; }},
+    };
+    for (int level : kWideLevels)
+    {
+        if (!levelRuns(level)) continue;
+        for (const Worked& w : cases)
+            for (int sigma : {1, -1})
+            {
+                const dsp::DspDftTwiddleStage kernel = kernelOf(level, w.r, sigma);
+                if (!kernel) continue;
+                std::vector<float> src(2 * size_t(w.r) * d);
+                for (int m = 0; m < w.r; ++m)
+                    for (int j = 0; j < d; ++j)
+                    {
+                        src[2 * (size_t(m) * d + j)] = w.input(m).real();
+                        src[2 * (size_t(m) * d + j) + 1] = w.input(m).imag();
+                    }
+                const std::vector<float> out =
+                    run(kernel, {w.r, sigma, d, 1}, src, unitTwiddles(w.r, d)).out;
+                for (int k = 0; k < w.r; ++k)
+                    for (int j = 0; j < d; ++j)
+                    {
+                        const size_t i = 2 * (size_t(k) * d + j);
+                        EXPECT_EQ(std::complex<float>(out[i], out[i + 1]),
+                                  w.output(k, sigma, roots))
+                            << "level " << level << " radix " << w.r << " sigma " << sigma << " k "
+                            << k << " j " << j;
+                    }
+            }
+    }
+}
+
 // ---- bad input and memory -----------------------------------------------------------------------
 
 // A sub-length or block count of zero or below writes nothing and reads nothing (null buffers).
