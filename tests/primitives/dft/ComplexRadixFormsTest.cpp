@@ -205,6 +205,138 @@ TEST(ComplexRadixForms, TheInverseIsTheForwardsMirrorImage)
         }
 }
 
+// ---- the order of operations --------------------------------------------------------------------
+
+// The forward butterflies step by step on one value in plain float arithmetic: every sum rounded,
+// every product by a constant fused with the sum beside it (std::fma, one rounding) unless it
+// stands alone. The kernels must give these bits at every lane: a reordered or contracted step
+// changes some of them.
+struct Z
+{
+    float re, im;
+};
+Z operator+(Z a, Z b)
+{
+    return {a.re + b.re, a.im + b.im};
+}
+Z operator-(Z a, Z b)
+{
+    return {a.re - b.re, a.im - b.im};
+}
+// c u + a and a - c u, rounded once a part; c u rounded.
+Z fma(float c, Z u, Z a)
+{
+    return {std::fma(c, u.re, a.re), std::fma(c, u.im, a.im)};
+}
+Z fms(float c, Z u, Z a)
+{
+    return {std::fma(-c, u.re, a.re), std::fma(-c, u.im, a.im)};
+}
+Z times(float c, Z u)
+{
+    return {c * u.re, c * u.im};
+}
+// a + i v and a - i v.
+Z plusI(Z a, Z v)
+{
+    return {a.re - v.im, a.im + v.re};
+}
+Z minusI(Z a, Z v)
+{
+    return {a.re + v.im, a.im - v.re};
+}
+
+std::vector<Z> forwardSteps7(const Z* y)
+{
+    namespace rc = dsp::radix_constants;
+    const Z s1 = y[6] + y[1], e1 = y[6] - y[1], s2 = y[5] + y[2], e2 = y[5] - y[2];
+    const Z s3 = y[4] + y[3], e3 = y[4] - y[3];
+    const auto A = [&](Z u, Z v, Z w)
+    { return fms(rc::kSevenA3, fms(rc::kSevenA2, fms(rc::kSevenA1, w, v), u), y[0]); };
+    const Z B1 = times(rc::kSevenB3, fma(rc::kSevenB2, fma(rc::kSevenB1, e3, e1), e2));
+    const Z B2 = times(rc::kSevenB3, fms(rc::kSevenB2, fma(rc::kSevenB1, e2, e3), e1));
+    const Z B3 = times(rc::kSevenB3, fms(rc::kSevenB2, fms(rc::kSevenB1, e1, e2), e3));
+    const Z A1 = A(s3, s1, s2), A2 = A(s2, s3, s1), A3 = A(s1, s2, s3);
+    return {y[0] + (s1 + (s3 + s2)), plusI(A1, B1),  plusI(A2, B2), plusI(A3, B3),
+            minusI(A3, B3),          minusI(A2, B2), minusI(A1, B1)};
+}
+
+std::vector<Z> forwardSteps8(const Z* y)
+{
+    const float r = 0.70710677f;
+    const Z a0 = y[0] + y[4], b0 = y[0] - y[4], a2 = y[6] + y[2], b2 = y[2] - y[6];
+    const Z a1 = y[5] + y[1], b1 = y[1] - y[5], a3 = y[7] + y[3], b3 = y[7] - y[3];
+    const Z u = b3 - b1, v = b3 + b1;
+    const Z p = fms(r, v, b0), q = fma(r, v, b0), s1 = fms(r, u, b2), s2 = fma(r, u, b2);
+    const Z A = a0 + a2, B = a0 - a2, C = a3 - a1, D = a3 + a1;
+    return {A + D, minusI(q, s1), plusI(B, C),  plusI(p, s2),
+            A - D, minusI(p, s2), minusI(B, C), plusI(q, s1)};
+}
+
+std::vector<Z> forwardSteps16(const Z* y)
+{
+    const float r = 0.70710677f, tau = dsp::radix_constants::kTanEighthPi, kappa = 0.9238795f;
+    const Z A0 = y[0] + y[8], B0 = y[0] - y[8], A4 = y[12] + y[4], B4 = y[4] - y[12];
+    const Z A2 = y[10] + y[2], B2 = y[2] - y[10], A6 = y[14] + y[6], B6 = y[14] - y[6];
+    const Z A1 = y[9] + y[1], B1 = y[1] - y[9], A5 = y[13] + y[5], B5 = y[5] - y[13];
+    const Z A3 = y[11] + y[3], B3 = y[11] - y[3], A7 = y[15] + y[7], B7 = y[15] - y[7];
+    const Z P0 = A0 + A4, P1 = A0 - A4, Q0 = A6 + A2, Q1 = A6 - A2;
+    const Z R0 = A7 + A3, R1 = A7 - A3, S0 = A5 + A1, S1 = A1 - A5;
+    const Z E0 = P0 + Q0, E1 = P0 - Q0, F0 = R0 + S0, F1 = R0 - S0;
+    const Z G = R1 + S1, H = R1 - S1;
+    const Z U1 = fms(r, G, P1), U2 = fma(r, G, P1), V1 = fma(r, H, Q1), V2 = fms(r, H, Q1);
+    const Z K = B6 + B2, M = B6 - B2;
+    const Z C1 = fms(r, K, B0), C2 = fma(r, K, B0), D1 = fma(r, M, B4), D2 = fms(r, M, B4);
+    const Z e1 = fma(tau, B1, B5), e2 = fms(tau, B5, B1), f1 = fma(tau, B7, B3);
+    const Z f2 = fms(tau, B3, B7);
+    const Z g1 = f2 + e2, g2 = f2 - e2, h1 = e1 - f1, h2 = f1 + e1;
+    const Z Z1 = fma(kappa, g1, C2), Z2 = fms(kappa, g1, C2), Z3 = fma(kappa, h1, D2);
+    const Z Z4 = fms(kappa, h1, D2), Z5 = fma(kappa, h2, C1), Z6 = fms(kappa, h2, C1);
+    const Z Z7 = fma(kappa, g2, D1), Z8 = fms(kappa, g2, D1);
+    std::vector<Z> x(16);
+    x[0] = E0 + F0;
+    x[8] = E0 - F0;
+    x[4] = plusI(E1, F1);
+    x[12] = minusI(E1, F1);
+    x[2] = plusI(U2, V1);
+    x[14] = minusI(U2, V1);
+    x[6] = minusI(U1, V2);
+    x[10] = plusI(U1, V2);
+    x[1] = minusI(Z1, Z3);
+    x[15] = plusI(Z1, Z3);
+    x[7] = plusI(Z2, Z4);
+    x[9] = minusI(Z2, Z4);
+    x[3] = plusI(Z5, Z7);
+    x[13] = minusI(Z5, Z7);
+    x[5] = minusI(Z6, Z8);
+    x[11] = plusI(Z6, Z8);
+    return x;
+}
+
+TEST(ComplexRadixForms, ForwardButterfliesFollowTheirStepsBitForBit)
+{
+    FORM_LEVELS_OR_SKIP(levels);
+    for (int level : levels)
+        for (int radix : kRadices)
+            for (bool split : {false, true})
+            {
+                SCOPED_TRACE(describe({level, radix, -1, split}));
+                const Columns x = noise(radix, 11u * radix + 9u);
+                const Columns got = transform(level, radix, -1, split, x);
+                Columns want(radix, std::vector<std::complex<float>>(kLanes));
+                for (int c = 0; c < kLanes; ++c)
+                {
+                    std::vector<Z> column(radix);
+                    for (int m = 0; m < radix; ++m) column[m] = {x[m][c].real(), x[m][c].imag()};
+                    const std::vector<Z> y = radix == 7   ? forwardSteps7(column.data())
+                                             : radix == 8 ? forwardSteps8(column.data())
+                                                          : forwardSteps16(column.data());
+                    for (int k = 0; k < radix; ++k) want[k][c] = {y[k].re, y[k].im};
+                }
+                expectSameBits(got, want, "against the steps");
+            }
+}
+
 // ---- worked values ------------------------------------------------------------------------------
 
 TEST(ComplexRadixForms, SevenOnesLeaveTheNestedConstantsResidue)
