@@ -220,8 +220,9 @@ void expectSameBits(const std::vector<float>& a, const std::vector<float>& b)
 // Each level's table holds a kernel at exactly the radices and directions of the rows.
 TEST(MixedTwiddleStage, TableHoldsAKernelWhereARowSays)
 {
+    SKIP_WITHOUT_WIDE_LEVELS();
     for (int level : kWideLevels)
-        for (int r = 0; r < dsp::kWideTwiddleRadixLimit; ++r)
+        for (int r = 0; r < dsp::kWideTwiddleRadixLimit && levelRuns(level); ++r)
         {
             const RadixRow* row = nullptr;
             for (const RadixRow& candidate : kRadixRows)
