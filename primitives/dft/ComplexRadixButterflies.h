@@ -146,6 +146,7 @@ template <int kSigma, class C> DSP_FFT_INLINE void radix6PairsFirst(const C* x, 
 {
     constexpr int kFirst[3] = {0, 4, 2};
     C a[3], b[3], even[3], odd[3];
+    DSP_PRIME_UNROLL
     for (int k = 0; k < 3; ++k)
     {
         a[k] = x[kFirst[k]] + x[(kFirst[k] + 3) % 6];
@@ -153,6 +154,7 @@ template <int kSigma, class C> DSP_FFT_INLINE void radix6PairsFirst(const C* x, 
     }
     fft::primeDft<3, kSigma>(a, even);
     fft::primeDft<3, kSigma>(b, odd);
+    DSP_PRIME_UNROLL
     for (int k = 0; k < 3; ++k)
     {
         y[2 * k] = even[k];

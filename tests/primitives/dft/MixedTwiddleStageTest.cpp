@@ -221,8 +221,9 @@ void expectSameBits(const std::vector<float>& a, const std::vector<float>& b)
 // Each level's table holds a kernel at exactly the radices and directions of the rows.
 TEST(MixedTwiddleStage, TableHoldsAKernelWhereARowSays)
 {
+    SKIP_WITHOUT_WIDE_LEVELS();
     for (int level : kWideLevels)
-        for (int r = 0; r < dsp::kWideTwiddleRadixLimit; ++r)
+        for (int r = 0; r < dsp::kWideTwiddleRadixLimit && levelRuns(level); ++r)
         {
             const RadixRow* row = nullptr;
             for (const RadixRow& candidate : kRadixRows)
@@ -477,6 +478,47 @@ TEST(MixedTwiddleStage, WorkedValues)
                         << "radix " << r << " k " << k;
                 }
             }
+    }
+}
+
+// Radix 6 takes the sums a and differences b of the inputs three apart first (a0 = x0 + x3,
+// a1 = x4 + x1, a2 = x5 + x2; b0 = x0 - x3, b1 = x4 - x1, b2 = x2 - x5), then the 3-point core on
+// each, its cosine term fused onto a0 or b0 and its sine term one product by sin(pi / 3): the
+// outputs of unit twiddles rebuilt in that order, one rounding a step, have the kernel's bits.
+TEST(MixedTwiddleStage, RadixSixRunsThePairsFirst)
+{
+    SKIP_WITHOUT_WIDE_LEVELS();
+    using Cf = std::complex<float>;
+    const float s = 0.866025388f;
+    const auto core = [s](Cf x0, Cf x1, Cf x2, int sigma, Cf* y0, Cf* y1, Cf* y2)
+    {
+        const Cf u = x1 + x2, v = x1 - x2;
+        *y0 = x0 + u;
+        const Cf c{std::fma(-0.5f, u.real(), x0.real()), std::fma(-0.5f, u.imag(), x0.imag())};
+        const Cf t{s * v.real(), s * v.imag()};
+        // c + sigma i t and c - sigma i t, each part one addition.
+        *y1 = {c.real() - sigma * t.imag(), c.imag() + sigma * t.real()};
+        *y2 = {c.real() + sigma * t.imag(), c.imag() - sigma * t.real()};
+    };
+    for (int level : kWideLevels)
+    {
+        if (!levelRuns(level)) continue;
+        for (int sigma : {1, -1})
+        {
+            const std::vector<float> source = noise(12, unsigned(40 + sigma));
+            Cf x[6], y[6];
+            for (int m = 0; m < 6; ++m) x[m] = {source[2 * m], source[2 * m + 1]};
+            core(x[0] + x[3], x[4] + x[1], x[5] + x[2], sigma, &y[0], &y[2], &y[4]);
+            core(x[0] - x[3], x[4] - x[1], x[2] - x[5], sigma, &y[3], &y[5], &y[1]);
+            const std::vector<float> got =
+                run(kernelOf(level, 6, sigma), {6, sigma, 1, 1}, source, unitTwiddles(6, 1)).out;
+            for (int k = 0; k < 6; ++k)
+            {
+                EXPECT_EQ(bitsOf(got[2 * k]), bitsOf(y[k].real())) << "sigma " << sigma << " " << k;
+                EXPECT_EQ(bitsOf(got[2 * k + 1]), bitsOf(y[k].imag()))
+                    << "sigma " << sigma << " " << k;
+            }
+        }
     }
 }
 
