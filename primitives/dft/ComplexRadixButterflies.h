@@ -233,8 +233,9 @@ template <class C> DSP_FFT_INLINE C fused(float c, C u, C a)
 }
 
 // 7 points: s_k = x_k + x_(7-k), t_k = x_k - x_(7-k); the cosine part of outputs m and 7 - m is
-// x_0 - a3 (u - a2 (v - a1 w)), the sine part b3 (p + b2 (q + b1 r)), each bracket one fused
-// step from the inside out (constants and operands below).
+// x_0 - a3 (u - a2 (v - a1 w)) over the s_k, the sine part b3 (p +- b2 (q +- b1 r)) over the t_k,
+// each bracket one fused step from the inside out and the product by b3 last. The ratio constants
+// make x_0 + sum_k cos(2 pi k m / 7) s_k and sum_k sin(2 pi k m / 7) t_k of them.
 template <int kSigma, class C> DSP_FFT_INLINE void radix7Ratio(const C* x, C* y)
 {
     using namespace radix_constants;
