@@ -13,7 +13,8 @@
 //
 // Walk: positions eight a vector (radix 2: sixteen a step while sixteen remain, then eight); the
 // twiddles of a step are loaded and split once, then every block runs the step (for count 1 this
-// is the plain walk over the groups). The positions past the last whole group run once more with
+// is the plain walk over the groups). From d = 128 on, the blocks instead run one after another,
+// each a walk of its own (see kBlockByBlockFrom). The positions past the last whole group run with
 // loads and stores masked to them (masked lanes read zero; the twiddle group is read whole).
 // Where d is a multiple of 8 and both buffers are 64-byte aligned, the aligned walk has no masked
 // group. Every path runs the same operations on every value, so the aligned and general walks, in
@@ -110,6 +111,11 @@ DSP_FFT_INLINE void step(const float* src, float* dst, int64_t d, int32_t count,
                                                 lanes);
 }
 
+// From this sub-length on, several blocks run one after another, each walking its groups: the
+// rows of one group in every block lie a multiple of the block size apart, which for long blocks
+// puts them in the same few cache sets, while the twiddle table is small enough to be read again.
+constexpr int64_t kBlockByBlockFrom = 128;
+
 template <int R, int kSigma, bool kAligned>
 void walk(const float* src, float* dst, int64_t d, int32_t count, const float* twiddles)
 {
@@ -142,10 +148,16 @@ void mixedTwiddleStage(const float* src, float* dst, int32_t subLength, int32_t 
     const bool aligned =
         subLength % twiddlestage::kPositions == 0 &&
         (reinterpret_cast<uintptr_t>(src) | reinterpret_cast<uintptr_t>(dst)) % 64 == 0;
-    if (aligned)
-        twiddlestage::walk<R, kSigma, true>(src, dst, subLength, count, twiddles);
-    else
-        twiddlestage::walk<R, kSigma, false>(src, dst, subLength, count, twiddles);
+    const auto walk =
+        aligned ? twiddlestage::walk<R, kSigma, true> : twiddlestage::walk<R, kSigma, false>;
+    if (count == 1 || subLength < twiddlestage::kBlockByBlockFrom)
+    {
+        walk(src, dst, subLength, count, twiddles);
+        return;
+    }
+    const int64_t blockFloats = 2 * int64_t(R) * subLength;
+    for (int32_t b = 0; b < count; ++b)
+        walk(src + b * blockFloats, dst + b * blockFloats, subLength, 1, twiddles);
 }
 } // namespace dsp::DSP_LEVEL_NS::dft
 

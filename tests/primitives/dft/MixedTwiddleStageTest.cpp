@@ -237,7 +237,8 @@ TEST(MixedTwiddleStage, TableHoldsAKernelWhereARowSays)
 
 // ---- every kernel against the double evaluation -------------------------------------------------
 
-constexpr int kSubLengths[] = {1, 5, 7, 8, 9, 16, 17, 33};
+// 131: from 128 on, several blocks run one after another instead of sharing each group's twiddles.
+constexpr int kSubLengths[] = {1, 5, 7, 8, 9, 16, 17, 33, 131};
 constexpr int kCounts[] = {0, 1, 3};
 
 // Relative RMS error at most 1e-6 and the largest error at most 2e-6 of the largest magnitude, at
@@ -288,7 +289,7 @@ TEST(MixedTwiddleStage, AlignedAndGeneralWalksGiveTheSameBits)
 {
     SKIP_WITHOUT_WIDE_LEVELS();
     for (const KernelCase& k : kernelCases())
-        for (int d : {8, 16, 24, 64})
+        for (int d : {8, 16, 24, 64, 128})
             for (int count : {1, 2})
             {
                 SCOPED_TRACE(::testing::Message() << "level " << k.level << " radix " << k.r
@@ -302,12 +303,13 @@ TEST(MixedTwiddleStage, AlignedAndGeneralWalksGiveTheSameBits)
             }
 }
 
-// One call of three blocks gives each block the bits of a call on that block alone.
+// One call of three blocks gives each block the bits of a call on that block alone, whether the
+// blocks share each group's twiddles (short sub-lengths) or run one after another (long ones).
 TEST(MixedTwiddleStage, ThreeBlocksEqualThreeCallsOfOne)
 {
     SKIP_WITHOUT_WIDE_LEVELS();
     for (const KernelCase& k : kernelCases())
-        for (int d : {5, 9, 16, 17})
+        for (int d : {5, 9, 16, 17, 128, 131})
         {
             SCOPED_TRACE(::testing::Message() << "level " << k.level << " radix " << k.r
                                               << " sigma " << k.sigma << " d " << d);
