@@ -5,9 +5,12 @@
 // the single-stage real transforms c0 x r (the first then the twiddle stage forward, the twiddle
 // then the last stage inverse) beside FFTW's single-precision r2c and c2r of the same length, and
 // the single-stage complex transforms c x r at level 1 (the first stage of radix r, then the
-// twiddle stage of radix c), both directions, beside FFTW's complex DFT of the same length.
+// twiddle stage of radix c), both directions, beside FFTW's complex DFT of the same length, and
+// the twiddle stages of the 16-lane levels (each radix and direction, d = 64 and 256, 1 and 8
+// blocks) in ns per column beside FFTW's R-point column DFTs over the same columns, stride d.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,6 +20,7 @@
 #include "dft/ComplexButterflies.h"
 #include "dft/DftTransformRecords.h"
 #include "dft/MixedPlanner.h"
+#include "dft/MixedTwiddleKernels.h"
 #include "dft/RealButterflies.h"
 #include "support/MixedPlanReference.h"
 #include "support/RunnableLevels.h"
@@ -32,6 +36,7 @@ DSP_LEVEL_IMPORT(DspDftDirect, void(const float*, float*, int64_t, int64_t, cons
 DSP_LEVEL_IMPORT(DspDftRealForwardDirect, void(const float*, float*, int64_t, const void*, float*));
 DSP_LEVEL_IMPORT(DspDftRealButterflies, const dsp::DspDftRealButterflyKernels&());
 DSP_LEVEL_IMPORT(DspDftComplexButterflies, const dsp::DspDftComplexButterflyKernels&());
+DSP_LEVEL_IMPORT(DspDftWideTwiddleKernels, const dsp::DspDftWideTwiddleKernels&());
 
 namespace
 {
@@ -389,4 +394,121 @@ void complexStageAnchorArgs(benchmark::internal::Benchmark* b)
 
 BENCHMARK(complexStages)->Apply(complexStageArgs)->ArgNames({"c", "r", "forward"});
 BENCHMARK(fftwComplexBothWays)->Apply(complexStageAnchorArgs)->ArgNames({"n", "forward"});
+// ---- the twiddle stages of the 16-lane levels
+// ----------------------------------------------------- One stage of radix r, sub-length d and
+// `count` blocks, out of place, against FFTW's r-point DFTs of the same count d columns (stride d
+// within a block, blocks r d apart), out of place too. The counter `column` is the time per column.
+
+constexpr int kWideStageRadices[] = {2, 3, 4, 5, 6, 7, 8, 16};
+
+// The inverse kernels of 7 at level 2 and of 8 at level 3 come with the radices 9 to 15.
+bool wideKernelExists(int level, int r, bool forward)
+{
+    return forward || !((level == 2 && r == 7) || (level == 3 && r == 8));
+}
+
+void setColumnCounter(benchmark::State& state, int64_t columns)
+{
+    state.counters["column"] =
+        benchmark::Counter(double(columns), benchmark::Counter::kIsIterationInvariantRate |
+                                                benchmark::Counter::kInvert);
+}
+
+void wideTwiddleStage(benchmark::State& state)
+{
+    const int level = static_cast<int>(state.range(0));
+    const auto r = static_cast<int32_t>(state.range(1));
+    const bool forward = state.range(2) != 0;
+    const auto d = static_cast<int32_t>(state.range(3));
+    const auto count = static_cast<int32_t>(state.range(4));
+    if (skipLevel(state, level)) return;
+    const dsp::DspDftWideTwiddleKernels& k = DSP_LEVEL_COPY(DspDftWideTwiddleKernels, level)();
+    const dsp::DspDftTwiddleStage stage = forward ? k.fwd[r] : k.inv[r];
+    if (!stage)
+    {
+        state.SkipWithError("the level has no such kernel");
+        return;
+    }
+    state.SetLabel(forward ? "forward" : "inverse");
+    const int32_t n = r * d;
+    AlignedBytes circle(8 * size_t(n));
+    DSP_LEVEL_COPY(DspDftMakeTwiddles, level)(n, circle.data());
+    vtest::ReferencePlan reference{n, {r, d}};
+    reference.wide = true;
+    const std::vector<float> table =
+        reference.twiddles(0, reinterpret_cast<const float*>(circle.data()), n);
+    const size_t floats = 2 * size_t(n) * count;
+    AlignedBytes twiddles(4 * table.size()), src(4 * floats), dst(4 * floats);
+    auto* tw = reinterpret_cast<float*>(twiddles.data());
+    auto* x = reinterpret_cast<float*>(src.data());
+    auto* y = reinterpret_cast<float*>(dst.data());
+    std::copy(table.begin(), table.end(), tw);
+    const std::vector<float> signal = vbench::randomSignal(int64_t(floats));
+    std::copy(signal.begin(), signal.end(), x);
+    for (auto _ : state)
+    {
+        stage(x, y, d, count, tw);
+        benchmark::DoNotOptimize(y);
+        benchmark::ClobberMemory();
+    }
+    setColumnCounter(state, int64_t(d) * count);
+}
+
+void fftwColumns(benchmark::State& state)
+{
+    const int r = static_cast<int>(state.range(0));
+    const bool forward = state.range(1) != 0;
+    const int d = static_cast<int>(state.range(2));
+    const int count = static_cast<int>(state.range(3));
+    state.SetLabel(forward ? "forward" : "inverse");
+    const size_t values = size_t(r) * d * count;
+    fftwf_complex* in = fftwf_alloc_complex(values);
+    fftwf_complex* out = fftwf_alloc_complex(values);
+    // r points d apart; columns j of a block 1 apart, blocks r d apart.
+    const fftwf_iodim transform{r, d, d};
+    const fftwf_iodim columns[2] = {{d, 1, 1}, {count, r * d, r * d}};
+    const fftwf_plan plan =
+        count == 1 ? fftwf_plan_many_dft(1, &r, d, in, nullptr, d, 1, out, nullptr, d, 1,
+                                         forward ? FFTW_FORWARD : FFTW_BACKWARD, FFTW_MEASURE)
+                   : fftwf_plan_guru_dft(1, &transform, 2, columns, in, out,
+                                         forward ? FFTW_FORWARD : FFTW_BACKWARD, FFTW_MEASURE);
+    const std::vector<float> signal = vbench::randomSignal(2 * int64_t(values));
+    std::copy(signal.begin(), signal.end(), &in[0][0]);
+    for (auto _ : state)
+    {
+        fftwf_execute(plan);
+        benchmark::DoNotOptimize(out);
+        benchmark::ClobberMemory();
+    }
+    setColumnCounter(state, int64_t(d) * count);
+    fftwf_destroy_plan(plan);
+    fftwf_free(out);
+    fftwf_free(in);
+}
+
+constexpr int kWideStageSubLengths[] = {64, 256};
+constexpr int kWideStageCounts[] = {1, 8};
+
+void wideTwiddleStageArgs(benchmark::internal::Benchmark* b)
+{
+    for (int r : kWideStageRadices)
+        for (int forward = 1; forward >= 0; --forward)
+            for (int d : kWideStageSubLengths)
+                for (int count : kWideStageCounts)
+                    for (int level = 2; level <= 3; ++level)
+                        if (wideKernelExists(level, r, forward != 0))
+                            b->Args({level, r, forward, d, count});
+}
+void fftwColumnArgs(benchmark::internal::Benchmark* b)
+{
+    for (int r : kWideStageRadices)
+        for (int forward = 1; forward >= 0; --forward)
+            for (int d : kWideStageSubLengths)
+                for (int count : kWideStageCounts) b->Args({r, forward, d, count});
+}
+
+BENCHMARK(wideTwiddleStage)
+    ->Apply(wideTwiddleStageArgs)
+    ->ArgNames({"level", "r", "forward", "d", "count"});
+BENCHMARK(fftwColumns)->Apply(fftwColumnArgs)->ArgNames({"r", "forward", "d", "count"});
 } // namespace

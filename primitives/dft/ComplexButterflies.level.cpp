@@ -274,9 +274,7 @@ template <int R, int kSigma, Path kPath> struct StagePath
 // inverse direction.
 template <class P, int kSigma, class V> DSP_FFT_INLINE Pairs<V> turned(Pairs<V> z, V w)
 {
-    constexpr int kNegated = kSigma > 0 ? 0xAAAA : 0x5555;
-    const V tau = simd::negLanes<kNegated>(simd::dupOdd(w));
-    return fft::twiddle<P::kForm>(z, simd::dupEven(w), tau);
+    return dft::turnedPairs<P::kForm, kSigma>(z, w);
 }
 template <class P, int kSigma, class V> DSP_FFT_INLINE Cx<V> turned(Cx<V> z, Cx<V> w)
 {
