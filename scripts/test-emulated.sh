@@ -65,6 +65,9 @@ excluded=(
     # Not an emulation effect but its cost: blocks of 2 GiB take minutes and the memory of the
     # whole block under emulation. The native runs cover them at every level.
     "*GiB*"
+    # Cost again: the long mixed-radix lengths (4093 to 65521 points, their oracles included) take
+    # seconds natively and minutes emulated; the native runs cover them at every level.
+    "*MixedHeavy*"
 )
 
 log_dir="$build/emulated"
