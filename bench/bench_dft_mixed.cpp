@@ -5,7 +5,10 @@
 // the single-stage real transforms c0 x r (the first then the twiddle stage forward, the twiddle
 // then the last stage inverse) beside FFTW's single-precision r2c and c2r of the same length, and
 // the single-stage complex transforms c x r at level 1 (the first stage of radix r, then the
-// twiddle stage of radix c), both directions, beside FFTW's complex DFT of the same length.
+// twiddle stage of radix c), both directions, beside FFTW's complex DFT of the same length, and
+// whole complex transforms through the mixed-radix record (short, planned, chirp-z lengths), both
+// directions at levels 1 to 3, beside FFTW's complex DFT of the same length and direction; a level
+// that cannot build a length's record yet reports it instead of timing it.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -32,6 +35,14 @@ DSP_LEVEL_IMPORT(DspDftDirect, void(const float*, float*, int64_t, int64_t, cons
 DSP_LEVEL_IMPORT(DspDftRealForwardDirect, void(const float*, float*, int64_t, const void*, float*));
 DSP_LEVEL_IMPORT(DspDftRealButterflies, const dsp::DspDftRealButterflyKernels&());
 DSP_LEVEL_IMPORT(DspDftComplexButterflies, const dsp::DspDftComplexButterflyKernels&());
+DSP_LEVEL_IMPORT(DspDftGetSizeMixed,
+                 DspStatus(int32_t, int32_t, int32_t, int32_t*, int32_t*, int32_t*));
+DSP_LEVEL_IMPORT(DspDftInitMixed,
+                 DspStatus(int32_t, int32_t, int32_t, dsp::DspDftSpecMixed*, uint8_t*));
+DSP_LEVEL_IMPORT(DspDftForwardMixed,
+                 DspStatus(const float*, float*, const dsp::DspDftSpecMixed*, uint8_t*));
+DSP_LEVEL_IMPORT(DspDftInverseMixed,
+                 DspStatus(const float*, float*, const dsp::DspDftSpecMixed*, uint8_t*));
 
 namespace
 {
@@ -389,4 +400,59 @@ void complexStageAnchorArgs(benchmark::internal::Benchmark* b)
 
 BENCHMARK(complexStages)->Apply(complexStageArgs)->ArgNames({"c", "r", "forward"});
 BENCHMARK(fftwComplexBothWays)->Apply(complexStageAnchorArgs)->ArgNames({"n", "forward"});
+
+// ---- whole transforms through the mixed-radix record
+// ---------------------------------------------
+
+// Short 12; planned 60 to 48000; chirp-z 53, 101, 1031, 4093 and 4099 (on 16384 points).
+constexpr int32_t kTransformLengths[] = {12,    60,    100, 360, 1000, 1536, 3000,
+                                         44100, 48000, 53,  101, 1031, 4093, 4099};
+
+void mixedTransform(benchmark::State& state)
+{
+    const int level = static_cast<int>(state.range(0));
+    const int32_t n = static_cast<int32_t>(state.range(1));
+    const bool forward = state.range(2) != 0;
+    if (skipLevel(state, level)) return;
+    int32_t specBytes = 0, initBytes = 0, workBytes = 0;
+    if (DSP_LEVEL_COPY(DspDftGetSizeMixed, level)(n, 8, 0, &specBytes, &initBytes, &workBytes) !=
+        DspOk)
+    {
+        state.SkipWithError("no record of this length at this level yet");
+        return;
+    }
+    AlignedBytes spec(specBytes), init(initBytes), work(workBytes);
+    auto* record = reinterpret_cast<dsp::DspDftSpecMixed*>(spec.data());
+    if (DSP_LEVEL_COPY(DspDftInitMixed, level)(n, 8, 0, record, init.data()) != DspOk)
+    {
+        state.SkipWithError("the record's initialisation failed");
+        return;
+    }
+    state.SetLabel(std::string(vtest::codeLevelName(level)) + (forward ? " forward" : " inverse"));
+    const auto transform = forward ? DSP_LEVEL_COPY(DspDftForwardMixed, level)
+                                   : DSP_LEVEL_COPY(DspDftInverseMixed, level);
+    const std::vector<float> src = vbench::randomSignal(2 * int64_t{n});
+    std::vector<float> dst(2 * size_t(n));
+    for (auto _ : state)
+    {
+        transform(src.data(), dst.data(), record, work.data());
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+void mixedTransformArgs(benchmark::internal::Benchmark* b)
+{
+    for (const int32_t n : kTransformLengths)
+        for (int forward = 1; forward >= 0; --forward)
+            for (int level = 1; level <= 3; ++level) b->Args({level, n, forward});
+}
+void mixedTransformAnchorArgs(benchmark::internal::Benchmark* b)
+{
+    for (const int32_t n : kTransformLengths)
+        for (int forward = 1; forward >= 0; --forward) b->Args({n, forward});
+}
+
+BENCHMARK(mixedTransform)->Apply(mixedTransformArgs)->ArgNames({"level", "n", "forward"});
+BENCHMARK(fftwComplexBothWays)->Apply(mixedTransformAnchorArgs)->ArgNames({"n", "forward"});
 } // namespace
