@@ -43,6 +43,8 @@ DSP_LEVEL_IMPORT(DspDftForwardMixed,
                  DspStatus(const float*, float*, const dsp::DspDftSpecMixed*, uint8_t*));
 DSP_LEVEL_IMPORT(DspDftInverseMixed,
                  DspStatus(const float*, float*, const dsp::DspDftSpecMixed*, uint8_t*));
+DSP_LEVEL_IMPORT(DspMulComplex, DspStatus(const float*, const float*, float*, int32_t));
+DSP_LEVEL_IMPORT(DspMulComplexInPlace, DspStatus(const float*, float*, int32_t));
 
 namespace
 {
@@ -154,6 +156,60 @@ BENCHMARK(directComplex)->Apply(complexArgs)->ArgNames({"level", "n"});
 BENCHMARK(fftwComplex)->Apply(complexAnchorArgs)->ArgNames({"n"});
 BENCHMARK(directReal)->Apply(realArgs)->ArgNames({"level", "n"});
 BENCHMARK(fftwReal)->Apply(realAnchorArgs)->ArgNames({"n"});
+
+// ---- complex products ---------------------------------------------------------------------------
+// 4096 complex products, out of place and in place, at forced levels 1 to 3, beside a plain loop.
+
+constexpr int32_t kProductLength = 4096;
+
+void complexProducts(benchmark::State& state)
+{
+    const int level = static_cast<int>(state.range(0));
+    const bool inPlace = state.range(1) != 0;
+    if (skipLevel(state, level)) return;
+    state.SetLabel(std::string(vtest::codeLevelName(level)) + (inPlace ? " in place" : ""));
+    const std::vector<float> table = vbench::randomSignal(2 * kProductLength);
+    std::vector<float> data = vbench::randomSignal(2 * kProductLength), dst(data.size());
+    const auto mul = DSP_LEVEL_COPY(DspMulComplex, level);
+    const auto mulInPlace = DSP_LEVEL_COPY(DspMulComplexInPlace, level);
+    for (auto _ : state)
+    {
+        if (inPlace)
+            mulInPlace(table.data(), data.data(), kProductLength);
+        else
+            mul(table.data(), data.data(), dst.data(), kProductLength);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kProductLength);
+}
+
+// The anchor: the textbook product in a plain loop over the interleaved pairs.
+void plainComplexProducts(benchmark::State& state)
+{
+    const std::vector<float> table = vbench::randomSignal(2 * kProductLength);
+    const std::vector<float> data = vbench::randomSignal(2 * kProductLength);
+    std::vector<float> dst(data.size());
+    for (auto _ : state)
+    {
+        for (int32_t i = 0; i < 2 * kProductLength; i += 2)
+        {
+            dst[i] = table[i] * data[i] - table[i + 1] * data[i + 1];
+            dst[i + 1] = table[i] * data[i + 1] + table[i + 1] * data[i];
+        }
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kProductLength);
+}
+
+void productArgs(benchmark::internal::Benchmark* b)
+{
+    for (int inPlace = 0; inPlace <= 1; ++inPlace)
+        for (int level = 1; level <= 3; ++level) b->Args({level, inPlace});
+}
+
+BENCHMARK(complexProducts)->Apply(productArgs)->ArgNames({"level", "inPlace"});
+BENCHMARK(plainComplexProducts);
 
 // ---- plans and their tables
 // ----------------------------------------------------------------------

@@ -46,6 +46,7 @@ excluded=(
     "CodeLevels/ExtraOps.ExtremaReadNothingPastTheArray/Avx2"
     "Kernels/TrigFrame.NeverReadsPastTheEnd/*_Avx2"
     "Levels/RealKernelTables.TouchesOnlyItsFloats/Avx2"
+    "CodeLevels/ComplexProducts.ArraysEndingAtAPageAreNotPassed/Avx2"
     # The exact bits of the reciprocal estimate: division refines the processor's estimate of 1/d
     # (rcpps), and the emulator's estimate differs from the hardware's, so quotients by divisors
     # near the top of the range round differently.

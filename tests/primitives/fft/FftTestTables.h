@@ -135,8 +135,6 @@ private:
     vtest::GuardedBuffer<int32_t> bitReverse_;
     vtest::GuardedBuffer<float> twiddles_;
 };
-// The SSE4.2 level's tables, by the name its tests use.
-using Level0Tables = MediumTables;
 
 // The DFT with exponent sign sigma of n interleaved complex values, by FFTW in double precision.
 inline std::vector<std::complex<double>> fftwDouble(const std::vector<float>& in, int sigma)
