@@ -215,9 +215,10 @@ DspStatus initPowerOfTwo(DspDftSpecMixed* spec, int32_t n, int32_t flag, int32_t
 DspStatus initFromCircle(DspDftSpecMixed* spec, int32_t n, uint8_t* initBuffer)
 {
     uint8_t* const block = alignUp(reinterpret_cast<uint8_t*>(spec + 1));
+    if (!initBuffer) return DspErrNullPointer;
+    // A chirp-z length beyond the limit is refused before its table is built.
     const Path path = pathOf(n, spec);
     if (path == Path::Bluestein && n > kDspDftBluesteinLimit) return DspErrSize;
-    if (!initBuffer) return DspErrNullPointer;
     auto* circle = alignUp(initBuffer);
     uint8_t* initCursor = DSP_LEVEL_FN(DspDftMakeTwiddles)(n, circle);
     const auto* table = reinterpret_cast<const float*>(circle);
