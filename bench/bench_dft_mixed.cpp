@@ -351,27 +351,11 @@ void realStages(benchmark::State& state)
     }
 }
 
-// FFTW's c2r of n points, single precision, FFTW_MEASURE.
+// FFTW's c2r of n points, single precision, FFTW_MEASURE. c2r overwrites its input: the same
+// spectrum each time costs one copy, as FFTW's own benchmark does.
 void fftwRealInverse(benchmark::State& state)
 {
-    const int n = static_cast<int>(state.range(0));
-    fftwf_complex* in = fftwf_alloc_complex(n / 2 + 1);
-    float* out = fftwf_alloc_real(n);
-    const fftwf_plan plan = fftwf_plan_dft_c2r_1d(n, in, out, FFTW_MEASURE);
-    const std::vector<float> signal = vbench::randomSignal(2 * (n / 2 + 1));
-    std::copy(signal.begin(), signal.end(), reinterpret_cast<float*>(in));
-    for (auto _ : state)
-    {
-        // c2r overwrites its input: the same spectrum each time costs one copy, as FFTW's own
-        // benchmark does.
-        std::copy(signal.begin(), signal.end(), reinterpret_cast<float*>(in));
-        fftwf_execute(plan);
-        benchmark::DoNotOptimize(out);
-        benchmark::ClobberMemory();
-    }
-    fftwf_destroy_plan(plan);
-    fftwf_free(out);
-    fftwf_free(in);
+    vbench::runFftwRealPoints(state, static_cast<int>(state.range(0)), {true, false, true});
 }
 
 constexpr int32_t kRealStagePlans[][2] = {{7, 13}, {11, 13}, {13, 13}, {17, 19}, {3, 47}};

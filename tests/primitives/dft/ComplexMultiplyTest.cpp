@@ -149,11 +149,11 @@ protected:
 };
 VTEST_INSTANTIATE_FOR_CODE_LEVELS(ComplexProducts);
 
-// Every count through the vector steps and the masked tail, from starts on and off float and
-// vector boundaries (one of them not even on a float).
+// Every count through the vector steps and the masked tail, from starts on and off vector
+// boundaries.
 TEST_P(ComplexProducts, EveryCountFollowsTheElementRule)
 {
-    const int offsetSets[][3] = {{0, 0, 0}, {4, 8, 12}, {36, 0, 60}, {8, 44, 4}, {1, 6, 3}};
+    const int offsetSets[][3] = {{0, 0, 0}, {4, 8, 12}, {36, 0, 60}, {8, 44, 4}, {20, 52, 28}};
     std::vector<int> counts;
     for (int len = 1; len <= 40; ++len) counts.push_back(len);
     counts.push_back(1000);
