@@ -49,23 +49,39 @@ inline void runFftwComplex(benchmark::State& state, int order, int sign, bool in
     runFftwComplexPoints(state, 1 << order, sign, inPlace);
 }
 
-// Times FFTW's forward real transform of n points (any length), out of place.
-inline void runFftwRealPoints(benchmark::State& state, int n)
+// How an FFTW real row runs: forward r2c or inverse c2r; out of place, or in place on the
+// 2 (n / 2 + 1) floats of the spectrum; on its own output from call to call, or from the same input
+// every time (c2r overwrites its input: that copy is then part of the figure).
+struct FftwRealRow
 {
-    float* in = fftwf_alloc_real(n);
-    fftwf_complex* out = fftwf_alloc_complex(n / 2 + 1);
-    const fftwf_plan plan = fftwf_plan_dft_r2c_1d(n, in, out, FFTW_MEASURE);
-    const std::vector<float> signal = randomSignal(n);
-    std::copy(signal.begin(), signal.end(), in);
+    bool inverse = false;
+    bool inPlace = false;
+    bool refreshInput = false;
+};
+
+// Times FFTW's real transform of n points (any length) as row says.
+inline void runFftwRealPoints(benchmark::State& state, int n, FftwRealRow row = {})
+{
+    const int spectrumFloats = 2 * (n / 2 + 1);
+    float* real = fftwf_alloc_real(row.inPlace ? spectrumFloats : n);
+    fftwf_complex* spectrum =
+        row.inPlace ? reinterpret_cast<fftwf_complex*>(real) : fftwf_alloc_complex(n / 2 + 1);
+    const fftwf_plan plan = row.inverse ? fftwf_plan_dft_c2r_1d(n, spectrum, real, FFTW_MEASURE)
+                                        : fftwf_plan_dft_r2c_1d(n, real, spectrum, FFTW_MEASURE);
+    const std::vector<float> signal = randomSignal(spectrumFloats);
+    float* input = row.inverse ? &spectrum[0][0] : real;
+    const int inputFloats = row.inverse ? spectrumFloats : n;
+    std::copy(signal.begin(), signal.begin() + inputFloats, input);
     for (auto _ : state)
     {
+        if (row.refreshInput) std::copy(signal.begin(), signal.begin() + inputFloats, input);
         fftwf_execute(plan);
-        benchmark::DoNotOptimize(out);
+        benchmark::DoNotOptimize(row.inverse ? real : &spectrum[0][0]);
         benchmark::ClobberMemory();
     }
     fftwf_destroy_plan(plan);
-    fftwf_free(out);
-    fftwf_free(in);
+    if (!row.inPlace) fftwf_free(spectrum);
+    fftwf_free(real);
 }
 
 } // namespace vbench

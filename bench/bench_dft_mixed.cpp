@@ -1,13 +1,17 @@
-// Mixed-radix DFT building blocks, ns per call: the direct DFT of short lengths (complex 17, 19,
-// 31, 47 and real odd 17 to 49) at forced levels 1 to 3 beside FFTW's single-precision transform
-// of the same length (FFTW_MEASURE), and the plan with its tables (factoriser, size query,
-// full-circle table, plan init) beside FFTW_MEASURE planning of the same length from no wisdom, and
-// the single-stage real transforms c0 x r (the first then the twiddle stage forward, the twiddle
-// then the last stage inverse) beside FFTW's single-precision r2c and c2r of the same length, and
-// the single-stage complex transforms c x r at level 1 (the first stage of radix r, then the
-// twiddle stage of radix c), both directions, beside FFTW's complex DFT of the same length, and
-// the twiddle stages of the 16-lane levels (each radix and direction, d = 64 and 256, 1 and 8
-// blocks) in ns per column beside FFTW's R-point column DFTs over the same columns, stride d.
+// Mixed-radix DFT building blocks, each beside FFTW single precision (FFTW_MEASURE) in the same run:
+// - the direct DFT of short lengths (complex 17, 19, 31, 47 and real odd 17 to 49) at forced levels
+//   1 to 3, ns per call, beside FFTW's transform of the same length;
+// - the plan with its tables (factoriser, size query, full-circle table, plan init) beside
+//   FFTW_MEASURE planning of the same length from no wisdom;
+// - the single-stage real transforms c0 x r (the first then the twiddle stage forward, the twiddle
+//   then the last stage inverse) beside FFTW's r2c and c2r of the same length;
+// - the single-stage complex transforms c x r at level 1 (the first stage of radix r, then the
+//   twiddle stage of radix c), both directions, beside FFTW's complex DFT of the same length;
+// - the twiddle stages of the 16-lane levels (each radix and direction, d = 64 and 256, 1 and 8
+//   blocks) in ns per column beside FFTW's r-point column DFTs over the same columns, stride d;
+// - whole complex transforms through the mixed-radix record (short, planned, chirp-z lengths), both
+//   directions at levels 1 to 3, beside FFTW's complex DFT of the same length and direction; a
+//   level that cannot build a length's record yet reports it instead of timing it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -37,6 +41,16 @@ DSP_LEVEL_IMPORT(DspDftRealForwardDirect, void(const float*, float*, int64_t, co
 DSP_LEVEL_IMPORT(DspDftRealButterflies, const dsp::DspDftRealButterflyKernels&());
 DSP_LEVEL_IMPORT(DspDftComplexButterflies, const dsp::DspDftComplexButterflyKernels&());
 DSP_LEVEL_IMPORT(DspDftWideTwiddleKernels, const dsp::DspDftWideTwiddleKernels&());
+DSP_LEVEL_IMPORT(DspDftGetSizeMixed,
+                 DspStatus(int32_t, int32_t, int32_t, int32_t*, int32_t*, int32_t*));
+DSP_LEVEL_IMPORT(DspDftInitMixed,
+                 DspStatus(int32_t, int32_t, int32_t, dsp::DspDftSpecMixed*, uint8_t*));
+DSP_LEVEL_IMPORT(DspDftForwardMixed,
+                 DspStatus(const float*, float*, const dsp::DspDftSpecMixed*, uint8_t*));
+DSP_LEVEL_IMPORT(DspDftInverseMixed,
+                 DspStatus(const float*, float*, const dsp::DspDftSpecMixed*, uint8_t*));
+DSP_LEVEL_IMPORT(DspMulComplex, DspStatus(const float*, const float*, float*, int32_t));
+DSP_LEVEL_IMPORT(DspMulComplexInPlace, DspStatus(const float*, float*, int32_t));
 
 namespace
 {
@@ -148,6 +162,60 @@ BENCHMARK(directComplex)->Apply(complexArgs)->ArgNames({"level", "n"});
 BENCHMARK(fftwComplex)->Apply(complexAnchorArgs)->ArgNames({"n"});
 BENCHMARK(directReal)->Apply(realArgs)->ArgNames({"level", "n"});
 BENCHMARK(fftwReal)->Apply(realAnchorArgs)->ArgNames({"n"});
+
+// ---- complex products ---------------------------------------------------------------------------
+// 4096 complex products, out of place and in place, at forced levels 1 to 3, beside a plain loop.
+
+constexpr int32_t kProductLength = 4096;
+
+void complexProducts(benchmark::State& state)
+{
+    const int level = static_cast<int>(state.range(0));
+    const bool inPlace = state.range(1) != 0;
+    if (skipLevel(state, level)) return;
+    state.SetLabel(std::string(vtest::codeLevelName(level)) + (inPlace ? " in place" : ""));
+    const std::vector<float> table = vbench::randomSignal(2 * kProductLength);
+    std::vector<float> data = vbench::randomSignal(2 * kProductLength), dst(data.size());
+    const auto mul = DSP_LEVEL_COPY(DspMulComplex, level);
+    const auto mulInPlace = DSP_LEVEL_COPY(DspMulComplexInPlace, level);
+    for (auto _ : state)
+    {
+        if (inPlace)
+            mulInPlace(table.data(), data.data(), kProductLength);
+        else
+            mul(table.data(), data.data(), dst.data(), kProductLength);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kProductLength);
+}
+
+// The anchor: the textbook product in a plain loop over the interleaved pairs.
+void plainComplexProducts(benchmark::State& state)
+{
+    const std::vector<float> table = vbench::randomSignal(2 * kProductLength);
+    const std::vector<float> data = vbench::randomSignal(2 * kProductLength);
+    std::vector<float> dst(data.size());
+    for (auto _ : state)
+    {
+        for (int32_t i = 0; i < 2 * kProductLength; i += 2)
+        {
+            dst[i] = table[i] * data[i] - table[i + 1] * data[i + 1];
+            dst[i + 1] = table[i] * data[i + 1] + table[i + 1] * data[i];
+        }
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kProductLength);
+}
+
+void productArgs(benchmark::internal::Benchmark* b)
+{
+    for (int inPlace = 0; inPlace <= 1; ++inPlace)
+        for (int level = 1; level <= 3; ++level) b->Args({level, inPlace});
+}
+
+BENCHMARK(complexProducts)->Apply(productArgs)->ArgNames({"level", "inPlace"});
+BENCHMARK(plainComplexProducts);
 
 // ---- plans and their tables
 // ----------------------------------------------------------------------
@@ -289,27 +357,11 @@ void realStages(benchmark::State& state)
     }
 }
 
-// FFTW's c2r of n points, single precision, FFTW_MEASURE.
+// FFTW's c2r of n points, single precision, FFTW_MEASURE. c2r overwrites its input: the same
+// spectrum each time costs one copy, as FFTW's own benchmark does.
 void fftwRealInverse(benchmark::State& state)
 {
-    const int n = static_cast<int>(state.range(0));
-    fftwf_complex* in = fftwf_alloc_complex(n / 2 + 1);
-    float* out = fftwf_alloc_real(n);
-    const fftwf_plan plan = fftwf_plan_dft_c2r_1d(n, in, out, FFTW_MEASURE);
-    const std::vector<float> signal = vbench::randomSignal(2 * (n / 2 + 1));
-    std::copy(signal.begin(), signal.end(), reinterpret_cast<float*>(in));
-    for (auto _ : state)
-    {
-        // c2r overwrites its input: the same spectrum each time costs one copy, as FFTW's own
-        // benchmark does.
-        std::copy(signal.begin(), signal.end(), reinterpret_cast<float*>(in));
-        fftwf_execute(plan);
-        benchmark::DoNotOptimize(out);
-        benchmark::ClobberMemory();
-    }
-    fftwf_destroy_plan(plan);
-    fftwf_free(out);
-    fftwf_free(in);
+    vbench::runFftwRealPoints(state, static_cast<int>(state.range(0)), {true, false, true});
 }
 
 constexpr int32_t kRealStagePlans[][2] = {{7, 13}, {11, 13}, {13, 13}, {17, 19}, {3, 47}};
@@ -511,4 +563,60 @@ BENCHMARK(wideTwiddleStage)
     ->Apply(wideTwiddleStageArgs)
     ->ArgNames({"level", "r", "forward", "d", "count"});
 BENCHMARK(fftwColumns)->Apply(fftwColumnArgs)->ArgNames({"r", "forward", "d", "count"});
+
+
+// ---- whole transforms through the mixed-radix record
+// ---------------------------------------------
+
+// Short 12; planned 60 to 48000; chirp-z 53, 101, 1031, 4093 and 4099 (on 16384 points).
+constexpr int32_t kTransformLengths[] = {12,    60,    100, 360, 1000, 1536, 3000,
+                                         44100, 48000, 53,  101, 1031, 4093, 4099};
+
+void mixedTransform(benchmark::State& state)
+{
+    const int level = static_cast<int>(state.range(0));
+    const int32_t n = static_cast<int32_t>(state.range(1));
+    const bool forward = state.range(2) != 0;
+    if (skipLevel(state, level)) return;
+    int32_t specBytes = 0, initBytes = 0, workBytes = 0;
+    if (DSP_LEVEL_COPY(DspDftGetSizeMixed, level)(n, 8, 0, &specBytes, &initBytes, &workBytes) !=
+        DspOk)
+    {
+        state.SkipWithError("no record of this length at this level yet");
+        return;
+    }
+    AlignedBytes spec(specBytes), init(initBytes), work(workBytes);
+    auto* record = reinterpret_cast<dsp::DspDftSpecMixed*>(spec.data());
+    if (DSP_LEVEL_COPY(DspDftInitMixed, level)(n, 8, 0, record, init.data()) != DspOk)
+    {
+        state.SkipWithError("the record's initialisation failed");
+        return;
+    }
+    state.SetLabel(std::string(vtest::codeLevelName(level)) + (forward ? " forward" : " inverse"));
+    const auto transform = forward ? DSP_LEVEL_COPY(DspDftForwardMixed, level)
+                                   : DSP_LEVEL_COPY(DspDftInverseMixed, level);
+    const std::vector<float> src = vbench::randomSignal(2 * int64_t{n});
+    std::vector<float> dst(2 * size_t(n));
+    for (auto _ : state)
+    {
+        transform(src.data(), dst.data(), record, work.data());
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+void mixedTransformArgs(benchmark::internal::Benchmark* b)
+{
+    for (const int32_t n : kTransformLengths)
+        for (int forward = 1; forward >= 0; --forward)
+            for (int level = 1; level <= 3; ++level) b->Args({level, n, forward});
+}
+void mixedTransformAnchorArgs(benchmark::internal::Benchmark* b)
+{
+    for (const int32_t n : kTransformLengths)
+        for (int forward = 1; forward >= 0; --forward) b->Args({n, forward});
+}
+
+BENCHMARK(mixedTransform)->Apply(mixedTransformArgs)->ArgNames({"level", "n", "forward"});
+BENCHMARK(fftwComplexBothWays)->Apply(mixedTransformAnchorArgs)->ArgNames({"n", "forward"});
 } // namespace

@@ -13,7 +13,6 @@
 // JUCE's fallback FFT, and the bit reversal that starts our complex transform runs alone, so that
 // its share of the whole shows.
 #include <benchmark/benchmark.h>
-#include <juce_dsp/juce_dsp.h>
 
 #include <algorithm>
 #include <array>
@@ -23,11 +22,11 @@
 #include <vector>
 
 #include "BenchFftw.h"
+#include "BenchJuceFft.h"
 #include "dft/DftTestSeams.h"
 #include "dsp/Dsp.h"
 #include "fft/FftBitReverse.h"
 #include "fft/FftRecordLevel0.h"
-#include "fftengine/FrameworkFftEngine.h"
 #include "support/RunnableLevels.h"
 
 namespace
@@ -111,30 +110,12 @@ void ours(benchmark::State& state, Transform transform)
 void fftw(benchmark::State& state, Transform transform)
 {
     const int order = static_cast<int>(state.range(0));
-    const int n = 1 << order;
     if (isComplex(transform))
-    {
         vbench::runFftwComplex(state, order,
                                transform == kComplexForward ? FFTW_FORWARD : FFTW_BACKWARD);
-        state.SetItemsProcessed(state.iterations() * n);
-        return;
-    }
-    // Real transforms in place on N + 2 floats, the layout of ours.
-    float* data = fftwf_alloc_real(n + 2);
-    auto* spectrum = reinterpret_cast<fftwf_complex*>(data);
-    const fftwf_plan plan = transform == kRealForward
-                                ? fftwf_plan_dft_r2c_1d(n, data, spectrum, FFTW_MEASURE)
-                                : fftwf_plan_dft_c2r_1d(n, spectrum, data, FFTW_MEASURE);
-    const std::vector<float> signal = vbench::randomSignal(n + 2);
-    std::copy(signal.begin(), signal.end(), data);
-    for (auto _ : state)
-    {
-        fftwf_execute(plan);
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * n);
-    fftwf_destroy_plan(plan);
-    fftwf_free(data);
+    else // in place on N + 2 floats, the layout of ours
+        vbench::runFftwRealPoints(state, 1 << order, {transform == kRealInverse, true});
+    state.SetItemsProcessed(state.iterations() * (int64_t{1} << order));
 }
 
 // ---- level 1: complex orders 7 to 11 through the small power-of-two codelet path ----------------
@@ -212,51 +193,16 @@ void levelOneDescriptor(benchmark::State& state, LevelOnePath path, bool forward
     state.SetItemsProcessed(state.iterations() * n);
 }
 
-void juceFallbackComplex(benchmark::State& state, bool forward)
-{
-    const int order = static_cast<int>(state.range(0)), n = 1 << order;
-    const fftengine::ScopedFallback fallback; // JUCE's own engine, not ours
-    juce::dsp::FFT fft(order);
-    std::vector<juce::dsp::Complex<float>> in(static_cast<std::size_t>(n)),
-        out(static_cast<std::size_t>(n));
-    const std::vector<float> signal = vbench::randomSignal(2 * n);
-    for (int i = 0; i < n; ++i)
-        in[static_cast<std::size_t>(i)] = {signal[2 * i], signal[2 * i + 1]};
-    for (auto _ : state)
-    {
-        fft.perform(in.data(), out.data(), !forward);
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * n);
-}
-
-// JUCE's own FFT (its fallback engine) on the same signal: complex out of place, real in
-// place on the 2N floats it asks for.
+// JUCE's own FFT (its fallback engine) on the same signal: complex out of place; real in place
+// on the 2N floats it asks for, each call on the last one's output, all frequencies.
 void juceFallback(benchmark::State& state, Transform transform)
 {
     const int order = static_cast<int>(state.range(0));
-    const std::size_t n = std::size_t{1} << order;
-    const auto fft = [](int o)
-    {
-        const fftengine::ScopedFallback fallback;
-        return std::make_unique<juce::dsp::FFT>(o);
-    }(order);
-    const std::vector<float> signal = vbench::randomSignal(static_cast<int64_t>(2 * n));
-    std::vector<float> data(signal);
-    std::vector<juce::dsp::Complex<float>> out(n);
-    const auto* in = reinterpret_cast<const juce::dsp::Complex<float>*>(signal.data());
-    for (auto _ : state)
-    {
-        if (transform == kComplexForward)
-            fft->perform(in, out.data(), false);
-        else
-            fft->performRealOnlyForwardTransform(data.data());
-        benchmark::DoNotOptimize(out.data());
-        benchmark::DoNotOptimize(data.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n));
+    if (isComplex(transform))
+        vbench::runJuceFallbackComplex(state, order, transform == kComplexInverse);
+    else
+        vbench::runJuceFallbackReal(state, order, {transform == kRealInverse, 0, false});
+    state.SetItemsProcessed(state.iterations() * (int64_t{1} << order));
 }
 
 // The bit reversal alone, out of place as the complex forward transform above starts, with
@@ -313,8 +259,8 @@ const bool kLevelOneRegistered = []
                 ->Arg(order);
             benchmark::RegisterBenchmark(("Level1/Fftw/" + kind).c_str(), fftwComplex, forward)
                 ->Arg(order);
-            benchmark::RegisterBenchmark(("Level1/JuceFallback/" + kind).c_str(),
-                                         juceFallbackComplex, forward)
+            benchmark::RegisterBenchmark(("Level1/JuceFallback/" + kind).c_str(), juceFallback,
+                                         forward ? kComplexForward : kComplexInverse)
                 ->Arg(order);
         }
     }
@@ -348,7 +294,7 @@ const bool kRegistered = []
                 ->Arg(order);
             if (isComplex(t.transform))
                 benchmark::RegisterBenchmark((std::string("JuceFallback/") + t.name).c_str(),
-                                             juceFallbackComplex, t.transform == kComplexForward)
+                                             juceFallback, t.transform)
                     ->Arg(order);
         }
     // The large orders (level 0's; the upper levels have no large-order records yet): ours, FFTW

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "BenchFftw.h"
+#include "BenchJuceFft.h"
 #include "fftengine/FrameworkFftEngine.h"
 #include "support/RunnableLevels.h"
 
@@ -30,9 +31,8 @@ constexpr const char* kTransformNames[] = {"ComplexForward", "ComplexInverse", "
 // An FFT on our engine or, with onFallback, on JUCE's.
 std::unique_ptr<juce::dsp::FFT> makeFft(int order, bool onFallback)
 {
-    if (!onFallback) return std::make_unique<juce::dsp::FFT>(order);
-    const fftengine::ScopedFallback fallback;
-    return std::make_unique<juce::dsp::FFT>(order);
+    return onFallback ? vbench::makeJuceFallbackFft(order)
+                      : std::make_unique<juce::dsp::FFT>(order);
 }
 
 void fftTransform(benchmark::State& state, int order, Transform transform, bool onFallback)

@@ -6,16 +6,15 @@
 // Figures are ns per transform.
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
-#include <juce_dsp/juce_dsp.h>
 
 #include <algorithm>
 #include <complex>
 #include <vector>
 
 #include "BenchFftw.h"
+#include "BenchJuceFft.h"
 #include "fft/FftKernelTables.h"
 #include "fft/FftRealKernelTables.h"
-#include "fftengine/FrameworkFftEngine.h"
 #include "primitives/fft/FftKernelCases.h"
 #include "support/RunnableLevels.h"
 
@@ -56,19 +55,7 @@ void fftw(benchmark::State& state)
 
 void juceFft(benchmark::State& state)
 {
-    const int order = static_cast<int>(state.range(0)), n = 1 << order;
-    // JUCE's own engine, not ours, which would otherwise take the order.
-    const fftengine::ScopedFallback fallback;
-    juce::dsp::FFT fft(order);
-    std::vector<juce::dsp::Complex<float>> in(n), out(n);
-    const std::vector<float> signal = vbench::randomSignal(2 * n);
-    for (int i = 0; i < n; ++i) in[i] = {signal[2 * i], signal[2 * i + 1]};
-    for (auto _ : state)
-    {
-        fft.perform(in.data(), out.data(), false);
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
+    vbench::runJuceFallbackComplex(state, static_cast<int>(state.range(0)), false);
 }
 
 // The forward unscaled real kernel of n floats at level 1, 2 or 3 (n up to 16, or 32).
@@ -104,22 +91,13 @@ void fftwReal(benchmark::State& state)
     vbench::runFftwRealPoints(state, static_cast<int>(state.range(0)));
 }
 
+// Powers of two only: n floats from the signal before each call, the non-negative frequencies.
 void juceRealFft(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
     int order = 0;
     while ((1 << order) < n) ++order;
-    const fftengine::ScopedFallback fallback;
-    juce::dsp::FFT fft(order);
-    std::vector<float> data(2 * n);
-    const std::vector<float> signal = vbench::randomSignal(n);
-    for (auto _ : state)
-    {
-        std::copy(signal.begin(), signal.end(), data.begin());
-        fft.performRealOnlyForwardTransform(data.data(), true);
-        benchmark::DoNotOptimize(data.data());
-        benchmark::ClobberMemory();
-    }
+    vbench::runJuceFallbackReal(state, order, {false, n, true});
 }
 
 void registerReal()

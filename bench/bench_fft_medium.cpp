@@ -21,16 +21,14 @@
 #include <string>
 #include <vector>
 
-#include <juce_dsp/juce_dsp.h>
-
 #include "BenchFftw.h"
+#include "BenchJuceFft.h"
 #include "fft/FftBlockKernelNarrow.h"
 #include "fft/FftInCacheTransform.h"
 #include "fft/FftMedium.h"
 #include "fft/FftMediumNarrow.h"
 #include "fft/FftMediumSplit16.h"
 #include "fft/FftTables.h"
-#include "fftengine/FrameworkFftEngine.h"
 #include "support/RunnableLevels.h"
 
 namespace
@@ -168,23 +166,7 @@ void inCache(benchmark::State& state)
 // JUCE's own fallback FFT, out of place.
 void juceFallback(benchmark::State& state)
 {
-    const int order = static_cast<int>(state.range(0));
-    const bool inverse = state.range(1) != 0;
-    std::unique_ptr<juce::dsp::FFT> fft;
-    {
-        const fftengine::ScopedFallback fallback;
-        fft = std::make_unique<juce::dsp::FFT>(order);
-    }
-    const std::size_t n = std::size_t{1} << order;
-    const std::vector<float> signal = vbench::randomSignal(static_cast<int64_t>(2 * n));
-    std::vector<juce::dsp::Complex<float>> out(n);
-    const auto* in = reinterpret_cast<const juce::dsp::Complex<float>*>(signal.data());
-    for (auto _ : state)
-    {
-        fft->perform(in, out.data(), inverse);
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
+    vbench::runJuceFallbackComplex(state, static_cast<int>(state.range(0)), state.range(1) != 0);
 }
 
 void registerAll()

@@ -14,12 +14,10 @@
 #include <string>
 #include <vector>
 
-#include <juce_dsp/juce_dsp.h>
-
 #include "BenchFftw.h"
+#include "BenchJuceFft.h"
 #include "dsp/Dsp.h"
 #include "fft/FftTables.h"
-#include "fftengine/FrameworkFftEngine.h"
 #include "primitives/fft/FftRealSplitCopies.h"
 #include "support/RunnableLevels.h"
 
@@ -77,46 +75,16 @@ void pass(benchmark::State& state, const RealSplitCopy& copy, int order, bool me
 // FFTW's whole real transform of 2^order points, r2c (merge 0) or c2r (merge 1), out of place.
 void fftwReal(benchmark::State& state, int order, bool inverse)
 {
-    const int n = 1 << order;
-    float* real = fftwf_alloc_real(n);
-    fftwf_complex* spectrum = fftwf_alloc_complex(n / 2 + 1);
-    const fftwf_plan plan = inverse ? fftwf_plan_dft_c2r_1d(n, spectrum, real, FFTW_MEASURE)
-                                    : fftwf_plan_dft_r2c_1d(n, real, spectrum, FFTW_MEASURE);
-    const std::vector<float> signal = vbench::randomSignal(n + 2);
-    std::copy(signal.begin(), signal.begin() + n, real);
-    std::copy(signal.begin(), signal.end(), &spectrum[0][0]);
-    for (auto _ : state)
-    {
-        fftwf_execute(plan);
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * n);
-    fftwf_destroy_plan(plan);
-    fftwf_free(spectrum);
-    fftwf_free(real);
+    vbench::runFftwRealPoints(state, 1 << order, {inverse});
+    state.SetItemsProcessed(state.iterations() * (int64_t{1} << order));
 }
 
 // JUCE's fallback real transform of 2^order points, in place on 2N floats, from the same signal
 // every time (the copy back is part of the figure: N floats, small beside the transform).
 void juceFallbackReal(benchmark::State& state, int order, bool inverse)
 {
-    std::unique_ptr<juce::dsp::FFT> fft;
-    {
-        const fftengine::ScopedFallback fallback;
-        fft = std::make_unique<juce::dsp::FFT>(order);
-    }
     const int64_t n = int64_t{1} << order;
-    std::vector<float> data = vbench::randomSignal(2 * n);
-    const std::vector<float> signal = data;
-    for (auto _ : state)
-    {
-        std::copy(signal.begin(), signal.begin() + n, data.begin());
-        if (inverse)
-            fft->performRealOnlyInverseTransform(data.data());
-        else
-            fft->performRealOnlyForwardTransform(data.data(), true);
-        benchmark::ClobberMemory();
-    }
+    vbench::runJuceFallbackReal(state, order, {inverse, n, true});
     state.SetItemsProcessed(state.iterations() * n);
 }
 

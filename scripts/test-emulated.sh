@@ -49,6 +49,7 @@ excluded=(
     "CodeLevels/ExtraOps.ExtremaReadNothingPastTheArray/Avx2"
     "Kernels/TrigFrame.NeverReadsPastTheEnd/*_Avx2"
     "Levels/RealKernelTables.TouchesOnlyItsFloats/Avx2"
+    "CodeLevels/ComplexProducts.ArraysEndingAtAPageAreNotPassed/Avx2"
     # The exact bits of the reciprocal estimate: division refines the processor's estimate of 1/d
     # (rcpps), and the emulator's estimate differs from the hardware's, so quotients by divisors
     # near the top of the range round differently.
@@ -68,6 +69,9 @@ excluded=(
     # Not an emulation effect but its cost: blocks of 2 GiB take minutes and the memory of the
     # whole block under emulation. The native runs cover them at every level.
     "*GiB*"
+    # Cost again: the long mixed-radix lengths (4093 to 65521 points, their oracles included) take
+    # seconds natively and minutes emulated; the native runs cover them at every level.
+    "*MixedHeavy*"
 )
 
 log_dir="$build/emulated"

@@ -10,9 +10,14 @@
 //
 // Any byte alignment; a count n of 0 writes nothing. Copies: src and dst do not overlap. Inner
 // routines: they check nothing and report nothing.
+//
+// DspConjCopy is the checked conjugating copy of n complex floats over DspXorMaskCopy64: -8 for a
+// null pointer before -6 for n <= 0, nothing read or written then; else 0.
 #pragma once
 
 #include <cstdint>
+
+#include "dsp/DspStatus.h"
 
 namespace dsp
 {
@@ -20,7 +25,8 @@ namespace dsp
     void DspXorMaskCopy64_##suffix(const void* src, void* dst, uint32_t n);                        \
     void DspXorMaskInPlace64_##suffix(void* data, uint32_t n);                                     \
     void DspConjComplexInt16InPlace_##suffix(void* data, uint32_t n);                              \
-    void DspConjComplexInt16Copy_##suffix(const void* src, void* dst, uint32_t n);
+    void DspConjComplexInt16Copy_##suffix(const void* src, void* dst, uint32_t n);                 \
+    DspStatus DspConjCopy_##suffix(const float* src, float* dst, int32_t n);
 
 namespace avx2
 {

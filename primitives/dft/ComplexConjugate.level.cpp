@@ -15,6 +15,14 @@ void DSP_LEVEL_FN(DspXorMaskCopy64)(const void* src, void* dst, uint32_t n)
     simd::endWideCode();
 }
 
+DspStatus DSP_LEVEL_FN(DspConjCopy)(const float* src, float* dst, int32_t n)
+{
+    if (!src || !dst) return DspErrNullPointer;
+    if (n <= 0) return DspErrSize;
+    DSP_LEVEL_FN(DspXorMaskCopy64)(src, dst, static_cast<uint32_t>(n));
+    return DspOk;
+}
+
 void DSP_LEVEL_FN(DspXorMaskInPlace64)(void* data, uint32_t n)
 {
     conjugate::conjugate<conjugate::FloatElement>(data, data, n);
@@ -35,6 +43,7 @@ void DSP_LEVEL_FN(DspConjComplexInt16Copy)(const void* src, void* dst, uint32_t 
 } // namespace dsp::DSP_LEVEL_NS
 
 DSP_LEVEL_EXPORT_MAP(DspXorMaskCopy64, N, 1, 2, 3);
+DSP_LEVEL_EXPORT_MAP(DspConjCopy, N, 1, 2, 3);
 DSP_LEVEL_EXPORT_MAP(DspXorMaskInPlace64, N, 1, 2, 3);
 DSP_LEVEL_EXPORT_MAP(DspConjComplexInt16InPlace, N, 1, 2, 3);
 DSP_LEVEL_EXPORT_MAP(DspConjComplexInt16Copy, N, 1, 2, 3);

@@ -12,6 +12,7 @@
 #include "core/ZeroBytes.h"
 #include "dft/DftDescriptor.h"
 #include "dft/DftInnerPow2.h"
+#include "dft/DftMixedComplex.h"
 #include "dft/DftSmallPow2.h"
 
 #if DSP_LEVEL == 2
@@ -27,8 +28,7 @@ namespace dsp::DSP_LEVEL_NS
 {
 namespace
 {
-// ---- mixed-radix inner routines not built yet
-// --------------------------------------------------------------
+// ---- real mixed-radix inner routines not built yet ---------------------------------------------
 
 DspStatus mixedPending(int32_t, int32_t, int32_t, int32_t*, int32_t*, int32_t*)
 {
@@ -61,10 +61,10 @@ constexpr DspDftInnerEntries kInnerEntries{DSP_LEVEL_FN(DspFftGetSizeInner),
                                            DSP_LEVEL_FN(DspFftGetSizeRealInner),
                                            DSP_LEVEL_FN(DspFftInitRealInner),
                                            kRealPow2,
-                                           mixedPending,
-                                           initMixedPending,
-                                           computePending<DspDftSpecMixed>,
-                                           computePending<DspDftSpecMixed>,
+                                           DSP_LEVEL_FN(DspDftGetSizeMixed),
+                                           DSP_LEVEL_FN(DspDftInitMixed),
+                                           DSP_LEVEL_FN(DspDftForwardMixed),
+                                           DSP_LEVEL_FN(DspDftInverseMixed),
                                            mixedPending,
                                            initMixedPending,
                                            kRealMixedPending};
@@ -101,14 +101,22 @@ const DspDftDimension* dimsOf(const DspDftDescriptor* d)
     return static_cast<const DspDftDimension*>(d->dims.items);
 }
 
-// The transform a committer reads: the low 32 bits of dimension 0, the order that covers it and
-// whether it is a power of two (0 counts as one).
+// The transform a committer reads: dimension 0 (from 1 to 2^31 - 1, see servedLength), the order
+// that covers it and whether it is a power of two.
 struct Length
 {
     int32_t n;
     int32_t order;
     bool pow2;
 };
+
+// A committer refuses, before it counts or writes anything, a length its inner records cannot
+// hold: 0, negative, or beyond 32 bits (which would otherwise run another transform's length).
+bool servedLength(const DspDftDescriptor* d)
+{
+    const int64_t n = dimsOf(d)[0].length;
+    return n >= 1 && n <= 2147483647;
+}
 
 Length lengthOf(const DspDftDescriptor* d)
 {
@@ -561,6 +569,7 @@ int32_t DSP_LEVEL_FN(DspDftReleaseReal)(const DspDftCandidate* self, DspDftDescr
 // through the mixed-radix one. Never declines; hint 0 whatever the descriptor holds.
 int32_t DSP_LEVEL_FN(DspDftCommitComplex)(const DspDftCandidate*, DspDftDescriptor* d)
 {
+    if (!servedLength(d)) return kDftFailed;
     const Request q = requestOf(d);
     const Length& len = q.len;
     const DspDftInnerEntries& inner = *innerEntries;
@@ -602,6 +611,7 @@ int32_t DSP_LEVEL_FN(DspDftCommitComplex)(const DspDftCandidate*, DspDftDescript
 // real mixed-radix one. Never declines.
 int32_t DSP_LEVEL_FN(DspDftCommitReal)(const DspDftCandidate*, DspDftDescriptor* d)
 {
+    if (!servedLength(d)) return kDftFailed;
     const Request q = requestOf(d);
     const Length& len = q.len;
     const DspDftInnerEntries& inner = *innerEntries;

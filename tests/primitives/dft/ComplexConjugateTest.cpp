@@ -1,7 +1,8 @@
 // The conjugation kernels of every level that has them, against the element rule written out
 // value by value: complex floats (the sign of the imaginary part flipped, NaN payloads and zeros
 // included) and 16-bit complex values (the imaginary part negated with saturation), in place and
-// as a copy, for every count up to 17 from every byte offset of a 16-byte line.
+// as a copy, for every count up to 17 from every byte offset of a 16-byte line; the checked copy
+// of complex floats, its statuses and the bytes it leaves alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "dsp/DspStatus.h"
 #include "support/CodeLevels.h"
 #include "support/GuardedBuffer.h"
 
@@ -17,6 +19,7 @@ DSP_LEVEL_IMPORT(DspXorMaskCopy64, void(const void* src, void* dst, uint32_t n))
 DSP_LEVEL_IMPORT(DspXorMaskInPlace64, void(void* data, uint32_t n));
 DSP_LEVEL_IMPORT(DspConjComplexInt16InPlace, void(void* data, uint32_t n));
 DSP_LEVEL_IMPORT(DspConjComplexInt16Copy, void(const void* src, void* dst, uint32_t n));
+DSP_LEVEL_IMPORT(DspConjCopy, DspStatus(const float* src, float* dst, int32_t n));
 
 namespace
 {
@@ -194,5 +197,42 @@ TEST_P(ComplexConjugate, ComplexFloatCopyEqualsInPlace)
         EXPECT_EQ(0, std::memcmp(inPlace.data(), copied.data(), kBytes)) << offset;
         EXPECT_TRUE(inPlace.guardsIntact() && copied.guardsIntact()) << offset;
     }
+}
+
+// The checked copy flips exactly the sign bit of every imaginary part, through each of the walk's
+// paths: destinations from 0 to 12 bytes past a 16-byte boundary, counts that end in every
+// remainder of the 64-byte steps.
+TEST_P(ComplexConjugate, CheckedCopyFlipsOnlyTheImaginarySigns)
+{
+    const auto conjCopy = DSP_LEVEL_COPY(DspConjCopy, level());
+    for (int32_t n : {1, 2, 3, 7, 8, 9, 15, 16, 17, 100})
+        for (int dstOffset = 0; dstOffset <= 12; ++dstOffset)
+        {
+            const auto input = randomElements(kComplexFloat, n, 31 * n + dstOffset);
+            GuardedBuffer<uint8_t> src(input.size(), 4 * (n % 4)), dst(input.size(), dstOffset);
+            std::copy(input.begin(), input.end(), src.data());
+            EXPECT_EQ(conjCopy(reinterpret_cast<const float*>(src.data()),
+                               reinterpret_cast<float*>(dst.data()), n),
+                      DspOk);
+            const std::vector<uint8_t> got(dst.data(), dst.data() + input.size());
+            EXPECT_EQ(got, byRule(kComplexFloat, input)) << "n " << n << " to " << dstOffset;
+            EXPECT_TRUE(dst.guardsIntact() && src.guardsIntact()) << "n " << n;
+        }
+}
+
+// A null pointer gives -8 before a count below 1 gives -6; the destination keeps its bytes.
+TEST_P(ComplexConjugate, CheckedCopyRefusesBadArgumentsWritingNothing)
+{
+    const auto conjCopy = DSP_LEVEL_COPY(DspConjCopy, level());
+    const float src[4] = {1.0f, 2.0f, 3.0f, 4.0f};
+    float dst[4] = {5.0f, 6.0f, 7.0f, 8.0f};
+    for (int32_t n : {1, 0, -1, INT32_MIN})
+    {
+        EXPECT_EQ(conjCopy(nullptr, dst, n), DspErrNullPointer) << n;
+        EXPECT_EQ(conjCopy(src, nullptr, n), DspErrNullPointer) << n;
+    }
+    for (int32_t n : {0, -1, INT32_MIN}) EXPECT_EQ(conjCopy(src, dst, n), DspErrSize) << n;
+    const float unchanged[4] = {5.0f, 6.0f, 7.0f, 8.0f};
+    EXPECT_EQ(0, std::memcmp(dst, unchanged, sizeof dst));
 }
 } // namespace

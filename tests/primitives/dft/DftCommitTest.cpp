@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "DftTestSupport.h"
+#include "MixedComplexTestSupport.h"
 #include "core/DspTestSeams.h"
 #include "support/AllocationCounter.h"
 
@@ -158,13 +159,8 @@ struct CommitterCase
 };
 
 const CommitterCase kCommitterCases[] = {
-    {kDftComplex, 1024, 10, true},
-    {kDftComplex, 1, 0, true},
-    {kDftComplex, 3, 3, false},
-    {kDftReal, 1024, 10, true},
-    {kDftReal, 1, 0, true},
-    {kDftReal, 3, 3, false},
-    {kDftComplex, (int64_t{1} << 32) + 12, 12, false}, // only the low 32 bits are the length
+    {kDftComplex, 1024, 10, true}, {kDftComplex, 1, 0, true}, {kDftComplex, 3, 3, false},
+    {kDftReal, 1024, 10, true},    {kDftReal, 1, 0, true},    {kDftReal, 3, 3, false},
 };
 
 std::string describe(const CommitterCase& c)
@@ -382,18 +378,81 @@ TEST_P(DftCommit, BuildOnAnUnbackedArenaAnswersOneAndWritesNothing)
     }
 }
 
-// Until the mixed-radix inner records land, each level's own routines refuse a length that is no
-// power of two.
+// Until the real mixed-radix records land, and until a level's complex mixed-radix drivers land,
+// each level's own routines refuse such a length.
 TEST_P(DftCommit, PendingMixedRadixRoutinesRefuseWithSeven)
 {
-    for (int32_t domain : {kDftComplex, kDftReal})
+    for (const auto& [domain, length] : {std::pair{kDftReal, 12}, std::pair{kDftComplex, 60}})
     {
-        BuiltDescriptor<> b(level(), domain, 12);
+        SCOPED_TRACE(length);
+        if (domain == kDftComplex && !vtest::planPending(level(), length))
+        {
+            std::cout << "[ SKIPPED  ] complex 60 has its mixed-radix drivers at this level\n";
+            continue;
+        }
+        BuiltDescriptor<> b(level(), domain, length);
         EXPECT_EQ(b.d->methods->commit(b.d), 7);
         EXPECT_EQ(b.d->record, nullptr);
         DftArenas<> query(kDftSizeQuery);
         b.d->alloc = &query.context;
         EXPECT_EQ(b.d->methods->commit(b.d), 7);
+    }
+}
+
+// A length of 0, a negative one or one beyond 32 bits is refused before anything is counted,
+// carved or called: no such length may commit as its low 32 bits.
+TEST_P(DftCommit, LengthsOutsideThirtyOneBitsAreRefusedWithSeven)
+{
+    vtest::ScopedStandIns standIns(level());
+    const int64_t lengths[] = {
+        0, -1, -12, int64_t{1} << 31, (int64_t{1} << 32) + 60, (int64_t{1} << 32) + 1024};
+    for (const int32_t domain : {kDftComplex, kDftReal})
+        for (const int64_t length : lengths)
+        {
+            SCOPED_TRACE(std::to_string(domain) + ": " + std::to_string(length));
+            const DspDftCandidate* general =
+                lastCandidate(DSP_LEVEL_COPY(DspDftCandidateList, level())(domain));
+            BuiltDescriptor<> b(level(), domain, length);
+            const uintptr_t cursor = b.arenas.spec.cursor;
+            lastInnerCall() = {};
+            EXPECT_EQ(b.d->methods->commit(b.d), 7);
+            EXPECT_EQ(general->tryCommit(general, b.d), 7);
+            EXPECT_EQ(b.arenas.spec.cursor, cursor);
+            EXPECT_EQ(b.d->record, nullptr);
+            EXPECT_EQ(b.d->status, kDftUncommitted);
+
+            DftArenas<> query(kDftSizeQuery);
+            b.d->alloc = &query.context;
+            EXPECT_EQ(b.d->methods->commit(b.d), 7);
+            EXPECT_EQ(query.spec.cursor, 0u);
+            EXPECT_EQ(query.init.cursor, 0u);
+            EXPECT_EQ(query.work.cursor, 0u);
+            EXPECT_EQ(lastInnerCall().calls, 0);
+        }
+}
+
+// Complex lengths of the short, direct and chirp-z paths commit through the level's own mixed-radix
+// record and give the bits of a record built directly.
+TEST_P(DftCommit, MixedRadixLengthsCommitAndGiveTheRecordsBits)
+{
+    for (const int32_t n : {12, 17, 53})
+    {
+        SCOPED_TRACE(n);
+        BuiltDescriptor<65536> b(level(), kDftComplex, n);
+        b.d->forwardScale = 1.0 / n; // flag 1
+        ASSERT_EQ(b.d->methods->commit(b.d), 0);
+        EXPECT_EQ(b.d->status, kDftCommitted);
+        vtest::MixedRecord direct(level(), n, 1);
+        ASSERT_TRUE(direct.ready());
+        const std::vector<float> x = vtest::uniformNoise<float>(2 * n, 8u);
+        for (const bool forward : {true, false})
+        {
+            std::vector<float> y(x.size());
+            alignas(64) static uint8_t work[65536];
+            const auto compute = forward ? b.d->computeForward : b.d->computeBackward;
+            ASSERT_EQ(compute(b.d, x.data(), y.data(), nullptr, nullptr, work), 0);
+            EXPECT_TRUE(vtest::sameBits(y, direct.run(forward, x))) << forward;
+        }
     }
 }
 

@@ -22,92 +22,43 @@
 #include "fft/FftMediumSplit16.h"
 #include "fft/FftTables.h"
 #include "primitives/fft/FftAvx512Levels.h"
+#include "primitives/fft/FftAvx512TransformRuns.h"
 #include "primitives/fft/FftTestTables.h"
-#include "support/AllocationCounter.h"
-#include "support/GuardedBuffer.h"
 #include "support/RunnableLevels.h"
 
 namespace
 {
-using vtest::GuardedBuffer;
-using Complex = std::complex<double>;
-using Transform = void (*)(const float* src, float* dst, int32_t n, const float* twiddles,
-                           const int32_t* bitReverse, float* buffer);
+using ffttest::Avx512Direction;
+using ffttest::Avx512Transform;
+using ffttest::destinationAligned;
+using ffttest::Placement;
+using ffttest::tolerance;
+using ffttest::TransformRun;
+using ffttest::worstError;
+using MediumSplit16 = ffttest::Avx512TransformTest;
 
-// A direction's transform, its AVX-512 and APX copies.
-struct Direction
-{
-    const char* name;
-    int sigma; // +1 inverse, -1 forward
-    Transform copies[2];
-};
-constexpr Direction kDirections[] = {
+constexpr Avx512Direction kDirections[] = {
     {"inverse", +1, {dsp::avx512::DspFftInverseMedium_Avx512, dsp::apx::DspFftInverseMedium_Apx}},
     {"forward", -1, {dsp::avx512::DspFftForwardMedium_Avx512, dsp::apx::DspFftForwardMedium_Apx}},
 };
 
-// The table builders the transform of each AVX-512 level reads.
-struct Builders
-{
-    void* (*sine)(int32_t order, void* table);
-    void* (*bitReverse)(int32_t order, void* table);
-    void* (*twiddles)(int32_t order, const float* sineTable, int32_t sineOrder, void* table);
-};
-constexpr Builders kBuilders[2] = {
+// The table builders the transform of each AVX-512 level reads: the narrow radix twiddles
+// (exactly 8 n bytes).
+constexpr ffttest::TableBuilders kBuilders[2] = {
     {dsp::avx512::DspFftMakeSineTable_Avx512, dsp::avx512::DspFftMakeBitReverseTable_Avx512,
      dsp::avx512::DspFftMakeRadixTwiddlesNarrow_Avx512},
     {dsp::apx::DspFftMakeSineTable_Apx, dsp::apx::DspFftMakeBitReverseTable_Apx,
      dsp::apx::DspFftMakeRadixTwiddlesLarge_Apx},
 };
 
-// The bit-reverse table and the narrow radix twiddle table of one order (exactly 8 n bytes), the
-// twiddles read from the quarter-wave sine table of sineOrder, all guarded; built by the AVX-512
-// builders (copy 0) or the APX ones (copy 1).
-class MediumTables
+// The bit-reverse table and the narrow radix twiddle table of one order, the twiddles read from
+// the quarter-wave sine table of sineOrder, all guarded; built by the AVX-512 builders (copy 0) or
+// the APX ones (copy 1).
+ffttest::MediumTables mediumTables(int order, int sineOrder, int copy)
 {
-public:
-    MediumTables(int order, int sineOrder, int copy = 0)
-        : sine_((std::size_t{1} << sineOrder) / 4 + 1),
-          bitReverse_((std::size_t{1} << (order - 2)) + 1), twiddles_(std::size_t{2} << order)
-    {
-        const Builders& make = kBuilders[copy];
-        make.sine(sineOrder, sine_.data());
-        make.bitReverse(order, bitReverse_.data());
-        make.twiddles(order, sine_.data(), sineOrder, twiddles_.data());
-    }
-    const float* twiddles() const { return twiddles_.data(); }
-    const int32_t* bitReverse() const { return bitReverse_.data(); }
-    // The bit-reverse table's closing entry, after its n / 4 entries.
-    void setClosingEntry(int32_t value) { bitReverse_[bitReverse_.size() - 1] = value; }
-    // The last 32 bytes of the 8 n, which the builder leaves unwritten.
-    void fillPadding(float value)
-    {
-        std::fill(twiddles_.data() + twiddles_.size() - 8, twiddles_.data() + twiddles_.size(),
-                  value);
-    }
-    std::vector<float> twiddleFloats() const
-    {
-        return {twiddles_.data(), twiddles_.data() + twiddles_.size()};
-    }
-    bool guardsIntact() const
-    {
-        return sine_.guardsIntact() && bitReverse_.guardsIntact() && twiddles_.guardsIntact();
-    }
+    return ffttest::MediumTables(order, sineOrder, kBuilders[copy]);
+}
 
-private:
-    GuardedBuffer<float> sine_;
-    GuardedBuffer<int32_t> bitReverse_;
-    GuardedBuffer<float> twiddles_;
-};
-
-// Where the data lives: in place or not, and the source's and destination's bytes past a 64-byte
-// boundary (in place both are the source's).
-struct Placement
-{
-    const char* name;
-    bool inPlace;
-    std::size_t src, dst;
-};
 constexpr Placement kAlignedOutOfPlace = {"out of place, aligned", false, 0, 0};
 constexpr Placement kPlacements[] = {
     kAlignedOutOfPlace,
@@ -115,72 +66,6 @@ constexpr Placement kPlacements[] = {
     {"out of place, both 8 off", false, 8, 8},
     {"in place, aligned", true, 0, 0},
     {"in place, 8 off", true, 8, 8},
-};
-bool destinationAligned(const Placement& p)
-{
-    return (p.inPlace ? p.src : p.dst) % 64 == 0;
-}
-
-struct MediumRun
-{
-    std::vector<float> out;
-    bool bufferTouched = false, sourceKept = true, guardsIntact = false;
-    std::size_t allocations = 0;
-};
-
-float pattern(std::size_t i)
-{
-    return static_cast<float>(i % 251) - 0.375f;
-}
-
-// One transform of in (n interleaved values) placed as asked, with a patterned buffer of exactly
-// 8 n bytes, or with none (null) where nullBuffer asks.
-MediumRun runMedium(Transform transform, const MediumTables& tables, const std::vector<float>& in,
-                    const Placement& at, bool nullBuffer = false)
-{
-    const std::size_t floats = in.size();
-    GuardedBuffer<float> src(floats, at.src), dst(floats, at.dst), buffer(floats);
-    std::memcpy(src.data(), in.data(), floats * sizeof(float));
-    for (std::size_t i = 0; i < floats; ++i) buffer[i] = pattern(i);
-    float* out = at.inPlace ? src.data() : dst.data();
-    MediumRun run;
-    {
-        vtest::ScopedAllocationCounter counter;
-        transform(src.data(), out, static_cast<int32_t>(floats / 2), tables.twiddles(),
-                  tables.bitReverse(), nullBuffer ? nullptr : buffer.data());
-        run.allocations = counter.allocations();
-    }
-    run.out.assign(out, out + floats);
-    for (std::size_t i = 0; i < floats; ++i) run.bufferTouched |= buffer[i] != pattern(i);
-    if (!at.inPlace)
-        run.sourceKept = std::memcmp(src.data(), in.data(), floats * sizeof(float)) == 0;
-    run.guardsIntact = src.guardsIntact() && dst.guardsIntact() && buffer.guardsIntact();
-    return run;
-}
-
-// max |ours - reference| over every bin, relative to sqrt(n), and the medium transforms' bound.
-double worstError(const std::vector<float>& ours, const std::vector<Complex>& ref)
-{
-    double worst = 0.0;
-    for (std::size_t k = 0; k < ref.size(); ++k)
-        worst = std::max(worst, std::abs(Complex(ours[2 * k], ours[2 * k + 1]) - ref[k]));
-    return worst / std::sqrt(static_cast<double>(ref.size()));
-}
-double tolerance(int order)
-{
-    return 1.2e-7 * order;
-}
-
-// Every check at each AVX-512 level and order, on that level's copy of the transform and of the
-// table builders.
-class MediumSplit16 : public ffttest::Avx512LevelTest<std::tuple<int, int>>
-{
-protected:
-    int order() const { return std::get<1>(GetParam()); }
-    std::string at(const Direction& d) const
-    {
-        return std::string(d.name) + " " + levelName() + ", order " + std::to_string(order());
-    }
 };
 
 // Against FFTW, in every placement, with the tables of the order and with twiddles from the sine
@@ -192,14 +77,14 @@ TEST_P(MediumSplit16, MatchesFftwInEveryPlacement)
     const std::vector<float> in = ffttest::randomFloats(2 * n, 500 + order);
     for (const int sineOrder : {order, order + 1})
     {
-        const MediumTables tables(order, sineOrder, copy());
+        const ffttest::MediumTables tables = mediumTables(order, sineOrder, copy());
         const std::vector<float> tableFloats = tables.twiddleFloats();
-        for (const Direction& d : kDirections)
+        for (const Avx512Direction& d : kDirections)
         {
-            const std::vector<Complex> ref = ffttest::fftwDouble(in, d.sigma);
+            const auto ref = ffttest::fftwDouble(in, d.sigma);
             for (const Placement& place : kPlacements)
             {
-                const MediumRun run = runMedium(d.copies[copy()], tables, in, place);
+                const TransformRun run = ffttest::runTransform(d.copies[copy()], tables, in, place);
                 const std::string what =
                     at(d) + ", sine order " + std::to_string(sineOrder) + ", " + place.name;
                 EXPECT_LE(worstError(run.out, ref), tolerance(order)) << what;
@@ -207,7 +92,7 @@ TEST_P(MediumSplit16, MatchesFftwInEveryPlacement)
                 EXPECT_TRUE(run.guardsIntact) << what;
                 EXPECT_EQ(run.allocations, 0u) << what;
                 // An aligned destination holds the work itself.
-                EXPECT_EQ(run.bufferTouched, !destinationAligned(place)) << what;
+                EXPECT_EQ(run.workTouched, !destinationAligned(place)) << what;
             }
         }
         EXPECT_TRUE(tables.guardsIntact()) << "order " << order;
@@ -225,19 +110,21 @@ TEST_P(MediumSplit16, PlacementsAndCopiesGiveTheSameBits)
 {
     const int order = this->order();
     const int64_t n = int64_t{1} << order;
-    const MediumTables tables(order, order, copy());
+    const ffttest::MediumTables tables = mediumTables(order, order, copy());
     const std::vector<float> in = ffttest::randomFloats(2 * n, 600 + order);
-    for (const Direction& d : kDirections)
+    for (const Avx512Direction& d : kDirections)
     {
-        const MediumRun reference = runMedium(d.copies[0], tables, in, kAlignedOutOfPlace);
+        const TransformRun reference =
+            ffttest::runTransform(d.copies[0], tables, in, kAlignedOutOfPlace);
         const std::size_t bytes = reference.out.size() * sizeof(float);
         for (const Placement& place : kPlacements)
         {
-            const MediumRun run = runMedium(d.copies[copy()], tables, in, place);
+            const TransformRun run = ffttest::runTransform(d.copies[copy()], tables, in, place);
             EXPECT_EQ(0, std::memcmp(run.out.data(), reference.out.data(), bytes))
                 << at(d) << ", " << place.name;
             if (!destinationAligned(place)) continue;
-            const MediumRun noBuffer = runMedium(d.copies[copy()], tables, in, place, true);
+            const TransformRun noBuffer =
+                ffttest::runTransform(d.copies[copy()], tables, in, place, true);
             EXPECT_EQ(0, std::memcmp(noBuffer.out.data(), reference.out.data(), bytes))
                 << at(d) << ", " << place.name << ", null buffer";
         }
@@ -250,14 +137,16 @@ TEST_P(MediumSplit16, ClosingBitReverseEntryIsNotUsed)
 {
     const int order = this->order();
     const int64_t n = int64_t{1} << order;
-    MediumTables tables(order, order, copy());
+    ffttest::MediumTables tables = mediumTables(order, order, copy());
     const std::vector<float> in = ffttest::randomFloats(2 * n, 650 + order);
-    for (const Direction& d : kDirections)
+    for (const Avx512Direction& d : kDirections)
     {
-        const MediumRun clean = runMedium(d.copies[copy()], tables, in, kAlignedOutOfPlace);
+        const TransformRun clean =
+            ffttest::runTransform(d.copies[copy()], tables, in, kAlignedOutOfPlace);
         // An even entry inside the table's range, as a used entry would be.
         tables.setClosingEntry(static_cast<int32_t>(n / 4 - 2));
-        const MediumRun changed = runMedium(d.copies[copy()], tables, in, kAlignedOutOfPlace);
+        const TransformRun changed =
+            ffttest::runTransform(d.copies[copy()], tables, in, kAlignedOutOfPlace);
         tables.setClosingEntry(0);
         EXPECT_EQ(
             0, std::memcmp(clean.out.data(), changed.out.data(), clean.out.size() * sizeof(float)))
@@ -270,14 +159,16 @@ TEST_P(MediumSplit16, NeverReadsTheTwiddlePadding)
 {
     const int order = this->order();
     const int64_t n = int64_t{1} << order;
-    MediumTables tables(order, order, copy());
+    ffttest::MediumTables tables = mediumTables(order, order, copy());
     const std::vector<float> in = ffttest::randomFloats(2 * n, 700 + order);
-    for (const Direction& d : kDirections)
+    for (const Avx512Direction& d : kDirections)
     {
         tables.fillPadding(0.0f);
-        const MediumRun clean = runMedium(d.copies[copy()], tables, in, kAlignedOutOfPlace);
+        const TransformRun clean =
+            ffttest::runTransform(d.copies[copy()], tables, in, kAlignedOutOfPlace);
         tables.fillPadding(std::numeric_limits<float>::quiet_NaN());
-        const MediumRun poisoned = runMedium(d.copies[copy()], tables, in, kAlignedOutOfPlace);
+        const TransformRun poisoned =
+            ffttest::runTransform(d.copies[copy()], tables, in, kAlignedOutOfPlace);
         EXPECT_EQ(
             0, std::memcmp(clean.out.data(), poisoned.out.data(), clean.out.size() * sizeof(float)))
             << at(d);
@@ -289,12 +180,13 @@ TEST_P(MediumSplit16, ImpulseAndRoundTrip)
 {
     const int order = this->order();
     const int64_t n = int64_t{1} << order;
-    const MediumTables tables(order, order, copy());
+    const ffttest::MediumTables tables = mediumTables(order, order, copy());
     std::vector<float> impulse(2 * n, 0.0f);
     impulse[0] = 1.0f;
-    for (const Direction& d : kDirections)
+    for (const Avx512Direction& d : kDirections)
     {
-        const MediumRun ones = runMedium(d.copies[copy()], tables, impulse, kPlacements[4]);
+        const TransformRun ones =
+            ffttest::runTransform(d.copies[copy()], tables, impulse, kPlacements[4]);
         for (int64_t k = 0; k < n; ++k)
         {
             ASSERT_EQ(ones.out[2 * k], 1.0f) << at(d) << ", bin " << k;
@@ -302,9 +194,10 @@ TEST_P(MediumSplit16, ImpulseAndRoundTrip)
         }
     }
     const std::vector<float> in = ffttest::randomFloats(2 * n, 800 + order);
-    const MediumRun spectrum = runMedium(kDirections[1].copies[copy()], tables, in, kPlacements[2]);
-    const MediumRun back =
-        runMedium(kDirections[0].copies[copy()], tables, spectrum.out, kPlacements[3]);
+    const TransformRun spectrum =
+        ffttest::runTransform(kDirections[1].copies[copy()], tables, in, kPlacements[2]);
+    const TransformRun back =
+        ffttest::runTransform(kDirections[0].copies[copy()], tables, spectrum.out, kPlacements[3]);
     double worst = 0.0;
     for (std::size_t i = 0; i < in.size(); ++i)
         worst = std::max(worst, std::fabs(back.out[i] / static_cast<double>(n) - in[i]));
@@ -319,15 +212,15 @@ TEST(MediumSplit16Sizes, OtherSizesTouchNothing)
 {
     if (!vtest::codeLevelRunnable(2)) GTEST_SKIP() << "this processor lacks AVX-512";
     for (const int32_t n : {65536, 1 << 19, 131071, 0, -131072})
-        for (const Direction& d : kDirections)
-            for (const Transform transform : d.copies)
+        for (const Avx512Direction& d : kDirections)
+            for (const Avx512Transform transform : d.copies)
             {
                 if (transform == d.copies[1] && !vtest::codeLevelRunnable(3)) continue;
                 std::vector<float> src(2 * 65536), dst(2 * 65536);
                 for (std::size_t i = 0; i < src.size(); ++i)
                 {
-                    src[i] = pattern(i);
-                    dst[i] = -pattern(i);
+                    src[i] = ffttest::workPattern(i);
+                    dst[i] = -ffttest::workPattern(i);
                 }
                 const std::vector<float> srcBefore = src, dstBefore = dst;
                 transform(src.data(), dst.data(), n, nullptr, nullptr, nullptr);

@@ -5,6 +5,7 @@
 
 #include <fftw3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -112,12 +113,18 @@ private:
 };
 
 // The sine table, bit-reverse table and radix twiddles of one order, each in a guarded block, from
-// one level's builders (by default the SSE4.2 level's).
+// one level's builders (by default the SSE4.2 level's); the twiddles read from the sine table of
+// the order, or of sineOrder where given (the stored one up to order 10).
 class MediumTables
 {
 public:
     explicit MediumTables(int order, const TableBuilders& builders = kLevel0Builders)
-        : sine_(order, builders), bitReverse_((order >= 2 ? (int64_t{1} << (order - 2)) : 0) + 1),
+        : MediumTables(order, order, builders)
+    {
+    }
+    MediumTables(int order, int sineOrder, const TableBuilders& builders)
+        : sine_(sineOrder, builders),
+          bitReverse_((order >= 2 ? (int64_t{1} << (order - 2)) : 0) + 1),
           twiddles_(int64_t{2} << order)
     {
         builders.bitReverse(order, bitReverse_.data());
@@ -125,6 +132,18 @@ public:
     }
     const float* twiddles() const { return twiddles_.data(); }
     const int32_t* bitReverse() const { return bitReverse_.data(); }
+    std::vector<float> twiddleFloats() const
+    {
+        return {twiddles_.data(), twiddles_.data() + twiddles_.size()};
+    }
+    // The bit-reverse table's closing entry, after its n / 4 entries.
+    void setClosingEntry(int32_t value) { bitReverse_[bitReverse_.size() - 1] = value; }
+    // The last 32 bytes of the twiddles' 8 n, which the wide builders leave unwritten.
+    void fillPadding(float value)
+    {
+        std::fill(twiddles_.data() + twiddles_.size() - 8, twiddles_.data() + twiddles_.size(),
+                  value);
+    }
     bool guardsIntact() const
     {
         return sine_.guardsIntact() && bitReverse_.guardsIntact() && twiddles_.guardsIntact();
@@ -135,8 +154,6 @@ private:
     vtest::GuardedBuffer<int32_t> bitReverse_;
     vtest::GuardedBuffer<float> twiddles_;
 };
-// The SSE4.2 level's tables, by the name its tests use.
-using Level0Tables = MediumTables;
 
 // The DFT with exponent sign sigma of n interleaved complex values, by FFTW in double precision.
 inline std::vector<std::complex<double>> fftwDouble(const std::vector<float>& in, int sigma)

@@ -1,0 +1,348 @@
+// The complex mixed-radix transform record at code levels 1 to 3. One body serves the three levels:
+// every callee is the level's own copy, and what a level may still lack (its mixed-radix drivers)
+// is its constant record of callees below.
+//
+// Block layout: the 776-byte head, then the tables of the chosen path, each on a 64-byte boundary:
+// the inner power-of-two record, the plan's tables, the direct DFT's generic table, or the chirp,
+// the chirp spectrum and the inner record of the convolution length. The init buffer holds the
+// full-circle table of N values and what inner initialisations need; no transform reads it.
+#include "core/DspLevel.h"
+
+#include "core/AlignUp.h"
+#include "core/DspLevelExport.h"
+#include "core/MemoryBlock.h"
+#include "core/ZeroBytes.h"
+#include "dft/DftBluestein.h"
+#include "dft/DftDescriptor.h"
+#include "dft/DftDirect.h"
+#include "dft/DftInnerPow2.h"
+#include "dft/DftMixedComplex.h"
+#include "dft/DftTwiddleTables.h"
+#include "dft/MixedPlanner.h"
+#include "fft/FftKernelTables.h"
+#include "fft/SquareRoot.h"
+
+namespace dsp::DSP_LEVEL_NS
+{
+namespace
+{
+constexpr int32_t kMixedComplexId = 13;
+constexpr int32_t kShortTop = 16;  // lengths up to here run one straight-line kernel
+constexpr int32_t kDirectTop = 50; // lengths without a plan up to here run the direct DFT
+constexpr int64_t kLargestBytes = 2147483647;
+
+// What differs between the levels beyond their own copies of the shared callees.
+struct MixedCallees
+{
+    DspDftMixedFn forwardDriver; // the plan's top-level drivers; null until the level has them
+    DspDftMixedFn inverseDriver;
+};
+constexpr MixedCallees kCallees{nullptr, nullptr};
+constexpr bool kHasDrivers = kCallees.forwardDriver && kCallees.inverseDriver;
+
+enum class Direction
+{
+    Forward,
+    Inverse
+};
+
+enum class Path
+{
+    Short,
+    PowerOfTwo,
+    Plan,
+    Direct,
+    Bluestein
+};
+
+bool validFlag(int32_t flag)
+{
+    return flag == 1 || flag == 2 || flag == 4 || flag == 8;
+}
+
+bool isPowerOfTwo(int32_t n)
+{
+    return (n & (n - 1)) == 0;
+}
+
+int32_t orderOf(int32_t n)
+{
+    int32_t order = 0;
+    while ((int32_t{1} << order) < n) ++order;
+    return order;
+}
+
+// The path of a length from 1 up that is no power of two below 2^27; the factoriser writes its
+// radices into scratch.
+Path pathOf(int32_t n, DspDftSpecMixed* scratch)
+{
+    if (n <= kShortTop) return Path::Short;
+    if (isPowerOfTwo(n)) return Path::PowerOfTwo;
+    if (DSP_LEVEL_FN(DspDftFactorise)(scratch, n, DspDftPlanKind::Complex)) return Path::Plan;
+    return n <= kDirectTop ? Path::Direct : Path::Bluestein;
+}
+
+// A plan this level cannot run yet: refused before anything is written.
+bool pendingPlan(int32_t n)
+{
+    if constexpr (kHasDrivers) return false;
+    if (n <= kShortTop || isPowerOfTwo(n) || n >= kDspDftMixedLengthLimit) return false;
+    DspDftSpecMixed scratch{};
+    return pathOf(n, &scratch) == Path::Plan;
+}
+
+// ---- sizes -------------------------------------------------------------------------------------
+
+struct Sizes
+{
+    int64_t spec, init, work;
+};
+
+DspStatus report(DspStatus status, const Sizes& s, int32_t* specBytes, int32_t* initBytes,
+                 int32_t* workBytes)
+{
+    if (s.spec > kLargestBytes || s.init > kLargestBytes || s.work > kLargestBytes)
+    {
+        *specBytes = *initBytes = *workBytes = 0;
+        return DspErrSize;
+    }
+    *specBytes = static_cast<int32_t>(s.spec);
+    *initBytes = static_cast<int32_t>(s.init);
+    *workBytes = static_cast<int32_t>(s.work);
+    return status;
+}
+
+// A buffer's reported size: raised to 64 with 64 bytes of slack, 0 when nothing is needed.
+int64_t withSlack(int64_t bytes)
+{
+    return bytes > 0 ? alignUp(bytes) + 64 : 0;
+}
+
+// The raw table, init and work bytes of the path, or a failing status with what it reports.
+DspStatus rawSizes(int32_t n, int32_t flag, int32_t hint, Sizes& raw)
+{
+    if (n <= kShortTop)
+    {
+        raw = {0, 0, 0};
+        return DspOk;
+    }
+    if (isPowerOfTwo(n))
+    {
+        int32_t s = 0, i = 0, w = 0;
+        const DspStatus status =
+            DSP_LEVEL_FN(DspFftGetSizeInner)(orderOf(n), flag, hint, &s, &i, &w);
+        raw = status == DspOk ? Sizes{s, i, w} : Sizes{0, 0, 0};
+        return status;
+    }
+    raw = {0, 0, 0};
+    if (n >= kDspDftMixedLengthLimit) return DspErrSize;
+
+    // Every other path builds the full-circle table of n values in the init buffer first.
+    const int64_t circle = DspDftTwiddleTableSize(n);
+    DspDftSpecMixed local{};
+    local.header.id = kMixedComplexId;
+    local.header.orderOrLength = n;
+    switch (pathOf(n, &local))
+    {
+    case Path::Plan:
+    {
+        int32_t s = 0, i = 0;
+        const DspStatus status = DSP_LEVEL_FN(DspDftGetPlanSizes)(&local, n, n, &s, &i);
+        raw = {s, circle, local.header.workSize};
+        if (status != DspOk) raw = {0, circle, 0};
+        return status;
+    }
+    case Path::Direct:
+        raw = {DSP_LEVEL_FN(DspDftGenericTableSize)(n), alignUp(8 * int64_t{n}),
+               alignUp(8 * int64_t{n})};
+        return DspOk;
+    default:
+    {
+        raw = {0, circle, 0};
+        if (n > kDspDftBluesteinLimit) return DspErrSize;
+        int64_t s = 0, i = 0, w = 0;
+        const DspStatus status = DSP_LEVEL_FN(DspDftGetBluesteinSizes)(&local, n, n, &s, &i, &w);
+        if (status == DspOk) raw = {s, i + circle, w};
+        return status;
+    }
+    }
+}
+
+// ---- initialisation ----------------------------------------------------------------------------
+
+// Clears the head and writes identifier, length, hint and the scale of the flag; false for a flag
+// the record does not know (the head then holds identifier, length and hint).
+bool initHead(DspDftSpecMixed* spec, int32_t n, int32_t flag, int32_t hint)
+{
+    DSP_LEVEL_FN(DspZeroBytes)(spec, sizeof(DspDftSpecMixed));
+    DspFftSpecHeader& h = spec->header;
+    h.id = kMixedComplexId, h.orderOrLength = n, h.hint = hint;
+    switch (flag)
+    {
+    case 1:
+        h.forwardScaled = 1, h.scale = 1.0f / static_cast<float>(n);
+        return true;
+    case 2:
+        h.inverseScaled = 1, h.scale = 1.0f / static_cast<float>(n);
+        return true;
+    case 4:
+        h.forwardScaled = h.inverseScaled = 1;
+        h.scale = static_cast<float>(1.0 / DSP_LEVEL_FN(DspSqrt)(static_cast<double>(n)));
+        return true;
+    case 8:
+        return true;
+    default:
+        return false;
+    }
+}
+
+DspStatus initPowerOfTwo(DspDftSpecMixed* spec, int32_t n, int32_t flag, int32_t hint,
+                         uint8_t* initBuffer)
+{
+    spec->isPowerOfTwo = 1;
+    DspFftSpecInner* inner = nullptr;
+    const DspStatus status = DSP_LEVEL_FN(DspFftInitInner)(
+        &inner, orderOf(n), flag, hint, reinterpret_cast<uint8_t*>(spec + 1), initBuffer);
+    if (status != DspOk) return status;
+    spec->inner = inner;
+    int32_t work = 0;
+    DSP_LEVEL_FN(DspFftGetBufferSizeInner)(inner, &work);
+    spec->header.workSize = work;
+    return DspOk;
+}
+
+// The paths over the full-circle table of n values built in the init buffer.
+DspStatus initFromCircle(DspDftSpecMixed* spec, int32_t n, uint8_t* initBuffer)
+{
+    uint8_t* const block = alignUp(reinterpret_cast<uint8_t*>(spec + 1));
+    if (!initBuffer) return DspErrNullPointer;
+    // A chirp-z length beyond the limit is refused before its table is built.
+    const Path path = pathOf(n, spec);
+    if (path == Path::Bluestein && n > kDspDftBluesteinLimit) return DspErrSize;
+    auto* circle = alignUp(initBuffer);
+    uint8_t* initCursor = DSP_LEVEL_FN(DspDftMakeTwiddles)(n, circle);
+    const auto* table = reinterpret_cast<const float*>(circle);
+    switch (path)
+    {
+    case Path::Plan:
+    {
+        spec->hasPlan = 1;
+        uint8_t* specCursor = block;
+        return DSP_LEVEL_FN(DspDftInitPlan)(spec, n, table, n, &specCursor, &initCursor);
+    }
+    case Path::Direct:
+        spec->directTable = block;
+        DSP_LEVEL_FN(DspDftMakeGenericTable)(n, table, n, block);
+        spec->header.workSize = 8 * n + 64;
+        return DspOk;
+    default:
+        return DSP_LEVEL_FN(DspDftInitBluestein)(spec, n, table, n, block, alignUp(initCursor));
+    }
+}
+
+// ---- transforms --------------------------------------------------------------------------------
+
+// The checks of a transform call, in order; 0 when it may run.
+DspStatus checkCall(const float* src, const float* dst, const DspDftSpecMixed* spec,
+                    const uint8_t* work)
+{
+    if (!spec) return DspErrNullPointer;
+    const DspFftSpecHeader& h = spec->header;
+    if (h.id != kMixedComplexId) return DspErrBadContext;
+    if (h.orderOrLength > kShortTop && !spec->isPowerOfTwo && h.workSize <= 0)
+        return DspErrNoWorkBuffer;
+    if (!src || !dst) return DspErrNullPointer;
+    if (!work && h.workSize > 0) return DspErrNullPointer;
+    return DspOk;
+}
+
+template <Direction kDir>
+DspStatus transform(const float* src, float* dst, const DspDftSpecMixed* spec, uint8_t* work)
+{
+    constexpr bool kForward = kDir == Direction::Forward;
+    if (const DspStatus s = checkCall(src, dst, spec, work)) return s;
+    const DspFftSpecHeader& h = spec->header;
+    const int32_t n = h.orderOrLength;
+    const bool scaled = (kForward ? h.forwardScaled : h.inverseScaled) != 0;
+    if (n <= kShortTop)
+    {
+        const int row = kForward ? (scaled ? kDspRowFwdScaled : kDspRowFwd)
+                                 : (scaled ? kDspRowInvScaled : kDspRowInv);
+        DSP_LEVEL_FN(DspDftLengthKernels)[row][n - 1](src, dst, h.scale);
+        return DspOk;
+    }
+    uint8_t* const aligned = h.workSize > 0 ? alignUp(work) : nullptr;
+    if (spec->isPowerOfTwo)
+    {
+        const auto* inner = static_cast<const DspFftSpecInner*>(spec->inner);
+        return kForward ? DSP_LEVEL_FN(DspFftForwardInner)(src, dst, inner, aligned)
+                        : DSP_LEVEL_FN(DspFftInverseInner)(src, dst, inner, aligned);
+    }
+    constexpr int32_t kDirection = kForward ? 1 : -1;
+    if (spec->hasPlan)
+    {
+        const DspDftMixedFn driver = kForward ? kCallees.forwardDriver : kCallees.inverseDriver;
+        if (!driver) return DspErrSize; // no record of this level holds a plan yet
+        if (const DspStatus s = driver(src, dst, spec, aligned)) return s;
+    }
+    else if (n <= kDirectTop)
+    {
+        DSP_LEVEL_FN(DspDftDirect)
+        (src, dst, n, kDirection, spec->directTable, reinterpret_cast<float*>(aligned));
+    }
+    else if (const DspStatus s =
+                 DSP_LEVEL_FN(DspDftBluestein)(spec, src, dst, n, kDirection, aligned))
+    {
+        return s;
+    }
+    if (scaled) DSP_LEVEL_FN(DspMulScalarInPlace)(h.scale, dst, 2 * n);
+    return DspOk;
+}
+} // namespace
+
+DspStatus DSP_LEVEL_FN(DspDftGetSizeMixed)(int32_t length, int32_t flag, int32_t hint,
+                                           int32_t* specBytes, int32_t* initBytes,
+                                           int32_t* workBytes)
+{
+    if (!specBytes || !initBytes || !workBytes) return DspErrNullPointer;
+    if (length < 1) return DspErrSize;
+    const Sizes head{kDspDftMixedHeadBytes, 0, 0};
+    if (!validFlag(flag)) return report(DspErrFftFlag, head, specBytes, initBytes, workBytes);
+    if (pendingPlan(length)) return DspErrSize;
+    Sizes raw{};
+    const DspStatus status = rawSizes(length, flag, hint, raw);
+    const Sizes reported{kDspDftMixedHeadBytes + alignUp(raw.spec), withSlack(raw.init),
+                         withSlack(raw.work)};
+    return report(status, reported, specBytes, initBytes, workBytes);
+}
+
+DspStatus DSP_LEVEL_FN(DspDftInitMixed)(int32_t length, int32_t flag, int32_t hint,
+                                        DspDftSpecMixed* spec, uint8_t* initBuffer)
+{
+    if (!spec) return DspErrNullPointer;
+    if (length < 1) return DspErrSize;
+    if (validFlag(flag) && pendingPlan(length)) return DspErrSize;
+    if (!initHead(spec, length, flag, hint)) return DspErrFftFlag;
+    if (length <= kShortTop) return DspOk;
+    if (isPowerOfTwo(length)) return initPowerOfTwo(spec, length, flag, hint, initBuffer);
+    if (length >= kDspDftMixedLengthLimit) return DspErrSize;
+    return initFromCircle(spec, length, initBuffer);
+}
+
+DspStatus DSP_LEVEL_FN(DspDftForwardMixed)(const float* src, float* dst,
+                                           const DspDftSpecMixed* spec, uint8_t* work)
+{
+    return transform<Direction::Forward>(src, dst, spec, work);
+}
+
+DspStatus DSP_LEVEL_FN(DspDftInverseMixed)(const float* src, float* dst,
+                                           const DspDftSpecMixed* spec, uint8_t* work)
+{
+    return transform<Direction::Inverse>(src, dst, spec, work);
+}
+} // namespace dsp::DSP_LEVEL_NS
+
+DSP_LEVEL_EXPORT_MAP(DspDftGetSizeMixed, N, 1, 2, 3);
+DSP_LEVEL_EXPORT_MAP(DspDftInitMixed, N, 1, 2, 3);
+DSP_LEVEL_EXPORT_MAP(DspDftForwardMixed, N, 1, 2, 3);
+DSP_LEVEL_EXPORT_MAP(DspDftInverseMixed, N, 1, 2, 3);
