@@ -65,6 +65,9 @@ excluded=(
     # Not an emulation effect but its cost: blocks of 2 GiB take minutes and the memory of the
     # whole block under emulation. The native runs cover them at every level.
     "*GiB*"
+    # Also cost: the large-order transforms of orders 22 and up (32 MB arrays and more) take minutes
+    # emulated; the native runs cover them at every level.
+    "*LargeOrderHeavy*"
 )
 
 log_dir="$build/emulated"

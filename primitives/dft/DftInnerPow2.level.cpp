@@ -37,10 +37,6 @@ constexpr int32_t kStoredSineOrder = 10;
 // Complex transforms from this order run the large-order path; so do the half-length transforms
 // of real ones from the next order.
 constexpr int32_t kComplexLargeFrom = 19;
-// The levels whose large-order path is complete; the others refuse those orders (-17).
-constexpr bool kLargeOrdersOpen = DSP_LEVEL == 1;
-constexpr int32_t kComplexRefusedFrom = kLargeOrdersOpen ? 31 : kComplexLargeFrom;
-constexpr int32_t kRealRefusedFrom = kLargeOrdersOpen ? 31 : kComplexLargeFrom + 1;
 // The real record has the complex record's fields at the same places; the large-order path reads
 // it as the complex one.
 static_assert(offsetof(DspFftSpecRealInner, levelTwiddles) ==
@@ -276,17 +272,16 @@ void runComplex(const float* src, float* dst, int32_t order, bool scaled, const 
 {
     constexpr bool kForward = kDir == Direction::Forward;
     const float scale = spec->header.scale;
-    if constexpr (kLargeOrdersOpen)
-        if (order >= kComplexLargeFrom)
-        {
-            const auto* large = reinterpret_cast<const DspFftSpecInner*>(spec);
-            auto* aligned = reinterpret_cast<float*>(alignUp(work));
-            if constexpr (kForward)
-                DSP_LEVEL_FN(DspFftForwardLargeOrder)(large, src, dst, order, aligned);
-            else
-                DSP_LEVEL_FN(DspFftInverseLargeOrder)(large, src, dst, order, aligned);
-            return;
-        }
+    if (order >= kComplexLargeFrom)
+    {
+        const auto* large = reinterpret_cast<const DspFftSpecInner*>(spec);
+        auto* aligned = reinterpret_cast<float*>(alignUp(work));
+        if constexpr (kForward)
+            DSP_LEVEL_FN(DspFftForwardLargeOrder)(large, src, dst, order, aligned);
+        else
+            DSP_LEVEL_FN(DspFftInverseLargeOrder)(large, src, dst, order, aligned);
+        return;
+    }
     const void* const bitReverse = spec->bitReverse;
     const void* const twiddles = spec->twiddles;
     if (order <= kBlocks.kernelLimit)
@@ -430,8 +425,7 @@ DspStatus DSP_LEVEL_FN(DspFftGetSizeInner)(int32_t order, int32_t flag, int32_t,
     if (order > 30) return DspErrFftOrder;
     if (!specBytes || !initBytes || !workBytes) return DspErrNullPointer;
     if (!validFlag(flag)) return DspErrFftFlag;
-    if (order < 0 || order > kBlocks.maxOrder || order >= kComplexRefusedFrom)
-        return DspErrFftOrder;
+    if (order < 0 || order > kBlocks.maxOrder) return DspErrFftOrder;
     store(complexSizes(order), specBytes, initBytes, workBytes);
     return DspOk;
 }
@@ -440,8 +434,7 @@ DspStatus DSP_LEVEL_FN(DspFftInitInner)(DspFftSpecInner** result, int32_t order,
                                         int32_t hint, uint8_t* memory, uint8_t* initBuffer)
 {
     if (!result) return DspErrNullPointer;
-    if (order < 0 || order > kBlocks.maxOrder || order >= kComplexRefusedFrom)
-        return DspErrFftOrder;
+    if (order < 0 || order > kBlocks.maxOrder) return DspErrFftOrder;
     if (!memory) return DspErrNullPointer;
     auto* spec = reinterpret_cast<DspFftSpecInner*>(alignUp(memory));
     if (!initHead(spec, kComplexId, order, flag, hint)) return DspErrFftFlag;
@@ -484,8 +477,7 @@ DspStatus DSP_LEVEL_FN(DspFftGetSizeRealInner)(int32_t order, int32_t flag, int3
     if (order > 30) return DspErrFftOrder;
     if (!specBytes || !initBytes || !workBytes) return DspErrNullPointer;
     if (!validFlag(flag)) return DspErrFftFlag;
-    if (order < 0 || order > kBlocks.maxRealOrder || order >= kRealRefusedFrom)
-        return DspErrFftOrder;
+    if (order < 0 || order > kBlocks.maxRealOrder) return DspErrFftOrder;
     Sizes s{208, 0, 0};
     if (order > kRealComplexKernelTop)
     {
@@ -505,8 +497,7 @@ DspStatus DSP_LEVEL_FN(DspFftInitRealInner)(DspFftSpecRealInner** result, int32_
                                             uint8_t* initBuffer)
 {
     if (!result) return DspErrNullPointer;
-    if (order < 0 || order > kBlocks.maxRealOrder || order >= kRealRefusedFrom)
-        return DspErrFftOrder;
+    if (order < 0 || order > kBlocks.maxRealOrder) return DspErrFftOrder;
     if (!memory) return DspErrNullPointer;
     auto* spec = reinterpret_cast<DspFftSpecRealInner*>(alignUp(memory));
     if (!initHead(spec, kRealId, order, flag, hint)) return DspErrFftFlag;

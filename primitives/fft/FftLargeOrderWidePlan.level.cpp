@@ -10,6 +10,7 @@
 #include "fft/FftCombinationTwiddles.h"
 #include "fft/FftLargeOrderSplit.h"
 #include "fft/FftLargeOrderWide.h"
+#include "fft/FftRootPlan.h"
 #include "fft/FftTables.h"
 
 namespace dsp::DSP_LEVEL_NS
@@ -52,9 +53,8 @@ void DSP_LEVEL_FN(DspFftGetLargeOrderSizesStep)(int32_t order, int32_t depth, in
                                                 int32_t* initBytes, int32_t* workBytes)
 {
     const int32_t inner = order - fftWideLargeOrderSplit(order).split;
-    if (inner > kFftWideLeafMaxOrder)
-        DSP_LEVEL_FN(DspFftGetLargeOrderSizesStep)
-        (inner, depth + 1, specBytes, initBytes, workBytes);
+    if (inner > kFftWideLeafMaxOrder) DSP_LEVEL_FN(DspFftGetLargeOrderSizesStep)
+    (inner, depth + 1, specBytes, initBytes, workBytes);
     else
     {
         *specBytes = bytes32((int64_t{8} << inner) + 64);
@@ -68,6 +68,11 @@ void DSP_LEVEL_FN(DspFftGetLargeOrderSizesStep)(int32_t order, int32_t depth, in
 void DSP_LEVEL_FN(DspFftGetLargeOrderSizes)(int32_t order, int32_t* specBytes, int32_t* initBytes,
                                             int32_t* workBytes)
 {
+#if DSP_LEVEL == 3
+    // Orders 9 to 18, which only direct callers pass at this level: the plan of roots of unity.
+    if (order < kFftWideLargeMinOrder)
+        return DspFftGetRootPlanSizes_Apx(order, specBytes, initBytes, workBytes);
+#endif
     DSP_LEVEL_FN(DspFftGetLargeOrderSizesStep)(order, 0, specBytes, initBytes, workBytes);
     *specBytes = bytes32(*specBytes + (int64_t{4} << (order - 2 * kTileLog2)) + kPairTableBytes);
     raise(workBytes, kTwoTileWorkBytes);
@@ -99,6 +104,10 @@ void* DSP_LEVEL_FN(DspFftInitLargeOrderStep)(DspFftSpecInner* spec, int32_t orde
 void* DSP_LEVEL_FN(DspFftInitLargeOrder)(DspFftSpecInner* spec, int32_t order, const float* sine,
                                          int32_t sineOrder, void* tables)
 {
+#if DSP_LEVEL == 3
+    if (order < kFftWideLargeMinOrder)
+        return DspFftInitRootPlan_Apx(spec, order, sine, sineOrder, tables);
+#endif
     void* const next = DSP_LEVEL_FN(DspFftMakeBlockBitReverseTable)(order, kTileLog2, tables);
     void* const end = DSP_LEVEL_FN(DspFftInitLargeOrderStep)(spec, order, sine, sineOrder, 0, next);
     raise(&spec->header.workSize, kTwoTileWorkBytes);

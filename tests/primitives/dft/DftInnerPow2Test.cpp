@@ -34,10 +34,9 @@ constexpr int kForward = -1, kInverse = 1;
 constexpr int kComplexTop = 18; // complex orders above run the large-order transforms
 constexpr int kRealTop = 19;
 // The first complex and real orders each level refuses: beyond its largest transform (AVX2 up to
-// complex 28 and real 29, the AVX-512 levels 27 and 27); levels whose large-order path is not
-// complete refuse from complex 19 and real 20.
-constexpr int kFirstRefusedComplex[] = {0, 29, 19, 19};
-constexpr int kFirstRefusedReal[] = {0, 30, 20, 20};
+// complex 28 and real 29, the AVX-512 levels 27 and 27).
+constexpr int kFirstRefusedComplex[] = {0, 29, 28, 28};
+constexpr int kFirstRefusedReal[] = {0, 30, 28, 28};
 
 double flagScale(int flag, int sigma, int order)
 {

@@ -82,14 +82,11 @@ TEST_P(FftEngineLevels, SizeQueriesGiveTheFixedCountsAndIgnoreTheHint)
 TEST_P(FftEngineLevels, OrdersTheEngineRefusesFailWithBareSlack)
 {
     // The AVX2 level runs every order the entry points accept (complex up to 28, real up to 29);
-    // the AVX-512 levels stop at 27. Levels whose large-order path is not complete refuse from
-    // complex 19 and real 20.
+    // the AVX-512 levels stop at 27.
     using Case = std::pair<Kind, int>;
     const std::vector<Case> refused =
-        level() == 1
-            ? std::vector<Case>{}
-            : std::vector<Case>{
-                  {Kind::Complex, 19}, {Kind::Complex, 28}, {Kind::Real, 20}, {Kind::Real, 29}};
+        level() == 1 ? std::vector<Case>{}
+                     : std::vector<Case>{{Kind::Complex, 28}, {Kind::Real, 28}, {Kind::Real, 29}};
     for (auto [kind, order] : refused)
     {
         SCOPED_TRACE(::testing::Message() << kindName(kind) << " order " << order);

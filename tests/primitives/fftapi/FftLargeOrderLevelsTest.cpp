@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "FftApiSupport.h"
+#include "FftGigabyteChecks.h"
 #include "support/AllocationCounter.h"
 #include "support/CodeLevels.h"
 #include "support/FloatBits.h"
@@ -252,5 +253,35 @@ TEST_P(FftLargeOrderLevels, RecordsFitBlocksOfTheQueriedSizesLargeOrderHeavy)
 {
     checkExactBlocks(22);
     checkExactBlocks(23);
+}
+// ---- the orders of gigabytes --------------------------------------------------------------------
+
+// The largest order each level runs: complex 28 and real 29 at AVX2, 27 and 27 at the AVX-512
+// levels.
+int maxComplexOrder(int level)
+{
+    return level == 1 ? 28 : 27;
+}
+int maxRealOrder(int level)
+{
+    return level == 1 ? 29 : 27;
+}
+
+// 256 rows of 2^16 points: spot bins, the round trip and the in-place bits (128 MB arrays).
+TEST_P(FftLargeOrderLevels, ComplexTwentyFourLargeOrderHeavyGiB)
+{
+    ffttest::checkComplexGiB(24);
+}
+
+// The larger leaves, and the two-level orders 27 and 28 (256 rows each split into 16 again).
+TEST_P(FftLargeOrderLevels, DISABLED_ComplexTwentyFiveAndUpLargeOrderHeavyGiB)
+{
+    for (int order = 25; order <= maxComplexOrder(level()); ++order)
+        ffttest::checkComplexGiB(order);
+}
+
+TEST_P(FftLargeOrderLevels, DISABLED_RealTwentyTwoAndUpLargeOrderHeavyGiB)
+{
+    for (int order = 22; order <= maxRealOrder(level()); ++order) ffttest::checkRealGiB(order);
 }
 } // namespace
