@@ -1,7 +1,8 @@
 // The sizes and the plan of the large-order transforms at the AVX2, AVX-512 and APX levels: the
 // sizes of every order against their recursion (one level to order 26, two at 27 and 28), the
 // order-19 plan's layout and first values, the three levels' plans byte for byte from one sine
-// table, and a plan built into exactly its reported bytes writing nothing past them.
+// table, a plan built into exactly its reported bytes writing nothing past them, and the APX
+// routines' route of orders 9 to 18 to the plan of roots of unity.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "dft/DftTransformRecords.h"
+#include "fft/FftLargeOrderWide.h"
+#include "fft/FftRootPlan.h"
 #include "fft/FftTables.h"
 #include "support/CodeLevels.h"
 #include "support/GuardedBuffer.h"
@@ -143,6 +146,43 @@ TEST_P(WideLargeOrderPlan, EveryLevelWritesTheSameBytes)
                   0);
         EXPECT_EQ(mine.spec->header.workSize, reference.spec->header.workSize);
         EXPECT_TRUE(mine.memory.guardsIntact());
+    }
+}
+// Orders 9 to 18 through the APX level's large-order routines: the sizes, the plan and the
+// transforms of the root plan, bit for bit.
+TEST(WideLargeOrderPlanApx, OrdersBelowNineteenTakeTheRootPlan)
+{
+    if (!vtest::codeLevelRunnable(3)) GTEST_SKIP() << "this processor cannot run APX code";
+    const vtest::ScopedCodeLevel apx(3);
+    constexpr int kSineOrder = 18;
+    std::vector<float> sineStore((1 << kSineOrder) / 4 + 1 + 16);
+    auto* sine = reinterpret_cast<float*>((reinterpret_cast<uintptr_t>(sineStore.data()) + 63) &
+                                          ~uintptr_t{63});
+    dsp::apx::DspFftMakeSineTable_Apx(kSineOrder, sine);
+    for (int order : {9, 14})
+    {
+        SCOPED_TRACE(::testing::Message() << "order " << order);
+        int32_t spec[2] = {}, init[2] = {}, work[2] = {};
+        dsp::apx::DspFftGetLargeOrderSizes_Apx(order, &spec[0], &init[0], &work[0]);
+        dsp::apx::DspFftGetRootPlanSizes_Apx(order, &spec[1], &init[1], &work[1]);
+        EXPECT_EQ(spec[0], spec[1]);
+        EXPECT_EQ(init[0], init[1]);
+        EXPECT_EQ(work[0], work[1]);
+        vtest::GuardedBuffer<uint8_t> area(static_cast<std::size_t>(spec[0]));
+        dsp::DspFftSpecInner record{};
+        record.header.orderOrLength = order;
+        record.bitReverse = area.data();
+        dsp::apx::DspFftInitLargeOrder_Apx(&record, order, sine, kSineOrder, area.data());
+        EXPECT_TRUE(area.guardsIntact());
+        const int64_t n = int64_t{1} << order;
+        std::vector<float> x(2 * n);
+        for (int64_t i = 0; i < 2 * n; ++i) x[i] = static_cast<float>((i * 7919) % 1001) / 1000.0f;
+        vtest::GuardedBuffer<float> viaLarge(2 * n), viaRoots(2 * n), scratch(2 * n);
+        dsp::apx::DspFftForwardLargeOrder_Apx(&record, x.data(), viaLarge.data(), order,
+                                              scratch.data());
+        dsp::apx::DspFftForwardRootPlan_Apx(&record, x.data(), viaRoots.data(), order,
+                                            scratch.data());
+        EXPECT_EQ(std::memcmp(viaLarge.data(), viaRoots.data(), 8 * n), 0);
     }
 }
 } // namespace

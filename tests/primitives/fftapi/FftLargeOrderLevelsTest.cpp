@@ -136,6 +136,29 @@ TEST_P(FftLargeOrderLevels, ComplexOrdersTwentyTwoAndTwentyThreeLargeOrderHeavy)
     checkComplex(23, {1}, {ffttest::kInverse});
 }
 
+// The AVX-512 levels run the AVX2 level's operations in the same order (their block transforms
+// are the AVX2 kernel's body, the column passes one template): every level gives the AVX2 bits.
+TEST_P(FftLargeOrderLevels, SameBitsAsTheAvx2Level)
+{
+    if (level() == 1) GTEST_SKIP() << "the AVX2 level is the reference";
+    if (!vtest::codeLevelRunnable(1)) GTEST_SKIP() << "no AVX2 level to compare with";
+    constexpr int kOrder = 19;
+    const std::vector<float> x = ffttest::randomFloats(2 << kOrder, 2100);
+    for (int sigma : kBothDirections)
+    {
+        SCOPED_TRACE(sigma < 0 ? "forward" : "inverse");
+        const Record mine(Kind::Complex, kOrder, 4);
+        const std::vector<float> got = runComplex(mine, sigma, x, kOutOfPlace);
+        std::vector<float> want;
+        {
+            const vtest::ScopedCodeLevel avx2(1);
+            const Record reference(Kind::Complex, kOrder, 4);
+            want = runComplex(reference, sigma, x, kOutOfPlace);
+        }
+        expectSameBits(got, want, "against AVX2");
+    }
+}
+
 // ---- real transforms ----------------------------------------------------------------------------
 
 // The N + 2 floats of a real record's buffer: N samples in, the N/2 + 1 spectrum values out.
