@@ -51,7 +51,8 @@ DSP_FFT_DECLARE_WHOLE_ARRAY_REVERSAL(DspFftBitReverseInPlace_Sse42, DspFftBitRev
 //
 // BitReverseSwapPairs: the 12-bit reversal of one tile of 4096 points, in place (n is 4096; below
 // 4 nothing is done). pairs: the pair table, 2^(order - 12) entries into the block table. data:
-// any 4-byte alignment.
+// any 4-byte alignment (16-byte aligned, unaligned and, above the SSE4.2 level, 8-byte aligned
+// tiles each take a path of their own, with the same result).
 //
 // GatherRows: row r of src (cols points at src + r stride points) copied to dst + r cols points.
 // cols is rounded up to a multiple of 8 (at least 8); dst is aligned to the level's vector, src

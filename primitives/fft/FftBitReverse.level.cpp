@@ -41,6 +41,9 @@ void DSP_LEVEL_FN(DspFftBitReverseSwapPairs)(float* data, int64_t n, const int32
     using bitreverse::PointPairBlocks;
     if (bitreverse::alignedTo<16>(data))
         bitreverse::reverseInPlaceBySwapList<PointPairBlocks<true>>(data, n, pairs);
+    else if (DSP_LEVEL >= 1 && bitreverse::alignedTo<8>(data))
+        // A tile on a point boundary: each pair of points is stored as its two points.
+        bitreverse::reverseInPlaceBySwapList<PointPairBlocks<false, true>>(data, n, pairs);
     else
         bitreverse::reverseInPlaceBySwapList<PointPairBlocks<false>>(data, n, pairs);
 }
