@@ -12,6 +12,10 @@
 // The large orders at level 0 (complex forward 18, 20, 22, real forward 19, 21, 23) also run on
 // JUCE's fallback FFT, and the bit reversal that starts our complex transform runs alone, so that
 // its share of the whole shows.
+//
+// The large-order complex forward transform of every level (the LargeOrder/ rows, orders 19 to
+// 23), in place and out of place (the third argument, 1 and 0), beside FFTW in single precision
+// (FFTW_MEASURE, the same placement), JUCE's fallback FFT and each level's bit reversal alone.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -54,7 +58,8 @@ struct Block
     uint8_t* data;
 };
 
-void ours(benchmark::State& state, Transform transform)
+// inPlace: the complex forward transform writes its source.
+void oursPlaced(benchmark::State& state, Transform transform, bool inPlace)
 {
     const int codeLevel = static_cast<int>(state.range(1));
     if (!vtest::codeLevelRunnable(codeLevel)) return state.SkipWithError("level not runnable here");
@@ -90,7 +95,7 @@ void ours(benchmark::State& state, Transform transform)
         switch (transform)
         {
         case kComplexForward:
-            DspFftForwardComplex(in, out, spec, work.data);
+            DspFftForwardComplex(in, inPlace ? in : out, spec, work.data);
             break;
         case kComplexInverse:
             DspFftInverseComplex(in, out, spec, work.data);
@@ -105,6 +110,11 @@ void ours(benchmark::State& state, Transform transform)
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * n);
+}
+
+void ours(benchmark::State& state, Transform transform)
+{
+    oursPlaced(state, transform, false);
 }
 
 void fftw(benchmark::State& state, Transform transform)
@@ -236,6 +246,43 @@ void bitReversal(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * n);
 }
 
+// The reversal that starts each level's large-order transform, alone, in place or out of place
+// (args: order, level, in place), with the level's block table.
+using LargeBitReverse = void (*)(const float* src, float* dst, int32_t order, const int32_t* table,
+                                 float* work);
+using BlockTableBuilder = void* (*)(int32_t order, int32_t tileLog2, void* table);
+constexpr LargeBitReverse kLargeBitReverse[] = {
+    dsp::sse42::DspFftLargeOrderBitReverse_Sse42, dsp::avx2::DspFftLargeOrderBitReverse_Avx2,
+    dsp::avx512::DspFftLargeOrderBitReverse_Avx512, dsp::apx::DspFftLargeOrderBitReverse_Apx};
+constexpr BlockTableBuilder kBlockTable[] = {dsp::sse42::DspFftMakeBlockBitReverseTable_Sse42,
+                                             dsp::avx2::DspFftMakeBlockBitReverseTable_Avx2,
+                                             dsp::avx512::DspFftMakeBlockBitReverseTable_Avx512,
+                                             dsp::apx::DspFftMakeBlockBitReverseTable_Apx};
+
+void levelBitReversal(benchmark::State& state)
+{
+    const int order = static_cast<int>(state.range(0));
+    const int codeLevel = static_cast<int>(state.range(1));
+    const bool inPlace = state.range(2) != 0;
+    if (!vtest::codeLevelRunnable(codeLevel)) return state.SkipWithError("level not runnable here");
+    const int64_t n = int64_t{1} << order;
+    std::vector<int32_t> table(static_cast<std::size_t>(n / 4096 + 1100));
+    kBlockTable[codeLevel](order, 6, table.data());
+    Block src(static_cast<int32_t>(8 * n)), dst(static_cast<int32_t>(8 * n)), work(65536);
+    const std::vector<float> signal = vbench::randomSignal(2 * n);
+    auto* in = reinterpret_cast<float*>(src.data);
+    auto* out = inPlace ? in : reinterpret_cast<float*>(dst.data);
+    std::copy(signal.begin(), signal.end(), in);
+    std::fill_n(reinterpret_cast<float*>(dst.data), 2 * n, 0.0f);
+    for (auto _ : state)
+    {
+        kLargeBitReverse[codeLevel](in, out, order, table.data(),
+                                    reinterpret_cast<float*>(work.data));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
 void fftwComplex(benchmark::State& state, bool forward)
 {
     vbench::runFftwComplex(state, static_cast<int>(state.range(0)),
@@ -318,6 +365,39 @@ const bool kRegistered = []
                 ->Arg(order);
             if (t.transform == kComplexForward)
                 benchmark::RegisterBenchmark("Ours/BitReversal", bitReversal)->Arg(order);
+        }
+    return true;
+}();
+
+// The large-order complex forward transform of every level, out of place and in place, each order
+// beside FFTW's and JUCE's, then each level's bit reversal alone.
+const bool kLargeOrderRegistered = []
+{
+    for (int order = 19; order <= 23; ++order)
+        for (bool inPlace : {false, true})
+        {
+            const std::string where = inPlace ? "InPlace" : "OutOfPlace";
+            for (int level = 0; level < vtest::kCodeLevels; ++level)
+                benchmark::RegisterBenchmark(("LargeOrder/Ours/" + where).c_str(), oursPlaced,
+                                             kComplexForward, inPlace)
+                    ->Args({order, level});
+            benchmark::RegisterBenchmark(
+                ("LargeOrder/Fftw/" + where).c_str(),
+                [inPlace](benchmark::State& state)
+                {
+                    vbench::runFftwComplex(state, static_cast<int>(state.range(0)), FFTW_FORWARD,
+                                           inPlace);
+                    state.SetItemsProcessed(state.iterations() * (int64_t{1} << state.range(0)));
+                })
+                ->Arg(order);
+            if (!inPlace)
+                benchmark::RegisterBenchmark("LargeOrder/JuceFallback/OutOfPlace",
+                                             juceFallbackComplex, true)
+                    ->Arg(order);
+            for (int level = 0; level < vtest::kCodeLevels; ++level)
+                benchmark::RegisterBenchmark(("LargeOrder/BitReversal/" + where).c_str(),
+                                             levelBitReversal)
+                    ->Args({order, level, inPlace ? 1 : 0});
         }
     return true;
 }();

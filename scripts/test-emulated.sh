@@ -72,6 +72,9 @@ excluded=(
     # Cost again: the long mixed-radix lengths (4093 to 65521 points, their oracles included) take
     # seconds natively and minutes emulated; the native runs cover them at every level.
     "*MixedHeavy*"
+    # And cost: the large-order transforms of orders 22 and up (32 MB arrays and more) take minutes
+    # emulated; the native runs cover them at every level.
+    "*LargeOrderHeavy*"
 )
 
 log_dir="$build/emulated"

@@ -4,8 +4,9 @@
 // them directly.
 //
 // Scaling flags: 1 forward by 1/N, 2 inverse by 1/N, 4 both by 1/sqrt(N), 8 neither.
-// Until the large-order transforms land, complex orders from 19 and real orders from 20 are
-// refused with -17 by the size queries and the initialisations.
+// Complex orders from 19 and real orders from 20 run the large-order transform
+// (fft/FftLargeOrderWide.h), up to complex 28 and real 29 at AVX2, 27 and 27 at the AVX-512 levels;
+// larger orders are refused with -17 by the size queries and the initialisations.
 #pragma once
 
 #include <cstdint>

@@ -16,6 +16,7 @@
 #include "dft/DftInnerPow2.h"
 #include "fft/FftInCacheTransform.h"
 #include "fft/FftKernelTables.h"
+#include "fft/FftLargeOrderWide.h"
 #include "fft/FftMediumNarrow.h"
 #include "fft/FftMediumSplit16.h"
 #include "fft/FftPassNames.h"
@@ -33,9 +34,14 @@ constexpr int32_t kComplexId = 4;
 constexpr int32_t kRealId = 6;
 constexpr int32_t kHeadBytes = 144;
 constexpr int32_t kStoredSineOrder = 10;
-// Transforms of these orders wait for the large-order path.
+// Complex transforms from this order run the large-order path; so do the half-length transforms
+// of real ones from the next order.
 constexpr int32_t kComplexLargeFrom = 19;
-constexpr int32_t kRealLargeFrom = 20;
+// The real record has the complex record's fields at the same places; the large-order path reads
+// it as the complex one.
+static_assert(offsetof(DspFftSpecRealInner, levelTwiddles) ==
+              offsetof(DspFftSpecInner, levelTwiddles));
+static_assert(offsetof(DspFftSpecRealInner, twiddles) == offsetof(DspFftSpecInner, twiddles));
 
 using TableBuilder = void* (*)(int32_t order, void* table);
 using TwiddleBuilder = void* (*)(int32_t order, const float* sine, int32_t sineOrder, void* table);
@@ -160,9 +166,22 @@ constexpr int32_t complexTableBytes(int32_t order)
     return up64(8 * n + 8) + up64(n + 4);
 }
 
+// The large-order plan's share: its table area and its work buffer.
+Sizes largeOrderSizes(int32_t order)
+{
+    Sizes s{};
+    DSP_LEVEL_FN(DspFftGetLargeOrderSizes)(order, &s.spec, &s.init, &s.work);
+    return s;
+}
+
 Sizes complexSizes(int32_t order)
 {
     if (order <= kBlocks.kernelLimit) return {208, 0, 0};
+    if (order >= kComplexLargeFrom)
+    {
+        const Sizes plan = largeOrderSizes(order);
+        return {plan.spec + 256, sineBufferBytes(order), plan.work + 64};
+    }
     return {complexTableBytes(order) + 256, sineBufferBytes(order),
             up64(8 * (int64_t{1} << order)) + 64};
 }
@@ -226,6 +245,9 @@ template <class Spec> void* buildComplexTables(Spec* spec, int32_t order, SineTa
 {
     auto* area = reinterpret_cast<uint8_t*>(spec) + kHeadBytes;
     spec->bitReverse = area;
+    if (order >= kComplexLargeFrom)
+        return DSP_LEVEL_FN(DspFftInitLargeOrder)(reinterpret_cast<DspFftSpecInner*>(spec), order,
+                                                  sine.values, sine.order, area);
     void* twiddles = kBlocks.makeBitReverse(order, area);
     spec->twiddles = twiddles;
     const TwiddleBuilder build =
@@ -242,12 +264,26 @@ enum class Direction
     Inverse
 };
 
-// The unnormalised transform, times scale when scaled, of src into dst (dst may be src).
-template <Direction kDir>
-void runComplex(const float* src, float* dst, int32_t order, bool scaled, float scale,
-                const void* bitReverse, const void* twiddles, uint8_t* work)
+// The unnormalised transform, times scale when scaled, of src into dst (dst may be src). From
+// order 19 the large-order path scales its leaves with the record's flags and scale itself.
+template <Direction kDir, class Spec>
+void runComplex(const float* src, float* dst, int32_t order, bool scaled, const Spec* spec,
+                uint8_t* work)
 {
     constexpr bool kForward = kDir == Direction::Forward;
+    const float scale = spec->header.scale;
+    if (order >= kComplexLargeFrom)
+    {
+        const auto* large = reinterpret_cast<const DspFftSpecInner*>(spec);
+        auto* aligned = reinterpret_cast<float*>(alignUp(work));
+        if constexpr (kForward)
+            DSP_LEVEL_FN(DspFftForwardLargeOrder)(large, src, dst, order, aligned);
+        else
+            DSP_LEVEL_FN(DspFftInverseLargeOrder)(large, src, dst, order, aligned);
+        return;
+    }
+    const void* const bitReverse = spec->bitReverse;
+    const void* const twiddles = spec->twiddles;
     if (order <= kBlocks.kernelLimit)
     {
         const int row = kForward ? (scaled ? kDspRowFwdScaled : kDspRowFwd)
@@ -285,8 +321,7 @@ DspStatus complexEntry(const float* src, float* dst, const DspFftSpecInner* spec
     if (s != DspOk) return s;
     const DspFftSpecHeader& h = spec->header;
     const bool scaled = (kDir == Direction::Forward ? h.forwardScaled : h.inverseScaled) != 0;
-    runComplex<kDir>(src, dst, h.orderOrLength, scaled, h.scale, spec->bitReverse, spec->twiddles,
-                     work);
+    runComplex<kDir>(src, dst, h.orderOrLength, scaled, spec, work);
     return DspOk;
 }
 
@@ -352,8 +387,7 @@ void forwardPaired(const float* src, float* dst, const DspFftSpecRealInner* spec
     const int32_t order = h.orderOrLength;
     if (order <= kBlocks.realKernelLimit)
         return smallRealForward(src, dst, order, forwardScaled(spec), h.scale);
-    runComplex<Direction::Forward>(src, dst, order - 1, forwardScaled(spec), h.scale,
-                                   spec->bitReverse, spec->twiddles, work);
+    runComplex<Direction::Forward>(src, dst, order - 1, forwardScaled(spec), spec, work);
     const float a = dst[0], b = dst[1];
     dst[0] = a + b;
     dst[1] = a - b;
@@ -373,8 +407,7 @@ void inverseFromPairs(const float* src, float r0, float rHalf, float* dst,
     dst[0] = r0 + rHalf;
     dst[1] = r0 - rHalf;
     kBlocks.merge(src, dst, m, static_cast<const float*>(spec->inverseSplit));
-    runComplex<Direction::Inverse>(dst, dst, order - 1, inverseScaled(spec), h.scale,
-                                   spec->bitReverse, spec->twiddles, work);
+    runComplex<Direction::Inverse>(dst, dst, order - 1, inverseScaled(spec), spec, work);
 }
 
 int32_t realLength(const DspFftSpecRealInner* spec)
@@ -392,7 +425,7 @@ DspStatus DSP_LEVEL_FN(DspFftGetSizeInner)(int32_t order, int32_t flag, int32_t,
     if (order > 30) return DspErrFftOrder;
     if (!specBytes || !initBytes || !workBytes) return DspErrNullPointer;
     if (!validFlag(flag)) return DspErrFftFlag;
-    if (order < 0 || order > kBlocks.maxOrder || order >= kComplexLargeFrom) return DspErrFftOrder;
+    if (order < 0 || order > kBlocks.maxOrder) return DspErrFftOrder;
     store(complexSizes(order), specBytes, initBytes, workBytes);
     return DspOk;
 }
@@ -401,7 +434,7 @@ DspStatus DSP_LEVEL_FN(DspFftInitInner)(DspFftSpecInner** result, int32_t order,
                                         int32_t hint, uint8_t* memory, uint8_t* initBuffer)
 {
     if (!result) return DspErrNullPointer;
-    if (order < 0 || order > kBlocks.maxOrder || order >= kComplexLargeFrom) return DspErrFftOrder;
+    if (order < 0 || order > kBlocks.maxOrder) return DspErrFftOrder;
     if (!memory) return DspErrNullPointer;
     auto* spec = reinterpret_cast<DspFftSpecInner*>(alignUp(memory));
     if (!initHead(spec, kComplexId, order, flag, hint)) return DspErrFftFlag;
@@ -431,8 +464,8 @@ DspStatus DSP_LEVEL_FN(DspFftInverseInner)(const float* src, float* dst,
 void DSP_LEVEL_FN(DspFftGetSizeRealHalf)(int32_t halfOrder, int32_t* specBytes, int32_t* initBytes,
                                          int32_t* workBytes)
 {
-    // Half orders above 18 belong to the large-order plan, which is not built yet: no tables.
-    if (halfOrder >= kComplexLargeFrom) return store({0, 0, 0}, specBytes, initBytes, workBytes);
+    if (halfOrder >= kComplexLargeFrom)
+        return store(largeOrderSizes(halfOrder), specBytes, initBytes, workBytes);
     store({complexTableBytes(halfOrder), 0, up64(8 * (int64_t{1} << halfOrder))}, specBytes,
           initBytes, workBytes);
 }
@@ -444,7 +477,7 @@ DspStatus DSP_LEVEL_FN(DspFftGetSizeRealInner)(int32_t order, int32_t flag, int3
     if (order > 30) return DspErrFftOrder;
     if (!specBytes || !initBytes || !workBytes) return DspErrNullPointer;
     if (!validFlag(flag)) return DspErrFftFlag;
-    if (order < 0 || order > kBlocks.maxRealOrder || order >= kRealLargeFrom) return DspErrFftOrder;
+    if (order < 0 || order > kBlocks.maxRealOrder) return DspErrFftOrder;
     Sizes s{208, 0, 0};
     if (order > kRealComplexKernelTop)
     {
@@ -464,7 +497,7 @@ DspStatus DSP_LEVEL_FN(DspFftInitRealInner)(DspFftSpecRealInner** result, int32_
                                             uint8_t* initBuffer)
 {
     if (!result) return DspErrNullPointer;
-    if (order < 0 || order > kBlocks.maxRealOrder || order >= kRealLargeFrom) return DspErrFftOrder;
+    if (order < 0 || order > kBlocks.maxRealOrder) return DspErrFftOrder;
     if (!memory) return DspErrNullPointer;
     auto* spec = reinterpret_cast<DspFftSpecRealInner*>(alignUp(memory));
     if (!initHead(spec, kRealId, order, flag, hint)) return DspErrFftFlag;

@@ -1,9 +1,12 @@
-// The bit reversal of the SSE4.2 level's large-order transforms (2^18 to 2^28 points): the block
-// bit-reverse table, the in-place reversal by 64 x 64 tiles, and the route that picks how one
-// transform reverses its input. A tile is gathered into the work buffer (64 rows of 64 points,
-// 32 KB), reversed there by 16-byte pairs of points and scattered to its partner's place, so the
-// reversal never walks the whole array point by point.
+// The bit reversal of the large-order transforms (2^18 to 2^28 points at the SSE4.2 level, from
+// 2^19 at the others): the block bit-reverse table, the in-place reversal by 64 x 64 tiles, and
+// the route that picks how one transform reverses its input. One body serves every level. A tile is
+// gathered into the work buffer (64 rows of 64 points, 32 KB), reversed there by 16-byte pairs of
+// points and scattered to its partner's place, so the reversal never walks the whole array point by
+// point.
 #include "core/DspLevel.h"
+
+#include "core/DspLevelExport.h"
 
 #include "core/MemoryBlock.h"
 #include "fft/FftBitReverse.h"
@@ -13,6 +16,28 @@ namespace dsp::DSP_LEVEL_NS
 namespace
 {
 constexpr int64_t kTileSide = int64_t{1} << kFftReverseTileLog2;
+
+#if DSP_LEVEL == 3
+constexpr auto gatherRows = avx512::DspFftGatherRows_Avx512;
+#else
+constexpr auto gatherRows = DSP_LEVEL_FN(DspFftGatherRows);
+#endif
+
+// The whole-array reversal of order 18, which only the SSE4.2 level routes here.
+void wholeArray(const float* src, float* dst, int64_t n, const int32_t* table)
+{
+#if DSP_LEVEL == 0
+    if (src == dst)
+        DspFftBitReverseInPlace_Sse42(dst, n, table);
+    else
+        DspFftBitReverseCopy_Sse42(src, dst, n, table);
+#else
+    if (src == dst)
+        DSP_LEVEL_FN(DspFftLargeTileKernel)(dst, n, table);
+    else
+        DSP_LEVEL_FN(DspFftLargeTileKernelCopy)(src, dst, n, table);
+#endif
+}
 constexpr int64_t kTileFloats = 2 * kFftReverseTilePoints;
 
 // The successor of r in bit-reversed counting over log2(count) bits: the reversed carry.
@@ -37,7 +62,7 @@ struct TileGrid
     // The tile at column `column` of from, reversed into buffer.
     void gatherReversed(const float* from, int64_t column, float* buffer) const
     {
-        DSP_LEVEL_FN(DspFftGatherRows)(from + 2 * column, buffer, stride(), kTileSide, kTileSide);
+        gatherRows(from + 2 * column, buffer, stride(), kTileSide, kTileSide);
         DSP_LEVEL_FN(DspFftBitReverseSwapPairs)(buffer, kFftReverseTilePoints, pairs);
     }
     void scatter(const float* buffer, int64_t column) const
@@ -132,10 +157,7 @@ void DSP_LEVEL_FN(DspFftLargeOrderBitReverse)(const float* src, float* dst, int3
     switch (fftLargeBitReverseRoute(order, src == dst))
     {
     case FftLargeBitReverseRoute::WholeArray:
-        if (src == dst)
-            DSP_LEVEL_FN(DspFftBitReverseInPlace)(dst, n, table);
-        else
-            DSP_LEVEL_FN(DspFftBitReverseCopy)(src, dst, n, table);
+        wholeArray(src, dst, n, table);
         return;
     case FftLargeBitReverseRoute::InPlaceTiles:
         DSP_LEVEL_FN(DspFftBitReverseLarge)(dst, n, table, work);
@@ -150,3 +172,8 @@ void DSP_LEVEL_FN(DspFftLargeOrderBitReverse)(const float* src, float* dst, int3
     }
 }
 } // namespace dsp::DSP_LEVEL_NS
+
+// The blocked reversal at every level, for the tests.
+DSP_LEVEL_EXPORT(DspFftMakeBlockBitReverseTable);
+DSP_LEVEL_EXPORT(DspFftBitReverseLarge);
+DSP_LEVEL_EXPORT(DspFftLargeOrderBitReverse);

@@ -31,8 +31,12 @@ VTEST_LEVEL_COPY_SUITE(DftInnerPow2, DspFftGetSizeInner);
 
 constexpr int kFlags[] = {1, 2, 4, 8};
 constexpr int kForward = -1, kInverse = 1;
-constexpr int kComplexTop = 18; // complex orders above wait for the large-order transforms
+constexpr int kComplexTop = 18; // complex orders above run the large-order transforms
 constexpr int kRealTop = 19;
+// The first complex and real orders each level refuses: beyond its largest transform (AVX2 up to
+// complex 28 and real 29, the AVX-512 levels 27 and 27).
+constexpr int kFirstRefusedComplex[] = {0, 29, 28, 28};
+constexpr int kFirstRefusedReal[] = {0, 30, 28, 28};
 
 double flagScale(int flag, int sigma, int order)
 {
@@ -202,7 +206,7 @@ TEST_P(DftInnerPow2, OrdersBeyondTheBuiltPathsAreRefused)
 {
     const auto real = DSP_LEVEL_COPY(DspFftGetSizeRealInner, level());
     Sizes s;
-    for (int order : {kComplexTop + 1, 22, 28, 31})
+    for (int order : {kFirstRefusedComplex[level()], 30, 31})
     {
         EXPECT_EQ(copy(order, 1, 0, &s.spec, &s.init, &s.work), DspErrFftOrder) << order;
         DspFftSpecInner* spec = nullptr;
@@ -211,7 +215,7 @@ TEST_P(DftInnerPow2, OrdersBeyondTheBuiltPathsAreRefused)
                   DspErrFftOrder);
         EXPECT_EQ(spec, nullptr);
     }
-    for (int order : {kRealTop + 1, 21, 29, 31})
+    for (int order : {kFirstRefusedReal[level()], 31})
         EXPECT_EQ(real(order, 1, 0, &s.spec, &s.init, &s.work), DspErrFftOrder) << order;
     EXPECT_EQ(s.spec, -1);
 }

@@ -21,6 +21,13 @@ DSP_LEVEL_IMPORT(fftRowGatherProbe,
                  void(const float* src, float* dst, int64_t stride, int64_t rows, int64_t cols));
 DSP_LEVEL_IMPORT(fftRowScatterProbe, void(float* dst, const float* src, int64_t stride,
                                           int64_t rows, int64_t cols, int32_t interleave));
+DSP_LEVEL_IMPORT(DspFftMakeBlockBitReverseTable,
+                 void*(int32_t order, int32_t tileLog2, void* table));
+DSP_LEVEL_IMPORT(DspFftBitReverseSwapPairs, void(float* data, int64_t n, const int32_t* pairs));
+DSP_LEVEL_IMPORT(DspFftBitReverseLarge,
+                 void(float* data, int64_t n, const int32_t* blockTable, float* work));
+DSP_LEVEL_IMPORT(DspFftLargeOrderBitReverse, void(const float* src, float* dst, int32_t order,
+                                                  const int32_t* table, float* work));
 
 namespace
 {
@@ -187,14 +194,22 @@ TEST_P(WholeArrayReversal, SameBitsAsTheSse42Level)
 constexpr int kPairBits = 10;
 constexpr int32_t kPairCount = 1 << kPairBits;
 
-TEST(FftBlockBitReverseTable, TileAndPairTablesFollowTheirDefinition)
+// The blocked reversal's routines at every level: each level builds its own table and reverses
+// with its own tile kernel, gather and scatter.
+class BlockedReversal : public vtest::CodeLevelTest
 {
+};
+VTEST_INSTANTIATE_FOR_CODE_LEVELS(BlockedReversal);
+
+TEST_P(BlockedReversal, TileAndPairTablesFollowTheirDefinition)
+{
+    const auto makeTable = DSP_LEVEL_COPY(DspFftMakeBlockBitReverseTable, level());
     for (int order : {19, 20, 23, 28})
     {
         const int64_t tiles = int64_t{1} << (order - 12);
         const std::size_t bytes = 4 * static_cast<std::size_t>(tiles) + 4160;
         GuardedBuffer<unsigned char> area(bytes);
-        void* const end = dsp::sse42::DspFftMakeBlockBitReverseTable_Sse42(order, 6, area.data());
+        void* const end = makeTable(order, 6, area.data());
         const auto* table = reinterpret_cast<const int32_t*>(area.data());
         SCOPED_TRACE("order " + std::to_string(order));
         for (int64_t t = 0; t < tiles; ++t)
@@ -234,8 +249,9 @@ std::vector<int32_t> blockTable(int order)
 
 // ---- the 12-bit reversal of one tile ------------------------------------------------------------
 
-TEST(FftTileReversal, ReversesTheTwelveBitsAtEveryFloatAlignment)
+TEST_P(BlockedReversal, TileReversalReversesTheTwelveBitsAtEveryFloatAlignment)
 {
+    const auto swapPairs = DSP_LEVEL_COPY(DspFftBitReverseSwapPairs, level());
     constexpr int64_t kTile = 4096;
     const std::vector<int32_t> table = blockTable(19);
     const int32_t* pairs = table.data() + (1 << 7);
@@ -244,21 +260,24 @@ TEST(FftTileReversal, ReversesTheTwelveBitsAtEveryFloatAlignment)
         GuardedBuffer<float> tile(2 * kTile, offset);
         fillPoints(tile.data(), kTile, 3);
         const std::vector<float> input(tile.data(), tile.data() + 2 * kTile);
-        dsp::sse42::DspFftBitReverseSwapPairs_Sse42(tile.data(), kTile, pairs);
+        swapPairs(tile.data(), kTile, pairs);
         EXPECT_EQ(firstMisplaced(input.data(), tile.data(), kTile, 12), -1) << "+" << offset;
         // k = 0 has no pair in the table: points 1 and 2048 are exchanged all the same.
         EXPECT_EQ(pointAt(tile.data(), 2048), pointAt(input.data(), 1));
         EXPECT_TRUE(tile.guardsIntact());
+        // A second reversal restores the tile.
+        swapPairs(tile.data(), kTile, pairs);
+        EXPECT_EQ(std::memcmp(input.data(), tile.data(), sizeof(float) * 2 * kTile), 0);
     }
 }
 
-TEST(FftTileReversal, BelowFourPointsNothingIsDone)
+TEST_P(BlockedReversal, TileReversalBelowFourPointsDoesNothing)
 {
     const std::vector<int32_t> table = blockTable(19);
     GuardedBuffer<float> tile(8);
     fillPoints(tile.data(), 4, 5);
     const std::vector<float> input(tile.data(), tile.data() + 8);
-    dsp::sse42::DspFftBitReverseSwapPairs_Sse42(tile.data(), 2, table.data() + (1 << 7));
+    DSP_LEVEL_COPY(DspFftBitReverseSwapPairs, level())(tile.data(), 2, table.data() + (1 << 7));
     EXPECT_EQ(std::memcmp(input.data(), tile.data(), sizeof(float) * 8), 0);
 }
 
@@ -375,12 +394,15 @@ constexpr RouteCase kRouteCases[] = {
     {19, true, dsp::FftLargeBitReverseRoute::InPlaceTiles, 4},
     {19, false, dsp::FftLargeBitReverseRoute::CopyTiles, 4},
     {20, true, dsp::FftLargeBitReverseRoute::InPlaceTiles},
+};
+// 32 and 64 MB arrays: slow under an emulator, covered by the native runs at every level.
+constexpr RouteCase kHeavyRouteCases[] = {
     {22, false, dsp::FftLargeBitReverseRoute::CopyTiles},
     {23, false, dsp::FftLargeBitReverseRoute::CopyThenInPlace},
     {23, true, dsp::FftLargeBitReverseRoute::InPlaceTiles},
 };
 
-void runRoute(const RouteCase& c)
+void runRoute(const RouteCase& c, int level)
 {
     const int64_t n = int64_t{1} << c.order;
     const std::vector<int32_t> table = c.order == 18 ? bitReverseTable(18) : blockTable(c.order);
@@ -389,8 +411,8 @@ void runRoute(const RouteCase& c)
     fillPoints(src.data(), n, static_cast<unsigned>(c.order));
     std::vector<float> input(src.data(), src.data() + 2 * n);
     float* const to = c.inPlace ? src.data() : dst.data();
-    dsp::sse42::DspFftLargeOrderBitReverse_Sse42(src.data(), to, c.order, table.data(),
-                                                 work.data());
+    DSP_LEVEL_COPY(DspFftLargeOrderBitReverse, level)
+    (src.data(), to, c.order, table.data(), work.data());
     EXPECT_EQ(firstMisplaced(input.data(), to, n, c.order), -1);
     if (!c.inPlace)
     {
@@ -401,15 +423,43 @@ void runRoute(const RouteCase& c)
     EXPECT_TRUE(work.guardsIntact());
 }
 
-TEST(FftLargeOrderBitReverse, EveryRouteGivesTheBitReversalPermutation)
+void runRoutes(const RouteCase* begin, const RouteCase* end, int level)
 {
-    for (const RouteCase& c : kRouteCases)
+    for (const RouteCase* c = begin; c != end; ++c)
     {
-        SCOPED_TRACE("order " + std::to_string(c.order) + (c.inPlace ? ", in place" : ", copy") +
-                     ", source +" + std::to_string(c.srcOffset));
-        EXPECT_EQ(dsp::fftLargeBitReverseRoute(c.order, c.inPlace), c.route);
-        runRoute(c);
+        SCOPED_TRACE("order " + std::to_string(c->order) + (c->inPlace ? ", in place" : ", copy") +
+                     ", source +" + std::to_string(c->srcOffset));
+        EXPECT_EQ(dsp::fftLargeBitReverseRoute(c->order, c->inPlace), c->route);
+        runRoute(*c, level);
     }
+}
+
+TEST_P(BlockedReversal, EveryRouteGivesTheBitReversalPermutation)
+{
+    runRoutes(std::begin(kRouteCases), std::end(kRouteCases), level());
+}
+
+// The other levels share the route code with the SSE4.2 level: of the heavy cases they run the
+// order-23 copy, whose in-place second half is the in-place route.
+TEST_P(BlockedReversal, EveryRouteGivesTheBitReversalPermutationLargeOrderHeavy)
+{
+    const RouteCase* first = std::begin(kHeavyRouteCases) + (level() == 0 ? 0 : 1);
+    runRoutes(first, first + (level() == 0 ? 3 : 1), level());
+}
+
+// A pair of tiles exchanged through the work buffer, and a tile reversed where it is, at the
+// in-place reversal's two work tiles: 64 x 64 tiles of a 2^19-point array, 4 bytes off.
+TEST_P(BlockedReversal, InPlaceReversalExchangesTilePairsThroughTwoWorkTiles)
+{
+    constexpr int kOrder = 19;
+    const int64_t n = int64_t{1} << kOrder;
+    const std::vector<int32_t> table = blockTable(kOrder);
+    GuardedBuffer<float> data(2 * n, 4), work(2 * 2 * dsp::kFftReverseTilePoints);
+    fillPoints(data.data(), n, 41);
+    const std::vector<float> input(data.data(), data.data() + 2 * n);
+    DSP_LEVEL_COPY(DspFftBitReverseLarge, level())(data.data(), n, table.data(), work.data());
+    EXPECT_EQ(firstMisplaced(input.data(), data.data(), n, kOrder), -1);
+    EXPECT_TRUE(data.guardsIntact() && work.guardsIntact());
 }
 
 // Several 64 MB pieces of the copy, and the largest tile table.
@@ -419,7 +469,7 @@ TEST(FftLargeOrderBitReverse, DISABLED_LargestOrdersGiB)
                                RouteCase{28, true, dsp::FftLargeBitReverseRoute::InPlaceTiles}})
     {
         SCOPED_TRACE("order " + std::to_string(c.order));
-        runRoute(c);
+        runRoute(c, 0);
     }
 }
 } // namespace

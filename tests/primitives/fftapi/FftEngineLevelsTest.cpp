@@ -81,9 +81,13 @@ TEST_P(FftEngineLevels, SizeQueriesGiveTheFixedCountsAndIgnoreTheHint)
 
 TEST_P(FftEngineLevels, OrdersTheEngineRefusesFailWithBareSlack)
 {
-    // Until the large-order transforms land: complex 19 up and real 20 up at every engine level.
-    for (auto [kind, order] :
-         {std::pair{Kind::Complex, 19}, {Kind::Complex, 28}, {Kind::Real, 20}, {Kind::Real, 29}})
+    // The AVX2 level runs every order the entry points accept (complex up to 28, real up to 29);
+    // the AVX-512 levels stop at 27.
+    using Case = std::pair<Kind, int>;
+    const std::vector<Case> refused =
+        level() == 1 ? std::vector<Case>{}
+                     : std::vector<Case>{{Kind::Complex, 28}, {Kind::Real, 28}, {Kind::Real, 29}};
+    for (auto [kind, order] : refused)
     {
         SCOPED_TRACE(::testing::Message() << kindName(kind) << " order " << order);
         Sizes s;

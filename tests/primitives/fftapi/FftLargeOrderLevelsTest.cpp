@@ -1,0 +1,310 @@
+// The large-order transforms of the AVX2, AVX-512 and APX levels (complex orders 19 and up, real
+// 20 and up) through the public entry points, level by level: against FFTW in double precision
+// under every flag, every placement giving the bits of the in-place run (in place, through tiles
+// and through the copy take different bit-reversal routes to the same permutation), real records
+// scaled once, records in blocks of exactly the queried sizes, and the orders of gigabytes.
+// Cases of order 22 and up carry "LargeOrderHeavy" in their names: emulated runs leave them out.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FftApiSupport.h"
+#include "FftGigabyteChecks.h"
+#include "support/AllocationCounter.h"
+#include "support/CodeLevels.h"
+#include "support/FloatBits.h"
+#include "support/GuardedBuffer.h"
+#include "support/RunnableLevels.h"
+
+namespace
+{
+using ffttest::Kind;
+using ffttest::Record;
+
+// The engine levels, each forced for the test's scope; a level the processor lacks is skipped.
+class FftLargeOrderLevels : public ::testing::TestWithParam<int>
+{
+protected:
+    void SetUp() override
+    {
+        if (!vtest::codeLevelRunnable(GetParam()))
+            GTEST_SKIP() << "the processor cannot run the " << vtest::codeLevelName(GetParam())
+                         << " level";
+        forced_ = std::make_unique<vtest::ScopedCodeLevel>(GetParam());
+    }
+    void TearDown() override { forced_.reset(); }
+    int level() const { return GetParam(); }
+
+private:
+    std::unique_ptr<vtest::ScopedCodeLevel> forced_;
+};
+INSTANTIATE_TEST_SUITE_P(EngineLevels, FftLargeOrderLevels, ::testing::Values(1, 2, 3),
+                         vtest::CodeLevelParamName());
+
+// Where one complex transform reads and writes: in place, or out of place with the destination
+// some bytes past a 64-byte boundary.
+struct Placement
+{
+    bool inPlace;
+    std::size_t dstMisalign;
+    const char* name;
+};
+constexpr Placement kInPlace{true, 0, "in place"};
+constexpr Placement kOutOfPlace{false, 0, "out of place"};
+constexpr Placement kDstOff8{false, 8, "destination 8 bytes off"};
+
+// One complex transform of x on a record; checks the guards and that an out-of-place source is
+// kept.
+std::vector<float> runComplex(const Record& record, int sigma, const std::vector<float>& x,
+                              const Placement& at)
+{
+    vtest::GuardedBuffer<float> src(x.size());
+    std::memcpy(src.data(), x.data(), x.size() * sizeof(float));
+    vtest::GuardedBuffer<float> dst(at.inPlace ? 0 : x.size(), at.dstMisalign);
+    float* out = at.inPlace ? src.data() : dst.data();
+    uint8_t* work = const_cast<Record&>(record).work.data();
+    const DspStatus status = sigma < 0 ? DspFftForwardComplex(src.data(), out, record.record, work)
+                                       : DspFftInverseComplex(src.data(), out, record.record, work);
+    EXPECT_EQ(status, DspOk) << at.name;
+    EXPECT_TRUE(src.guardsIntact() && dst.guardsIntact()) << at.name;
+    if (!at.inPlace)
+    {
+        EXPECT_EQ(std::memcmp(src.data(), x.data(), x.size() * sizeof(float)), 0)
+            << "the source was written";
+    }
+    return std::vector<float>(out, out + x.size());
+}
+
+void expectSameBits(const std::vector<float>& a, const std::vector<float>& b, const char* what)
+{
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i)
+        ASSERT_EQ(vtest::bitsOf(a[i]), vtest::bitsOf(b[i])) << what << ", float " << i;
+}
+
+constexpr std::initializer_list<int> kBothDirections = {ffttest::kForward, ffttest::kInverse};
+
+// The complex transform of `order` in the directions given under each flag: the in-place values
+// against FFTW times the flag's factor, and every other placement with the in-place bits.
+void checkComplex(int order, std::initializer_list<int> flags,
+                  std::initializer_list<int> directions = kBothDirections)
+{
+    const int64_t n = int64_t{1} << order;
+    const std::vector<float> x = ffttest::randomFloats(2 * n, 1700 + order);
+    for (int sigma : directions)
+    {
+        const auto exact = ffttest::fftwDouble(x, sigma);
+        for (int flag : flags)
+        {
+            SCOPED_TRACE(::testing::Message() << "order " << order << " flag " << flag
+                                              << (sigma < 0 ? " forward" : " inverse"));
+            const Record record(Kind::Complex, order, flag);
+            ASSERT_EQ(record.status, DspOk);
+            const std::vector<float> inPlace = runComplex(record, sigma, x, kInPlace);
+            std::vector<std::complex<double>> want(exact);
+            for (auto& v : want) v *= ffttest::flagScale(flag, sigma, order);
+            EXPECT_LE(ffttest::relativeError(inPlace.data(), want), ffttest::tolerance(order));
+            for (const Placement& at : {kOutOfPlace, kDstOff8})
+                expectSameBits(runComplex(record, sigma, x, at), inPlace, at.name);
+        }
+    }
+}
+
+TEST_P(FftLargeOrderLevels, ComplexOrderNineteenMatchesFftwUnderEveryFlag)
+{
+    checkComplex(19, {1, 2, 4, 8});
+}
+
+// Leaves of 2^16 and 2^17 points; the levels share the body that runs them, so one level does.
+TEST_P(FftLargeOrderLevels, ComplexOrdersTwentyAndTwentyOneMatchFftw)
+{
+    if (level() != 1) GTEST_SKIP() << "run at the AVX2 level only";
+    for (int order : {20, 21}) checkComplex(order, {2});
+}
+
+// Order 22: the largest leaves (2^18) and the last order that reverses through tiles out of
+// place; order 23: 256 rows, and the copy in 64 MB pieces before the in-place reversal.
+TEST_P(FftLargeOrderLevels, ComplexOrdersTwentyTwoAndTwentyThreeLargeOrderHeavy)
+{
+    checkComplex(22, {4}, {ffttest::kForward});
+    checkComplex(23, {1}, {ffttest::kInverse});
+}
+
+// The AVX-512 levels run the AVX2 level's operations in the same order (their block transforms
+// are the AVX2 kernel's body, the column passes one template): every level gives the AVX2 bits.
+TEST_P(FftLargeOrderLevels, SameBitsAsTheAvx2Level)
+{
+    if (level() == 1) GTEST_SKIP() << "the AVX2 level is the reference";
+    if (!vtest::codeLevelRunnable(1)) GTEST_SKIP() << "no AVX2 level to compare with";
+    constexpr int kOrder = 19;
+    const std::vector<float> x = ffttest::randomFloats(2 << kOrder, 2100);
+    for (int sigma : kBothDirections)
+    {
+        SCOPED_TRACE(sigma < 0 ? "forward" : "inverse");
+        const Record mine(Kind::Complex, kOrder, 4);
+        const std::vector<float> got = runComplex(mine, sigma, x, kOutOfPlace);
+        std::vector<float> want;
+        {
+            const vtest::ScopedCodeLevel avx2(1);
+            const Record reference(Kind::Complex, kOrder, 4);
+            want = runComplex(reference, sigma, x, kOutOfPlace);
+        }
+        expectSameBits(got, want, "against AVX2");
+    }
+}
+
+// ---- real transforms ----------------------------------------------------------------------------
+
+// The N + 2 floats of a real record's buffer: N samples in, the N/2 + 1 spectrum values out.
+std::vector<float> runReal(const Record& record, int sigma, const std::vector<float>& in)
+{
+    vtest::GuardedBuffer<float> data(in.size());
+    std::memcpy(data.data(), in.data(), in.size() * sizeof(float));
+    uint8_t* work = const_cast<Record&>(record).work.data();
+    const DspStatus status =
+        sigma < 0 ? DspFftForwardRealConjSymInPlace(data.data(), record.record, work)
+                  : DspFftInverseRealConjSymInPlace(data.data(), record.record, work);
+    EXPECT_EQ(status, DspOk);
+    EXPECT_TRUE(data.guardsIntact());
+    return std::vector<float>(data.data(), data.data() + in.size());
+}
+
+// The samples of the inverse real transform of the spectrum values X[0 .. N/2], by FFTW's complex
+// transform of the whole conjugate-symmetric spectrum.
+std::vector<std::complex<double>> inverseRealReference(const std::vector<float>& spectrum,
+                                                       int order)
+{
+    const int64_t n = int64_t{1} << order;
+    std::vector<float> full(2 * n);
+    for (int64_t k = 0; k <= n / 2; ++k)
+    {
+        const bool edge = k == 0 || k == n / 2;
+        full[2 * k] = spectrum[2 * k];
+        full[2 * k + 1] = edge ? 0.0f : spectrum[2 * k + 1];
+        if (!edge)
+        {
+            full[2 * (n - k)] = spectrum[2 * k];
+            full[2 * (n - k) + 1] = -spectrum[2 * k + 1];
+        }
+    }
+    return ffttest::fftwDouble(full, ffttest::kInverse);
+}
+
+// Both directions of a real record against FFTW times the flag's factor: the half-length complex
+// transform's leaves are scaled once with the record's own flags and scale, nothing again.
+void checkReal(int order, std::initializer_list<int> flags)
+{
+    const int64_t n = int64_t{1} << order;
+    std::vector<float> samples = ffttest::randomFloats(n, 1800 + order);
+    samples.resize(n + 2, 0.0f);
+    const auto forwardExact =
+        ffttest::fftwRealDouble(std::vector<float>(samples.begin(), samples.begin() + n));
+    const std::vector<float> spectrum = ffttest::randomFloats(n + 2, 1900 + order);
+    const auto inverseExact = inverseRealReference(spectrum, order);
+    for (int flag : flags)
+    {
+        SCOPED_TRACE(::testing::Message() << "real order " << order << " flag " << flag);
+        const Record record(Kind::Real, order, flag);
+        ASSERT_EQ(record.status, DspOk);
+        const std::vector<float> forward = runReal(record, ffttest::kForward, samples);
+        std::vector<std::complex<double>> want(forwardExact);
+        for (auto& v : want) v *= ffttest::flagScale(flag, ffttest::kForward, order);
+        EXPECT_LE(ffttest::relativeError(forward.data(), want), ffttest::tolerance(order));
+
+        const std::vector<float> inverse = runReal(record, ffttest::kInverse, spectrum);
+        const double scale = ffttest::flagScale(flag, ffttest::kInverse, order);
+        double worst = 0.0, peak = 0.0;
+        for (int64_t i = 0; i < n; ++i)
+        {
+            worst = std::max(worst, std::abs(inverse[i] - scale * inverseExact[i].real()));
+            peak = std::max(peak, std::abs(scale * inverseExact[i].real()));
+        }
+        EXPECT_LE(worst / peak, ffttest::tolerance(order));
+    }
+}
+
+TEST_P(FftLargeOrderLevels, RealOrdersTwentyAndTwentyOneScaleOnce)
+{
+    for (int order : {20, 21}) checkReal(order, {1, 2, 4});
+}
+
+// ---- record blocks ------------------------------------------------------------------------------
+
+// A record in guarded blocks of exactly the queried sizes, 8 bytes off: built and run without
+// touching a guard or allocating, the source kept, with the bits of a record in roomy blocks.
+void checkExactBlocks(int order)
+{
+    SCOPED_TRACE(::testing::Message() << "order " << order);
+    const int64_t n = int64_t{1} << order;
+    const Record roomy(Kind::Complex, order, 1);
+    ASSERT_EQ(roomy.status, DspOk);
+    const std::vector<float> x = ffttest::randomFloats(2 * n, 2000 + order);
+    const std::vector<float> reference = runComplex(roomy, ffttest::kForward, x, kOutOfPlace);
+    ffttest::Sizes sizes;
+    ASSERT_EQ(ffttest::querySizes(Kind::Complex, order, 1, sizes), DspOk);
+    vtest::GuardedBuffer<uint8_t> spec(sizes.spec, 8), init(sizes.init, 8), work(sizes.work, 8);
+    vtest::GuardedBuffer<float> src(x.size()), dst(x.size());
+    std::memcpy(src.data(), x.data(), x.size() * sizeof(float));
+    DspFftSpec* record = nullptr;
+    DspStatus status = -1;
+    {
+        const vtest::ScopedAllocationCounter allocations;
+        status = ffttest::initRecord(Kind::Complex, &record, order, 1, spec.data(), init.data());
+        if (status == DspOk)
+            status = DspFftForwardComplex(src.data(), dst.data(), record, work.data());
+        EXPECT_EQ(allocations.allocations(), 0u);
+    }
+    ASSERT_EQ(status, DspOk);
+    EXPECT_TRUE(spec.guardsIntact() && init.guardsIntact() && work.guardsIntact());
+    EXPECT_TRUE(src.guardsIntact() && dst.guardsIntact());
+    EXPECT_EQ(std::memcmp(src.data(), x.data(), x.size() * sizeof(float)), 0);
+    expectSameBits(std::vector<float>(dst.data(), dst.data() + x.size()), reference, "result");
+}
+
+TEST_P(FftLargeOrderLevels, RecordsFitBlocksOfTheQueriedSizes)
+{
+    checkExactBlocks(19);
+}
+
+TEST_P(FftLargeOrderLevels, RecordsFitBlocksOfTheQueriedSizesLargeOrderHeavy)
+{
+    checkExactBlocks(22);
+    checkExactBlocks(23);
+}
+// ---- the orders of gigabytes --------------------------------------------------------------------
+
+// The largest order each level runs: complex 28 and real 29 at AVX2, 27 and 27 at the AVX-512
+// levels.
+int maxComplexOrder(int level)
+{
+    return level == 1 ? 28 : 27;
+}
+int maxRealOrder(int level)
+{
+    return level == 1 ? 29 : 27;
+}
+
+// 256 rows of 2^16 points: spot bins, the round trip and the in-place bits (128 MB arrays).
+TEST_P(FftLargeOrderLevels, ComplexTwentyFourLargeOrderHeavyGiB)
+{
+    ffttest::checkComplexGiB(24);
+}
+
+// The larger leaves, and the two-level orders 27 and 28 (256 rows each split into 16 again).
+TEST_P(FftLargeOrderLevels, DISABLED_ComplexTwentyFiveAndUpLargeOrderHeavyGiB)
+{
+    for (int order = 25; order <= maxComplexOrder(level()); ++order)
+        ffttest::checkComplexGiB(order);
+}
+
+TEST_P(FftLargeOrderLevels, DISABLED_RealTwentyTwoAndUpLargeOrderHeavyGiB)
+{
+    for (int order = 22; order <= maxRealOrder(level()); ++order) ffttest::checkRealGiB(order);
+}
+} // namespace
