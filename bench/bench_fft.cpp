@@ -391,8 +391,8 @@ const bool kLargeOrderRegistered = []
                 })
                 ->Arg(order);
             if (!inPlace)
-                benchmark::RegisterBenchmark("LargeOrder/JuceFallback/OutOfPlace",
-                                             juceFallbackComplex, true)
+                benchmark::RegisterBenchmark("LargeOrder/JuceFallback/OutOfPlace", juceFallback,
+                                             kComplexForward)
                     ->Arg(order);
             for (int level = 0; level < vtest::kCodeLevels; ++level)
                 benchmark::RegisterBenchmark(("LargeOrder/BitReversal/" + where).c_str(),
