@@ -2,6 +2,7 @@
 
 #include "models/AmpProcessor.h"
 #include "models/DvIIRFilter.h"
+#include "models/ModelChannels.h"
 
 #include <array>
 #include <memory>
@@ -21,6 +22,10 @@ public:
                  float** work) final;
     void process(float* samples, double sampleRate, int numSamples, bool highQuality,
                  const float* knobValues, float** work) final;
+    // A twin of the same model runs its chain beside this one, filter by filter.
+    void processStereo(AmpProcessor& twin, float* left, float* right, double sampleRate,
+                       int numSamples, bool highQuality, const float* knobValues, float** work,
+                       float** rightWork) final;
     void hook() override {}
 
 protected:
@@ -33,9 +38,11 @@ protected:
     virtual void designOversampledFilters(const float* knobValues, double rate) = 0;
     virtual void resetFades() = 0;
     // The model's chain for one block of n > 0 samples at factor f (bigN = f × n oversampled
-    // samples at rate, x = work[1]).
-    virtual void processBlock(float* samples, int n, int f, int bigN, double rate, float* x,
-                              const float* knobValues, float** work) = 0;
+    // samples at rate) on count (1 or 2) channels: models[c], each an instance of this model's
+    // class, on blocks[c].
+    virtual void processBlock(CircuitAmpProcessor* const* models, const ChannelBlock* blocks,
+                              int count, int n, int f, int bigN, double rate,
+                              const float* knobValues) = 0;
 
     int factor = 1;
     int upPhase = 0;
@@ -49,4 +56,7 @@ private:
     // asked.
     void updateFilters(const float* knobValues, double sampleRate, int newFactor, bool hostRateToo);
     void restartAfterRedesign(const float* knobValues);
+    // The start of every block: the factor f for it, with its redesign when it changed, and the
+    // input limit on samples.
+    void startBlock(float* samples, int n, int f, double sampleRate, const float* knobValues);
 };
