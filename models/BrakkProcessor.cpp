@@ -97,14 +97,6 @@ void BrakkProcessor::processBlock(CircuitAmpProcessor* const* models, const Chan
         channels.each([&](M&, const ChannelBlock& b)
                       { applyTubeStage(b.work[1], b.work[2], b.work[3], bigN, k); });
     };
-    // A knob-driven block of model m on its channel: governed by knobs [first, last], designed by
-    // designPair.
-    const auto block = [&](M& m, const ChannelBlock& b, auto pairs, PairFade& fade, int first,
-                           int last, auto designPair)
-    {
-        runKnobBlock(pairs, fade, first, last, knobValues, m.knobs, m.targetKnobs, b.work[1], bigN,
-                     b.work, designPair);
-    };
 
     hostFilter(&M::inFilter1);
     hostFilter(&M::inFilter2);
@@ -119,39 +111,38 @@ void BrakkProcessor::processBlock(CircuitAmpProcessor* const* models, const Chan
     tube(v1);
     overFilter(&M::stageFilter1);
 
-    channels.each(
-        [&](M& m, const ChannelBlock& b)
-        {
-            block(m, b, std::array<FilterPair*, 1>{&m.preampFilter}, m.preampFade, 0, 0,
-                  [&](int i) { designBrakkPreamp(*m.preampFilter[i], rate, knobValues[0]); });
-        });
+    const auto preamp = [](M& m)
+    { return knobBlock<1>({&m.preampFilter}, m.preampFade, m.targetKnobs); };
+    runKnobBlocks(channels, 0, 0, knobValues, bigN, preamp,
+                  [&](M& m, int i) { designBrakkPreamp(*m.preampFilter[i], rate, knobValues[0]); });
 
     tube(v2);
     overFilter(&M::stageFilter2);
     tube(v3);
     overFilter(&M::stageFilter3);
 
-    channels.each(
-        [&](M& m, const ChannelBlock& b)
-        {
-            block(m, b, std::array<FilterPair*, 1>{&m.toneStack}, m.toneFade, 2, 4,
-                  [&](int i) {
+    const auto tone = [](M& m) { return knobBlock<1>({&m.toneStack}, m.toneFade, m.targetKnobs); };
+    runKnobBlocks(channels, 2, 4, knobValues, bigN, tone,
+                  [&](M& m, int i) {
                       designBrakkToneStack(*m.toneStack[i], rate, knobValues[2], knobValues[3],
                                            knobValues[4]);
                   });
-            block(m, b, std::array<FilterPair*, 1>{&m.masterFilter}, m.masterFade, 1, 1,
-                  [&](int i) { designBrakkMaster(*m.masterFilter[i], rate, knobValues[1]); });
-            block(m, b,
-                  std::array<FilterPair*, 3>{&m.presenceFilter1, &m.presenceFilter2,
-                                             &m.presenceFilter3},
-                  m.presenceFade, 5, 5,
-                  [&](int i)
+    const auto master = [](M& m)
+    { return knobBlock<1>({&m.masterFilter}, m.masterFade, m.targetKnobs); };
+    runKnobBlocks(channels, 1, 1, knobValues, bigN, master,
+                  [&](M& m, int i) { designBrakkMaster(*m.masterFilter[i], rate, knobValues[1]); });
+    const auto presence = [](M& m)
+    {
+        return knobBlock<3>({&m.presenceFilter1, &m.presenceFilter2, &m.presenceFilter3},
+                            m.presenceFade, m.targetKnobs);
+    };
+    runKnobBlocks(channels, 5, 5, knobValues, bigN, presence,
+                  [&](M& m, int i)
                   {
                       designBrakkPresence1(*m.presenceFilter1[i], rate, knobValues[5]);
                       designBrakkPresence2(*m.presenceFilter2[i], rate, knobValues[5]);
                       designBrakkPresence3(*m.presenceFilter3[i], rate, knobValues[5]);
                   });
-        });
 
     tube(v4);
     overFilter(&M::stageFilter4);

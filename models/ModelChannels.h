@@ -1,7 +1,10 @@
 #pragma once
 
 #include "models/DvIIRFilter.h"
+#include "models/FilterPair.h"
 
+#include <array>
+#include <cstddef>
 #include <memory>
 
 // One channel's block as a circuit model's chain runs it: its host-rate samples and its own lent
@@ -11,6 +14,22 @@ struct ChannelBlock
     float* samples;
     float** work;
 };
+
+// One knob-governed filter block of a model: its pairs, its fade and the model's fade targets.
+template <std::size_t P, std::size_t T> struct KnobBlock
+{
+    std::array<FilterPair*, P> pairs;
+    PairFade& fade;
+    std::array<float, T>& targets;
+};
+
+// A knob block of P pairs, its target count taken from the array.
+template <std::size_t P, std::size_t T>
+KnobBlock<P, T> knobBlock(const std::array<FilterPair*, P>& pairs, PairFade& fade,
+                          std::array<float, T>& targets)
+{
+    return {pairs, fade, targets};
+}
 
 // The host-rate block and the oversampled signal of a channel, as filter steps name them.
 inline float* hostSignal(const ChannelBlock& block)
@@ -38,6 +57,8 @@ public:
         for (int c = 0; c < count; ++c) models[c] = static_cast<Model*>(bases[c]);
     }
 
+    Model& model(int c) const { return *models[c]; }
+
     // step(model, block) on every channel.
     template <class Step> void each(Step&& step) const
     {
@@ -48,10 +69,15 @@ public:
     template <class Signal>
     void filter(std::unique_ptr<DvIIRFilter> Model::*member, int n, Signal signal) const
     {
-        DvIIRFilter& first = *(models[0]->*member);
+        filterOf([member](Model& m) -> DvIIRFilter& { return *(m.*member); }, n, signal);
+    }
+
+    // The same for the filter pick(model) names in every channel's model.
+    template <class Pick, class Signal> void filterOf(Pick pick, int n, Signal signal) const
+    {
+        DvIIRFilter& first = pick(*models[0]);
         if (count == 2)
-            first.processInPlaceBeside(*(models[1]->*member), signal(blocks[0]), signal(blocks[1]),
-                                       n);
+            first.processInPlaceBeside(pick(*models[1]), signal(blocks[0]), signal(blocks[1]), n);
         else
             first.processInPlace(signal(blocks[0]), n);
     }

@@ -145,13 +145,10 @@ void MurgoProcessor::processBlock(CircuitAmpProcessor* const* models, const Chan
     tube(v1);
     overFilter(&M::dcBlocker1);
 
-    channels.each(
-        [&](M& m, const ChannelBlock& b)
-        {
-            runKnobBlock(std::array<FilterPair*, 1>{&m.gainFilter}, m.gainFade, 0, 0, knobValues,
-                         m.knobs, m.targetKnobs, b.work[1], bigN, b.work,
-                         [&](int i) { designMurgoGain(*m.gainFilter[i], rate, knobValues[0]); });
-        });
+    runKnobBlocks(
+        channels, 0, 0, knobValues, bigN,
+        [](M& m) { return knobBlock<1>({&m.gainFilter}, m.gainFade, m.targetKnobs); },
+        [&](M& m, int i) { designMurgoGain(*m.gainFilter[i], rate, knobValues[0]); });
 
     overFilter(&M::stageFilter1);
     tube(v2);
@@ -164,17 +161,13 @@ void MurgoProcessor::processBlock(CircuitAmpProcessor* const* models, const Chan
     overFilter(&M::dcBlocker2);
 
     // Master volume and presence belong to the tone-stack network: one fade for all five knobs.
-    channels.each(
-        [&](M& m, const ChannelBlock& b)
+    runKnobBlocks(
+        channels, 1, 5, knobValues, bigN,
+        [](M& m) { return knobBlock<1>({&m.toneStack}, m.toneFade, m.targetKnobs); },
+        [&](M& m, int i)
         {
-            runKnobBlock(std::array<FilterPair*, 1>{&m.toneStack}, m.toneFade, 1, 5, knobValues,
-                         m.knobs, m.targetKnobs, b.work[1], bigN, b.work,
-                         [&](int i)
-                         {
-                             designMurgoToneStack(*m.toneStack[i], rate, knobValues[1],
-                                                  knobValues[2], knobValues[3], knobValues[4],
-                                                  knobValues[5]);
-                         });
+            designMurgoToneStack(*m.toneStack[i], rate, knobValues[1], knobValues[2], knobValues[3],
+                                 knobValues[4], knobValues[5]);
         });
 
     // Output path A (work[4]) reads the tone stack's output before path B changes it in place.

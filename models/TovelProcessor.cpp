@@ -110,20 +110,16 @@ void TovelProcessor::processBlock(CircuitAmpProcessor* const* models, const Chan
     overFilter(&M::stageFilter1);
 
     // The tone stack comes before the volume control.
-    channels.each(
-        [&](M& m, const ChannelBlock& b)
-        {
-            runKnobBlock(std::array<FilterPair*, 1>{&m.toneStack}, m.toneFade, 1, 3, knobValues,
-                         m.knobs, m.targetKnobs, b.work[1], bigN, b.work,
-                         [&](int i) {
-                             designTovelToneStack(*m.toneStack[i], rate, knobValues[1],
-                                                  knobValues[2], knobValues[3]);
-                         });
-            runKnobBlock(std::array<FilterPair*, 1>{&m.volumeFilter}, m.volumeFade, 0, 0,
-                         knobValues, m.knobs, m.targetKnobs, b.work[1], bigN, b.work,
-                         [&](int i)
-                         { designTovelVolume(*m.volumeFilter[i], rate, knobValues[0]); });
-        });
+    const auto tone = [](M& m) { return knobBlock<1>({&m.toneStack}, m.toneFade, m.targetKnobs); };
+    runKnobBlocks(channels, 1, 3, knobValues, bigN, tone,
+                  [&](M& m, int i) {
+                      designTovelToneStack(*m.toneStack[i], rate, knobValues[1], knobValues[2],
+                                           knobValues[3]);
+                  });
+    const auto volume = [](M& m)
+    { return knobBlock<1>({&m.volumeFilter}, m.volumeFade, m.targetKnobs); };
+    runKnobBlocks(channels, 0, 0, knobValues, bigN, volume,
+                  [&](M& m, int i) { designTovelVolume(*m.volumeFilter[i], rate, knobValues[0]); });
 
     overFilter(&M::stageFilter2);
     overFilter(&M::stageFilter3);
