@@ -170,10 +170,11 @@ void MurgoProcessor::processBlock(CircuitAmpProcessor* const* models, const Chan
                                  knobValues[4], knobValues[5]);
         });
 
-    // Output path A (work[4]) reads the tone stack's output before path B changes it in place.
+    // Output path A (work[4]) starts from a copy of the tone stack's output, before path B
+    // changes it in place.
     const auto pathA = [](const ChannelBlock& b) { return b.work[4]; };
-    channels.each([&](M& m, const ChannelBlock& b)
-                  { m.splitFilterA->process(b.work[1], pathA(b), bigN); });
+    channels.each([&](M&, const ChannelBlock& b) { DspCopy(b.work[1], pathA(b), bigN); });
+    channels.filter(&M::splitFilterA, bigN, pathA);
     channels.each([&](M&, const ChannelBlock& b)
                   { applyTubeStage(pathA(b), b.work[2], b.work[3], bigN, v4); });
     channels.filter(&M::couplingA, bigN, pathA);
