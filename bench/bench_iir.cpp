@@ -1,7 +1,8 @@
 // IIR filtering of 6144 float samples: a four-section biquad cascade and a third-order direct
 // form through our float states at every code level, beside JUCE's dsp::IIR::Filter run as the
 // same cascade (and as one third-order filter and as a first-order plus biquad cascade), in the
-// same run. Flush-to-zero and denormals-are-zero are on, as on the plug-in's audio thread.
+// same run; and two third-order filters over two signals, one call each or both side by side in
+// one call. Flush-to-zero and denormals-are-zero are on, as on the plug-in's audio thread.
 #include <benchmark/benchmark.h>
 #include <juce_dsp/juce_dsp.h>
 #include <xmmintrin.h>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "dsp/Dsp.h"
+#include "dsp/DspIirPair.h"
 #include "support/RunnableLevels.h"
 
 namespace
@@ -134,6 +136,65 @@ void BM_OursDirect3(benchmark::State& st)
 }
 BENCHMARK(BM_OursCascade4)->DenseRange(0, 3)->ArgName("level");
 BENCHMARK(BM_OursDirect3)->DenseRange(0, 3)->ArgName("level");
+
+// Two third-order direct forms, each over its own copy of the input in place, at the code level
+// given as the benchmark's argument: one call per filter, or both in one call, side by side.
+void runOursTwoDirect(benchmark::State& st, bool inOneCall)
+{
+    audioThreadFloatMode();
+    DspInit();
+    const int level = static_cast<int>(st.range(0));
+    if (!vtest::codeLevelRunnable(level))
+    {
+        st.SkipWithError("this processor cannot run the level");
+        return;
+    }
+    st.SetLabel(vtest::codeLevelName(level));
+    const vtest::ScopedCodeLevel forced(level);
+    int32_t size = 0;
+    DspIirGetStateSizeDirect(3, &size);
+    const std::vector<double> taps = thirdOrderTaps();
+    uint8_t* buffers[2];
+    DspIirState* states[2] = {};
+    for (int i = 0; i < 2; ++i)
+    {
+        buffers[i] = static_cast<uint8_t*>(DspMallocBytes(size));
+        if (DspIirInitDirect(&states[i], taps.data(), 3, nullptr, buffers[i]) != 0)
+            st.SkipWithError("initialisation failed");
+    }
+    const std::vector<float> x = input();
+    std::vector<float> a(kSamples), b(kSamples);
+    for (auto _ : st)
+    {
+        DspCopy(x.data(), a.data(), kSamples);
+        DspCopy(x.data(), b.data(), kSamples);
+        if (inOneCall)
+        {
+            DspIirFilterInPlacePair(a.data(), b.data(), kSamples, states[0], states[1]);
+        }
+        else
+        {
+            DspIirFilterInPlace(a.data(), kSamples, states[0]);
+            DspIirFilterInPlace(b.data(), kSamples, states[1]);
+        }
+        benchmark::DoNotOptimize(a.data());
+        benchmark::DoNotOptimize(b.data());
+        benchmark::ClobberMemory();
+    }
+    st.SetItemsProcessed(st.iterations() * 2 * kSamples);
+    for (uint8_t* buffer : buffers) DspFree(buffer);
+}
+
+void BM_OursTwoDirect3OneAtATime(benchmark::State& st)
+{
+    runOursTwoDirect(st, false);
+}
+void BM_OursTwoDirect3SideBySide(benchmark::State& st)
+{
+    runOursTwoDirect(st, true);
+}
+BENCHMARK(BM_OursTwoDirect3OneAtATime)->DenseRange(0, 3)->ArgName("level");
+BENCHMARK(BM_OursTwoDirect3SideBySide)->DenseRange(0, 3)->ArgName("level");
 
 using JuceFilter = juce::dsp::IIR::Filter<float>;
 using JuceCoefficients = juce::dsp::IIR::Coefficients<float>;

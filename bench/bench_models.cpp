@@ -65,22 +65,32 @@ struct Bench
     }
 };
 
-template <typename Model> void runModelPair(benchmark::State& state)
+// A stereo pair of the model: one channel after the other, or (sideBySide) both channels in one
+// call, the right channel with its own lent buffers, as the processor runs them.
+template <typename Model> void runModelPair(benchmark::State& state, bool sideBySide = false)
 {
     DenormalsOff denormalsOff;
     Bench b;
+    Bench right;
     std::array<std::unique_ptr<AmpProcessor>, kChannels> amps{std::make_unique<Model>(),
                                                               std::make_unique<Model>()};
     for (auto& amp : amps) amp->prepare(kRate, kBlock, true, b.knobs.data(), b.work.data());
     std::array<std::vector<float>, kChannels> buffers = b.input;
     for (auto _ : state)
     {
-        for (int ch = 0; ch < kChannels; ++ch)
+        if (sideBySide)
         {
-            buffers[ch] = b.input[ch]; // a fresh block each time, as from the host
-            amps[ch]->process(buffers[ch].data(), kRate, kBlock, true, b.knobs.data(),
-                              b.work.data());
+            for (int ch = 0; ch < kChannels; ++ch) buffers[ch] = b.input[ch];
+            amps[0]->processStereo(*amps[1], buffers[0].data(), buffers[1].data(), kRate, kBlock,
+                                   true, b.knobs.data(), b.work.data(), right.work.data());
         }
+        else
+            for (int ch = 0; ch < kChannels; ++ch)
+            {
+                buffers[ch] = b.input[ch]; // a fresh block each time, as from the host
+                amps[ch]->process(buffers[ch].data(), kRate, kBlock, true, b.knobs.data(),
+                                  b.work.data());
+            }
         benchmark::ClobberMemory();
     }
     state.counters["realtime"] = benchmark::Counter(
@@ -103,6 +113,19 @@ void BM_TovelStereo(benchmark::State& state)
 void BM_MurgoStereo(benchmark::State& state)
 {
     runModelPair<MurgoProcessor>(state);
+}
+// The three circuit models with both channels in one call, side by side.
+void BM_BrakkStereoSideBySide(benchmark::State& state)
+{
+    runModelPair<BrakkProcessor>(state, true);
+}
+void BM_TovelStereoSideBySide(benchmark::State& state)
+{
+    runModelPair<TovelProcessor>(state, true);
+}
+void BM_MurgoStereoSideBySide(benchmark::State& state)
+{
+    runModelPair<MurgoProcessor>(state, true);
 }
 
 // The exponentials of one Brakk stereo block: seven valve stages, two each, over the oversampled
@@ -230,6 +253,9 @@ BENCHMARK(BM_BrakkStereo)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NoAmpStereo)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TovelStereo)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MurgoStereo)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BrakkStereoSideBySide)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TovelStereoSideBySide)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MurgoStereoSideBySide)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BrakkPart_Exp)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BrakkPart_Iir)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BrakkPart_Resampling)->Unit(benchmark::kMicrosecond);

@@ -26,6 +26,17 @@ public:
     virtual void process(float* samples, double sampleRate, int numSamples, bool highQuality,
                          const float* knobValues, float** work) = 0;
 
+    // A stereo block: left through this model, right through twin, the same model's instance for
+    // the right channel, with its own lent buffers rightWork. Each channel ends exactly as process
+    // on it would leave it; a model may run the two channels' identical filters side by side.
+    virtual void processStereo(AmpProcessor& twin, float* left, float* right, double sampleRate,
+                               int numSamples, bool highQuality, const float* knobValues,
+                               float** work, float** rightWork)
+    {
+        process(left, sampleRate, numSamples, highQuality, knobValues, work);
+        twin.process(right, sampleRate, numSamples, highQuality, knobValues, rightWork);
+    }
+
     // Spare entry; every model leaves it empty and nothing calls it.
     virtual void hook() = 0;
 };

@@ -7,7 +7,6 @@
 
 #include "dsp/Dsp.h"
 
-
 namespace
 {
 // Valve stages V1 to V5 in signal order, then the push-pull halves: V6 on the inverted copy and
@@ -83,63 +82,92 @@ void BrakkProcessor::resetFades()
     preampFade = toneFade = masterFade = presenceFade = PairFade{};
 }
 
-void BrakkProcessor::processBlock(float* samples, int n, int f, int bigN, double rate, float* x,
-                                  const float* knobValues, float** work)
+void BrakkProcessor::processBlock(CircuitAmpProcessor* const* models, const ChannelBlock* blocks,
+                                  int count, int n, int f, int bigN, double rate,
+                                  const float* knobValues)
 {
-    inFilter1->processInPlace(samples, n);
-    inFilter2->processInPlace(samples, n);
-    int length = 0;
-    DspUpsample(samples, n, x, &length, f, &upPhase);
-    antiImagingFilter->processInPlace(x, bigN);
-
-    const auto tube = [&](const TubeConstants& k) { applyTubeStage(x, work[2], work[3], bigN, k); };
-    tube(v1);
-    stageFilter1->processInPlace(x, bigN);
-
-    // A knob-driven block: governed by knobs [first, last], designed by designPair.
-    const auto block = [&](auto pairs, PairFade& fade, int first, int last, auto designPair)
+    using M = BrakkProcessor;
+    const ModelChannels<M> channels(models, blocks, count);
+    const auto hostFilter = [&](std::unique_ptr<DvIIRFilter> M::*member)
+    { channels.filter(member, n, hostSignal); };
+    const auto overFilter = [&](std::unique_ptr<DvIIRFilter> M::*member)
+    { channels.filter(member, bigN, oversampledSignal); };
+    const auto tube = [&](const TubeConstants& k)
     {
-        runKnobBlock(pairs, fade, first, last, knobValues, knobs, targetKnobs, x, bigN, work,
-                     designPair);
+        channels.each([&](M&, const ChannelBlock& b)
+                      { applyTubeStage(b.work[1], b.work[2], b.work[3], bigN, k); });
     };
 
-    block(std::array<FilterPair*, 1>{&preampFilter}, preampFade, 0, 0,
-          [&](int i) { designBrakkPreamp(*preampFilter[i], rate, knobValues[0]); });
+    hostFilter(&M::inFilter1);
+    hostFilter(&M::inFilter2);
+    channels.each(
+        [&](M& m, const ChannelBlock& b)
+        {
+            int length = 0;
+            DspUpsample(b.samples, n, b.work[1], &length, f, &m.upPhase);
+        });
+    overFilter(&M::antiImagingFilter);
+
+    tube(v1);
+    overFilter(&M::stageFilter1);
+
+    const auto preamp = [](M& m)
+    { return knobBlock<1>({&m.preampFilter}, m.preampFade, m.targetKnobs); };
+    runKnobBlocks(channels, 0, 0, knobValues, bigN, preamp,
+                  [&](M& m, int i) { designBrakkPreamp(*m.preampFilter[i], rate, knobValues[0]); });
 
     tube(v2);
-    stageFilter2->processInPlace(x, bigN);
+    overFilter(&M::stageFilter2);
     tube(v3);
-    stageFilter3->processInPlace(x, bigN);
+    overFilter(&M::stageFilter3);
 
-    block(std::array<FilterPair*, 1>{&toneStack}, toneFade, 2, 4,
-          [&](int i) {
-              designBrakkToneStack(*toneStack[i], rate, knobValues[2], knobValues[3],
-                                   knobValues[4]);
-          });
-    block(std::array<FilterPair*, 1>{&masterFilter}, masterFade, 1, 1,
-          [&](int i) { designBrakkMaster(*masterFilter[i], rate, knobValues[1]); });
-    block(std::array<FilterPair*, 3>{&presenceFilter1, &presenceFilter2, &presenceFilter3},
-          presenceFade, 5, 5,
-          [&](int i)
-          {
-              designBrakkPresence1(*presenceFilter1[i], rate, knobValues[5]);
-              designBrakkPresence2(*presenceFilter2[i], rate, knobValues[5]);
-              designBrakkPresence3(*presenceFilter3[i], rate, knobValues[5]);
-          });
+    const auto tone = [](M& m) { return knobBlock<1>({&m.toneStack}, m.toneFade, m.targetKnobs); };
+    runKnobBlocks(channels, 2, 4, knobValues, bigN, tone,
+                  [&](M& m, int i) {
+                      designBrakkToneStack(*m.toneStack[i], rate, knobValues[2], knobValues[3],
+                                           knobValues[4]);
+                  });
+    const auto master = [](M& m)
+    { return knobBlock<1>({&m.masterFilter}, m.masterFade, m.targetKnobs); };
+    runKnobBlocks(channels, 1, 1, knobValues, bigN, master,
+                  [&](M& m, int i) { designBrakkMaster(*m.masterFilter[i], rate, knobValues[1]); });
+    const auto presence = [](M& m)
+    {
+        return knobBlock<3>({&m.presenceFilter1, &m.presenceFilter2, &m.presenceFilter3},
+                            m.presenceFade, m.targetKnobs);
+    };
+    runKnobBlocks(channels, 5, 5, knobValues, bigN, presence,
+                  [&](M& m, int i)
+                  {
+                      designBrakkPresence1(*m.presenceFilter1[i], rate, knobValues[5]);
+                      designBrakkPresence2(*m.presenceFilter2[i], rate, knobValues[5]);
+                      designBrakkPresence3(*m.presenceFilter3[i], rate, knobValues[5]);
+                  });
 
     tube(v4);
-    stageFilter4->processInPlace(x, bigN);
+    overFilter(&M::stageFilter4);
     tube(v5);
-    stageFilter5->processInPlace(x, bigN);
-    stageFilter6->processInPlace(x, bigN);
+    overFilter(&M::stageFilter5);
+    overFilter(&M::stageFilter6);
 
-    applyPushPull(work, bigN, v6, v7);
-    DspMulScalarInPlace(kOutputStageGain, x, bigN);
-    antiAliasingFilter->processInPlace(x, bigN);
+    channels.each(
+        [&](M&, const ChannelBlock& b)
+        {
+            applyPushPull(b.work, bigN, v6, v7);
+            DspMulScalarInPlace(kOutputStageGain, b.work[1], bigN);
+        });
+    overFilter(&M::antiAliasingFilter);
 
-    DspDownsample(x, bigN, samples, &length, f, &downPhase);
-    outFilter1->processInPlace(samples, n);
-    outFilter2->processInPlace(samples, n);
+    channels.each(
+        [&](M& m, const ChannelBlock& b)
+        {
+            int length = 0;
+            DspDownsample(b.work[1], bigN, b.samples, &length, f, &m.downPhase);
+        });
+    hostFilter(&M::outFilter1);
+    hostFilter(&M::outFilter2);
 
-    applyOutputLevel(samples, n, knobValues[6], knobs[6], kModelGain, work[3]);
+    channels.each(
+        [&](M& m, const ChannelBlock& b)
+        { applyOutputLevel(b.samples, n, knobValues[6], m.knobs[6], kModelGain, b.work[3]); });
 }

@@ -6,6 +6,7 @@
 #include "dsp/Dsp.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace
 {
@@ -58,16 +59,9 @@ void CircuitAmpProcessor::prepare(double sampleRate, int blockSize, bool highQua
     warmUpOnSilence(*this, sampleRate, blockSize, highQuality, knobValues, work);
 }
 
-void CircuitAmpProcessor::process(float* samples, double sampleRate, int numSamples,
-                                  bool highQuality, const float* knobValues, float** work)
+void CircuitAmpProcessor::startBlock(float* samples, int n, int f, double sampleRate,
+                                     const float* knobValues)
 {
-    if (numSamples <= 0) return;
-    const int n = numSamples;
-    const int f = oversamplingFactor(sampleRate, highQuality);
-    const int bigN = f * n;
-    const double rate = f * sampleRate;
-    float* x = work[1];
-
     if (f != factor)
     {
         // A new oversampled rate: the oversampled-rate filters start over at once, no fade.
@@ -75,7 +69,36 @@ void CircuitAmpProcessor::process(float* samples, double sampleRate, int numSamp
         updateFilters(knobValues, sampleRate, f, false);
         restartAfterRedesign(knobValues);
     }
-
     DspClipSymmetricInPlace(samples, n, kInputLimit);
-    processBlock(samples, n, f, bigN, rate, x, knobValues, work);
+}
+
+void CircuitAmpProcessor::process(float* samples, double sampleRate, int numSamples,
+                                  bool highQuality, const float* knobValues, float** work)
+{
+    if (numSamples <= 0) return;
+    const int f = oversamplingFactor(sampleRate, highQuality);
+    startBlock(samples, numSamples, f, sampleRate, knobValues);
+    CircuitAmpProcessor* const self = this;
+    const ChannelBlock block{samples, work};
+    processBlock(&self, &block, 1, numSamples, f, f * numSamples, f * sampleRate, knobValues);
+}
+
+void CircuitAmpProcessor::processStereo(AmpProcessor& twin, float* left, float* right,
+                                        double sampleRate, int numSamples, bool highQuality,
+                                        const float* knobValues, float** work, float** rightWork)
+{
+    auto* other = dynamic_cast<CircuitAmpProcessor*>(&twin);
+    if (other == nullptr || other == this || typeid(*other) != typeid(*this))
+    {
+        AmpProcessor::processStereo(twin, left, right, sampleRate, numSamples, highQuality,
+                                    knobValues, work, rightWork);
+        return;
+    }
+    if (numSamples <= 0) return;
+    const int f = oversamplingFactor(sampleRate, highQuality);
+    startBlock(left, numSamples, f, sampleRate, knobValues);
+    other->startBlock(right, numSamples, f, sampleRate, knobValues);
+    CircuitAmpProcessor* const models[2] = {this, other};
+    const ChannelBlock blocks[2] = {{left, work}, {right, rightWork}};
+    processBlock(models, blocks, 2, numSamples, f, f * numSamples, f * sampleRate, knobValues);
 }

@@ -2,8 +2,12 @@
 
 #include "models/AmpProcessor.h"
 #include "models/DvIIRFilter.h"
+#include "models/FilterPair.h"
+#include "models/ModelChannels.h"
+#include "models/ModelSteps.h"
 
 #include <array>
+#include <cstddef>
 #include <memory>
 
 // The outline the circuit amplifier models share: the oversampling factor, the band-limiting
@@ -21,6 +25,10 @@ public:
                  float** work) final;
     void process(float* samples, double sampleRate, int numSamples, bool highQuality,
                  const float* knobValues, float** work) final;
+    // A twin of the same model runs its chain beside this one, filter by filter.
+    void processStereo(AmpProcessor& twin, float* left, float* right, double sampleRate,
+                       int numSamples, bool highQuality, const float* knobValues, float** work,
+                       float** rightWork) final;
     void hook() override {}
 
 protected:
@@ -33,9 +41,48 @@ protected:
     virtual void designOversampledFilters(const float* knobValues, double rate) = 0;
     virtual void resetFades() = 0;
     // The model's chain for one block of n > 0 samples at factor f (bigN = f × n oversampled
-    // samples at rate, x = work[1]).
-    virtual void processBlock(float* samples, int n, int f, int bigN, double rate, float* x,
-                              const float* knobValues, float** work) = 0;
+    // samples at rate) on count (1 or 2) channels: models[c], each an instance of this model's
+    // class, on blocks[c].
+    virtual void processBlock(CircuitAmpProcessor* const* models, const ChannelBlock* blocks,
+                              int count, int n, int f, int bigN, double rate,
+                              const float* knobValues) = 0;
+
+    // A knob-governed filter block (runKnobBlock) on every channel's oversampled signal, its
+    // pairs, fade and targets in a model from blockOf(model), designed by design(model, index).
+    // Where the governing knobs [first, last] of every channel sit at their designed-for values,
+    // only the active filters run, each beside its twin in the other channel.
+    template <class Model, class BlockOf, class Design>
+    static void runKnobBlocks(const ModelChannels<Model>& channels, int first, int last,
+                              const float* knobValues, int n, BlockOf blockOf, Design design)
+    {
+        bool steady = true;
+        channels.each(
+            [&](Model& m, const ChannelBlock&)
+            {
+                for (int k = first; k <= last; ++k)
+                    steady = steady && knobValues[k] == m.CircuitAmpProcessor::knobs[k];
+            });
+        if (steady)
+        {
+            for (std::size_t p = 0; p < blockOf(channels.model(0)).pairs.size(); ++p)
+                channels.filterOf(
+                    [&](Model& m) -> DvIIRFilter&
+                    {
+                        const auto block = blockOf(m);
+                        return *(*block.pairs[p])[block.fade.active];
+                    },
+                    n, oversampledSignal);
+            return;
+        }
+        channels.each(
+            [&](Model& m, const ChannelBlock& b)
+            {
+                const auto block = blockOf(m);
+                runKnobBlock(block.pairs, block.fade, first, last, knobValues,
+                             m.CircuitAmpProcessor::knobs, block.targets, b.work[1], n, b.work,
+                             [&](int i) { design(m, i); });
+            });
+    }
 
     int factor = 1;
     int upPhase = 0;
@@ -49,4 +96,7 @@ private:
     // asked.
     void updateFilters(const float* knobValues, double sampleRate, int newFactor, bool hostRateToo);
     void restartAfterRedesign(const float* knobValues);
+    // The start of every block: the factor f for it, with its redesign when it changed, and the
+    // input limit on samples.
+    void startBlock(float* samples, int n, int f, double sampleRate, const float* knobValues);
 };

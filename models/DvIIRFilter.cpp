@@ -1,6 +1,7 @@
 #include "models/DvIIRFilter.h"
 
 #include "dsp/Dsp.h"
+#include "dsp/DspIirPair.h"
 
 #include <algorithm>
 
@@ -46,6 +47,19 @@ void DvIIRFilter_Dsp::processInPlace(float* samples, int n)
 {
     if (n >= 1 && samples != nullptr && data->state != nullptr)
         DspIirFilterInPlace(samples, n, data->state);
+}
+
+void DvIIRFilter_Dsp::processInPlaceBeside(DvIIRFilter& other, float* samples, float* otherSamples,
+                                           int n)
+{
+    // Two designed library filters with both blocks present go to the library in one call;
+    // anything else takes the two calls, each with its own checks.
+    auto* library = dynamic_cast<DvIIRFilter_Dsp*>(&other);
+    if (library != nullptr && data->state != nullptr && library->data->state != nullptr && n >= 1 &&
+        samples != nullptr && otherSamples != nullptr)
+        DspIirFilterInPlacePair(samples, otherSamples, n, data->state, library->data->state);
+    else
+        DvIIRFilter::processInPlaceBeside(other, samples, otherSamples, n);
 }
 
 void DvIIRFilter_Dsp::setDelayLine(const double* delayLine)

@@ -22,6 +22,15 @@ public:
 
     virtual void process(const float* src, float* dst, int n) = 0;
     virtual void processInPlace(float* samples, int n) = 0;
+    // This filter over samples and other over otherSamples, both in place, leaving each signal
+    // and each filter exactly as processInPlace on each would. Library filters of the same small
+    // direct-form order run their recursions side by side, each hiding the other's latency.
+    virtual void processInPlaceBeside(DvIIRFilter& other, float* samples, float* otherSamples,
+                                      int n)
+    {
+        processInPlace(samples, n);
+        other.processInPlace(otherSamples, n);
+    }
 
     // The delay line: N doubles for a direct form of order N, two per section for a cascade.
     virtual void setDelayLine(const double* delayLine) = 0;
@@ -53,6 +62,8 @@ public:
     void setCoefficients(const double* taps) override;
     void process(const float* src, float* dst, int n) override;
     void processInPlace(float* samples, int n) override;
+    void processInPlaceBeside(DvIIRFilter& other, float* samples, float* otherSamples,
+                              int n) override;
     void setDelayLine(const double* delayLine) override;
     void getDelayLine(double* delayLine) override;
 

@@ -7,7 +7,6 @@
 
 #include "dsp/Dsp.h"
 
-
 namespace
 {
 // Valve stages V1 to V3 in signal order, V4 at the head of output path A and V5 at the end of
@@ -115,65 +114,98 @@ void MurgoProcessor::resetFades()
     gainFade = toneFade = PairFade{};
 }
 
-void MurgoProcessor::processBlock(float* samples, int n, int f, int bigN, double rate, float* x,
-                                  const float* knobValues, float** work)
+void MurgoProcessor::processBlock(CircuitAmpProcessor* const* models, const ChannelBlock* blocks,
+                                  int count, int n, int f, int bigN, double rate,
+                                  const float* knobValues)
 {
-    inFilter1->processInPlace(samples, n);
-    int length = 0;
-    DspUpsample(samples, n, x, &length, f, &upPhase);
-    antiImagingFilter->processInPlace(x, bigN);
-
-    const auto tube = [&](float* y, const TubeConstants& k)
-    { applyTubeStage(y, work[2], work[3], bigN, k); };
+    using M = MurgoProcessor;
+    const ModelChannels<M> channels(models, blocks, count);
+    const auto overFilter = [&](std::unique_ptr<DvIIRFilter> M::*member)
+    { channels.filter(member, bigN, oversampledSignal); };
+    const auto tube = [&](const TubeConstants& k)
+    {
+        channels.each([&](M&, const ChannelBlock& b)
+                      { applyTubeStage(b.work[1], b.work[2], b.work[3], bigN, k); });
+    };
     const auto shaper = [&](const ShaperConstants& s)
-    { applyExpShaper(x, bigN, s.a, s.b, s.c, s.d, s.e); };
+    {
+        channels.each([&](M&, const ChannelBlock& b)
+                      { applyExpShaper(b.work[1], bigN, s.a, s.b, s.c, s.d, s.e); });
+    };
 
-    tube(x, v1);
-    dcBlocker1->processInPlace(x, bigN);
+    channels.filter(&M::inFilter1, n, hostSignal);
+    channels.each(
+        [&](M& m, const ChannelBlock& b)
+        {
+            int length = 0;
+            DspUpsample(b.samples, n, b.work[1], &length, f, &m.upPhase);
+        });
+    overFilter(&M::antiImagingFilter);
 
-    runKnobBlock(std::array<FilterPair*, 1>{&gainFilter}, gainFade, 0, 0, knobValues, knobs,
-                 targetKnobs, x, bigN, work,
-                 [&](int i) { designMurgoGain(*gainFilter[i], rate, knobValues[0]); });
+    tube(v1);
+    overFilter(&M::dcBlocker1);
 
-    stageFilter1->processInPlace(x, bigN);
-    tube(x, v2);
-    stageFilter2->processInPlace(x, bigN);
-    stageFilter3->processInPlace(x, bigN);
+    runKnobBlocks(
+        channels, 0, 0, knobValues, bigN,
+        [](M& m) { return knobBlock<1>({&m.gainFilter}, m.gainFade, m.targetKnobs); },
+        [&](M& m, int i) { designMurgoGain(*m.gainFilter[i], rate, knobValues[0]); });
+
+    overFilter(&M::stageFilter1);
+    tube(v2);
+    overFilter(&M::stageFilter2);
+    overFilter(&M::stageFilter3);
     shaper(s1);
-    stageFilter4->processInPlace(x, bigN);
-    stageFilter5->processInPlace(x, bigN);
-    tube(x, v3);
-    dcBlocker2->processInPlace(x, bigN);
+    overFilter(&M::stageFilter4);
+    overFilter(&M::stageFilter5);
+    tube(v3);
+    overFilter(&M::dcBlocker2);
 
     // Master volume and presence belong to the tone-stack network: one fade for all five knobs.
-    runKnobBlock(std::array<FilterPair*, 1>{&toneStack}, toneFade, 1, 5, knobValues, knobs,
-                 targetKnobs, x, bigN, work,
-                 [&](int i)
-                 {
-                     designMurgoToneStack(*toneStack[i], rate, knobValues[1], knobValues[2],
-                                          knobValues[3], knobValues[4], knobValues[5]);
-                 });
+    runKnobBlocks(
+        channels, 1, 5, knobValues, bigN,
+        [](M& m) { return knobBlock<1>({&m.toneStack}, m.toneFade, m.targetKnobs); },
+        [&](M& m, int i)
+        {
+            designMurgoToneStack(*m.toneStack[i], rate, knobValues[1], knobValues[2], knobValues[3],
+                                 knobValues[4], knobValues[5]);
+        });
 
-    // Output path A reads the tone stack's output before path B changes it in place.
-    float* pathA = work[4];
-    splitFilterA->process(x, pathA, bigN);
-    tube(pathA, v4);
-    couplingA->processInPlace(pathA, bigN);
-    DspAddScalarInPlace(kOutputBias, pathA, bigN);
-    tube(pathA, v5);
+    // Output path A (work[4]) starts from a copy of the tone stack's output, before path B
+    // changes it in place.
+    const auto pathA = [](const ChannelBlock& b) { return b.work[4]; };
+    channels.each([&](M&, const ChannelBlock& b) { DspCopy(b.work[1], pathA(b), bigN); });
+    channels.filter(&M::splitFilterA, bigN, pathA);
+    channels.each([&](M&, const ChannelBlock& b)
+                  { applyTubeStage(pathA(b), b.work[2], b.work[3], bigN, v4); });
+    channels.filter(&M::couplingA, bigN, pathA);
+    channels.each(
+        [&](M&, const ChannelBlock& b)
+        {
+            DspAddScalarInPlace(kOutputBias, pathA(b), bigN);
+            applyTubeStage(pathA(b), b.work[2], b.work[3], bigN, v5);
+        });
 
-    splitFilterB->processInPlace(x, bigN);
+    overFilter(&M::splitFilterB);
     shaper(s2);
-    couplingB->processInPlace(x, bigN);
-    DspAddScalarInPlace(kOutputBias, x, bigN);
-    tube(x, v5);
+    overFilter(&M::couplingB);
+    channels.each([&](M&, const ChannelBlock& b)
+                  { DspAddScalarInPlace(kOutputBias, b.work[1], bigN); });
+    tube(v5);
 
-    DspSubInPlace(pathA, x, bigN); // path B minus path A
-    antiAliasingFilter->processInPlace(x, bigN);
+    channels.each([&](M&, const ChannelBlock& b)
+                  { DspSubInPlace(pathA(b), b.work[1], bigN); }); // path B minus path A
+    overFilter(&M::antiAliasingFilter);
 
-    DspDownsample(x, bigN, samples, &length, f, &downPhase);
-    outFilter1->processInPlace(samples, n);
-    outFilter2->processInPlace(samples, n);
+    channels.each(
+        [&](M& m, const ChannelBlock& b)
+        {
+            int length = 0;
+            DspDownsample(b.work[1], bigN, b.samples, &length, f, &m.downPhase);
+        });
+    channels.filter(&M::outFilter1, n, hostSignal);
+    channels.filter(&M::outFilter2, n, hostSignal);
 
-    applyOutputLevel(samples, n, knobValues[6], knobs[6], kModelGain, work[3]);
+    channels.each(
+        [&](M& m, const ChannelBlock& b)
+        { applyOutputLevel(b.samples, n, knobValues[6], m.knobs[6], kModelGain, b.work[3]); });
 }

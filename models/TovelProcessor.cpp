@@ -75,47 +75,78 @@ void TovelProcessor::resetFades()
     toneFade = volumeFade = PairFade{};
 }
 
-void TovelProcessor::processBlock(float* samples, int n, int f, int bigN, double rate, float* x,
-                                  const float* knobValues, float** work)
+void TovelProcessor::processBlock(CircuitAmpProcessor* const* models, const ChannelBlock* blocks,
+                                  int count, int n, int f, int bigN, double rate,
+                                  const float* knobValues)
 {
-    inFilter1->processInPlace(samples, n);
-    inFilter2->processInPlace(samples, n);
-    int length = 0;
-    DspUpsample(samples, n, x, &length, f, &upPhase);
-    antiImagingFilter->processInPlace(x, bigN);
+    using M = TovelProcessor;
+    const ModelChannels<M> channels(models, blocks, count);
+    const auto hostFilter = [&](std::unique_ptr<DvIIRFilter> M::*member)
+    { channels.filter(member, n, hostSignal); };
+    const auto overFilter = [&](std::unique_ptr<DvIIRFilter> M::*member)
+    { channels.filter(member, bigN, oversampledSignal); };
+    // A valve stage, clipped to the plate's swing where clip says so.
+    const auto tube = [&](const TubeConstants& k, bool clip)
+    {
+        channels.each(
+            [&](M&, const ChannelBlock& b)
+            {
+                applyTubeStage(b.work[1], b.work[2], b.work[3], bigN, k);
+                if (clip) DspClipSymmetricInPlace(b.work[1], bigN, kPlateSwing);
+            });
+    };
 
-    const auto tube = [&](const TubeConstants& k) { applyTubeStage(x, work[2], work[3], bigN, k); };
-    tube(v1);
-    DspClipSymmetricInPlace(x, bigN, kPlateSwing);
-    stageFilter1->processInPlace(x, bigN);
+    hostFilter(&M::inFilter1);
+    hostFilter(&M::inFilter2);
+    channels.each(
+        [&](M& m, const ChannelBlock& b)
+        {
+            int length = 0;
+            DspUpsample(b.samples, n, b.work[1], &length, f, &m.upPhase);
+        });
+    overFilter(&M::antiImagingFilter);
+
+    tube(v1, true);
+    overFilter(&M::stageFilter1);
 
     // The tone stack comes before the volume control.
-    runKnobBlock(std::array<FilterPair*, 1>{&toneStack}, toneFade, 1, 3, knobValues, knobs,
-                 targetKnobs, x, bigN, work,
-                 [&](int i) {
-                     designTovelToneStack(*toneStack[i], rate, knobValues[1], knobValues[2],
-                                          knobValues[3]);
-                 });
-    runKnobBlock(std::array<FilterPair*, 1>{&volumeFilter}, volumeFade, 0, 0, knobValues, knobs,
-                 targetKnobs, x, bigN, work,
-                 [&](int i) { designTovelVolume(*volumeFilter[i], rate, knobValues[0]); });
+    const auto tone = [](M& m) { return knobBlock<1>({&m.toneStack}, m.toneFade, m.targetKnobs); };
+    runKnobBlocks(channels, 1, 3, knobValues, bigN, tone,
+                  [&](M& m, int i) {
+                      designTovelToneStack(*m.toneStack[i], rate, knobValues[1], knobValues[2],
+                                           knobValues[3]);
+                  });
+    const auto volume = [](M& m)
+    { return knobBlock<1>({&m.volumeFilter}, m.volumeFade, m.targetKnobs); };
+    runKnobBlocks(channels, 0, 0, knobValues, bigN, volume,
+                  [&](M& m, int i) { designTovelVolume(*m.volumeFilter[i], rate, knobValues[0]); });
 
-    stageFilter2->processInPlace(x, bigN);
-    stageFilter3->processInPlace(x, bigN);
-    stageFilter4->processInPlace(x, bigN);
-    tube(v2);
-    DspClipSymmetricInPlace(x, bigN, kPlateSwing);
-    stageFilter5->processInPlace(x, bigN);
-    tube(v3);
-    stageFilter6->processInPlace(x, bigN);
+    overFilter(&M::stageFilter2);
+    overFilter(&M::stageFilter3);
+    overFilter(&M::stageFilter4);
+    tube(v2, true);
+    overFilter(&M::stageFilter5);
+    tube(v3, false);
+    overFilter(&M::stageFilter6);
 
-    applyPushPull(work, bigN, v5, v4);
-    DspMulScalarInPlace(kOutputStageGain, x, bigN);
-    antiAliasingFilter->processInPlace(x, bigN);
+    channels.each(
+        [&](M&, const ChannelBlock& b)
+        {
+            applyPushPull(b.work, bigN, v5, v4);
+            DspMulScalarInPlace(kOutputStageGain, b.work[1], bigN);
+        });
+    overFilter(&M::antiAliasingFilter);
 
-    DspDownsample(x, bigN, samples, &length, f, &downPhase);
-    outFilter1->processInPlace(samples, n);
-    outFilter2->processInPlace(samples, n);
+    channels.each(
+        [&](M& m, const ChannelBlock& b)
+        {
+            int length = 0;
+            DspDownsample(b.work[1], bigN, b.samples, &length, f, &m.downPhase);
+        });
+    hostFilter(&M::outFilter1);
+    hostFilter(&M::outFilter2);
 
-    applyOutputLevel(samples, n, knobValues[4], knobs[4], kModelGain, work[3]);
+    channels.each(
+        [&](M& m, const ChannelBlock& b)
+        { applyOutputLevel(b.samples, n, knobValues[4], m.knobs[4], kModelGain, b.work[3]); });
 }

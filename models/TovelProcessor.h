@@ -29,8 +29,8 @@ private:
     void designHostRateFilters(double sampleRate) override;
     void designOversampledFilters(const float* knobValues, double rate) override;
     void resetFades() override;
-    void processBlock(float* samples, int n, int f, int bigN, double rate, float* x,
-                      const float* knobValues, float** work) override;
+    void processBlock(CircuitAmpProcessor* const* models, const ChannelBlock* blocks, int count,
+                      int n, int f, int bigN, double rate, const float* knobValues) override;
 
     std::unique_ptr<DvIIRFilter> inFilter1;
     std::unique_ptr<DvIIRFilter> inFilter2;

@@ -75,11 +75,13 @@ bool PelmorAudioProcessor::allocateBuffers(int n)
 {
     if (n <= 0 || n > std::numeric_limits<int32_t>::max() / kOversampledBlocks) return false;
 
-    // [0] one block, [1]..[4] twelve blocks, then the ramp and the scratch buffer, one block each.
-    std::array<float*, kNumWorkBuffers + 2> fresh{};
+    // Per set of work buffers (left, then right) [0] one block, [1]..[4] twelve blocks; then the
+    // ramp and the scratch buffer, one block each.
+    std::array<float*, 2 * kNumWorkBuffers + 2> fresh{};
     for (size_t b = 0; b < fresh.size(); ++b)
     {
-        const bool oversampled = b >= 1 && b < kNumWorkBuffers;
+        const size_t inSet = b % kNumWorkBuffers;
+        const bool oversampled = b < 2 * kNumWorkBuffers && inSet >= 1;
         fresh[b] = DspMallocFloat(oversampled ? n * kOversampledBlocks : n);
         if (fresh[b] == nullptr)
         {
@@ -91,16 +93,22 @@ bool PelmorAudioProcessor::allocateBuffers(int n)
 
     freeBuffers();
     std::copy_n(fresh.begin(), kNumWorkBuffers, workBuffers.begin());
-    rampBuffer = fresh[kNumWorkBuffers];
-    scratchBuffer = fresh[kNumWorkBuffers + 1];
+    std::copy_n(fresh.begin() + kNumWorkBuffers, kNumWorkBuffers, rightWorkBuffers.begin());
+    rampBuffer = fresh[2 * kNumWorkBuffers];
+    scratchBuffer = fresh[2 * kNumWorkBuffers + 1];
     allocatedBlock = n;
     return true;
 }
 
 void PelmorAudioProcessor::freeBuffers()
 {
-    for (float** buffer : {&workBuffers[0], &workBuffers[1], &workBuffers[2], &workBuffers[3],
-                           &workBuffers[4], &rampBuffer, &scratchBuffer})
+    for (auto* set : {&workBuffers, &rightWorkBuffers})
+        for (float*& buffer : *set)
+        {
+            if (buffer != nullptr) DspFree(buffer);
+            buffer = nullptr;
+        }
+    for (float** buffer : {&rampBuffer, &scratchBuffer})
     {
         if (*buffer != nullptr) DspFree(*buffer);
         *buffer = nullptr;
@@ -226,6 +234,14 @@ void PelmorAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::
 
     const double sampleRate = getSampleRate();
     float** work = workBuffers.data();
+    // A stereo block outside a model switch runs both channels' models at once, each channel with
+    // its own work buffers; each channel's samples are those its model gives alone.
+    AmpProcessor* const left = amps[incoming][0].get();
+    AmpProcessor* const right = audioChannels == 2 ? amps[incoming][1].get() : nullptr;
+    const bool stereoModels = !fading && left != nullptr && right != nullptr;
+    if (stereoModels)
+        left->processStereo(*right, buffer.getWritePointer(0), buffer.getWritePointer(1),
+                            sampleRate, n, hq, knobs.data(), work, rightWorkBuffers.data());
     for (int i = 0; i < audioChannels; ++i)
     {
         float* samples = buffer.getWritePointer(i);
@@ -247,7 +263,7 @@ void PelmorAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::
                 DspAddProduct(rampBuffer, scratchBuffer, samples, n);
             }
         }
-        else if (incomingModel)
+        else if (incomingModel && !stereoModels)
         {
             incomingModel->process(samples, sampleRate, n, hq, knobs.data(), work);
         }

@@ -81,12 +81,14 @@ public:
     // Scratch lent to every model call: [0] one block, [1]..[4] twelve blocks. Null until
     // allocated.
     std::array<float*, kNumWorkBuffers> workBuffers{};
+    // The right channel's own set, of the same sizes, for a model that runs both channels at once.
+    std::array<float*, kNumWorkBuffers> rightWorkBuffers{};
     juce::AudioProcessorValueTreeState apvts;
     ParameterIdTable ids;
     CabFileState cabFileState;
     float* rampBuffer = nullptr;    // one block: input-level and model cross-fade ramps
     float* scratchBuffer = nullptr; // one block: the incoming model's copy during a switch
-    int allocatedBlock = 0;         // block size the seven buffers hold; 0 when none
+    int allocatedBlock = 0;         // block size the twelve buffers hold; 0 when none
     // [model index][audio channel]; filled by the model code, empty until then.
     std::array<std::array<std::unique_ptr<AmpProcessor>, kNumAudioChannels>, kNumAmpModels> amps;
     std::array<std::array<std::unique_ptr<CabProcessor>, kNumAudioChannels>, kNumCabModels> cabs;

@@ -11,9 +11,14 @@
 // 1 to 8 runs the history path instead of either path. The block paths of a float cascade and of a
 // float direct form of order 2 to 4 run each feed-forward pass and feedback pass as one, with the
 // same arithmetic per output (IirCascadeBlock.level.cpp, IirDirectBlock.level.cpp).
+//
+// Two float direct forms of one order 1 to 4 filtering two signals in place in one call run those
+// one passes side by side, block by block, each with the steps and bits of a lone filter.
+#include <cstdint>
 #include <type_traits>
 
 #include "core/DspLevel.h"
+#include "core/DspLevelExport.h"
 
 #include "core/DoubleVectors.h"
 #include "core/MemoryBlock.h"
@@ -62,15 +67,25 @@ constexpr bool onePassDirect(int32_t order)
     return order >= 2 && order <= 4;
 }
 
-// A block of c > 4N samples through a direct form of order N. A double block may be in place:
-// the feed-forward pass has read every input before the first output is written, and the last N
-// inputs, which the delay line needs, are overwritten only by the feedback pass.
+// Two float direct forms of one order 1 to 4 run their one passes side by side: at order 1 too,
+// the one pass gives the bits of the two passes that a lone filter of that order runs.
+constexpr bool sideBySideDirect(int32_t order)
+{
+    return order >= 1 && order <= 4;
+}
+
+// The steps of a block of c > 4N samples through a direct form of order N around its feedback
+// pass: blockDirectStart computes the first N outputs and the feed-forward part of the next
+// delay line, the pass (or one pass of two filters side by side) the other outputs into y,
+// blockDirectFinish the feedback part (onePass: a float block takes its feed-forward values from
+// the one pass, so no separate pass computes them). A double block may be in place: the
+// feed-forward pass has read every input before the first output is written, and the last N inputs,
+// which the delay line needs, are overwritten only by the feedback pass.
 template <class Sample>
-void blockDirect(const Sample* x, Sample* out, int32_t c, DspIirState* state)
+double* blockDirectStart(const Sample* x, Sample* out, int32_t c, DspIirState* state, bool onePass)
 {
     const int32_t n = state->delayLength;
     const double* beta = state->taps;
-    const double* alpha = state->taps + n;
     double* d = state->delayLine;
     double* y;
 
@@ -85,7 +100,7 @@ void blockDirect(const Sample* x, Sample* out, int32_t c, DspIirState* state)
     else
     {
         y = state->outputWork;
-        if (!onePassDirect(n))
+        if (!onePass)
             DSP_LEVEL_FN(DspIirBlockFirFromFloat)(x, state->work, c - n, state->ffPairs, n);
         for (int32_t i = 0; i < n; ++i)
             DSP_LEVEL_FN(DspIirDirectOneSampleFloatWithDouble)(x + i, out + i, y + i, state);
@@ -98,12 +113,14 @@ void blockDirect(const Sample* x, Sample* out, int32_t c, DspIirState* state)
             acc = acc + beta[k] * static_cast<double>(simd::loadElement(x + c + i - k));
         d[i] = acc;
     }
-    if constexpr (kIsDouble<Sample>)
-        DSP_LEVEL_FN(DspIirBlockIir)(state->work, y, c - n, state->fbMatrix, n);
-    else if (onePassDirect(n))
-        DSP_LEVEL_FN(DspIirDirectBlockFromFloat)
-    (x, y, c - n, state->ffPairs, state->fbMatrix, n, out);
-    else DSP_LEVEL_FN(DspIirBlockIirToFloat)(state->work, y, c - n, state->fbMatrix, n, out);
+    return y;
+}
+
+void blockDirectFinish(const double* y, int32_t c, DspIirState* state)
+{
+    const int32_t n = state->delayLength;
+    const double* alpha = state->taps + n;
+    double* d = state->delayLine;
     // Feedback part, oldest output first.
     for (int32_t i = 0; i < n; ++i)
     {
@@ -111,6 +128,51 @@ void blockDirect(const Sample* x, Sample* out, int32_t c, DspIirState* state)
         for (int32_t k = n; k > i; --k) acc = acc - alpha[k] * y[c + i - k];
         d[i] = acc;
     }
+}
+
+template <class Sample>
+void blockDirect(const Sample* x, Sample* out, int32_t c, DspIirState* state)
+{
+    const int32_t n = state->delayLength;
+    double* y = blockDirectStart(x, out, c, state, onePassDirect(n));
+    if constexpr (kIsDouble<Sample>)
+        DSP_LEVEL_FN(DspIirBlockIir)(state->work, y, c - n, state->fbMatrix, n);
+    else if (onePassDirect(n))
+        DSP_LEVEL_FN(DspIirDirectBlockFromFloat)
+    (x, y, c - n, state->ffPairs, state->fbMatrix, n, out);
+    else DSP_LEVEL_FN(DspIirBlockIirToFloat)(state->work, y, c - n, state->fbMatrix, n, out);
+    blockDirectFinish(y, c, state);
+}
+
+// The one-pass block of a float direct form as the pair kernel takes it.
+IirDirectPassArgs directPassArgs(const float* x, float* out, double* y, const DspIirState* state)
+{
+    return {x, y, state->ffPairs, state->fbMatrix, out};
+}
+
+// One block of c samples in place through two float direct forms of one order 1 to 4,
+// each from a copy of its block: the block path runs both feedback passes in one loop, so each
+// recursion's latency hides behind the other's work; every step is the one filter's own.
+void directPairBlockInPlace(float* a, float* b, int32_t c, DspIirState* sa, DspIirState* sb)
+{
+    const int32_t n = sa->delayLength;
+    alignas(64) float copyA[kIirBlockLength];
+    alignas(64) float copyB[kIirBlockLength];
+    DSP_LEVEL_FN(DspCopy)(a, copyA, c);
+    DSP_LEVEL_FN(DspCopy)(b, copyB, c);
+    if (c <= 4 * static_cast<int64_t>(n))
+    {
+        perSample(copyA, a, c, sa, directStep<float>());
+        perSample(copyB, b, c, sb, directStep<float>());
+        return;
+    }
+    double* ya = blockDirectStart(copyA, a, c, sa, true);
+    double* yb = blockDirectStart(copyB, b, c, sb, true);
+    const IirDirectPassArgs passA = directPassArgs(copyA, a, ya, sa);
+    const IirDirectPassArgs passB = directPassArgs(copyB, b, yb, sb);
+    DSP_LEVEL_FN(DspIirDirectBlockPairFromFloat)(&passA, &passB, c - n, n);
+    blockDirectFinish(ya, c, sa);
+    blockDirectFinish(yb, c, sb);
 }
 
 // A block of c > 4S samples through a double cascade of S sections, one section at a time over
@@ -251,6 +313,36 @@ DspStatus DSP_LEVEL_FN(DspIirFilter)(const float* src, float* dst, int32_t len, 
     return DspOk;
 }
 
+// Two float filters in place, each over its own signal (DspIirFilterInPlacePair).
+DspStatus DSP_LEVEL_FN(DspIirFilterInPlacePair)(float* a, float* b, int32_t len, DspIirState* sa,
+                                                DspIirState* sb);
+
+DspStatus DSP_LEVEL_FN(DspIirFilterInPlacePair)(float* a, float* b, int32_t len, DspIirState* sa,
+                                                DspIirState* sb)
+{
+    const bool valid =
+        checkFloatArguments(a, len, sa) == DspOk && checkFloatArguments(b, len, sb) == DspOk;
+    const auto startA = reinterpret_cast<std::uintptr_t>(a);
+    const auto startB = reinterpret_cast<std::uintptr_t>(b);
+    const std::uintptr_t bytes = sizeof(float) * static_cast<std::uintptr_t>(len > 0 ? len : 0);
+    const bool apart = startA + bytes <= startB || startB + bytes <= startA;
+    const bool sideBySide = valid && apart && sa != sb && sa->magic == kIirMagicFloatDirect &&
+                            sb->magic == kIirMagicFloatDirect &&
+                            sa->delayLength == sb->delayLength && sideBySideDirect(sa->delayLength);
+    if (!sideBySide)
+    {
+        const DspStatus first = DSP_LEVEL_FN(DspIirFilterInPlace)(a, len, sa);
+        const DspStatus second = DSP_LEVEL_FN(DspIirFilterInPlace)(b, len, sb);
+        return first != DspOk ? first : second;
+    }
+    for (int32_t pos = 0; pos < len; pos += kIirBlockLength)
+    {
+        const int32_t c = len - pos < kIirBlockLength ? len - pos : kIirBlockLength;
+        directPairBlockInPlace(a + pos, b + pos, c, sa, sb);
+    }
+    return DspOk;
+}
+
 DspStatus DSP_LEVEL_FN(DspIirFilterInPlaceDouble)(double* srcDst, int32_t len, DspIirState* state)
 {
     const DspStatus status = checkDoubleArguments(srcDst, len, state);
@@ -269,3 +361,5 @@ DspStatus DSP_LEVEL_FN(DspIirFilterDouble)(const double* src, double* dst, int32
     return DspOk;
 }
 } // namespace dsp::DSP_LEVEL_NS
+
+DSP_LEVEL_EXPORT(DspIirFilterInPlacePair);

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+#include "iir/IirDirectPassArgs.h"
 #include "iir/IirState.h"
 
 namespace dsp::DSP_LEVEL_NS
@@ -81,6 +82,11 @@ void DSP_LEVEL_FN(DspIirBiquadBlockIirDouble)(const double* w, double* y, int64_
 void DSP_LEVEL_FN(DspIirDirectBlockFromFloat)(const float* x, double* y, int64_t count,
                                               const double* ffPairs, const double* fbMatrix,
                                               int32_t order, float* out);
+// The same pass of two filters of one order, each over its own signal, in one loop: each filter's
+// bits are those of its own pass.
+void DSP_LEVEL_FN(DspIirDirectBlockPairFromFloat)(const IirDirectPassArgs* a,
+                                                  const IirDirectPassArgs* b, int64_t count,
+                                                  int32_t order);
 
 // The block path of a float cascade of biquads: c > 4 S samples from x to out (x may be out),
 // every section's delay pair advanced; the state's output block is used as work space.

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -168,4 +169,55 @@ TEST(IirFilterWrapper, RedesignRestartsFromRestAndInitContinuesFromADelayLine)
     running->process(x.data(), a.data(), 300);
     fresh->process(x.data(), b.data(), 300);
     EXPECT_EQ(a, b);
+}
+
+// Two filters in place beside each other leave each signal and delay line as processInPlace on
+// each does: library direct forms of one order (side by side), of two orders, a cascade beside a
+// direct form, and an inert filter beside a designed one.
+TEST(IirFilterWrapper, BesideEachOtherGivesTheBitsOfTwoInPlaceCalls)
+{
+    const std::vector<double> kOtherThird{0.01, 0.05, 0.04, 0.03, 1.0, -1.2, 0.7, -0.15};
+    const std::vector<double> kFirst{0.3, 0.2, 1.0, -0.5};
+    const std::vector<double> kBiquad{0.2, 0.4, 0.2, 1.0, -0.3, 0.1};
+    struct Kind
+    {
+        int order;
+        bool biquad;
+        const std::vector<double>* taps; // null: inert
+    };
+    const std::array<std::array<Kind, 2>, 4> cases{{
+        {{{3, false, &kThirdOrder}, {3, false, &kOtherThird}}},
+        {{{3, false, &kThirdOrder}, {1, false, &kFirst}}},
+        {{{1, true, &kBiquad}, {3, false, &kOtherThird}}},
+        {{{3, false, &kThirdOrder}, {3, false, nullptr}}},
+    }};
+    for (size_t c = 0; c < cases.size(); ++c)
+    {
+        SCOPED_TRACE(c);
+        std::array<std::unique_ptr<DvIIRFilter>, 4> f; // beside: 0 and 1; one at a time: 2 and 3
+        for (int i = 0; i < 4; ++i)
+        {
+            const Kind& k = cases[c][i % 2];
+            makeIirFilter(f[i], k.order, k.biquad);
+            if (k.taps != nullptr) f[i]->setCoefficients(k.taps->data());
+        }
+        unsigned seed = 3;
+        for (const int n : {9, 512, 1500})
+        {
+            std::vector<float> a = noise(n, seed++), b = noise(n, seed++);
+            std::vector<float> oneA = a, oneB = b;
+            f[0]->processInPlaceBeside(*f[1], a.data(), b.data(), n);
+            f[2]->processInPlace(oneA.data(), n);
+            f[3]->processInPlace(oneB.data(), n);
+            ASSERT_EQ(std::memcmp(a.data(), oneA.data(), a.size() * sizeof(float)), 0) << n;
+            ASSERT_EQ(std::memcmp(b.data(), oneB.data(), b.size() * sizeof(float)), 0) << n;
+        }
+        for (int i = 0; i < 2; ++i)
+        {
+            std::array<double, 6> beside{}, alone{};
+            f[i]->getDelayLine(beside.data());
+            f[i + 2]->getDelayLine(alone.data());
+            EXPECT_EQ(beside, alone);
+        }
+    }
 }

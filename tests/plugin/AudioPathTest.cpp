@@ -262,10 +262,11 @@ TEST_F(AudioPath, AllocatesNothingUpToThePreparedSize)
     }
     EXPECT_EQ(seamAllocations.load(), 0);
 
-    // prepareToPlay allocates all seven buffers afresh, even at the same size.
+    // prepareToPlay allocates all twelve buffers afresh, even at the same size: two sets of work
+    // buffers (one per channel of a stereo block), the ramp and the scratch buffer.
     p->prepareToPlay(kRate, kBlock);
     dsp::test::setAllocator(nullptr, nullptr);
-    EXPECT_EQ(seamAllocations.load(), 7);
+    EXPECT_EQ(seamAllocations.load(), 2 * PelmorAudioProcessor::kNumWorkBuffers + 2);
 }
 
 TEST_F(AudioPath, FailingAllocationsGiveSilence)
