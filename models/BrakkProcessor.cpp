@@ -92,21 +92,11 @@ void BrakkProcessor::processBlock(CircuitAmpProcessor* const* models, const Chan
     { channels.filter(member, n, hostSignal); };
     const auto overFilter = [&](std::unique_ptr<DvIIRFilter> M::*member)
     { channels.filter(member, bigN, oversampledSignal); };
-    const auto tube = [&](const TubeConstants& k)
-    {
-        channels.each([&](M&, const ChannelBlock& b)
-                      { applyTubeStage(b.work[1], b.work[2], b.work[3], bigN, k); });
-    };
+    const auto tube = [&](const TubeConstants& k) { tubeStage(channels, bigN, k); };
 
     hostFilter(&M::inFilter1);
     hostFilter(&M::inFilter2);
-    channels.each(
-        [&](M& m, const ChannelBlock& b)
-        {
-            int length = 0;
-            DspUpsample(b.samples, n, b.work[1], &length, f, &m.upPhase);
-        });
-    overFilter(&M::antiImagingFilter);
+    upsample(channels, n, f, bigN);
 
     tube(v1);
     overFilter(&M::stageFilter1);
@@ -150,24 +140,10 @@ void BrakkProcessor::processBlock(CircuitAmpProcessor* const* models, const Chan
     overFilter(&M::stageFilter5);
     overFilter(&M::stageFilter6);
 
-    channels.each(
-        [&](M&, const ChannelBlock& b)
-        {
-            applyPushPull(b.work, bigN, v6, v7);
-            DspMulScalarInPlace(kOutputStageGain, b.work[1], bigN);
-        });
-    overFilter(&M::antiAliasingFilter);
-
-    channels.each(
-        [&](M& m, const ChannelBlock& b)
-        {
-            int length = 0;
-            DspDownsample(b.work[1], bigN, b.samples, &length, f, &m.downPhase);
-        });
+    pushPullStage(channels, bigN, v6, v7, kOutputStageGain);
+    downsample(channels, f, bigN);
     hostFilter(&M::outFilter1);
     hostFilter(&M::outFilter2);
 
-    channels.each(
-        [&](M& m, const ChannelBlock& b)
-        { applyOutputLevel(b.samples, n, knobValues[6], m.knobs[6], kModelGain, b.work[3]); });
+    outputLevel(channels, n, knobValues, 6, kModelGain);
 }

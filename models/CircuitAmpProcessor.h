@@ -1,10 +1,13 @@
 #pragma once
 
 #include "models/AmpProcessor.h"
+#include "models/CircuitFrame.h"
 #include "models/DvIIRFilter.h"
 #include "models/FilterPair.h"
 #include "models/ModelChannels.h"
 #include "models/ModelSteps.h"
+
+#include "dsp/Dsp.h"
 
 #include <array>
 #include <cstddef>
@@ -46,6 +49,72 @@ protected:
     virtual void processBlock(CircuitAmpProcessor* const* models, const ChannelBlock* blocks,
                               int count, int n, int f, int bigN, double rate,
                               const float* knobValues) = 0;
+
+    // The head of the oversampled section on every channel: the host block upsampled by f into
+    // the n × f = bigN samples of work[1], then the anti-imaging filter.
+    template <class Model>
+    static void upsample(const ModelChannels<Model>& channels, int n, int f, int bigN)
+    {
+        channels.each(
+            [&](Model& m, const ChannelBlock& b)
+            {
+                int length = 0;
+                DspUpsample(b.samples, n, b.work[1], &length, f, &m.CircuitAmpProcessor::upPhase);
+            });
+        channels.filter(&CircuitAmpProcessor::antiImagingFilter, bigN, oversampledSignal);
+    }
+
+    // The end of the oversampled section on every channel: the anti-aliasing filter, then work[1]
+    // downsampled by f back into the host block.
+    template <class Model>
+    static void downsample(const ModelChannels<Model>& channels, int f, int bigN)
+    {
+        channels.filter(&CircuitAmpProcessor::antiAliasingFilter, bigN, oversampledSignal);
+        channels.each(
+            [&](Model& m, const ChannelBlock& b)
+            {
+                int length = 0;
+                DspDownsample(b.work[1], bigN, b.samples, &length, f,
+                              &m.CircuitAmpProcessor::downPhase);
+            });
+    }
+
+    // A valve stage k on every channel's oversampled signal of bigN samples.
+    template <class Model>
+    static void tubeStage(const ModelChannels<Model>& channels, int bigN, const TubeConstants& k)
+    {
+        channels.each([&](Model&, const ChannelBlock& b)
+                      { applyTubeStage(b.work[1], b.work[2], b.work[3], bigN, k); });
+    }
+
+    // The push-pull output stage (invertedHalf, signalHalf) on every channel's oversampled signal
+    // of bigN samples, then its gain.
+    template <class Model>
+    static void pushPullStage(const ModelChannels<Model>& channels, int bigN,
+                              const TubeConstants& invertedHalf, const TubeConstants& signalHalf,
+                              float gain)
+    {
+        channels.each(
+            [&](Model&, const ChannelBlock& b)
+            {
+                applyPushPull(b.work, bigN, invertedHalf, signalHalf);
+                DspMulScalarInPlace(gain, b.work[1], bigN);
+            });
+    }
+
+    // The last step on every channel's host block of n samples: the output level from knob
+    // `knob`, times the model's gain.
+    template <class Model>
+    static void outputLevel(const ModelChannels<Model>& channels, int n, const float* knobValues,
+                            int knob, float modelGain)
+    {
+        channels.each(
+            [&](Model& m, const ChannelBlock& b)
+            {
+                applyOutputLevel(b.samples, n, knobValues[knob], m.CircuitAmpProcessor::knobs[knob],
+                                 modelGain, b.work[3]);
+            });
+    }
 
     // A knob-governed filter block (runKnobBlock) on every channel's oversampled signal, its
     // pairs, fade and targets in a model from blockOf(model), designed by design(model, index).

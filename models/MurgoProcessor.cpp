@@ -122,11 +122,7 @@ void MurgoProcessor::processBlock(CircuitAmpProcessor* const* models, const Chan
     const ModelChannels<M> channels(models, blocks, count);
     const auto overFilter = [&](std::unique_ptr<DvIIRFilter> M::*member)
     { channels.filter(member, bigN, oversampledSignal); };
-    const auto tube = [&](const TubeConstants& k)
-    {
-        channels.each([&](M&, const ChannelBlock& b)
-                      { applyTubeStage(b.work[1], b.work[2], b.work[3], bigN, k); });
-    };
+    const auto tube = [&](const TubeConstants& k) { tubeStage(channels, bigN, k); };
     const auto shaper = [&](const ShaperConstants& s)
     {
         channels.each([&](M&, const ChannelBlock& b)
@@ -134,13 +130,7 @@ void MurgoProcessor::processBlock(CircuitAmpProcessor* const* models, const Chan
     };
 
     channels.filter(&M::inFilter1, n, hostSignal);
-    channels.each(
-        [&](M& m, const ChannelBlock& b)
-        {
-            int length = 0;
-            DspUpsample(b.samples, n, b.work[1], &length, f, &m.upPhase);
-        });
-    overFilter(&M::antiImagingFilter);
+    upsample(channels, n, f, bigN);
 
     tube(v1);
     overFilter(&M::dcBlocker1);
@@ -194,18 +184,9 @@ void MurgoProcessor::processBlock(CircuitAmpProcessor* const* models, const Chan
 
     channels.each([&](M&, const ChannelBlock& b)
                   { DspSubInPlace(pathA(b), b.work[1], bigN); }); // path B minus path A
-    overFilter(&M::antiAliasingFilter);
-
-    channels.each(
-        [&](M& m, const ChannelBlock& b)
-        {
-            int length = 0;
-            DspDownsample(b.work[1], bigN, b.samples, &length, f, &m.downPhase);
-        });
+    downsample(channels, f, bigN);
     channels.filter(&M::outFilter1, n, hostSignal);
     channels.filter(&M::outFilter2, n, hostSignal);
 
-    channels.each(
-        [&](M& m, const ChannelBlock& b)
-        { applyOutputLevel(b.samples, n, knobValues[6], m.knobs[6], kModelGain, b.work[3]); });
+    outputLevel(channels, n, knobValues, 6, kModelGain);
 }

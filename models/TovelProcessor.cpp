@@ -88,23 +88,15 @@ void TovelProcessor::processBlock(CircuitAmpProcessor* const* models, const Chan
     // A valve stage, clipped to the plate's swing where clip says so.
     const auto tube = [&](const TubeConstants& k, bool clip)
     {
-        channels.each(
-            [&](M&, const ChannelBlock& b)
-            {
-                applyTubeStage(b.work[1], b.work[2], b.work[3], bigN, k);
-                if (clip) DspClipSymmetricInPlace(b.work[1], bigN, kPlateSwing);
-            });
+        tubeStage(channels, bigN, k);
+        if (!clip) return;
+        channels.each([&](M&, const ChannelBlock& b)
+                      { DspClipSymmetricInPlace(b.work[1], bigN, kPlateSwing); });
     };
 
     hostFilter(&M::inFilter1);
     hostFilter(&M::inFilter2);
-    channels.each(
-        [&](M& m, const ChannelBlock& b)
-        {
-            int length = 0;
-            DspUpsample(b.samples, n, b.work[1], &length, f, &m.upPhase);
-        });
-    overFilter(&M::antiImagingFilter);
+    upsample(channels, n, f, bigN);
 
     tube(v1, true);
     overFilter(&M::stageFilter1);
@@ -129,24 +121,10 @@ void TovelProcessor::processBlock(CircuitAmpProcessor* const* models, const Chan
     tube(v3, false);
     overFilter(&M::stageFilter6);
 
-    channels.each(
-        [&](M&, const ChannelBlock& b)
-        {
-            applyPushPull(b.work, bigN, v5, v4);
-            DspMulScalarInPlace(kOutputStageGain, b.work[1], bigN);
-        });
-    overFilter(&M::antiAliasingFilter);
-
-    channels.each(
-        [&](M& m, const ChannelBlock& b)
-        {
-            int length = 0;
-            DspDownsample(b.work[1], bigN, b.samples, &length, f, &m.downPhase);
-        });
+    pushPullStage(channels, bigN, v5, v4, kOutputStageGain);
+    downsample(channels, f, bigN);
     hostFilter(&M::outFilter1);
     hostFilter(&M::outFilter2);
 
-    channels.each(
-        [&](M& m, const ChannelBlock& b)
-        { applyOutputLevel(b.samples, n, knobValues[4], m.knobs[4], kModelGain, b.work[3]); });
+    outputLevel(channels, n, knobValues, 4, kModelGain);
 }
