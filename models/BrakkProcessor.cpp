@@ -87,29 +87,25 @@ void BrakkProcessor::processBlock(CircuitAmpProcessor* const* models, const Chan
                                   const float* knobValues)
 {
     using M = BrakkProcessor;
-    const ModelChannels<M> channels(models, blocks, count);
-    const auto hostFilter = [&](std::unique_ptr<DvIIRFilter> M::*member)
-    { channels.filter(member, n, hostSignal); };
-    const auto overFilter = [&](std::unique_ptr<DvIIRFilter> M::*member)
-    { channels.filter(member, bigN, oversampledSignal); };
-    const auto tube = [&](const TubeConstants& k) { tubeStage(channels, bigN, k); };
+    const Chain<M> chain{ModelChannels<M>(models, blocks, count), n, f, bigN};
+    const auto& channels = chain.channels;
 
-    hostFilter(&M::inFilter1);
-    hostFilter(&M::inFilter2);
-    upsample(channels, n, f, bigN);
+    chain.hostFilter(&M::inFilter1);
+    chain.hostFilter(&M::inFilter2);
+    chain.upsample();
 
-    tube(v1);
-    overFilter(&M::stageFilter1);
+    chain.tube(v1);
+    chain.overFilter(&M::stageFilter1);
 
     const auto preamp = [](M& m)
     { return knobBlock<1>({&m.preampFilter}, m.preampFade, m.targetKnobs); };
     runKnobBlocks(channels, 0, 0, knobValues, bigN, preamp,
                   [&](M& m, int i) { designBrakkPreamp(*m.preampFilter[i], rate, knobValues[0]); });
 
-    tube(v2);
-    overFilter(&M::stageFilter2);
-    tube(v3);
-    overFilter(&M::stageFilter3);
+    chain.tube(v2);
+    chain.overFilter(&M::stageFilter2);
+    chain.tube(v3);
+    chain.overFilter(&M::stageFilter3);
 
     const auto tone = [](M& m) { return knobBlock<1>({&m.toneStack}, m.toneFade, m.targetKnobs); };
     runKnobBlocks(channels, 2, 4, knobValues, bigN, tone,
@@ -134,16 +130,16 @@ void BrakkProcessor::processBlock(CircuitAmpProcessor* const* models, const Chan
                       designBrakkPresence3(*m.presenceFilter3[i], rate, knobValues[5]);
                   });
 
-    tube(v4);
-    overFilter(&M::stageFilter4);
-    tube(v5);
-    overFilter(&M::stageFilter5);
-    overFilter(&M::stageFilter6);
+    chain.tube(v4);
+    chain.overFilter(&M::stageFilter4);
+    chain.tube(v5);
+    chain.overFilter(&M::stageFilter5);
+    chain.overFilter(&M::stageFilter6);
 
-    pushPullStage(channels, bigN, v6, v7, kOutputStageGain);
-    downsample(channels, f, bigN);
-    hostFilter(&M::outFilter1);
-    hostFilter(&M::outFilter2);
+    chain.pushPull(v6, v7, kOutputStageGain);
+    chain.downsample();
+    chain.hostFilter(&M::outFilter1);
+    chain.hostFilter(&M::outFilter2);
 
-    outputLevel(channels, n, knobValues, 6, kModelGain);
+    chain.outputLevel(knobValues, 6, kModelGain);
 }

@@ -50,71 +50,79 @@ protected:
                               int count, int n, int f, int bigN, double rate,
                               const float* knobValues) = 0;
 
-    // The head of the oversampled section on every channel: the host block upsampled by f into
-    // the n × f = bigN samples of work[1], then the anti-imaging filter.
-    template <class Model>
-    static void upsample(const ModelChannels<Model>& channels, int n, int f, int bigN)
+    // One block of a model's chain on its channels: n host samples, oversampled by f into bigN,
+    // and the steps the circuit models share, each on every channel in turn.
+    template <class Model> struct Chain
     {
-        channels.each(
-            [&](Model& m, const ChannelBlock& b)
-            {
-                int length = 0;
-                DspUpsample(b.samples, n, b.work[1], &length, f, &m.CircuitAmpProcessor::upPhase);
-            });
-        channels.filter(&CircuitAmpProcessor::antiImagingFilter, bigN, oversampledSignal);
-    }
+        using Member = std::unique_ptr<DvIIRFilter> Model::*;
 
-    // The end of the oversampled section on every channel: the anti-aliasing filter, then work[1]
-    // downsampled by f back into the host block.
-    template <class Model>
-    static void downsample(const ModelChannels<Model>& channels, int f, int bigN)
-    {
-        channels.filter(&CircuitAmpProcessor::antiAliasingFilter, bigN, oversampledSignal);
-        channels.each(
-            [&](Model& m, const ChannelBlock& b)
-            {
-                int length = 0;
-                DspDownsample(b.work[1], bigN, b.samples, &length, f,
-                              &m.CircuitAmpProcessor::downPhase);
-            });
-    }
+        ModelChannels<Model> channels;
+        int n, f, bigN;
 
-    // A valve stage k on every channel's oversampled signal of bigN samples.
-    template <class Model>
-    static void tubeStage(const ModelChannels<Model>& channels, int bigN, const TubeConstants& k)
-    {
-        channels.each([&](Model&, const ChannelBlock& b)
-                      { applyTubeStage(b.work[1], b.work[2], b.work[3], bigN, k); });
-    }
+        // The filter member over every channel's host block or oversampled signal, in place.
+        void hostFilter(Member member) const { channels.filter(member, n, hostSignal); }
+        void overFilter(Member member) const { channels.filter(member, bigN, oversampledSignal); }
 
-    // The push-pull output stage (invertedHalf, signalHalf) on every channel's oversampled signal
-    // of bigN samples, then its gain.
-    template <class Model>
-    static void pushPullStage(const ModelChannels<Model>& channels, int bigN,
-                              const TubeConstants& invertedHalf, const TubeConstants& signalHalf,
-                              float gain)
-    {
-        channels.each(
-            [&](Model&, const ChannelBlock& b)
-            {
-                applyPushPull(b.work, bigN, invertedHalf, signalHalf);
-                DspMulScalarInPlace(gain, b.work[1], bigN);
-            });
-    }
+        // The head of the oversampled section: the host block upsampled by f into the bigN
+        // samples of work[1], then the anti-imaging filter.
+        void upsample() const
+        {
+            channels.each(
+                [&](Model& m, const ChannelBlock& b)
+                {
+                    int length = 0;
+                    DspUpsample(b.samples, n, b.work[1], &length, f,
+                                &m.CircuitAmpProcessor::upPhase);
+                });
+            overFilter(&CircuitAmpProcessor::antiImagingFilter);
+        }
 
-    // The last step on every channel's host block of n samples: the output level from knob
-    // `knob`, times the model's gain.
-    template <class Model>
-    static void outputLevel(const ModelChannels<Model>& channels, int n, const float* knobValues,
-                            int knob, float modelGain)
-    {
-        channels.each(
-            [&](Model& m, const ChannelBlock& b)
-            {
-                applyOutputLevel(b.samples, n, knobValues[knob], m.CircuitAmpProcessor::knobs[knob],
-                                 modelGain, b.work[3]);
-            });
-    }
+        // The end of the oversampled section: the anti-aliasing filter, then work[1] downsampled
+        // by f back into the host block.
+        void downsample() const
+        {
+            overFilter(&CircuitAmpProcessor::antiAliasingFilter);
+            channels.each(
+                [&](Model& m, const ChannelBlock& b)
+                {
+                    int length = 0;
+                    DspDownsample(b.work[1], bigN, b.samples, &length, f,
+                                  &m.CircuitAmpProcessor::downPhase);
+                });
+        }
+
+        // A valve stage k on the oversampled signal.
+        void tube(const TubeConstants& k) const
+        {
+            channels.each([&](Model&, const ChannelBlock& b)
+                          { applyTubeStage(b.work[1], b.work[2], b.work[3], bigN, k); });
+        }
+
+        // The push-pull output stage (invertedHalf, signalHalf) on the oversampled signal, then
+        // its gain.
+        void pushPull(const TubeConstants& invertedHalf, const TubeConstants& signalHalf,
+                      float gain) const
+        {
+            channels.each(
+                [&](Model&, const ChannelBlock& b)
+                {
+                    applyPushPull(b.work, bigN, invertedHalf, signalHalf);
+                    DspMulScalarInPlace(gain, b.work[1], bigN);
+                });
+        }
+
+        // The last step on the host block: the output level from knob `knob`, times the model's
+        // gain.
+        void outputLevel(const float* knobValues, int knob, float modelGain) const
+        {
+            channels.each(
+                [&](Model& m, const ChannelBlock& b)
+                {
+                    applyOutputLevel(b.samples, n, knobValues[knob],
+                                     m.CircuitAmpProcessor::knobs[knob], modelGain, b.work[3]);
+                });
+        }
+    };
 
     // A knob-governed filter block (runKnobBlock) on every channel's oversampled signal, its
     // pairs, fade and targets in a model from blockOf(model), designed by design(model, index).

@@ -119,36 +119,34 @@ void MurgoProcessor::processBlock(CircuitAmpProcessor* const* models, const Chan
                                   const float* knobValues)
 {
     using M = MurgoProcessor;
-    const ModelChannels<M> channels(models, blocks, count);
-    const auto overFilter = [&](std::unique_ptr<DvIIRFilter> M::*member)
-    { channels.filter(member, bigN, oversampledSignal); };
-    const auto tube = [&](const TubeConstants& k) { tubeStage(channels, bigN, k); };
+    const Chain<M> chain{ModelChannels<M>(models, blocks, count), n, f, bigN};
+    const auto& channels = chain.channels;
     const auto shaper = [&](const ShaperConstants& s)
     {
         channels.each([&](M&, const ChannelBlock& b)
                       { applyExpShaper(b.work[1], bigN, s.a, s.b, s.c, s.d, s.e); });
     };
 
-    channels.filter(&M::inFilter1, n, hostSignal);
-    upsample(channels, n, f, bigN);
+    chain.hostFilter(&M::inFilter1);
+    chain.upsample();
 
-    tube(v1);
-    overFilter(&M::dcBlocker1);
+    chain.tube(v1);
+    chain.overFilter(&M::dcBlocker1);
 
     runKnobBlocks(
         channels, 0, 0, knobValues, bigN,
         [](M& m) { return knobBlock<1>({&m.gainFilter}, m.gainFade, m.targetKnobs); },
         [&](M& m, int i) { designMurgoGain(*m.gainFilter[i], rate, knobValues[0]); });
 
-    overFilter(&M::stageFilter1);
-    tube(v2);
-    overFilter(&M::stageFilter2);
-    overFilter(&M::stageFilter3);
+    chain.overFilter(&M::stageFilter1);
+    chain.tube(v2);
+    chain.overFilter(&M::stageFilter2);
+    chain.overFilter(&M::stageFilter3);
     shaper(s1);
-    overFilter(&M::stageFilter4);
-    overFilter(&M::stageFilter5);
-    tube(v3);
-    overFilter(&M::dcBlocker2);
+    chain.overFilter(&M::stageFilter4);
+    chain.overFilter(&M::stageFilter5);
+    chain.tube(v3);
+    chain.overFilter(&M::dcBlocker2);
 
     // Master volume and presence belong to the tone-stack network: one fade for all five knobs.
     runKnobBlocks(
@@ -175,18 +173,18 @@ void MurgoProcessor::processBlock(CircuitAmpProcessor* const* models, const Chan
             applyTubeStage(pathA(b), b.work[2], b.work[3], bigN, v5);
         });
 
-    overFilter(&M::splitFilterB);
+    chain.overFilter(&M::splitFilterB);
     shaper(s2);
-    overFilter(&M::couplingB);
+    chain.overFilter(&M::couplingB);
     channels.each([&](M&, const ChannelBlock& b)
                   { DspAddScalarInPlace(kOutputBias, b.work[1], bigN); });
-    tube(v5);
+    chain.tube(v5);
 
     channels.each([&](M&, const ChannelBlock& b)
                   { DspSubInPlace(pathA(b), b.work[1], bigN); }); // path B minus path A
-    downsample(channels, f, bigN);
-    channels.filter(&M::outFilter1, n, hostSignal);
-    channels.filter(&M::outFilter2, n, hostSignal);
+    chain.downsample();
+    chain.hostFilter(&M::outFilter1);
+    chain.hostFilter(&M::outFilter2);
 
-    outputLevel(channels, n, knobValues, 6, kModelGain);
+    chain.outputLevel(knobValues, 6, kModelGain);
 }

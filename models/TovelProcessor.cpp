@@ -80,26 +80,23 @@ void TovelProcessor::processBlock(CircuitAmpProcessor* const* models, const Chan
                                   const float* knobValues)
 {
     using M = TovelProcessor;
-    const ModelChannels<M> channels(models, blocks, count);
-    const auto hostFilter = [&](std::unique_ptr<DvIIRFilter> M::*member)
-    { channels.filter(member, n, hostSignal); };
-    const auto overFilter = [&](std::unique_ptr<DvIIRFilter> M::*member)
-    { channels.filter(member, bigN, oversampledSignal); };
+    const Chain<M> chain{ModelChannels<M>(models, blocks, count), n, f, bigN};
+    const auto& channels = chain.channels;
     // A valve stage, clipped to the plate's swing where clip says so.
     const auto tube = [&](const TubeConstants& k, bool clip)
     {
-        tubeStage(channels, bigN, k);
+        chain.tube(k);
         if (!clip) return;
         channels.each([&](M&, const ChannelBlock& b)
                       { DspClipSymmetricInPlace(b.work[1], bigN, kPlateSwing); });
     };
 
-    hostFilter(&M::inFilter1);
-    hostFilter(&M::inFilter2);
-    upsample(channels, n, f, bigN);
+    chain.hostFilter(&M::inFilter1);
+    chain.hostFilter(&M::inFilter2);
+    chain.upsample();
 
     tube(v1, true);
-    overFilter(&M::stageFilter1);
+    chain.overFilter(&M::stageFilter1);
 
     // The tone stack comes before the volume control.
     const auto tone = [](M& m) { return knobBlock<1>({&m.toneStack}, m.toneFade, m.targetKnobs); };
@@ -113,18 +110,18 @@ void TovelProcessor::processBlock(CircuitAmpProcessor* const* models, const Chan
     runKnobBlocks(channels, 0, 0, knobValues, bigN, volume,
                   [&](M& m, int i) { designTovelVolume(*m.volumeFilter[i], rate, knobValues[0]); });
 
-    overFilter(&M::stageFilter2);
-    overFilter(&M::stageFilter3);
-    overFilter(&M::stageFilter4);
+    chain.overFilter(&M::stageFilter2);
+    chain.overFilter(&M::stageFilter3);
+    chain.overFilter(&M::stageFilter4);
     tube(v2, true);
-    overFilter(&M::stageFilter5);
+    chain.overFilter(&M::stageFilter5);
     tube(v3, false);
-    overFilter(&M::stageFilter6);
+    chain.overFilter(&M::stageFilter6);
 
-    pushPullStage(channels, bigN, v5, v4, kOutputStageGain);
-    downsample(channels, f, bigN);
-    hostFilter(&M::outFilter1);
-    hostFilter(&M::outFilter2);
+    chain.pushPull(v5, v4, kOutputStageGain);
+    chain.downsample();
+    chain.hostFilter(&M::outFilter1);
+    chain.hostFilter(&M::outFilter2);
 
-    outputLevel(channels, n, knobValues, 4, kModelGain);
+    chain.outputLevel(knobValues, 4, kModelGain);
 }
