@@ -88,7 +88,6 @@ void BrakkProcessor::processBlock(CircuitAmpProcessor* const* models, const Chan
 {
     using M = BrakkProcessor;
     const Chain<M> chain{ModelChannels<M>(models, blocks, count), n, f, bigN};
-    const auto& channels = chain.channels;
 
     chain.hostFilter(&M::inFilter1);
     chain.hostFilter(&M::inFilter2);
@@ -99,8 +98,9 @@ void BrakkProcessor::processBlock(CircuitAmpProcessor* const* models, const Chan
 
     const auto preamp = [](M& m)
     { return knobBlock<1>({&m.preampFilter}, m.preampFade, m.targetKnobs); };
-    runKnobBlocks(channels, 0, 0, knobValues, bigN, preamp,
-                  [&](M& m, int i) { designBrakkPreamp(*m.preampFilter[i], rate, knobValues[0]); });
+    chain.knobBlocks(0, 0, knobValues, preamp,
+                     [&](M& m, int i)
+                     { designBrakkPreamp(*m.preampFilter[i], rate, knobValues[0]); });
 
     chain.tube(v2);
     chain.overFilter(&M::stageFilter2);
@@ -108,27 +108,28 @@ void BrakkProcessor::processBlock(CircuitAmpProcessor* const* models, const Chan
     chain.overFilter(&M::stageFilter3);
 
     const auto tone = [](M& m) { return knobBlock<1>({&m.toneStack}, m.toneFade, m.targetKnobs); };
-    runKnobBlocks(channels, 2, 4, knobValues, bigN, tone,
-                  [&](M& m, int i) {
-                      designBrakkToneStack(*m.toneStack[i], rate, knobValues[2], knobValues[3],
-                                           knobValues[4]);
-                  });
+    chain.knobBlocks(2, 4, knobValues, tone,
+                     [&](M& m, int i) {
+                         designBrakkToneStack(*m.toneStack[i], rate, knobValues[2], knobValues[3],
+                                              knobValues[4]);
+                     });
     const auto master = [](M& m)
     { return knobBlock<1>({&m.masterFilter}, m.masterFade, m.targetKnobs); };
-    runKnobBlocks(channels, 1, 1, knobValues, bigN, master,
-                  [&](M& m, int i) { designBrakkMaster(*m.masterFilter[i], rate, knobValues[1]); });
+    chain.knobBlocks(1, 1, knobValues, master,
+                     [&](M& m, int i)
+                     { designBrakkMaster(*m.masterFilter[i], rate, knobValues[1]); });
     const auto presence = [](M& m)
     {
         return knobBlock<3>({&m.presenceFilter1, &m.presenceFilter2, &m.presenceFilter3},
                             m.presenceFade, m.targetKnobs);
     };
-    runKnobBlocks(channels, 5, 5, knobValues, bigN, presence,
-                  [&](M& m, int i)
-                  {
-                      designBrakkPresence1(*m.presenceFilter1[i], rate, knobValues[5]);
-                      designBrakkPresence2(*m.presenceFilter2[i], rate, knobValues[5]);
-                      designBrakkPresence3(*m.presenceFilter3[i], rate, knobValues[5]);
-                  });
+    chain.knobBlocks(5, 5, knobValues, presence,
+                     [&](M& m, int i)
+                     {
+                         designBrakkPresence1(*m.presenceFilter1[i], rate, knobValues[5]);
+                         designBrakkPresence2(*m.presenceFilter2[i], rate, knobValues[5]);
+                         designBrakkPresence3(*m.presenceFilter3[i], rate, knobValues[5]);
+                     });
 
     chain.tube(v4);
     chain.overFilter(&M::stageFilter4);

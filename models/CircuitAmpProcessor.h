@@ -122,44 +122,44 @@ protected:
                                      m.CircuitAmpProcessor::knobs[knob], modelGain, b.work[3]);
                 });
         }
-    };
 
-    // A knob-governed filter block (runKnobBlock) on every channel's oversampled signal, its
-    // pairs, fade and targets in a model from blockOf(model), designed by design(model, index).
-    // Where the governing knobs [first, last] of every channel sit at their designed-for values,
-    // only the active filters run, each beside its twin in the other channel.
-    template <class Model, class BlockOf, class Design>
-    static void runKnobBlocks(const ModelChannels<Model>& channels, int first, int last,
-                              const float* knobValues, int n, BlockOf blockOf, Design design)
-    {
-        bool steady = true;
-        channels.each(
-            [&](Model& m, const ChannelBlock&)
-            {
-                for (int k = first; k <= last; ++k)
-                    steady = steady && knobValues[k] == m.CircuitAmpProcessor::knobs[k];
-            });
-        if (steady)
+        // A knob-governed filter block (runKnobBlock) on the oversampled signal, its pairs, fade
+        // and targets in a model from blockOf(model), designed by design(model, index). Where the
+        // governing knobs [first, last] of every channel sit at their designed-for values, only
+        // the active filters run, each beside its twin in the other channel.
+        template <class BlockOf, class Design>
+        void knobBlocks(int first, int last, const float* knobValues, BlockOf blockOf,
+                        Design design) const
         {
-            for (std::size_t p = 0; p < blockOf(channels.model(0)).pairs.size(); ++p)
-                channels.filterOf(
-                    [&](Model& m) -> DvIIRFilter&
-                    {
-                        const auto block = blockOf(m);
-                        return *(*block.pairs[p])[block.fade.active];
-                    },
-                    n, oversampledSignal);
-            return;
-        }
-        channels.each(
-            [&](Model& m, const ChannelBlock& b)
+            bool steady = true;
+            channels.each(
+                [&](Model& m, const ChannelBlock&)
+                {
+                    for (int k = first; k <= last; ++k)
+                        steady = steady && knobValues[k] == m.CircuitAmpProcessor::knobs[k];
+                });
+            if (steady)
             {
-                const auto block = blockOf(m);
-                runKnobBlock(block.pairs, block.fade, first, last, knobValues,
-                             m.CircuitAmpProcessor::knobs, block.targets, b.work[1], n, b.work,
-                             [&](int i) { design(m, i); });
-            });
-    }
+                for (std::size_t p = 0; p < blockOf(channels.model(0)).pairs.size(); ++p)
+                    channels.filterOf(
+                        [&](Model& m) -> DvIIRFilter&
+                        {
+                            const auto block = blockOf(m);
+                            return *(*block.pairs[p])[block.fade.active];
+                        },
+                        bigN, oversampledSignal);
+                return;
+            }
+            channels.each(
+                [&](Model& m, const ChannelBlock& b)
+                {
+                    const auto block = blockOf(m);
+                    runKnobBlock(block.pairs, block.fade, first, last, knobValues,
+                                 m.CircuitAmpProcessor::knobs, block.targets, b.work[1], bigN,
+                                 b.work, [&](int i) { design(m, i); });
+                });
+        }
+    };
 
     int factor = 1;
     int upPhase = 0;

@@ -133,8 +133,8 @@ void MurgoProcessor::processBlock(CircuitAmpProcessor* const* models, const Chan
     chain.tube(v1);
     chain.overFilter(&M::dcBlocker1);
 
-    runKnobBlocks(
-        channels, 0, 0, knobValues, bigN,
+    chain.knobBlocks(
+        0, 0, knobValues,
         [](M& m) { return knobBlock<1>({&m.gainFilter}, m.gainFade, m.targetKnobs); },
         [&](M& m, int i) { designMurgoGain(*m.gainFilter[i], rate, knobValues[0]); });
 
@@ -149,8 +149,8 @@ void MurgoProcessor::processBlock(CircuitAmpProcessor* const* models, const Chan
     chain.overFilter(&M::dcBlocker2);
 
     // Master volume and presence belong to the tone-stack network: one fade for all five knobs.
-    runKnobBlocks(
-        channels, 1, 5, knobValues, bigN,
+    chain.knobBlocks(
+        1, 5, knobValues,
         [](M& m) { return knobBlock<1>({&m.toneStack}, m.toneFade, m.targetKnobs); },
         [&](M& m, int i)
         {

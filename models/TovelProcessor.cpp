@@ -81,14 +81,13 @@ void TovelProcessor::processBlock(CircuitAmpProcessor* const* models, const Chan
 {
     using M = TovelProcessor;
     const Chain<M> chain{ModelChannels<M>(models, blocks, count), n, f, bigN};
-    const auto& channels = chain.channels;
     // A valve stage, clipped to the plate's swing where clip says so.
     const auto tube = [&](const TubeConstants& k, bool clip)
     {
         chain.tube(k);
         if (!clip) return;
-        channels.each([&](M&, const ChannelBlock& b)
-                      { DspClipSymmetricInPlace(b.work[1], bigN, kPlateSwing); });
+        chain.channels.each([&](M&, const ChannelBlock& b)
+                            { DspClipSymmetricInPlace(b.work[1], bigN, kPlateSwing); });
     };
 
     chain.hostFilter(&M::inFilter1);
@@ -100,15 +99,16 @@ void TovelProcessor::processBlock(CircuitAmpProcessor* const* models, const Chan
 
     // The tone stack comes before the volume control.
     const auto tone = [](M& m) { return knobBlock<1>({&m.toneStack}, m.toneFade, m.targetKnobs); };
-    runKnobBlocks(channels, 1, 3, knobValues, bigN, tone,
-                  [&](M& m, int i) {
-                      designTovelToneStack(*m.toneStack[i], rate, knobValues[1], knobValues[2],
-                                           knobValues[3]);
-                  });
+    chain.knobBlocks(1, 3, knobValues, tone,
+                     [&](M& m, int i) {
+                         designTovelToneStack(*m.toneStack[i], rate, knobValues[1], knobValues[2],
+                                              knobValues[3]);
+                     });
     const auto volume = [](M& m)
     { return knobBlock<1>({&m.volumeFilter}, m.volumeFade, m.targetKnobs); };
-    runKnobBlocks(channels, 0, 0, knobValues, bigN, volume,
-                  [&](M& m, int i) { designTovelVolume(*m.volumeFilter[i], rate, knobValues[0]); });
+    chain.knobBlocks(0, 0, knobValues, volume,
+                     [&](M& m, int i)
+                     { designTovelVolume(*m.volumeFilter[i], rate, knobValues[0]); });
 
     chain.overFilter(&M::stageFilter2);
     chain.overFilter(&M::stageFilter3);
