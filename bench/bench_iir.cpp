@@ -82,12 +82,12 @@ void audioThreadFloatMode()
     _mm_setcsr(_mm_getcsr() | 0x8040);
 }
 
-// Our filters, at the code level given as the benchmark's argument.
-void runOurs(benchmark::State& st, bool cascadeForm)
+// body() in the audio thread's float mode at the given code level; a level this processor cannot
+// run skips the benchmark.
+template <class Body> void atCodeLevel(benchmark::State& st, int level, Body&& body)
 {
     audioThreadFloatMode();
     DspInit();
-    const int level = static_cast<int>(st.range(0));
     if (!vtest::codeLevelRunnable(level))
     {
         st.SkipWithError("this processor cannot run the level");
@@ -95,6 +95,18 @@ void runOurs(benchmark::State& st, bool cascadeForm)
     }
     st.SetLabel(vtest::codeLevelName(level));
     const vtest::ScopedCodeLevel forced(level);
+    body();
+}
+
+// The same at the code level given as the benchmark's argument.
+template <class Body> void atLevelArgument(benchmark::State& st, Body&& body)
+{
+    atCodeLevel(st, static_cast<int>(st.range(0)), body);
+}
+
+// Our filters, run by atLevelArgument.
+void runOurs(benchmark::State& st, bool cascadeForm)
+{
     int32_t size = 0;
     std::vector<double> taps;
     if (cascadeForm)
@@ -128,29 +140,19 @@ void runOurs(benchmark::State& st, bool cascadeForm)
 
 void BM_OursCascade4(benchmark::State& st)
 {
-    runOurs(st, true);
+    atLevelArgument(st, [&] { runOurs(st, true); });
 }
 void BM_OursDirect3(benchmark::State& st)
 {
-    runOurs(st, false);
+    atLevelArgument(st, [&] { runOurs(st, false); });
 }
 BENCHMARK(BM_OursCascade4)->DenseRange(0, 3)->ArgName("level");
 BENCHMARK(BM_OursDirect3)->DenseRange(0, 3)->ArgName("level");
 
-// Two third-order direct forms, each over its own copy of the input in place, at the code level
-// given as the benchmark's argument: one call per filter, or both in one call, side by side.
+// Two third-order direct forms, each over its own copy of the input in place, run by
+// atLevelArgument: one call per filter, or both in one call, side by side.
 void runOursTwoDirect(benchmark::State& st, bool inOneCall)
 {
-    audioThreadFloatMode();
-    DspInit();
-    const int level = static_cast<int>(st.range(0));
-    if (!vtest::codeLevelRunnable(level))
-    {
-        st.SkipWithError("this processor cannot run the level");
-        return;
-    }
-    st.SetLabel(vtest::codeLevelName(level));
-    const vtest::ScopedCodeLevel forced(level);
     int32_t size = 0;
     DspIirGetStateSizeDirect(3, &size);
     const std::vector<double> taps = thirdOrderTaps();
@@ -187,11 +189,11 @@ void runOursTwoDirect(benchmark::State& st, bool inOneCall)
 
 void BM_OursTwoDirect3OneAtATime(benchmark::State& st)
 {
-    runOursTwoDirect(st, false);
+    atLevelArgument(st, [&] { runOursTwoDirect(st, false); });
 }
 void BM_OursTwoDirect3SideBySide(benchmark::State& st)
 {
-    runOursTwoDirect(st, true);
+    atLevelArgument(st, [&] { runOursTwoDirect(st, true); });
 }
 BENCHMARK(BM_OursTwoDirect3OneAtATime)->DenseRange(0, 3)->ArgName("level");
 BENCHMARK(BM_OursTwoDirect3SideBySide)->DenseRange(0, 3)->ArgName("level");
@@ -300,17 +302,9 @@ std::vector<double> inputDouble()
 
 constexpr int kDoubleLevel = 2;
 
+// Our double filters, run by atCodeLevel at kDoubleLevel.
 void runOursDouble(benchmark::State& st, const std::vector<Section>& stages, bool cascadeForm)
 {
-    audioThreadFloatMode();
-    DspInit();
-    if (!vtest::codeLevelRunnable(kDoubleLevel))
-    {
-        st.SkipWithError("this processor cannot run the level");
-        return;
-    }
-    st.SetLabel(vtest::codeLevelName(kDoubleLevel));
-    const vtest::ScopedCodeLevel forced(kDoubleLevel);
     const auto n = static_cast<int32_t>(stages.size());
     std::vector<double> taps;
     int32_t size = 0;
@@ -345,13 +339,14 @@ void runOursDouble(benchmark::State& st, const std::vector<Section>& stages, boo
 
 void BM_OursDirectDouble(benchmark::State& st)
 {
-    runOursDouble(st, stagesOfOrder(static_cast<int>(st.range(0))), false);
+    atCodeLevel(st, kDoubleLevel,
+                [&] { runOursDouble(st, stagesOfOrder(static_cast<int>(st.range(0))), false); });
 }
 BENCHMARK(BM_OursDirectDouble)->Arg(2)->Arg(4)->Arg(8)->ArgName("order");
 
 void BM_OursCascade4Double(benchmark::State& st)
 {
-    runOursDouble(st, cascade(), true);
+    atCodeLevel(st, kDoubleLevel, [&] { runOursDouble(st, cascade(), true); });
 }
 BENCHMARK(BM_OursCascade4Double);
 

@@ -78,19 +78,15 @@ template <typename Model> void runModelPair(benchmark::State& state, bool sideBy
     std::array<std::vector<float>, kChannels> buffers = b.input;
     for (auto _ : state)
     {
+        for (int ch = 0; ch < kChannels; ++ch)
+            buffers[ch] = b.input[ch]; // a fresh block each time, as from the host
         if (sideBySide)
-        {
-            for (int ch = 0; ch < kChannels; ++ch) buffers[ch] = b.input[ch];
             amps[0]->processStereo(*amps[1], buffers[0].data(), buffers[1].data(), kRate, kBlock,
                                    true, b.knobs.data(), b.work.data(), right.work.data());
-        }
         else
             for (int ch = 0; ch < kChannels; ++ch)
-            {
-                buffers[ch] = b.input[ch]; // a fresh block each time, as from the host
                 amps[ch]->process(buffers[ch].data(), kRate, kBlock, true, b.knobs.data(),
                                   b.work.data());
-            }
         benchmark::ClobberMemory();
     }
     state.counters["realtime"] = benchmark::Counter(

@@ -87,87 +87,60 @@ void BrakkProcessor::processBlock(CircuitAmpProcessor* const* models, const Chan
                                   const float* knobValues)
 {
     using M = BrakkProcessor;
-    const ModelChannels<M> channels(models, blocks, count);
-    const auto hostFilter = [&](std::unique_ptr<DvIIRFilter> M::*member)
-    { channels.filter(member, n, hostSignal); };
-    const auto overFilter = [&](std::unique_ptr<DvIIRFilter> M::*member)
-    { channels.filter(member, bigN, oversampledSignal); };
-    const auto tube = [&](const TubeConstants& k)
-    {
-        channels.each([&](M&, const ChannelBlock& b)
-                      { applyTubeStage(b.work[1], b.work[2], b.work[3], bigN, k); });
-    };
+    const Chain<M> chain{ModelChannels<M>(models, blocks, count), n, f, bigN};
 
-    hostFilter(&M::inFilter1);
-    hostFilter(&M::inFilter2);
-    channels.each(
-        [&](M& m, const ChannelBlock& b)
-        {
-            int length = 0;
-            DspUpsample(b.samples, n, b.work[1], &length, f, &m.upPhase);
-        });
-    overFilter(&M::antiImagingFilter);
+    chain.hostFilter(&M::inFilter1);
+    chain.hostFilter(&M::inFilter2);
+    chain.upsample();
 
-    tube(v1);
-    overFilter(&M::stageFilter1);
+    chain.tube(v1);
+    chain.overFilter(&M::stageFilter1);
 
     const auto preamp = [](M& m)
     { return knobBlock<1>({&m.preampFilter}, m.preampFade, m.targetKnobs); };
-    runKnobBlocks(channels, 0, 0, knobValues, bigN, preamp,
-                  [&](M& m, int i) { designBrakkPreamp(*m.preampFilter[i], rate, knobValues[0]); });
+    chain.knobBlocks(0, 0, knobValues, preamp,
+                     [&](M& m, int i)
+                     { designBrakkPreamp(*m.preampFilter[i], rate, knobValues[0]); });
 
-    tube(v2);
-    overFilter(&M::stageFilter2);
-    tube(v3);
-    overFilter(&M::stageFilter3);
+    chain.tube(v2);
+    chain.overFilter(&M::stageFilter2);
+    chain.tube(v3);
+    chain.overFilter(&M::stageFilter3);
 
     const auto tone = [](M& m) { return knobBlock<1>({&m.toneStack}, m.toneFade, m.targetKnobs); };
-    runKnobBlocks(channels, 2, 4, knobValues, bigN, tone,
-                  [&](M& m, int i) {
-                      designBrakkToneStack(*m.toneStack[i], rate, knobValues[2], knobValues[3],
-                                           knobValues[4]);
-                  });
+    chain.knobBlocks(2, 4, knobValues, tone,
+                     [&](M& m, int i) {
+                         designBrakkToneStack(*m.toneStack[i], rate, knobValues[2], knobValues[3],
+                                              knobValues[4]);
+                     });
     const auto master = [](M& m)
     { return knobBlock<1>({&m.masterFilter}, m.masterFade, m.targetKnobs); };
-    runKnobBlocks(channels, 1, 1, knobValues, bigN, master,
-                  [&](M& m, int i) { designBrakkMaster(*m.masterFilter[i], rate, knobValues[1]); });
+    chain.knobBlocks(1, 1, knobValues, master,
+                     [&](M& m, int i)
+                     { designBrakkMaster(*m.masterFilter[i], rate, knobValues[1]); });
     const auto presence = [](M& m)
     {
         return knobBlock<3>({&m.presenceFilter1, &m.presenceFilter2, &m.presenceFilter3},
                             m.presenceFade, m.targetKnobs);
     };
-    runKnobBlocks(channels, 5, 5, knobValues, bigN, presence,
-                  [&](M& m, int i)
-                  {
-                      designBrakkPresence1(*m.presenceFilter1[i], rate, knobValues[5]);
-                      designBrakkPresence2(*m.presenceFilter2[i], rate, knobValues[5]);
-                      designBrakkPresence3(*m.presenceFilter3[i], rate, knobValues[5]);
-                  });
+    chain.knobBlocks(5, 5, knobValues, presence,
+                     [&](M& m, int i)
+                     {
+                         designBrakkPresence1(*m.presenceFilter1[i], rate, knobValues[5]);
+                         designBrakkPresence2(*m.presenceFilter2[i], rate, knobValues[5]);
+                         designBrakkPresence3(*m.presenceFilter3[i], rate, knobValues[5]);
+                     });
 
-    tube(v4);
-    overFilter(&M::stageFilter4);
-    tube(v5);
-    overFilter(&M::stageFilter5);
-    overFilter(&M::stageFilter6);
+    chain.tube(v4);
+    chain.overFilter(&M::stageFilter4);
+    chain.tube(v5);
+    chain.overFilter(&M::stageFilter5);
+    chain.overFilter(&M::stageFilter6);
 
-    channels.each(
-        [&](M&, const ChannelBlock& b)
-        {
-            applyPushPull(b.work, bigN, v6, v7);
-            DspMulScalarInPlace(kOutputStageGain, b.work[1], bigN);
-        });
-    overFilter(&M::antiAliasingFilter);
+    chain.pushPull(v6, v7, kOutputStageGain);
+    chain.downsample();
+    chain.hostFilter(&M::outFilter1);
+    chain.hostFilter(&M::outFilter2);
 
-    channels.each(
-        [&](M& m, const ChannelBlock& b)
-        {
-            int length = 0;
-            DspDownsample(b.work[1], bigN, b.samples, &length, f, &m.downPhase);
-        });
-    hostFilter(&M::outFilter1);
-    hostFilter(&M::outFilter2);
-
-    channels.each(
-        [&](M& m, const ChannelBlock& b)
-        { applyOutputLevel(b.samples, n, knobValues[6], m.knobs[6], kModelGain, b.work[3]); });
+    chain.outputLevel(knobValues, 6, kModelGain);
 }

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "models/AmpProcessor.h"
+#include "models/CircuitFrame.h"
 #include "models/DvIIRFilter.h"
 #include "models/FilterPair.h"
 #include "models/ModelChannels.h"
 #include "models/ModelSteps.h"
+
+#include "dsp/Dsp.h"
 
 #include <array>
 #include <cstddef>
@@ -47,42 +50,116 @@ protected:
                               int count, int n, int f, int bigN, double rate,
                               const float* knobValues) = 0;
 
-    // A knob-governed filter block (runKnobBlock) on every channel's oversampled signal, its
-    // pairs, fade and targets in a model from blockOf(model), designed by design(model, index).
-    // Where the governing knobs [first, last] of every channel sit at their designed-for values,
-    // only the active filters run, each beside its twin in the other channel.
-    template <class Model, class BlockOf, class Design>
-    static void runKnobBlocks(const ModelChannels<Model>& channels, int first, int last,
-                              const float* knobValues, int n, BlockOf blockOf, Design design)
+    // One block of a model's chain on its channels: n host samples, oversampled by f into bigN,
+    // and the steps the circuit models share, each on every channel in turn.
+    template <class Model> struct Chain
     {
-        bool steady = true;
-        channels.each(
-            [&](Model& m, const ChannelBlock&)
-            {
-                for (int k = first; k <= last; ++k)
-                    steady = steady && knobValues[k] == m.CircuitAmpProcessor::knobs[k];
-            });
-        if (steady)
+        using Member = std::unique_ptr<DvIIRFilter> Model::*;
+
+        ModelChannels<Model> channels;
+        int n, f, bigN;
+
+        // The filter member over every channel's host block or oversampled signal, in place.
+        void hostFilter(Member member) const { channels.filter(member, n, hostSignal); }
+        void overFilter(Member member) const { channels.filter(member, bigN, oversampledSignal); }
+
+        // The head of the oversampled section: the host block upsampled by f into the bigN
+        // samples of work[1], then the anti-imaging filter.
+        void upsample() const
         {
-            for (std::size_t p = 0; p < blockOf(channels.model(0)).pairs.size(); ++p)
-                channels.filterOf(
-                    [&](Model& m) -> DvIIRFilter&
-                    {
-                        const auto block = blockOf(m);
-                        return *(*block.pairs[p])[block.fade.active];
-                    },
-                    n, oversampledSignal);
-            return;
+            channels.each(
+                [&](Model& m, const ChannelBlock& b)
+                {
+                    int length = 0;
+                    DspUpsample(b.samples, n, b.work[1], &length, f,
+                                &m.CircuitAmpProcessor::upPhase);
+                });
+            overFilter(&CircuitAmpProcessor::antiImagingFilter);
         }
-        channels.each(
-            [&](Model& m, const ChannelBlock& b)
+
+        // The end of the oversampled section: the anti-aliasing filter, then work[1] downsampled
+        // by f back into the host block.
+        void downsample() const
+        {
+            overFilter(&CircuitAmpProcessor::antiAliasingFilter);
+            channels.each(
+                [&](Model& m, const ChannelBlock& b)
+                {
+                    int length = 0;
+                    DspDownsample(b.work[1], bigN, b.samples, &length, f,
+                                  &m.CircuitAmpProcessor::downPhase);
+                });
+        }
+
+        // A valve stage k on the oversampled signal.
+        void tube(const TubeConstants& k) const
+        {
+            channels.each([&](Model&, const ChannelBlock& b)
+                          { applyTubeStage(b.work[1], b.work[2], b.work[3], bigN, k); });
+        }
+
+        // The push-pull output stage (invertedHalf, signalHalf) on the oversampled signal, then
+        // its gain.
+        void pushPull(const TubeConstants& invertedHalf, const TubeConstants& signalHalf,
+                      float gain) const
+        {
+            channels.each(
+                [&](Model&, const ChannelBlock& b)
+                {
+                    applyPushPull(b.work, bigN, invertedHalf, signalHalf);
+                    DspMulScalarInPlace(gain, b.work[1], bigN);
+                });
+        }
+
+        // The last step on the host block: the output level from knob `knob`, times the model's
+        // gain.
+        void outputLevel(const float* knobValues, int knob, float modelGain) const
+        {
+            channels.each(
+                [&](Model& m, const ChannelBlock& b)
+                {
+                    applyOutputLevel(b.samples, n, knobValues[knob],
+                                     m.CircuitAmpProcessor::knobs[knob], modelGain, b.work[3]);
+                });
+        }
+
+        // A knob-governed filter block (runKnobBlock) on the oversampled signal, its pairs, fade
+        // and targets in a model from blockOf(model), designed by design(model, index). Where the
+        // governing knobs [first, last] of every channel sit at their designed-for values, only
+        // the active filters run, each beside its twin in the other channel.
+        template <class BlockOf, class Design>
+        void knobBlocks(int first, int last, const float* knobValues, BlockOf blockOf,
+                        Design design) const
+        {
+            bool steady = true;
+            channels.each(
+                [&](Model& m, const ChannelBlock&)
+                {
+                    for (int k = first; k <= last; ++k)
+                        steady = steady && knobValues[k] == m.CircuitAmpProcessor::knobs[k];
+                });
+            if (steady)
             {
-                const auto block = blockOf(m);
-                runKnobBlock(block.pairs, block.fade, first, last, knobValues,
-                             m.CircuitAmpProcessor::knobs, block.targets, b.work[1], n, b.work,
-                             [&](int i) { design(m, i); });
-            });
-    }
+                for (std::size_t p = 0; p < blockOf(channels.model(0)).pairs.size(); ++p)
+                    channels.filterOf(
+                        [&](Model& m) -> DvIIRFilter&
+                        {
+                            const auto block = blockOf(m);
+                            return *(*block.pairs[p])[block.fade.active];
+                        },
+                        bigN, oversampledSignal);
+                return;
+            }
+            channels.each(
+                [&](Model& m, const ChannelBlock& b)
+                {
+                    const auto block = blockOf(m);
+                    runKnobBlock(block.pairs, block.fade, first, last, knobValues,
+                                 m.CircuitAmpProcessor::knobs, block.targets, b.work[1], bigN,
+                                 b.work, [&](int i) { design(m, i); });
+                });
+        }
+    };
 
     int factor = 1;
     int upPhase = 0;

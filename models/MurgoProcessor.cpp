@@ -119,50 +119,38 @@ void MurgoProcessor::processBlock(CircuitAmpProcessor* const* models, const Chan
                                   const float* knobValues)
 {
     using M = MurgoProcessor;
-    const ModelChannels<M> channels(models, blocks, count);
-    const auto overFilter = [&](std::unique_ptr<DvIIRFilter> M::*member)
-    { channels.filter(member, bigN, oversampledSignal); };
-    const auto tube = [&](const TubeConstants& k)
-    {
-        channels.each([&](M&, const ChannelBlock& b)
-                      { applyTubeStage(b.work[1], b.work[2], b.work[3], bigN, k); });
-    };
+    const Chain<M> chain{ModelChannels<M>(models, blocks, count), n, f, bigN};
+    const auto& channels = chain.channels;
     const auto shaper = [&](const ShaperConstants& s)
     {
         channels.each([&](M&, const ChannelBlock& b)
                       { applyExpShaper(b.work[1], bigN, s.a, s.b, s.c, s.d, s.e); });
     };
 
-    channels.filter(&M::inFilter1, n, hostSignal);
-    channels.each(
-        [&](M& m, const ChannelBlock& b)
-        {
-            int length = 0;
-            DspUpsample(b.samples, n, b.work[1], &length, f, &m.upPhase);
-        });
-    overFilter(&M::antiImagingFilter);
+    chain.hostFilter(&M::inFilter1);
+    chain.upsample();
 
-    tube(v1);
-    overFilter(&M::dcBlocker1);
+    chain.tube(v1);
+    chain.overFilter(&M::dcBlocker1);
 
-    runKnobBlocks(
-        channels, 0, 0, knobValues, bigN,
+    chain.knobBlocks(
+        0, 0, knobValues,
         [](M& m) { return knobBlock<1>({&m.gainFilter}, m.gainFade, m.targetKnobs); },
         [&](M& m, int i) { designMurgoGain(*m.gainFilter[i], rate, knobValues[0]); });
 
-    overFilter(&M::stageFilter1);
-    tube(v2);
-    overFilter(&M::stageFilter2);
-    overFilter(&M::stageFilter3);
+    chain.overFilter(&M::stageFilter1);
+    chain.tube(v2);
+    chain.overFilter(&M::stageFilter2);
+    chain.overFilter(&M::stageFilter3);
     shaper(s1);
-    overFilter(&M::stageFilter4);
-    overFilter(&M::stageFilter5);
-    tube(v3);
-    overFilter(&M::dcBlocker2);
+    chain.overFilter(&M::stageFilter4);
+    chain.overFilter(&M::stageFilter5);
+    chain.tube(v3);
+    chain.overFilter(&M::dcBlocker2);
 
     // Master volume and presence belong to the tone-stack network: one fade for all five knobs.
-    runKnobBlocks(
-        channels, 1, 5, knobValues, bigN,
+    chain.knobBlocks(
+        1, 5, knobValues,
         [](M& m) { return knobBlock<1>({&m.toneStack}, m.toneFade, m.targetKnobs); },
         [&](M& m, int i)
         {
@@ -185,27 +173,18 @@ void MurgoProcessor::processBlock(CircuitAmpProcessor* const* models, const Chan
             applyTubeStage(pathA(b), b.work[2], b.work[3], bigN, v5);
         });
 
-    overFilter(&M::splitFilterB);
+    chain.overFilter(&M::splitFilterB);
     shaper(s2);
-    overFilter(&M::couplingB);
+    chain.overFilter(&M::couplingB);
     channels.each([&](M&, const ChannelBlock& b)
                   { DspAddScalarInPlace(kOutputBias, b.work[1], bigN); });
-    tube(v5);
+    chain.tube(v5);
 
     channels.each([&](M&, const ChannelBlock& b)
                   { DspSubInPlace(pathA(b), b.work[1], bigN); }); // path B minus path A
-    overFilter(&M::antiAliasingFilter);
+    chain.downsample();
+    chain.hostFilter(&M::outFilter1);
+    chain.hostFilter(&M::outFilter2);
 
-    channels.each(
-        [&](M& m, const ChannelBlock& b)
-        {
-            int length = 0;
-            DspDownsample(b.work[1], bigN, b.samples, &length, f, &m.downPhase);
-        });
-    channels.filter(&M::outFilter1, n, hostSignal);
-    channels.filter(&M::outFilter2, n, hostSignal);
-
-    channels.each(
-        [&](M& m, const ChannelBlock& b)
-        { applyOutputLevel(b.samples, n, knobValues[6], m.knobs[6], kModelGain, b.work[3]); });
+    chain.outputLevel(knobValues, 6, kModelGain);
 }

@@ -80,73 +80,48 @@ void TovelProcessor::processBlock(CircuitAmpProcessor* const* models, const Chan
                                   const float* knobValues)
 {
     using M = TovelProcessor;
-    const ModelChannels<M> channels(models, blocks, count);
-    const auto hostFilter = [&](std::unique_ptr<DvIIRFilter> M::*member)
-    { channels.filter(member, n, hostSignal); };
-    const auto overFilter = [&](std::unique_ptr<DvIIRFilter> M::*member)
-    { channels.filter(member, bigN, oversampledSignal); };
+    const Chain<M> chain{ModelChannels<M>(models, blocks, count), n, f, bigN};
     // A valve stage, clipped to the plate's swing where clip says so.
     const auto tube = [&](const TubeConstants& k, bool clip)
     {
-        channels.each(
-            [&](M&, const ChannelBlock& b)
-            {
-                applyTubeStage(b.work[1], b.work[2], b.work[3], bigN, k);
-                if (clip) DspClipSymmetricInPlace(b.work[1], bigN, kPlateSwing);
-            });
+        chain.tube(k);
+        if (!clip) return;
+        chain.channels.each([&](M&, const ChannelBlock& b)
+                            { DspClipSymmetricInPlace(b.work[1], bigN, kPlateSwing); });
     };
 
-    hostFilter(&M::inFilter1);
-    hostFilter(&M::inFilter2);
-    channels.each(
-        [&](M& m, const ChannelBlock& b)
-        {
-            int length = 0;
-            DspUpsample(b.samples, n, b.work[1], &length, f, &m.upPhase);
-        });
-    overFilter(&M::antiImagingFilter);
+    chain.hostFilter(&M::inFilter1);
+    chain.hostFilter(&M::inFilter2);
+    chain.upsample();
 
     tube(v1, true);
-    overFilter(&M::stageFilter1);
+    chain.overFilter(&M::stageFilter1);
 
     // The tone stack comes before the volume control.
     const auto tone = [](M& m) { return knobBlock<1>({&m.toneStack}, m.toneFade, m.targetKnobs); };
-    runKnobBlocks(channels, 1, 3, knobValues, bigN, tone,
-                  [&](M& m, int i) {
-                      designTovelToneStack(*m.toneStack[i], rate, knobValues[1], knobValues[2],
-                                           knobValues[3]);
-                  });
+    chain.knobBlocks(1, 3, knobValues, tone,
+                     [&](M& m, int i) {
+                         designTovelToneStack(*m.toneStack[i], rate, knobValues[1], knobValues[2],
+                                              knobValues[3]);
+                     });
     const auto volume = [](M& m)
     { return knobBlock<1>({&m.volumeFilter}, m.volumeFade, m.targetKnobs); };
-    runKnobBlocks(channels, 0, 0, knobValues, bigN, volume,
-                  [&](M& m, int i) { designTovelVolume(*m.volumeFilter[i], rate, knobValues[0]); });
+    chain.knobBlocks(0, 0, knobValues, volume,
+                     [&](M& m, int i)
+                     { designTovelVolume(*m.volumeFilter[i], rate, knobValues[0]); });
 
-    overFilter(&M::stageFilter2);
-    overFilter(&M::stageFilter3);
-    overFilter(&M::stageFilter4);
+    chain.overFilter(&M::stageFilter2);
+    chain.overFilter(&M::stageFilter3);
+    chain.overFilter(&M::stageFilter4);
     tube(v2, true);
-    overFilter(&M::stageFilter5);
+    chain.overFilter(&M::stageFilter5);
     tube(v3, false);
-    overFilter(&M::stageFilter6);
+    chain.overFilter(&M::stageFilter6);
 
-    channels.each(
-        [&](M&, const ChannelBlock& b)
-        {
-            applyPushPull(b.work, bigN, v5, v4);
-            DspMulScalarInPlace(kOutputStageGain, b.work[1], bigN);
-        });
-    overFilter(&M::antiAliasingFilter);
+    chain.pushPull(v5, v4, kOutputStageGain);
+    chain.downsample();
+    chain.hostFilter(&M::outFilter1);
+    chain.hostFilter(&M::outFilter2);
 
-    channels.each(
-        [&](M& m, const ChannelBlock& b)
-        {
-            int length = 0;
-            DspDownsample(b.work[1], bigN, b.samples, &length, f, &m.downPhase);
-        });
-    hostFilter(&M::outFilter1);
-    hostFilter(&M::outFilter2);
-
-    channels.each(
-        [&](M& m, const ChannelBlock& b)
-        { applyOutputLevel(b.samples, n, knobValues[4], m.knobs[4], kModelGain, b.work[3]); });
+    chain.outputLevel(knobValues, 4, kModelGain);
 }

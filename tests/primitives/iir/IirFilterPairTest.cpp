@@ -17,40 +17,6 @@ namespace
 {
 using namespace iirtest;
 
-// A float state of a direct form or a cascade, initialised at the current code level.
-struct PairFilter
-{
-    std::unique_ptr<StateBuffer> buffer;
-    DspIirState* state = nullptr;
-
-    static PairFilter direct(const DirectDesign& design)
-    {
-        PairFilter f;
-        f.buffer = StateBuffer::direct(design.order());
-        EXPECT_EQ(DspIirInitDirect(&f.state, design.taps().data(), design.order(), nullptr,
-                                   f.buffer->data()),
-                  0);
-        return f;
-    }
-    static PairFilter cascade(int sections)
-    {
-        PairFilter f;
-        f.buffer = StateBuffer::biquad(sections);
-        EXPECT_EQ(DspIirInitBiquad(&f.state, cascadeTaps(cascadeOfSize(sections)).data(), sections,
-                                   nullptr, f.buffer->data()),
-                  0);
-        return f;
-    }
-
-    std::vector<double> delayLine() const
-    {
-        std::vector<double> d(state->magic == dsp::kIirMagicFloatBiquad ? 2 * state->numSections
-                                                                        : state->delayLength);
-        EXPECT_EQ(DspIirGetDelayLine(state, d.data()), 0);
-        return d;
-    }
-};
-
 // A direct form of the given order other than directOfOrder's: its feed-forward taps scaled, and
 // for order 5 one more pole.
 DirectDesign otherDesign(int order)
@@ -70,10 +36,10 @@ struct Side
     bool other;
     int sections; // a cascade of this many biquads when not 0
 
-    PairFilter make() const
+    FloatFilter make() const
     {
-        if (sections > 0) return PairFilter::cascade(sections);
-        return PairFilter::direct(other || order > 4 ? otherDesign(order) : directOfOrder(order));
+        if (sections > 0) return FloatFilter::cascade(cascadeOfSize(sections));
+        return FloatFilter::direct(other || order > 4 ? otherDesign(order) : directOfOrder(order));
     }
 };
 
@@ -106,8 +72,8 @@ TEST_P(IirFilterPair, LeavesTheBitsOfTwoOneFilterCalls)
     {
         SCOPED_TRACE(::testing::Message() << "case " << c);
         const PairCase& pc = kPairCases[c];
-        PairFilter pairA = pc.a.make(), pairB = pc.b.make();
-        PairFilter oneA = pc.a.make(), oneB = pc.b.make();
+        FloatFilter pairA = pc.a.make(), pairB = pc.b.make();
+        FloatFilter oneA = pc.a.make(), oneB = pc.b.make();
         unsigned seed = 11;
         for (const int len : pc.calls)
         {
@@ -132,8 +98,8 @@ TEST_P(IirFilterPair, LeavesTheBitsOfTwoOneFilterCalls)
 // the two calls do.
 TEST_P(IirFilterPair, SharedStateOrOverlappingSignalsRunOneAfterTheOther)
 {
-    PairFilter pair = PairFilter::direct(directOfOrder(3)),
-               one = PairFilter::direct(directOfOrder(3));
+    FloatFilter pair = FloatFilter::direct(directOfOrder(3)),
+                one = FloatFilter::direct(directOfOrder(3));
     std::vector<float> a = noise(600, 1), b = noise(600, 2);
     std::vector<float> expectedA = a, expectedB = b;
     ASSERT_EQ(DspIirFilterInPlace(expectedA.data(), 600, one.state), 0);
@@ -142,10 +108,10 @@ TEST_P(IirFilterPair, SharedStateOrOverlappingSignalsRunOneAfterTheOther)
     EXPECT_TRUE(sameBits(a, expectedA));
     EXPECT_TRUE(sameBits(b, expectedB));
 
-    PairFilter pairA = PairFilter::direct(directOfOrder(3));
-    PairFilter pairB = PairFilter::direct(otherDesign(3));
-    PairFilter oneA = PairFilter::direct(directOfOrder(3));
-    PairFilter oneB = PairFilter::direct(otherDesign(3));
+    FloatFilter pairA = FloatFilter::direct(directOfOrder(3));
+    FloatFilter pairB = FloatFilter::direct(otherDesign(3));
+    FloatFilter oneA = FloatFilter::direct(directOfOrder(3));
+    FloatFilter oneB = FloatFilter::direct(otherDesign(3));
     std::vector<float> overlapped = noise(800, 3), expected = overlapped;
     ASSERT_EQ(DspIirFilterInPlace(expected.data(), 600, oneA.state), 0);
     ASSERT_EQ(DspIirFilterInPlace(expected.data() + 200, 600, oneB.state), 0);
@@ -158,7 +124,7 @@ TEST_P(IirFilterPair, SharedStateOrOverlappingSignalsRunOneAfterTheOther)
 // Bad arguments give the one-filter call's result, the first side's failure first.
 TEST_P(IirFilterPair, BadArgumentsGiveTheOneFilterResults)
 {
-    PairFilter a = PairFilter::direct(directOfOrder(2)), b = PairFilter::direct(otherDesign(2));
+    FloatFilter a = FloatFilter::direct(directOfOrder(2)), b = FloatFilter::direct(otherDesign(2));
     std::vector<float> x = noise(64, 4), y = noise(64, 5);
     EXPECT_EQ(DspIirFilterInPlacePair(nullptr, y.data(), 64, a.state, b.state),
               DspIirFilterInPlace(nullptr, 64, a.state));

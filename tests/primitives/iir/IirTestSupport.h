@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -125,6 +126,62 @@ public:
 
 private:
     vtest::GuardedBuffer<uint8_t> bytes_;
+};
+
+// A float state with its buffer, queried and initialised at the current code level.
+struct FloatFilter
+{
+    std::unique_ptr<StateBuffer> buffer;
+    DspIirState* state = nullptr;
+
+    static FloatFilter direct(const DirectDesign& design, const double* delay = nullptr)
+    {
+        FloatFilter f;
+        f.buffer = StateBuffer::direct(design.order());
+        EXPECT_EQ(DspIirInitDirect(&f.state, design.taps().data(), design.order(), delay,
+                                   f.buffer->data()),
+                  0);
+        return f;
+    }
+    static FloatFilter cascade(const std::vector<Section>& sections, const double* delay = nullptr)
+    {
+        FloatFilter f;
+        const int n = static_cast<int>(sections.size());
+        f.buffer = StateBuffer::biquad(n);
+        EXPECT_EQ(
+            DspIirInitBiquad(&f.state, cascadeTaps(sections).data(), n, delay, f.buffer->data()),
+            0);
+        return f;
+    }
+
+    // Runs x through the state in calls of the given lengths (the last one repeated), out of
+    // place or in place.
+    std::vector<float> run(const std::vector<float>& x, const std::vector<int>& calls,
+                           bool inPlace = false)
+    {
+        std::vector<float> y(x.size());
+        if (inPlace) y = x;
+        size_t pos = 0;
+        for (size_t c = 0; pos < x.size(); ++c)
+        {
+            const int len = std::min<int>(calls[std::min(c, calls.size() - 1)],
+                                          static_cast<int>(x.size() - pos));
+            const DspStatus status = inPlace
+                                         ? DspIirFilterInPlace(y.data() + pos, len, state)
+                                         : DspIirFilter(x.data() + pos, y.data() + pos, len, state);
+            EXPECT_EQ(status, 0);
+            pos += len;
+        }
+        EXPECT_TRUE(buffer->guardsIntact());
+        return y;
+    }
+
+    std::vector<double> delayLine() const
+    {
+        std::vector<double> d(state->delayLength);
+        EXPECT_EQ(DspIirGetDelayLine(state, d.data()), 0);
+        return d;
+    }
 };
 
 // The one-sample steps, written from their definition, with taps normalised the same way.
