@@ -28,21 +28,8 @@ using ffttest::Kind;
 using ffttest::Record;
 
 // The engine levels, each forced for the test's scope; a level the processor lacks is skipped.
-class FftLargeOrderLevels : public ::testing::TestWithParam<int>
+class FftLargeOrderLevels : public vtest::CodeLevelTest
 {
-protected:
-    void SetUp() override
-    {
-        if (!vtest::codeLevelRunnable(GetParam()))
-            GTEST_SKIP() << "the processor cannot run the " << vtest::codeLevelName(GetParam())
-                         << " level";
-        forced_ = std::make_unique<vtest::ScopedCodeLevel>(GetParam());
-    }
-    void TearDown() override { forced_.reset(); }
-    int level() const { return GetParam(); }
-
-private:
-    std::unique_ptr<vtest::ScopedCodeLevel> forced_;
 };
 INSTANTIATE_TEST_SUITE_P(EngineLevels, FftLargeOrderLevels, ::testing::Values(1, 2, 3),
                          vtest::CodeLevelParamName());
