@@ -1,6 +1,6 @@
 // The checks of the large-order transforms shared by the tests of every code level: the same bits
-// of two results, one real transform of a record's N + 2 floats in a guarded buffer, and both
-// directions of a real record against FFTW in double precision.
+// of two results, one complex or real transform in guarded buffers, and complex and real records
+// against FFTW in double precision.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -25,6 +25,69 @@ inline void expectSameBits(const std::vector<float>& a, const std::vector<float>
     ASSERT_EQ(a.size(), b.size());
     for (std::size_t i = 0; i < a.size(); ++i)
         ASSERT_EQ(vtest::bitsOf(a[i]), vtest::bitsOf(b[i])) << what << ", float " << i;
+}
+
+// Where one complex transform reads and writes: in place, or out of place with the destination
+// some bytes past a 64-byte boundary.
+struct Placement
+{
+    bool inPlace;
+    std::size_t dstMisalign;
+    const char* name;
+};
+constexpr Placement kInPlace{true, 0, "in place"};
+constexpr Placement kOutOfPlace{false, 0, "out of place"};
+constexpr Placement kDstOff8{false, 8, "destination 8 bytes off"};
+
+// One complex transform of x on a record, placed as `at`, from a source `srcMisalign` bytes past a
+// 64-byte boundary; checks the guards and that an out-of-place source is kept.
+inline std::vector<float> runComplex(const Record& record, int sigma, const std::vector<float>& x,
+                                     const Placement& at, std::size_t srcMisalign = 0)
+{
+    vtest::GuardedBuffer<float> src(x.size(), srcMisalign);
+    std::memcpy(src.data(), x.data(), x.size() * sizeof(float));
+    vtest::GuardedBuffer<float> dst(at.inPlace ? 0 : x.size(), at.dstMisalign);
+    float* out = at.inPlace ? src.data() : dst.data();
+    uint8_t* work = const_cast<Record&>(record).work.data();
+    const DspStatus status = sigma < 0 ? DspFftForwardComplex(src.data(), out, record.record, work)
+                                       : DspFftInverseComplex(src.data(), out, record.record, work);
+    EXPECT_EQ(status, DspOk) << at.name;
+    EXPECT_TRUE(src.guardsIntact() && dst.guardsIntact()) << at.name;
+    if (!at.inPlace)
+    {
+        EXPECT_EQ(std::memcmp(src.data(), x.data(), x.size() * sizeof(float)), 0)
+            << "the source was written";
+    }
+    return std::vector<float>(out, out + x.size());
+}
+
+// The complex transform of `order` in the directions given under each flag: the values of the
+// `checked` placement against FFTW times the flag's factor, and every placement of `sameBits` with
+// its bits. The signal comes from seed `seedBase` + order.
+inline void checkComplexAgainstFftw(int order, std::initializer_list<int> flags,
+                                    std::initializer_list<int> directions, int seedBase,
+                                    const Placement& checked,
+                                    std::initializer_list<Placement> sameBits)
+{
+    const int64_t n = int64_t{1} << order;
+    const std::vector<float> x = randomFloats(2 * n, seedBase + order);
+    for (int sigma : directions)
+    {
+        const auto exact = fftwDouble(x, sigma);
+        for (int flag : flags)
+        {
+            SCOPED_TRACE(::testing::Message() << "order " << order << " flag " << flag
+                                              << (sigma < 0 ? " forward" : " inverse"));
+            const Record record(Kind::Complex, order, flag);
+            ASSERT_EQ(record.status, DspOk);
+            const std::vector<float> got = runComplex(record, sigma, x, checked);
+            std::vector<std::complex<double>> want(exact);
+            for (auto& v : want) v *= flagScale(flag, sigma, order);
+            EXPECT_LE(relativeError(got.data(), want), tolerance(order));
+            for (const Placement& at : sameBits)
+                expectSameBits(runComplex(record, sigma, x, at), got, at.name);
+        }
+    }
 }
 
 // The N + 2 floats of a real record's buffer: N samples in, the N/2 + 1 spectrum values out.

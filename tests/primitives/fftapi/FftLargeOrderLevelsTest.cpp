@@ -26,8 +26,13 @@
 namespace
 {
 using ffttest::expectSameBits;
+using ffttest::kDstOff8;
 using ffttest::Kind;
+using ffttest::kInPlace;
+using ffttest::kOutOfPlace;
+using ffttest::Placement;
 using ffttest::Record;
+using ffttest::runComplex;
 using ffttest::runReal;
 
 // The engine levels, each forced for the test's scope; a level the processor lacks is skipped.
@@ -37,40 +42,6 @@ class FftLargeOrderLevels : public vtest::CodeLevelTest
 INSTANTIATE_TEST_SUITE_P(EngineLevels, FftLargeOrderLevels, ::testing::Values(1, 2, 3),
                          vtest::CodeLevelParamName());
 
-// Where one complex transform reads and writes: in place, or out of place with the destination
-// some bytes past a 64-byte boundary.
-struct Placement
-{
-    bool inPlace;
-    std::size_t dstMisalign;
-    const char* name;
-};
-constexpr Placement kInPlace{true, 0, "in place"};
-constexpr Placement kOutOfPlace{false, 0, "out of place"};
-constexpr Placement kDstOff8{false, 8, "destination 8 bytes off"};
-
-// One complex transform of x on a record; checks the guards and that an out-of-place source is
-// kept.
-std::vector<float> runComplex(const Record& record, int sigma, const std::vector<float>& x,
-                              const Placement& at)
-{
-    vtest::GuardedBuffer<float> src(x.size());
-    std::memcpy(src.data(), x.data(), x.size() * sizeof(float));
-    vtest::GuardedBuffer<float> dst(at.inPlace ? 0 : x.size(), at.dstMisalign);
-    float* out = at.inPlace ? src.data() : dst.data();
-    uint8_t* work = const_cast<Record&>(record).work.data();
-    const DspStatus status = sigma < 0 ? DspFftForwardComplex(src.data(), out, record.record, work)
-                                       : DspFftInverseComplex(src.data(), out, record.record, work);
-    EXPECT_EQ(status, DspOk) << at.name;
-    EXPECT_TRUE(src.guardsIntact() && dst.guardsIntact()) << at.name;
-    if (!at.inPlace)
-    {
-        EXPECT_EQ(std::memcmp(src.data(), x.data(), x.size() * sizeof(float)), 0)
-            << "the source was written";
-    }
-    return std::vector<float>(out, out + x.size());
-}
-
 constexpr std::initializer_list<int> kBothDirections = {ffttest::kForward, ffttest::kInverse};
 
 // The complex transform of `order` in the directions given under each flag: the in-place values
@@ -78,25 +49,8 @@ constexpr std::initializer_list<int> kBothDirections = {ffttest::kForward, fftte
 void checkComplex(int order, std::initializer_list<int> flags,
                   std::initializer_list<int> directions = kBothDirections)
 {
-    const int64_t n = int64_t{1} << order;
-    const std::vector<float> x = ffttest::randomFloats(2 * n, 1700 + order);
-    for (int sigma : directions)
-    {
-        const auto exact = ffttest::fftwDouble(x, sigma);
-        for (int flag : flags)
-        {
-            SCOPED_TRACE(::testing::Message() << "order " << order << " flag " << flag
-                                              << (sigma < 0 ? " forward" : " inverse"));
-            const Record record(Kind::Complex, order, flag);
-            ASSERT_EQ(record.status, DspOk);
-            const std::vector<float> inPlace = runComplex(record, sigma, x, kInPlace);
-            std::vector<std::complex<double>> want(exact);
-            for (auto& v : want) v *= ffttest::flagScale(flag, sigma, order);
-            EXPECT_LE(ffttest::relativeError(inPlace.data(), want), ffttest::tolerance(order));
-            for (const Placement& at : {kOutOfPlace, kDstOff8})
-                expectSameBits(runComplex(record, sigma, x, at), inPlace, at.name);
-        }
-    }
+    ffttest::checkComplexAgainstFftw(order, flags, directions, 1700, kInPlace,
+                                     {kOutOfPlace, kDstOff8});
 }
 
 TEST_P(FftLargeOrderLevels, ComplexOrderNineteenMatchesFftwUnderEveryFlag)
