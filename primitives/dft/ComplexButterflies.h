@@ -25,11 +25,19 @@ using DspDftFirstStage = void (*)(const float* src, int32_t stride, float* dst, 
 using DspDftTwiddleStage = void (*)(const float* src, float* dst, int32_t subLength, int32_t blocks,
                                     const float* twiddles);
 
+// The radices above 2 with a kernel of each direction, as lists that the radix tables, the
+// declarations, the definitions and the kernel table expand (X is applied to each radix, in the
+// order of the kernel table's rows).
+#define DSP_COMPLEX_FIRST_RADICES(X) X(3) X(4) X(5) X(6) X(7) X(8) X(11) X(13) X(16)
+#define DSP_COMPLEX_TWIDDLE_RADICES(X) X(3) X(4) X(5) X(7) X(11) X(13)
+
 // The radices with a kernel of their own, in the order of the kernel table's rows.
-constexpr int32_t kComplexFirstRadices[] = {2, 3, 4, 5, 6, 7, 8, 11, 13, 16};
-constexpr int kComplexFirstRadixCount = 10;
-constexpr int32_t kComplexTwiddleRadices[] = {3, 4, 5, 7, 11, 13};
-constexpr int kComplexTwiddleRadixCount = 6;
+#define DSP_COMPLEX_RADIX_VALUE(r) r,
+constexpr int32_t kComplexFirstRadices[] = {2, DSP_COMPLEX_FIRST_RADICES(DSP_COMPLEX_RADIX_VALUE)};
+constexpr int kComplexFirstRadixCount = sizeof(kComplexFirstRadices) / sizeof(int32_t);
+constexpr int32_t kComplexTwiddleRadices[] = {DSP_COMPLEX_TWIDDLE_RADICES(DSP_COMPLEX_RADIX_VALUE)};
+constexpr int kComplexTwiddleRadixCount = sizeof(kComplexTwiddleRadices) / sizeof(int32_t);
+#undef DSP_COMPLEX_RADIX_VALUE
 
 // One level's kernels, for the drivers and the tests (radix 2's one kernel in both columns).
 struct DspDftComplexButterflyKernels
@@ -55,21 +63,8 @@ namespace dsp::DSP_LEVEL_NS
 #define DSP_COMPLEX_TWIDDLE_OF(r)                                                                  \
     DSP_TWIDDLE_STAGE(DspDftTwiddleRadix##r##Inv) DSP_TWIDDLE_STAGE(DspDftTwiddleRadix##r##Fwd)
 DSP_FIRST_STAGE(DspDftFirstRadix2)
-DSP_COMPLEX_FIRST_OF(3)
-DSP_COMPLEX_FIRST_OF(4)
-DSP_COMPLEX_FIRST_OF(5)
-DSP_COMPLEX_FIRST_OF(6)
-DSP_COMPLEX_FIRST_OF(7)
-DSP_COMPLEX_FIRST_OF(8)
-DSP_COMPLEX_FIRST_OF(11)
-DSP_COMPLEX_FIRST_OF(13)
-DSP_COMPLEX_FIRST_OF(16)
-DSP_COMPLEX_TWIDDLE_OF(3)
-DSP_COMPLEX_TWIDDLE_OF(4)
-DSP_COMPLEX_TWIDDLE_OF(5)
-DSP_COMPLEX_TWIDDLE_OF(7)
-DSP_COMPLEX_TWIDDLE_OF(11)
-DSP_COMPLEX_TWIDDLE_OF(13)
+DSP_COMPLEX_FIRST_RADICES(DSP_COMPLEX_FIRST_OF)
+DSP_COMPLEX_TWIDDLE_RADICES(DSP_COMPLEX_TWIDDLE_OF)
 #undef DSP_COMPLEX_TWIDDLE_OF
 
 // This level's kernels as one table.

@@ -458,42 +458,24 @@ void twiddleStage(const float* src, float* dst, int32_t subLength, int32_t block
     DSP_TWIDDLE_STAGE_BODY(DspDftTwiddleRadix##r##Fwd, r, -1)
 
 DSP_FIRST_STAGE_BODY(DspDftFirstRadix2, 2, 1)
-DSP_COMPLEX_FIRST_OF(3)
-DSP_COMPLEX_FIRST_OF(4)
-DSP_COMPLEX_FIRST_OF(5)
-DSP_COMPLEX_FIRST_OF(6)
-DSP_COMPLEX_FIRST_OF(7)
-DSP_COMPLEX_FIRST_OF(8)
-DSP_COMPLEX_FIRST_OF(11)
-DSP_COMPLEX_FIRST_OF(13)
-DSP_COMPLEX_FIRST_OF(16)
-DSP_COMPLEX_TWIDDLE_OF(3)
-DSP_COMPLEX_TWIDDLE_OF(4)
-DSP_COMPLEX_TWIDDLE_OF(5)
-DSP_COMPLEX_TWIDDLE_OF(7)
-DSP_COMPLEX_TWIDDLE_OF(11)
-DSP_COMPLEX_TWIDDLE_OF(13)
+DSP_COMPLEX_FIRST_RADICES(DSP_COMPLEX_FIRST_OF)
+DSP_COMPLEX_TWIDDLE_RADICES(DSP_COMPLEX_TWIDDLE_OF)
 
 const DspDftComplexButterflyKernels& DSP_LEVEL_FN(DspDftComplexButterflies)()
 {
-#define DSP_FIRST_ROW(dir)                                                                         \
-    {                                                                                              \
-        DSP_LEVEL_FN(DspDftFirstRadix2), DSP_LEVEL_FN(DspDftFirstRadix3##dir),                     \
-            DSP_LEVEL_FN(DspDftFirstRadix4##dir), DSP_LEVEL_FN(DspDftFirstRadix5##dir),            \
-            DSP_LEVEL_FN(DspDftFirstRadix6##dir), DSP_LEVEL_FN(DspDftFirstRadix7##dir),            \
-            DSP_LEVEL_FN(DspDftFirstRadix8##dir), DSP_LEVEL_FN(DspDftFirstRadix11##dir),           \
-            DSP_LEVEL_FN(DspDftFirstRadix13##dir), DSP_LEVEL_FN(DspDftFirstRadix16##dir)           \
-    }
-#define DSP_TWIDDLE_ROW(dir)                                                                       \
-    {                                                                                              \
-        DSP_LEVEL_FN(DspDftTwiddleRadix3##dir), DSP_LEVEL_FN(DspDftTwiddleRadix4##dir),            \
-            DSP_LEVEL_FN(DspDftTwiddleRadix5##dir), DSP_LEVEL_FN(DspDftTwiddleRadix7##dir),        \
-            DSP_LEVEL_FN(DspDftTwiddleRadix11##dir), DSP_LEVEL_FN(DspDftTwiddleRadix13##dir)       \
-    }
+#define DSP_FIRST_INV(r) DSP_LEVEL_FN(DspDftFirstRadix##r##Inv),
+#define DSP_FIRST_FWD(r) DSP_LEVEL_FN(DspDftFirstRadix##r##Fwd),
+#define DSP_TWIDDLE_INV(r) DSP_LEVEL_FN(DspDftTwiddleRadix##r##Inv),
+#define DSP_TWIDDLE_FWD(r) DSP_LEVEL_FN(DspDftTwiddleRadix##r##Fwd),
     static constexpr DspDftComplexButterflyKernels kKernels{
-        DSP_FIRST_ROW(Inv), DSP_FIRST_ROW(Fwd), DSP_TWIDDLE_ROW(Inv), DSP_TWIDDLE_ROW(Fwd)};
-#undef DSP_TWIDDLE_ROW
-#undef DSP_FIRST_ROW
+        {DSP_LEVEL_FN(DspDftFirstRadix2), DSP_COMPLEX_FIRST_RADICES(DSP_FIRST_INV)},
+        {DSP_LEVEL_FN(DspDftFirstRadix2), DSP_COMPLEX_FIRST_RADICES(DSP_FIRST_FWD)},
+        {DSP_COMPLEX_TWIDDLE_RADICES(DSP_TWIDDLE_INV)},
+        {DSP_COMPLEX_TWIDDLE_RADICES(DSP_TWIDDLE_FWD)}};
+#undef DSP_TWIDDLE_FWD
+#undef DSP_TWIDDLE_INV
+#undef DSP_FIRST_FWD
+#undef DSP_FIRST_INV
     return kKernels;
 }
 } // namespace dsp::DSP_LEVEL_NS

@@ -2,6 +2,7 @@
 // its transforms on our library there (the engine does not fall back), they agree with JUCE's own
 // fallback engine, and juce::dsp::Convolution on them convolves.
 #include "fftengine/FrameworkFftEngine.h"
+#include "support/CodeLevels.h"
 #include "support/RandomSignal.h"
 #include "support/RunnableLevels.h"
 
@@ -34,20 +35,8 @@ double relativeError(const float* a, const float* b, std::size_t count)
     return rms > 0.0 ? worst / rms : worst;
 }
 
-class FrameworkFftEngineLevels : public ::testing::TestWithParam<int>
+class FrameworkFftEngineLevels : public vtest::CodeLevelTest
 {
-protected:
-    void SetUp() override
-    {
-        if (!vtest::codeLevelRunnable(GetParam()))
-            GTEST_SKIP() << "the processor cannot run the " << vtest::codeLevelName(GetParam())
-                         << " level";
-        forced_ = std::make_unique<vtest::ScopedCodeLevel>(GetParam());
-    }
-    void TearDown() override { forced_.reset(); }
-
-private:
-    std::unique_ptr<vtest::ScopedCodeLevel> forced_;
 };
 INSTANTIATE_TEST_SUITE_P(EngineLevels, FrameworkFftEngineLevels, ::testing::Values(1, 2, 3),
                          [](const ::testing::TestParamInfo<int>& info)

@@ -21,21 +21,8 @@ namespace
 using namespace ffttest;
 
 // The engine levels, each forced for the test's scope; a level the processor lacks is skipped.
-class FftEngineLevels : public ::testing::TestWithParam<int>
+class FftEngineLevels : public vtest::CodeLevelTest
 {
-protected:
-    void SetUp() override
-    {
-        if (!vtest::codeLevelRunnable(GetParam()))
-            GTEST_SKIP() << "the processor cannot run the " << vtest::codeLevelName(GetParam())
-                         << " level";
-        forced_ = std::make_unique<vtest::ScopedCodeLevel>(GetParam());
-    }
-    void TearDown() override { forced_.reset(); }
-    int level() const { return GetParam(); }
-
-private:
-    std::unique_ptr<vtest::ScopedCodeLevel> forced_;
 };
 INSTANTIATE_TEST_SUITE_P(EngineLevels, FftEngineLevels, ::testing::Values(1, 2, 3),
                          vtest::CodeLevelParamName());

@@ -16,6 +16,7 @@
 
 #include "FftApiSupport.h"
 #include "FftGigabyteChecks.h"
+#include "FftLargeOrderChecks.h"
 #include "support/AllocationCounter.h"
 #include "support/CodeLevels.h"
 #include "support/FloatBits.h"
@@ -24,69 +25,22 @@
 
 namespace
 {
+using ffttest::expectSameBits;
+using ffttest::kDstOff8;
 using ffttest::Kind;
+using ffttest::kInPlace;
+using ffttest::kOutOfPlace;
+using ffttest::Placement;
 using ffttest::Record;
+using ffttest::runComplex;
+using ffttest::runReal;
 
 // The engine levels, each forced for the test's scope; a level the processor lacks is skipped.
-class FftLargeOrderLevels : public ::testing::TestWithParam<int>
+class FftLargeOrderLevels : public vtest::CodeLevelTest
 {
-protected:
-    void SetUp() override
-    {
-        if (!vtest::codeLevelRunnable(GetParam()))
-            GTEST_SKIP() << "the processor cannot run the " << vtest::codeLevelName(GetParam())
-                         << " level";
-        forced_ = std::make_unique<vtest::ScopedCodeLevel>(GetParam());
-    }
-    void TearDown() override { forced_.reset(); }
-    int level() const { return GetParam(); }
-
-private:
-    std::unique_ptr<vtest::ScopedCodeLevel> forced_;
 };
 INSTANTIATE_TEST_SUITE_P(EngineLevels, FftLargeOrderLevels, ::testing::Values(1, 2, 3),
                          vtest::CodeLevelParamName());
-
-// Where one complex transform reads and writes: in place, or out of place with the destination
-// some bytes past a 64-byte boundary.
-struct Placement
-{
-    bool inPlace;
-    std::size_t dstMisalign;
-    const char* name;
-};
-constexpr Placement kInPlace{true, 0, "in place"};
-constexpr Placement kOutOfPlace{false, 0, "out of place"};
-constexpr Placement kDstOff8{false, 8, "destination 8 bytes off"};
-
-// One complex transform of x on a record; checks the guards and that an out-of-place source is
-// kept.
-std::vector<float> runComplex(const Record& record, int sigma, const std::vector<float>& x,
-                              const Placement& at)
-{
-    vtest::GuardedBuffer<float> src(x.size());
-    std::memcpy(src.data(), x.data(), x.size() * sizeof(float));
-    vtest::GuardedBuffer<float> dst(at.inPlace ? 0 : x.size(), at.dstMisalign);
-    float* out = at.inPlace ? src.data() : dst.data();
-    uint8_t* work = const_cast<Record&>(record).work.data();
-    const DspStatus status = sigma < 0 ? DspFftForwardComplex(src.data(), out, record.record, work)
-                                       : DspFftInverseComplex(src.data(), out, record.record, work);
-    EXPECT_EQ(status, DspOk) << at.name;
-    EXPECT_TRUE(src.guardsIntact() && dst.guardsIntact()) << at.name;
-    if (!at.inPlace)
-    {
-        EXPECT_EQ(std::memcmp(src.data(), x.data(), x.size() * sizeof(float)), 0)
-            << "the source was written";
-    }
-    return std::vector<float>(out, out + x.size());
-}
-
-void expectSameBits(const std::vector<float>& a, const std::vector<float>& b, const char* what)
-{
-    ASSERT_EQ(a.size(), b.size());
-    for (std::size_t i = 0; i < a.size(); ++i)
-        ASSERT_EQ(vtest::bitsOf(a[i]), vtest::bitsOf(b[i])) << what << ", float " << i;
-}
 
 constexpr std::initializer_list<int> kBothDirections = {ffttest::kForward, ffttest::kInverse};
 
@@ -95,25 +49,8 @@ constexpr std::initializer_list<int> kBothDirections = {ffttest::kForward, fftte
 void checkComplex(int order, std::initializer_list<int> flags,
                   std::initializer_list<int> directions = kBothDirections)
 {
-    const int64_t n = int64_t{1} << order;
-    const std::vector<float> x = ffttest::randomFloats(2 * n, 1700 + order);
-    for (int sigma : directions)
-    {
-        const auto exact = ffttest::fftwDouble(x, sigma);
-        for (int flag : flags)
-        {
-            SCOPED_TRACE(::testing::Message() << "order " << order << " flag " << flag
-                                              << (sigma < 0 ? " forward" : " inverse"));
-            const Record record(Kind::Complex, order, flag);
-            ASSERT_EQ(record.status, DspOk);
-            const std::vector<float> inPlace = runComplex(record, sigma, x, kInPlace);
-            std::vector<std::complex<double>> want(exact);
-            for (auto& v : want) v *= ffttest::flagScale(flag, sigma, order);
-            EXPECT_LE(ffttest::relativeError(inPlace.data(), want), ffttest::tolerance(order));
-            for (const Placement& at : {kOutOfPlace, kDstOff8})
-                expectSameBits(runComplex(record, sigma, x, at), inPlace, at.name);
-        }
-    }
+    ffttest::checkComplexAgainstFftw(order, flags, directions, 1700, kInPlace,
+                                     {kOutOfPlace, kDstOff8});
 }
 
 TEST_P(FftLargeOrderLevels, ComplexOrderNineteenMatchesFftwUnderEveryFlag)
@@ -161,72 +98,10 @@ TEST_P(FftLargeOrderLevels, SameBitsAsTheAvx2Level)
 
 // ---- real transforms ----------------------------------------------------------------------------
 
-// The N + 2 floats of a real record's buffer: N samples in, the N/2 + 1 spectrum values out.
-std::vector<float> runReal(const Record& record, int sigma, const std::vector<float>& in)
-{
-    vtest::GuardedBuffer<float> data(in.size());
-    std::memcpy(data.data(), in.data(), in.size() * sizeof(float));
-    uint8_t* work = const_cast<Record&>(record).work.data();
-    const DspStatus status =
-        sigma < 0 ? DspFftForwardRealConjSymInPlace(data.data(), record.record, work)
-                  : DspFftInverseRealConjSymInPlace(data.data(), record.record, work);
-    EXPECT_EQ(status, DspOk);
-    EXPECT_TRUE(data.guardsIntact());
-    return std::vector<float>(data.data(), data.data() + in.size());
-}
-
-// The samples of the inverse real transform of the spectrum values X[0 .. N/2], by FFTW's complex
-// transform of the whole conjugate-symmetric spectrum.
-std::vector<std::complex<double>> inverseRealReference(const std::vector<float>& spectrum,
-                                                       int order)
-{
-    const int64_t n = int64_t{1} << order;
-    std::vector<float> full(2 * n);
-    for (int64_t k = 0; k <= n / 2; ++k)
-    {
-        const bool edge = k == 0 || k == n / 2;
-        full[2 * k] = spectrum[2 * k];
-        full[2 * k + 1] = edge ? 0.0f : spectrum[2 * k + 1];
-        if (!edge)
-        {
-            full[2 * (n - k)] = spectrum[2 * k];
-            full[2 * (n - k) + 1] = -spectrum[2 * k + 1];
-        }
-    }
-    return ffttest::fftwDouble(full, ffttest::kInverse);
-}
-
-// Both directions of a real record against FFTW times the flag's factor: the half-length complex
-// transform's leaves are scaled once with the record's own flags and scale, nothing again.
+// Both directions of a real record against FFTW under each flag.
 void checkReal(int order, std::initializer_list<int> flags)
 {
-    const int64_t n = int64_t{1} << order;
-    std::vector<float> samples = ffttest::randomFloats(n, 1800 + order);
-    samples.resize(n + 2, 0.0f);
-    const auto forwardExact =
-        ffttest::fftwRealDouble(std::vector<float>(samples.begin(), samples.begin() + n));
-    const std::vector<float> spectrum = ffttest::randomFloats(n + 2, 1900 + order);
-    const auto inverseExact = inverseRealReference(spectrum, order);
-    for (int flag : flags)
-    {
-        SCOPED_TRACE(::testing::Message() << "real order " << order << " flag " << flag);
-        const Record record(Kind::Real, order, flag);
-        ASSERT_EQ(record.status, DspOk);
-        const std::vector<float> forward = runReal(record, ffttest::kForward, samples);
-        std::vector<std::complex<double>> want(forwardExact);
-        for (auto& v : want) v *= ffttest::flagScale(flag, ffttest::kForward, order);
-        EXPECT_LE(ffttest::relativeError(forward.data(), want), ffttest::tolerance(order));
-
-        const std::vector<float> inverse = runReal(record, ffttest::kInverse, spectrum);
-        const double scale = ffttest::flagScale(flag, ffttest::kInverse, order);
-        double worst = 0.0, peak = 0.0;
-        for (int64_t i = 0; i < n; ++i)
-        {
-            worst = std::max(worst, std::abs(inverse[i] - scale * inverseExact[i].real()));
-            peak = std::max(peak, std::abs(scale * inverseExact[i].real()));
-        }
-        EXPECT_LE(worst / peak, ffttest::tolerance(order));
-    }
+    ffttest::checkRealAgainstFftw(order, flags, 1800, ffttest::EdgeImaginaries::Unchecked);
 }
 
 TEST_P(FftLargeOrderLevels, RealOrdersTwentyAndTwentyOneScaleOnce)

@@ -13,6 +13,7 @@
 
 #include "FftApiSupport.h"
 #include "FftGigabyteChecks.h"
+#include "FftLargeOrderChecks.h"
 #include "support/FloatBits.h"
 #include "support/GuardedBuffer.h"
 #include "support/RunnableLevels.h"
@@ -21,66 +22,25 @@ namespace
 {
 using ffttest::checkComplexGiB;
 using ffttest::checkRealGiB;
+using ffttest::expectSameBits;
 using ffttest::Kind;
+using ffttest::kInPlace;
+using ffttest::kOutOfPlace;
 using ffttest::Record;
+using ffttest::runComplex;
+using ffttest::runReal;
 
 class FftLargeOrder : public ::testing::Test
 {
     vtest::ScopedCodeLevel level_{0};
 };
 
-// One complex transform of x on a record, out of place (destination `dstMisalign` bytes off) or
-// in place, from a source `srcMisalign` bytes off. Checks that an out-of-place source is kept.
-std::vector<float> runComplex(const Record& record, int sigma, const std::vector<float>& x,
-                              bool inPlace, std::size_t srcMisalign = 0,
-                              std::size_t dstMisalign = 0)
-{
-    vtest::GuardedBuffer<float> src(x.size(), srcMisalign);
-    std::memcpy(src.data(), x.data(), x.size() * sizeof(float));
-    vtest::GuardedBuffer<float> dst(inPlace ? 0 : x.size(), dstMisalign);
-    float* out = inPlace ? src.data() : dst.data();
-    uint8_t* work = const_cast<Record&>(record).work.data();
-    const DspStatus status = sigma < 0 ? DspFftForwardComplex(src.data(), out, record.record, work)
-                                       : DspFftInverseComplex(src.data(), out, record.record, work);
-    EXPECT_EQ(status, DspOk);
-    EXPECT_TRUE(src.guardsIntact() && dst.guardsIntact());
-    if (!inPlace)
-    {
-        EXPECT_EQ(std::memcmp(src.data(), x.data(), x.size() * sizeof(float)), 0);
-    }
-    return std::vector<float>(out, out + x.size());
-}
-
-void expectSameBits(const std::vector<float>& a, const std::vector<float>& b, const char* what)
-{
-    ASSERT_EQ(a.size(), b.size());
-    for (std::size_t i = 0; i < a.size(); ++i)
-        ASSERT_EQ(vtest::bitsOf(a[i]), vtest::bitsOf(b[i])) << what << ", float " << i;
-}
-
 // The complex transform of order `order` under every flag: values against FFTW, the same bits in
 // place and out of place.
 void checkComplex(int order, std::initializer_list<int> flags)
 {
-    const int64_t n = int64_t{1} << order;
-    const std::vector<float> x = ffttest::randomFloats(2 * n, 700 + order);
-    for (int sigma : {ffttest::kForward, ffttest::kInverse})
-    {
-        const auto exact = ffttest::fftwDouble(x, sigma);
-        for (int flag : flags)
-        {
-            SCOPED_TRACE(::testing::Message() << "order " << order << " flag " << flag
-                                              << (sigma < 0 ? " forward" : " inverse"));
-            const Record record(Kind::Complex, order, flag);
-            ASSERT_EQ(record.status, DspOk);
-            const std::vector<float> out = runComplex(record, sigma, x, false);
-            const double scale = ffttest::flagScale(flag, sigma, order);
-            std::vector<std::complex<double>> want(exact);
-            for (auto& v : want) v *= scale;
-            EXPECT_LE(ffttest::relativeError(out.data(), want), ffttest::tolerance(order));
-            expectSameBits(runComplex(record, sigma, x, true), out, "in place");
-        }
-    }
+    ffttest::checkComplexAgainstFftw(order, flags, {ffttest::kForward, ffttest::kInverse}, 700,
+                                     kOutOfPlace, {kInPlace});
 }
 
 TEST_F(FftLargeOrder, ComplexMatchesFftwUnderEveryFlag)
@@ -94,74 +54,10 @@ TEST_F(FftLargeOrder, ComplexMatchesFftwUpToTwoToTheTwentyThree)
 }
 // ---- real transforms ----------------------------------------------------------------------------
 
-// The N + 2 floats of a real record's buffer: N samples in, the N/2 + 1 spectrum values out.
-std::vector<float> runReal(const Record& record, int sigma, const std::vector<float>& in,
-                           std::size_t misalign = 0)
-{
-    vtest::GuardedBuffer<float> data(in.size(), misalign);
-    std::memcpy(data.data(), in.data(), in.size() * sizeof(float));
-    uint8_t* work = const_cast<Record&>(record).work.data();
-    const DspStatus status =
-        sigma < 0 ? DspFftForwardRealConjSymInPlace(data.data(), record.record, work)
-                  : DspFftInverseRealConjSymInPlace(data.data(), record.record, work);
-    EXPECT_EQ(status, DspOk);
-    EXPECT_TRUE(data.guardsIntact());
-    return std::vector<float>(data.data(), data.data() + in.size());
-}
-
-// The samples of the inverse real transform of the spectrum values X[0 .. N/2] (the imaginary
-// parts of X[0] and X[N/2] are ignored), by FFTW's complex transform of the whole conjugate-
-// symmetric spectrum.
-std::vector<std::complex<double>> inverseRealReference(const std::vector<float>& spectrum,
-                                                       int order)
-{
-    const int64_t n = int64_t{1} << order;
-    std::vector<float> full(2 * n);
-    for (int64_t k = 0; k <= n / 2; ++k)
-    {
-        const bool edge = k == 0 || k == n / 2;
-        full[2 * k] = spectrum[2 * k];
-        full[2 * k + 1] = edge ? 0.0f : spectrum[2 * k + 1];
-        if (!edge)
-        {
-            full[2 * (n - k)] = spectrum[2 * k];
-            full[2 * (n - k) + 1] = -spectrum[2 * k + 1];
-        }
-    }
-    return ffttest::fftwDouble(full, ffttest::kInverse);
-}
-
+// Both directions of a real record against FFTW under each flag.
 void checkReal(int order, std::initializer_list<int> flags)
 {
-    const int64_t n = int64_t{1} << order;
-    std::vector<float> samples = ffttest::randomFloats(n, 800 + order);
-    samples.resize(n + 2, 0.0f);
-    const auto forwardExact =
-        ffttest::fftwRealDouble(std::vector<float>(samples.begin(), samples.begin() + n));
-    const std::vector<float> spectrum = ffttest::randomFloats(n + 2, 900 + order);
-    const auto inverseExact = inverseRealReference(spectrum, order);
-    for (int flag : flags)
-    {
-        SCOPED_TRACE(::testing::Message() << "real order " << order << " flag " << flag);
-        const Record record(Kind::Real, order, flag);
-        ASSERT_EQ(record.status, DspOk);
-        const std::vector<float> forward = runReal(record, ffttest::kForward, samples);
-        std::vector<std::complex<double>> want(forwardExact);
-        for (auto& v : want) v *= ffttest::flagScale(flag, ffttest::kForward, order);
-        EXPECT_LE(ffttest::relativeError(forward.data(), want), ffttest::tolerance(order));
-        EXPECT_EQ(forward[1], 0.0f);
-        EXPECT_EQ(forward[n + 1], 0.0f);
-
-        const std::vector<float> inverse = runReal(record, ffttest::kInverse, spectrum);
-        const double scale = ffttest::flagScale(flag, ffttest::kInverse, order);
-        double worst = 0.0, peak = 0.0;
-        for (int64_t i = 0; i < n; ++i)
-        {
-            worst = std::max(worst, std::abs(inverse[i] - scale * inverseExact[i].real()));
-            peak = std::max(peak, std::abs(scale * inverseExact[i].real()));
-        }
-        EXPECT_LE(worst / peak, ffttest::tolerance(order));
-    }
+    ffttest::checkRealAgainstFftw(order, flags, 800, ffttest::EdgeImaginaries::Zero);
 }
 
 TEST_F(FftLargeOrder, RealMatchesFftwUnderEveryFlag)
@@ -195,7 +91,8 @@ TEST_F(FftLargeOrder, RoundTripsReturnTheInputOrNTimesIt)
                 const std::vector<float> back =
                     kind == Kind::Complex
                         ? runComplex(record, ffttest::kInverse,
-                                     runComplex(record, ffttest::kForward, x, false), true)
+                                     runComplex(record, ffttest::kForward, x, kOutOfPlace),
+                                     kInPlace)
                         : runReal(record, ffttest::kInverse, runReal(record, ffttest::kForward, x));
                 const double factor = flag == 8 ? static_cast<double>(n) : 1.0;
                 const std::size_t values = kind == Kind::Complex ? x.size() : std::size_t(n);
@@ -219,12 +116,14 @@ TEST_F(FftLargeOrder, PlacementsGiveTheSameBits)
         for (int sigma : {ffttest::kForward, ffttest::kInverse})
         {
             SCOPED_TRACE(::testing::Message() << "order " << order << " sigma " << sigma);
-            const std::vector<float> reference = runComplex(aligned, sigma, x, false);
+            const std::vector<float> reference = runComplex(aligned, sigma, x, kOutOfPlace);
             for (std::size_t off : {4u, 8u})
             {
-                expectSameBits(runComplex(aligned, sigma, x, false, off, off), reference, "out");
-                expectSameBits(runComplex(aligned, sigma, x, false, 0, off), reference, "dst off");
-                expectSameBits(runComplex(aligned, sigma, x, true, off), reference, "in place");
+                expectSameBits(runComplex(aligned, sigma, x, {false, off, "out"}, off), reference,
+                               "out");
+                expectSameBits(runComplex(aligned, sigma, x, {false, off, "dst off"}), reference,
+                               "dst off");
+                expectSameBits(runComplex(aligned, sigma, x, kInPlace, off), reference, "in place");
             }
         }
         if (order == 18) continue;
@@ -256,9 +155,9 @@ TEST_F(FftLargeOrder, RecordsFitBlocksOfTheQueriedSizes)
         const Record roomy(c.kind, c.order, 1);
         std::vector<float> x =
             ffttest::randomFloats(c.kind == Kind::Complex ? 2 * n : n + 2, 1200 + c.order);
-        const std::vector<float> reference = c.kind == Kind::Complex
-                                                 ? runComplex(roomy, ffttest::kForward, x, false)
-                                                 : runReal(roomy, ffttest::kForward, x);
+        const std::vector<float> reference =
+            c.kind == Kind::Complex ? runComplex(roomy, ffttest::kForward, x, kOutOfPlace)
+                                    : runReal(roomy, ffttest::kForward, x);
         for (std::size_t misalign : {0u, 8u, 63u})
         {
             SCOPED_TRACE(::testing::Message() << ffttest::kindName(c.kind) << " order " << c.order
