@@ -29,6 +29,8 @@ scripts/test-emulated.sh build
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer build"
 # The hosting test loads the Release bundle the way a host does; it is not repeated here. Neither
 # are the cases over blocks of gigabytes: they take a minute each under the sanitizers, one at a
-# time, and the Release run covers them at every level.
+# time, and the Release run covers them at every level. Each test program runs as eight shards
+# rather than a process a case: under the sanitizers a process takes longer to start than most
+# cases take to run.
 CTEST_ARGS="-LE hosting -E GiB" run_suite build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVANTORIX_SANITIZE=ON -DVANTORIX_BUILD_BENCHMARKS=OFF
+    -DVANTORIX_SANITIZE=ON -DVANTORIX_BUILD_BENCHMARKS=OFF -DVANTORIX_TEST_SHARDS=8
