@@ -33,17 +33,18 @@ using vtest::GuardedBuffer;
 constexpr double kTwoPi = 6.283185307179586476925286766559;
 constexpr float kUntouched = -7.0f;
 
-// The radices with a kernel at these levels and whether each level has its inverse kernel (the
-// forward kernels exist at both). Adding a radix is one row.
+// The radices with a kernel of each direction at both levels, and whether the forward kernel's
+// output 0 leaves the inverse one's order (radix 11 adds the pair sums to one another before x_0,
+// its inverse adds them to x_0 one by one). Adding a radix is one row.
 struct RadixRow
 {
     int radix;
-    bool inverseAtLevel2;
-    bool inverseAtLevel3;
+    bool ownOutputZero;
 };
 constexpr RadixRow kRadixRows[] = {
-    {2, true, true}, {3, true, true},  {4, true, true},  {5, true, true},
-    {6, true, true}, {7, false, true}, {8, true, false}, {16, true, true},
+    {2, false},  {3, false},  {4, false},  {5, false},  {6, false},
+    {7, false},  {8, false},  {9, false},  {10, false}, {11, true},
+    {12, false}, {13, false}, {14, false}, {15, false}, {16, false},
 };
 
 constexpr int kWideLevels[] = {2, 3};
@@ -81,12 +82,7 @@ std::vector<KernelCase> kernelCases()
         if (!levelRuns(level)) continue;
         for (const RadixRow& row : kRadixRows)
             for (int sigma : {1, -1})
-            {
-                const bool exists =
-                    sigma < 0 || (level == 2 ? row.inverseAtLevel2 : row.inverseAtLevel3);
-                if (exists)
-                    out.push_back({level, row.radix, sigma, kernelOf(level, row.radix, sigma)});
-            }
+                out.push_back({level, row.radix, sigma, kernelOf(level, row.radix, sigma)});
     }
     return out;
 }
@@ -228,8 +224,8 @@ TEST(MixedTwiddleStage, TableHoldsAKernelWhereARowSays)
             const RadixRow* row = nullptr;
             for (const RadixRow& candidate : kRadixRows)
                 if (candidate.radix == r) row = &candidate;
-            const bool inverse = row && (level == 2 ? row->inverseAtLevel2 : row->inverseAtLevel3);
-            EXPECT_EQ(kernelOf(level, r, 1) != nullptr, inverse) << "level " << level << " " << r;
+            EXPECT_EQ(kernelOf(level, r, 1) != nullptr, row != nullptr)
+                << "level " << level << " " << r;
             EXPECT_EQ(kernelOf(level, r, -1) != nullptr, row != nullptr)
                 << "level " << level << " " << r;
         }
@@ -354,7 +350,8 @@ TEST(MixedTwiddleStage, LevelThreeGivesTheBitsOfLevelTwo)
 }
 
 // Forward output k is inverse output (R - k) mod R on unit twiddles, and with any twiddles the
-// inverse of x is the conjugate of the forward transform of conj x: both bit for bit.
+// inverse of x is the conjugate of the forward transform of conj x: both bit for bit (radix 11:
+// outputs 1 to 10).
 TEST(MixedTwiddleStage, ForwardMirrorsInverseBitForBit)
 {
     SKIP_WITHOUT_WIDE_LEVELS();
@@ -375,7 +372,8 @@ TEST(MixedTwiddleStage, ForwardMirrorsInverseBitForBit)
                 const std::vector<float> unit = unitTwiddles(r, d);
                 const std::vector<float> f = run(fwd, {r, -1, d, 1}, source, unit).out;
                 const std::vector<float> i = run(inv, {r, 1, d, 1}, source, unit).out;
-                for (int k = 0; k < r; ++k)
+                const int firstOutput = row.ownOutputZero ? 1 : 0;
+                for (int k = firstOutput; k < r; ++k)
                     for (int j = 0; j < 2 * d; ++j)
                         ASSERT_EQ(bitsOf(f[2 * size_t(k) * d + j]),
                                   bitsOf(i[2 * size_t((r - k) % r) * d + j]))
@@ -386,7 +384,9 @@ TEST(MixedTwiddleStage, ForwardMirrorsInverseBitForBit)
                 const std::vector<float> twiddles = stageTwiddles(r, d);
                 std::vector<float> a = run(fwd, {r, -1, d, 1}, conjugated, twiddles).out;
                 for (size_t v = 1; v < a.size(); v += 2) a[v] = -a[v];
-                expectSameBits(run(inv, {r, 1, d, 1}, source, twiddles).out, a);
+                const size_t skipped = 2 * size_t(firstOutput) * d;
+                const std::vector<float> b = run(inv, {r, 1, d, 1}, source, twiddles).out;
+                expectSameBits({b.begin() + skipped, b.end()}, {a.begin() + skipped, a.end()});
             }
         }
     }
@@ -579,6 +579,139 @@ TEST(MixedTwiddleStage, WorkedValuesOfSevenEightAndSixteen)
                                   w.output(k, sigma, roots))
                             << "level " << level << " radix " << w.r << " sigma " << sigma << " k "
                             << k << " j " << j;
+                    }
+            }
+    }
+}
+
+// Radices 9 to 15 on unit twiddles, d = 9 (a whole group and a masked one), every position the
+// same column: the listed outputs exactly, every other output exactly `rest` where a case says so,
+// and with real inputs y(R - k) the exact conjugate of y(k). A case marked both ways also runs the
+// other direction, whose outputs are the conjugates.
+TEST(MixedTwiddleStage, WorkedValuesOfNineToFifteen)
+{
+    SKIP_WITHOUT_WIDE_LEVELS();
+    using Cf = std::complex<float>;
+    const Cf nothing{std::numeric_limits<float>::quiet_NaN(), 0.0f};
+    struct Worked
+    {
+        int r;
+        int sigma;
+        std::vector<std::pair<int, Cf>> inputs; // every other input 0; {-1, v}: every input v
+        std::vector<std::pair<int, Cf>> outputs;
+        Cf rest; // NaN: not checked
+        bool bothWays;
+    };
+    const std::vector<std::pair<int, Cf>> ones = {{-1, 1.0f}};
+    const std::vector<std::pair<int, Cf>> impulse = {{1, 1.0f}};
+    const Worked cases[] = {
+        {9, 1, ones, {{0, 9.0f}}, 0.0f, true},
+        {10, 1, ones, {{0, 10.0f}}, 0.0f, true},
+        {12, 1, ones, {{0, 12.0f}}, 0.0f, true},
+        {14, 1, ones, {{0, 14.0f}}, 0.0f, true},
+        {15, 1, ones, {{0, 15.0f}}, 0.0f, true},
+        // The nests of 11 and 13 do not cancel exactly: the same real residue at every k > 0.
+        {11, 1, ones, {{0, 11.0f}}, -2.6574604e-8f, true},
+        {13, 1, ones, {{0, 13.0f}}, -2.98023224e-8f, true},
+        // 2^24 + 1 + 1: the forward sum adds the pair sums first, the inverse one adds them to x_0.
+        {11, -1, {{0, 16777216.0f}, {1, 1.0f}, {2, 1.0f}}, {{0, 16777218.0f}}, nothing, false},
+        {11, 1, {{0, 16777216.0f}, {1, 1.0f}, {2, 1.0f}}, {{0, 16777216.0f}}, nothing, false},
+        {11, -1, impulse, {{1, {0.841253519f, -0.540640771f}}}, nothing, true},
+        {13,
+         1,
+         impulse,
+         {{1, {0.885456085f, 0.46472317f}},
+          {2, {0.568064749f, 0.822983861f}},
+          {3, {0.120536678f, 0.992708862f}},
+          {4, {-0.3546049f, 0.935016215f}},
+          {5, {-0.748510838f, 0.663122654f}},
+          {6, {-0.970941842f, 0.239315659f}}},
+         nothing,
+         true},
+        {9,
+         1,
+         impulse,
+         {{1, {0.766044497f, 0.642787576f}},
+          {2, {0.173648164f, 0.98480773f}},
+          {3, {-0.5f, 0.866025388f}},
+          {4, {-0.939692676f, 0.342020154f}}},
+         nothing,
+         true},
+        {10,
+         -1,
+         impulse,
+         {{1, {0.809017003f, -0.587785304f}},
+          {2, {0.309017003f, -0.951056540f}},
+          {5, {-1.0f, 0.0f}}},
+         nothing,
+         true},
+        {12, -1, impulse, {{1, {0.866025388f, -0.5f}}, {3, {0.0f, -1.0f}}}, nothing, true},
+        {14,
+         -1,
+         impulse,
+         {{1, {0.90096885f, -0.43388373f}}, {2, {0.6234898f, -0.7818315f}}, {7, {-1.0f, 0.0f}}},
+         nothing,
+         true},
+        {15,
+         -1,
+         impulse,
+         {{1, {0.913545489f, -0.406736612f}},
+          {2, {0.669130564f, -0.74314481f}},
+          {3, {0.309017003f, -0.95105654f}},
+          {4, {-0.104528464f, -0.994521916f}},
+          {5, {-0.5f, -0.866025388f}},
+          {6, {-0.809017003f, -0.587785304f}},
+          {7, {-0.978147626f, -0.207911685f}}},
+         nothing,
+         true},
+    };
+    constexpr int d = 9;
+    for (int level : kWideLevels)
+    {
+        if (!levelRuns(level)) continue;
+        for (const Worked& w : cases)
+            for (int way : {1, -1})
+            {
+                if (way < 0 && !w.bothWays) continue;
+                const int sigma = w.sigma * way;
+                const auto want = [way](Cf v) { return way > 0 ? v : std::conj(v); };
+                SCOPED_TRACE(::testing::Message()
+                             << "level " << level << " radix " << w.r << " sigma " << sigma);
+                std::vector<Cf> column(w.r, 0.0f);
+                for (const auto& [m, v] : w.inputs)
+                    if (m < 0)
+                        std::fill(column.begin(), column.end(), v);
+                    else
+                        column[m] = v;
+                std::vector<float> src(2 * size_t(w.r) * d);
+                for (int m = 0; m < w.r; ++m)
+                    for (int j = 0; j < d; ++j)
+                    {
+                        src[2 * (size_t(m) * d + j)] = column[m].real();
+                        src[2 * (size_t(m) * d + j) + 1] = column[m].imag();
+                    }
+                const std::vector<float> out =
+                    run(kernelOf(level, w.r, sigma), {w.r, sigma, d, 1}, src, unitTwiddles(w.r, d))
+                        .out;
+                const auto at = [&](int k, int j)
+                {
+                    const size_t i = 2 * (size_t(k) * d + j);
+                    return Cf(out[i], out[i + 1]);
+                };
+                for (int j = 0; j < d; ++j)
+                    for (int k = 0; k < w.r; ++k)
+                    {
+                        Cf expectedValue = w.rest;
+                        for (const auto& [listed, v] : w.outputs)
+                            if (listed == k) expectedValue = want(v);
+                        if (!std::isnan(expectedValue.real()))
+                        {
+                            EXPECT_EQ(at(k, j), expectedValue) << "k " << k << " j " << j;
+                        }
+                        if (k > 0)
+                        {
+                            EXPECT_EQ(at(w.r - k, j), std::conj(at(k, j))) << "k " << k;
+                        }
                     }
             }
     }
