@@ -16,8 +16,9 @@
 // Eight transforms run side by side in one vector (one complex value a lane pair), in one of three
 // walks, chosen by comparing blocks with stride as unsigned numbers:
 //
-//   blocks < stride        across blocks: groups of eight blocks, each value gathered through an
-//                          index vector (2 perm, 2 perm + 1) built once per group; the last group
+//   blocks < stride        across blocks: groups of eight blocks, each complex value gathered
+//                          whole (one 64-bit element a lane pair) through the group's index
+//                          vector of permutation entries, built once per group; the last group
 //                          gathers (and reads the permutation of) its live blocks only
 //   blocks = stride = 1    across columns, contiguous loads; perm is not read
 //   otherwise              across source positions: the breadth-first pass from the top, where the
@@ -112,6 +113,7 @@ DSP_FFT_INLINE void storePiece(const C* z, int q0, float* dst, const int64_t* ro
 template <int R>
 DSP_FFT_INLINE void storeRows(const C* z, float* dst, const int64_t* rowAt, int live)
 {
+    static_assert(R >= 2 && R <= 2 * kLanes, "a row is one or two pieces");
     if constexpr (R > kLanes)
     {
         storePiece<kLanes>(z, 0, dst, rowAt, live);

@@ -514,14 +514,16 @@ TEST(MixedFirstStage, WorkedValues)
 
 // ---- memory -------------------------------------------------------------------------------------
 
-// A permutation of exactly `blocks` entries ending at an unreadable page: no walk reads past it.
+// A permutation of exactly `blocks` entries ending at an unreadable page: no walk reads past it
+// (one block with stride 1 reads none: its entry stays 0).
 TEST(MixedFirstStage, PermutationEndingAtAnUnreadablePageIsReadOnlyWhereItLives)
 {
     SKIP_WITHOUT_WIDE_LEVELS();
     for (const KernelCase& k : kernelCases())
         for (const WalkCase& w :
-             {WalkCase{Walk::AcrossBlocks, 10, 2, 1}, WalkCase{Walk::AcrossBlocks, 10, 2, 9},
-              WalkCase{Walk::AcrossPositions, 3, 2, 3}, WalkCase{Walk::AcrossPositions, 9, 1, 9}})
+             {WalkCase{Walk::AcrossColumns, 1, 9, 1}, WalkCase{Walk::AcrossBlocks, 10, 2, 1},
+              WalkCase{Walk::AcrossBlocks, 10, 2, 9}, WalkCase{Walk::AcrossPositions, 3, 2, 3},
+              WalkCase{Walk::AcrossPositions, 9, 1, 9}})
         {
             const Call c = callOf(k.r, k.sigma, w, 2);
             const ValueTable v = noiseValues(size_t(w.blocks) * w.columns, k.r, 4);
