@@ -297,6 +297,32 @@ TEST(MixedFirstStage, EveryKernelAndWalkAgainstTheDoubleDft)
         }
 }
 
+// Every block count to 40 with every column count to 12 in each walk (gathers at stride blocks + 3,
+// the table at stride blocks, one block at stride 1), both levels: a long sweep, run by hand.
+TEST(MixedFirstStage, DISABLED_SweepOfBlockAndColumnCountsAgainstTheDoubleDft)
+{
+    SKIP_WITHOUT_WIDE_LEVELS();
+    for (const KernelCase& k : kernelCases())
+        for (int32_t blocks = 1; blocks <= 40; ++blocks)
+            for (int32_t columns = 1; columns <= 12; ++columns)
+                for (const WalkCase& w : {WalkCase{Walk::AcrossBlocks, blocks + 3, columns, blocks},
+                                          WalkCase{Walk::AcrossPositions, blocks, columns, blocks},
+                                          WalkCase{Walk::AcrossColumns, 1, columns * blocks, 1}})
+                {
+                    if (w.walk == Walk::AcrossPositions && blocks == 1) continue;
+                    const Call c = callOf(k.r, k.sigma, w, unsigned(blocks * 13 + columns));
+                    const ValueTable v =
+                        noiseValues(size_t(w.blocks) * w.columns, k.r, unsigned(blocks + columns));
+                    const Outcome o = run(k.kernel, c, sourceOf(c, v));
+                    ErrorMeter meter;
+                    meter.add(o.out, expected(c, v));
+                    ASSERT_TRUE(o.guardsIntact && meter.relativeRms() <= 1e-6 &&
+                                meter.worst <= 2e-6 * meter.largest)
+                        << "level " << k.level << " radix " << k.r << " sigma " << k.sigma << " "
+                        << nameOf(w.walk) << " blocks " << blocks << " columns " << columns;
+                }
+}
+
 // Zero or negative column and block counts write nothing.
 TEST(MixedFirstStage, EmptyAndNegativeCountsWriteNothing)
 {
