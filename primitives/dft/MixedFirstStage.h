@@ -104,7 +104,13 @@ DSP_FFT_INLINE void storePiece(const C* z, int q0, float* dst, const int64_t* ro
             r[i] = i < kLength ? simd::asDouble(z[q0 + i].v) : simd::zero<simd::D8>();
         transpose8(r);
         for (int l = 0; l < live; ++l)
-            simd::storePartial(dst + rowAt[l] + 2 * q0, simd::asFloat(r[l]), 2 * kLength);
+        {
+            float* row = dst + rowAt[l] + 2 * q0;
+            if constexpr (kLength == kLanes)
+                simd::storeu(row, simd::asFloat(r[l]));
+            else
+                simd::storePartial(row, simd::asFloat(r[l]), 2 * kLength);
+        }
     }
 }
 
