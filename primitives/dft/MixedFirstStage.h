@@ -77,9 +77,9 @@ DSP_FFT_INLINE void transpose8(simd::D8 (&r)[kLanes])
 }
 
 // The outputs z[q0 .. q0 + kLength - 1] of the `live` first lanes, lane l's piece written at
-// dst + rowAt[l] + 2 q0 (floats) with one masked store of its length. Up to four outputs take a
-// 4 x 4 transpose in each 256-bit half (lane l's piece in half l / 4 of row l % 4); more take the
-// 8 x 8 transpose.
+// dst + rowAt[l] + 2 q0 (floats) with one store of exactly its length (masked unless the piece
+// is a whole vector). Up to four outputs take a 4 x 4 transpose in each 256-bit half (lane l's
+// piece in half l / 4 of row l % 4); more take the 8 x 8 transpose.
 template <int kLength>
 DSP_FFT_INLINE void storePiece(const C* z, int q0, float* dst, const int64_t* rowAt, int live)
 {
