@@ -617,16 +617,18 @@ BENCHMARK(mixedTransform)->Apply(mixedTransformArgs)->ArgNames({"level", "n", "f
 BENCHMARK(fftwComplexBothWays)->Apply(mixedTransformAnchorArgs)->ArgNames({"n", "forward"});
 
 // ---- the first stages of the 16-lane levels -----------------------------------------------------
-// The three walks: 64 blocks at stride 64 (the output-offset table, a shuffled permutation), 8
-// blocks at stride 64 (gathers) and one block of 64 columns; 8 columns in the first two. FFTW runs
-// the same r-point DFTs (inputs stride columns apart, identity permutation) into the same rows.
+// The walks: 64 blocks at stride 64 (the output-offset table, a shuffled permutation), 8 blocks at
+// stride 64 (gathers), one block of 64 columns at stride 1 and one at stride 64 (its columns
+// gathered); 8 columns in the first two. FFTW runs the same r-point DFTs (inputs stride columns
+// apart, identity permutation) into the same rows.
 
 constexpr int kWideFirstRadices[] = {3, 5, 6, 7, 8, 9, 11, 12, 13, 14, 16};
 struct FirstWalk
 {
     int32_t stride, columns, blocks;
 };
-constexpr FirstWalk kFirstWalks[] = {{64, 8, 64}, {64, 8, 8}, {1, 64, 1}};
+constexpr FirstWalk kFirstWalks[] = {{64, 8, 64}, {64, 8, 8}, {1, 64, 1}, {64, 64, 1}};
+constexpr int kFirstWalkCount = sizeof(kFirstWalks) / sizeof(kFirstWalks[0]);
 
 size_t firstSourceValues(int r, const FirstWalk& w)
 {
@@ -688,14 +690,14 @@ void wideFirstStageArgs(benchmark::internal::Benchmark* b)
 {
     for (int r : kWideFirstRadices)
         for (int forward = 1; forward >= 0; --forward)
-            for (int walk = 0; walk < 3; ++walk)
+            for (int walk = 0; walk < kFirstWalkCount; ++walk)
                 for (int level = 2; level <= 3; ++level) b->Args({level, r, forward, walk});
 }
 void fftwFirstStageArgs(benchmark::internal::Benchmark* b)
 {
     for (int r : kWideFirstRadices)
         for (int forward = 1; forward >= 0; --forward)
-            for (int walk = 0; walk < 3; ++walk) b->Args({r, forward, walk});
+            for (int walk = 0; walk < kFirstWalkCount; ++walk) b->Args({r, forward, walk});
 }
 
 BENCHMARK(wideFirstStage)->Apply(wideFirstStageArgs)->ArgNames({"level", "r", "forward", "walk"});

@@ -19,7 +19,9 @@
 //   blocks < stride        across blocks: groups of eight blocks, each complex value gathered
 //                          whole (one 64-bit element a lane pair) through the group's index
 //                          vector of permutation entries, built once per group; the last group
-//                          gathers (and reads the permutation of) its live blocks only
+//                          gathers (and reads the permutation of) its live blocks only. One
+//                          block (the deepest level of a depth-first descent) instead gathers
+//                          eight columns a group, stride apart.
 //   blocks = stride = 1    across columns, contiguous loads; perm is not read
 //   otherwise              across source positions: the breadth-first pass from the top, where the
 //                          permutation is a bijection of 0 .. blocks-1 and stride = blocks. The
@@ -188,6 +190,31 @@ template <int R, int kSigma> void acrossColumns(const float* src, float* dst, in
     }
 }
 
+// One block at a stride above 1 (the deepest level of a depth-first descent): eight columns a
+// group, each value gathered through the column offsets (0, stride, .. 7 stride), so every lane
+// works instead of one a group of blocks.
+template <int R, int kSigma>
+void acrossStridedColumns(const float* src, int64_t stride, float* dst, int64_t columns)
+{
+    alignas(32) int32_t at[kLanes];
+    for (int l = 0; l < kLanes; ++l) at[l] = int32_t(l * stride);
+    const simd::I8 index = simd::loadBytesAligned<simd::I8>(at);
+    const int64_t inputStep = 2 * stride * columns;
+    for (int64_t j0 = 0; j0 < columns; j0 += kLanes)
+    {
+        const int live = columns - j0 < kLanes ? int(columns - j0) : kLanes;
+        int64_t rowAt[kLanes];
+        for (int l = 0; l < kLanes; ++l) rowAt[l] = 2 * R * (j0 + l);
+        const float* first = src + 2 * j0 * stride;
+        const auto load = [&](int k)
+        {
+            return live == kLanes ? simd::gatherPairs(first + k * inputStep, index)
+                                  : simd::gatherPairsPartial(first + k * inputStep, index, live);
+        };
+        group<R, kSigma>(load, dst, rowAt, live);
+    }
+}
+
 // table[perm[b]] = R columns b for a bijection perm of 0 .. blocks-1 whose offsets fit 32 bits;
 // false (the table partly filled) for anything else.
 template <int R>
@@ -233,7 +260,11 @@ void mixedFirstStage(const float* src, int32_t stride, float* dst, int32_t colum
     if (columns <= 0 || blocks <= 0) return;
     if (uint32_t(blocks) < uint32_t(stride))
     {
-        acrossBlocks<R, kSigma>(src, stride, dst, columns, blocks, perm);
+        // One block's column offsets as gather indices need 7 stride below 2^31.
+        if (blocks == 1 && stride <= INT32_MAX / kLanes)
+            acrossStridedColumns<R, kSigma>(src + 2 * int64_t(perm[0]), stride, dst, columns);
+        else
+            acrossBlocks<R, kSigma>(src, stride, dst, columns, blocks, perm);
         return;
     }
     if (blocks == 1 && stride == 1)

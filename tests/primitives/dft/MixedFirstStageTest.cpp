@@ -238,14 +238,16 @@ Call callOf(int r, int sigma, const WalkCase& w, unsigned seed)
 }
 
 // Gathers: one block and 2 .. 9 (last groups of 1 to 8 blocks, a whole group and one more), at
-// stride 10, and 16 blocks at stride 17; one block: a short, a masked, a whole and masked, and two
-// and a masked group of columns; the table: 2 to 17 blocks.
+// stride 10, and 16 blocks at stride 17; one block at stride 10 gathers its columns (3, a whole
+// group of 8, and 17); one block at stride 1: a short, a masked, a whole and masked, and two and a
+// masked group of columns; the table: 2 to 17 blocks.
 const WalkCase kWalkCases[] = {
     {Walk::AcrossBlocks, 10, 3, 1},   {Walk::AcrossBlocks, 10, 3, 2},
     {Walk::AcrossBlocks, 10, 2, 3},   {Walk::AcrossBlocks, 10, 2, 4},
     {Walk::AcrossBlocks, 10, 2, 5},   {Walk::AcrossBlocks, 10, 1, 6},
     {Walk::AcrossBlocks, 10, 1, 7},   {Walk::AcrossBlocks, 10, 2, 8},
     {Walk::AcrossBlocks, 10, 3, 9},   {Walk::AcrossBlocks, 17, 1, 16},
+    {Walk::AcrossBlocks, 10, 8, 1},   {Walk::AcrossBlocks, 10, 17, 1},
     {Walk::AcrossColumns, 1, 1, 1},   {Walk::AcrossColumns, 1, 7, 1},
     {Walk::AcrossColumns, 1, 9, 1},   {Walk::AcrossColumns, 1, 17, 1},
     {Walk::AcrossPositions, 2, 3, 2}, {Walk::AcrossPositions, 3, 2, 3},
@@ -344,8 +346,9 @@ TEST(MixedFirstStage, EmptyAndNegativeCountsWriteNothing)
 
 // ---- the same bits ------------------------------------------------------------------------------
 
-// The same transforms through the three walks: nine blocks of two columns gathered (stride 10),
-// through the output-offset table (stride 9, shuffled), and as one block of eighteen columns.
+// The same transforms through every walk: nine blocks of two columns gathered (stride 10), through
+// the output-offset table (stride 9, shuffled), and as one block of eighteen columns at stride 1
+// and at stride 10.
 TEST(MixedFirstStage, TheThreeWalksGiveTheSameBits)
 {
     SKIP_WITHOUT_WIDE_LEVELS();
@@ -362,6 +365,9 @@ TEST(MixedFirstStage, TheThreeWalksGiveTheSameBits)
         const Outcome c = run(k.kernel, single, sourceOf(single, v));
         expectSameBits(a.out, b.out);
         expectSameBits(a.out, c.out);
+        // One block of eighteen columns at stride 10: its columns gathered.
+        const Call strided = callOf(k.r, k.sigma, {Walk::AcrossBlocks, 10, 18, 1}, 8);
+        expectSameBits(a.out, run(k.kernel, strided, sourceOf(strided, v)).out);
     }
 }
 
