@@ -562,7 +562,8 @@ TEST(MixedFirstStage, PermutationEndingAtAnUnreadablePageIsReadOnlyWhereItLives)
             const std::vector<float> source = sourceOf(c, v);
             vtest::PageEndArray perm(w.blocks);
             ASSERT_NE(perm.data(), nullptr);
-            std::memcpy(perm.data(), c.perm.data(), c.perm.size() * sizeof(int32_t));
+            if (!c.perm.empty())
+                std::memcpy(perm.data(), c.perm.data(), c.perm.size() * sizeof(int32_t));
             std::vector<float> dst(2 * c.outputs());
             k.kernel(source.data(), c.stride, dst.data(), c.columns, c.blocks,
                      reinterpret_cast<const int32_t*>(perm.data()));
