@@ -12,7 +12,7 @@
 // - whole complex transforms through the mixed-radix record (short, planned, chirp-z lengths), both
 //   directions at levels 1 to 3, beside FFTW's complex DFT of the same length and direction; a
 //   level that cannot build a length's record yet reports it instead of timing it;
-// - the first stages of the 16-lane levels (each radix and direction, the three walks) in ns per
+// - the first stages of the 16-lane levels (each radix and direction, every walk) in ns per
 //   transform beside FFTW's r-point DFTs over the same inputs and output rows.
 #include <benchmark/benchmark.h>
 
