@@ -439,6 +439,28 @@ void simdRowCopy(int kind, bool aligned, const float* src, float* dst)
     else
         rowCopy<false>(kind, src, dst);
 }
+
+// The widest float vector gathered from src through index (the level's lane count of entries):
+// whole for n = lanes, else its first n lanes; stored whole at dst.
+void simdGather(const float* src, const int32_t* index, int n, float* dst)
+{
+    const VecI at = loadBytes<VecI>(index);
+    storeu(dst, n == kFloats ? gather(src, at) : gatherPartial(src, at, n));
+}
+
+// Eight float pairs gathered through the eight pair indices at index: whole for n = 8, else the
+// first n pairs; stored whole at dst. False where the level has no pair gather.
+bool simdGatherPairs(const float* src, const int32_t* index, int n, float* dst)
+{
+#if DSP_LEVEL >= 2
+    const I8 at = loadBytes<I8>(index);
+    storeu(dst, n == 8 ? gatherPairs(src, at) : gatherPairsPartial(src, at, n));
+    return true;
+#else
+    (void)src, (void)index, (void)n, (void)dst;
+    return false;
+#endif
+}
 } // namespace dsp::DSP_LEVEL_NS
 
 DSP_LEVEL_EXPORT_LOCAL(simdProbeFloat);
@@ -446,4 +468,6 @@ DSP_LEVEL_EXPORT_LOCAL(simdProbeDouble);
 DSP_LEVEL_EXPORT_LOCAL(simdPartialCopy);
 DSP_LEVEL_EXPORT_LOCAL(simdLow2Copy);
 DSP_LEVEL_EXPORT_LOCAL(simdRowCopy);
+DSP_LEVEL_EXPORT_LOCAL(simdGather);
+DSP_LEVEL_EXPORT_LOCAL(simdGatherPairs);
 DSP_LEVEL_WARNINGS_END
