@@ -1,0 +1,166 @@
+// The complex mixed-radix drivers of levels 2 and 3 (declared in dft/MixedDrivers.h): the driver
+// template of dft/MixedDriver.h over the 16-lane butterflies. Their kernels keep every result
+// interleaved, so there is no split layout: stage 0 gets the block count of the pass and nothing is
+// re-interleaved. Own first stages and twiddle stages by radix, the generic kernels of
+// dft/WideGenericKernels.h for every other radix.
+#include "core/DspLevel.h"
+
+#include "core/DspLevelExport.h"
+#include "core/DspLevelWarnings.h"
+#include "dft/ComplexButterflies.h"
+#include "dft/MixedDriver.h"
+#include "dft/MixedDrivers.h"
+#include "dft/MixedDriversWide.h"
+#include "dft/MixedPlanRules.h"
+#include "dft/MixedTwiddleKernels.h"
+#include "dft/WideGenericKernels.h"
+
+DSP_LEVEL_WARNINGS_BEGIN
+
+namespace dsp::DSP_LEVEL_NS
+{
+namespace
+{
+// Kernels by radix (index = radix); null where the generic kernel serves.
+constexpr int kRadixSlots = 17;
+template <class Fn> struct ByRadix
+{
+    Fn inv[kRadixSlots];
+    Fn fwd[kRadixSlots];
+};
+
+#define DSP_WIDE_TWIDDLE_ROW(r)                                                                    \
+    k.inv[r] = DSP_LEVEL_FN(DspDftTwiddleRadix##r##Inv),                                           \
+    k.fwd[r] = DSP_LEVEL_FN(DspDftTwiddleRadix##r##Fwd);
+constexpr ByRadix<DspDftFirstStage> firstKernels()
+{
+    ByRadix<DspDftFirstStage> k{};
+    return k;
+}
+constexpr ByRadix<DspDftTwiddleStage> twiddleKernels()
+{
+    ByRadix<DspDftTwiddleStage> k{};
+    DSP_WIDE_TWIDDLE_ROW(2)
+    DSP_WIDE_TWIDDLE_ROW(3)
+    DSP_WIDE_TWIDDLE_ROW(4)
+    DSP_WIDE_TWIDDLE_ROW(5)
+    DSP_WIDE_TWIDDLE_ROW(6)
+    DSP_WIDE_TWIDDLE_ROW(16)
+    k.fwd[7] = DSP_LEVEL_FN(DspDftTwiddleRadix7Fwd);
+    k.fwd[8] = DSP_LEVEL_FN(DspDftTwiddleRadix8Fwd);
+#if DSP_LEVEL == 2
+    k.inv[8] = DSP_LEVEL_FN(DspDftTwiddleRadix8Inv);
+#else
+    k.inv[7] = DSP_LEVEL_FN(DspDftTwiddleRadix7Inv);
+#endif
+    return k;
+}
+#undef DSP_WIDE_TWIDDLE_ROW
+constexpr ByRadix<DspDftFirstStage> kFirst = firstKernels();
+constexpr ByRadix<DspDftTwiddleStage> kTwiddle = twiddleKernels();
+
+// The radices with a kernel of each direction, as a set (bit r: radix r).
+template <class Fn> constexpr mixedplan::RadixSet servedBy(const ByRadix<Fn>& k)
+{
+    mixedplan::RadixSet set = 0;
+    for (int r = 0; r < kRadixSlots; ++r)
+        if (k.inv[r] && k.fwd[r]) set |= mixedplan::kBit << r;
+    return set;
+}
+// A radix with a kernel of one direction only (or of none).
+template <class Fn> constexpr mixedplan::RadixSet anyDirection(const ByRadix<Fn>& k)
+{
+    mixedplan::RadixSet set = 0;
+    for (int r = 0; r < kRadixSlots; ++r)
+        if (k.inv[r] || k.fwd[r]) set |= mixedplan::kBit << r;
+    return set;
+}
+
+constexpr const mixedplan::MixedPlanRules& kRules = mixedplan::rulesOfLevel(DSP_LEVEL);
+static_assert((anyDirection(kFirst) & ~kRules.firstRadices) == 0,
+              "no first-stage kernel for a first-stage length the planner does not serve");
+static_assert((anyDirection(kTwiddle) & ~kRules.twiddleRadices) == 0,
+              "no twiddle kernel for a stage radix the planner does not serve");
+
+template <class Fn> Fn pick(const ByRadix<Fn>& k, int32_t radix, bool forward)
+{
+    if (radix < 0 || radix >= kRadixSlots) return nullptr;
+    return forward ? k.fwd[radix] : k.inv[radix];
+}
+
+struct WidePolicy
+{
+    static constexpr bool kQuadSplit = false;
+
+    template <bool kForward> static DspDftFirstStage first(int32_t length)
+    {
+        return pick(kFirst, length, kForward);
+    }
+    template <bool kForward> static DspDftTwiddleStage twiddle(int32_t radix)
+    {
+        return pick(kTwiddle, radix, kForward);
+    }
+    template <bool kForward>
+    static void firstGeneric(const float* src, int32_t stride, float* dst, int32_t length,
+                             int32_t columns, const void* table, float* scratch)
+    {
+        (kForward ? DSP_LEVEL_FN(DspDftFirstGenericFwd) : DSP_LEVEL_FN(DspDftFirstGenericInv))(
+            src, stride, dst, length, columns, table, scratch);
+    }
+    template <bool kForward>
+    static void twiddleGeneric(const float* src, float* dst, int32_t radix, int32_t subLength,
+                               const void* table, const float* twiddles, float* scratch)
+    {
+        (kForward ? DSP_LEVEL_FN(DspDftTwiddleGenericFwd) : DSP_LEVEL_FN(DspDftTwiddleGenericInv))(
+            src, dst, radix, subLength, table, twiddles, scratch);
+    }
+    static void reinterleave(float*, int32_t) {}
+};
+
+using ForwardDriver = mixeddriver::MixedDriver<WidePolicy, true>;
+using InverseDriver = mixeddriver::MixedDriver<WidePolicy, false>;
+} // namespace
+
+// Every first-stage length and stage radix of the planner's served sets has its own kernel here.
+bool DSP_LEVEL_FN(DspDftWideDriversComplete)()
+{
+    return servedBy(kFirst) == kRules.firstRadices && servedBy(kTwiddle) == kRules.twiddleRadices;
+}
+
+void DSP_LEVEL_FN(DspDftMixedForwardDriver)(const DspDftSpecMixed* spec, const float* src,
+                                            float* dst, uint8_t* buffer)
+{
+    ForwardDriver::run(*spec, src, dst, buffer);
+}
+
+void DSP_LEVEL_FN(DspDftMixedInverseDriver)(const DspDftSpecMixed* spec, const float* src,
+                                            float* dst, uint8_t* buffer)
+{
+    InverseDriver::run(*spec, src, dst, buffer);
+}
+
+void DSP_LEVEL_FN(DspDftMixedForwardRecurse)(const DspDftSpecMixed* spec, const float* src,
+                                             float* dst, int32_t depth, float* scratch)
+{
+    ForwardDriver::recurse(*spec, src, dst, depth, scratch);
+}
+
+void DSP_LEVEL_FN(DspDftMixedInverseRecurse)(const DspDftSpecMixed* spec, const float* src,
+                                             float* dst, int32_t depth, float* scratch)
+{
+    InverseDriver::recurse(*spec, src, dst, depth, scratch);
+}
+
+const DspDftWideDrivers& DSP_LEVEL_FN(DspDftWideDrivers)()
+{
+    static constexpr DspDftWideDrivers kDrivers{
+        DSP_LEVEL_FN(DspDftMixedForwardDriver), DSP_LEVEL_FN(DspDftMixedInverseDriver),
+        DSP_LEVEL_FN(DspDftMixedForwardRecurse), DSP_LEVEL_FN(DspDftMixedInverseRecurse)};
+    return kDrivers;
+}
+} // namespace dsp::DSP_LEVEL_NS
+
+DSP_LEVEL_WARNINGS_END
+
+DSP_LEVEL_EXPORT_MAP(DspDftWideDrivers, N, N, 2, 3);
+DSP_LEVEL_EXPORT_MAP(DspDftWideDriversComplete, N, N, 2, 3);
