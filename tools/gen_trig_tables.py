@@ -17,11 +17,11 @@ do: the high entries of the reduction table need 1/pi down to 2^-200 and beyond.
                                    the double-precision sine and cosine
     gen_trig_tables.py --radix OUTPUT | --radix --check F
                                    the same for primitives/dft/ComplexRadixConstants.h, the
-                                   ratio constants of the 7-point butterfly's nested chains and
-                                   tan(pi/8)
+                                   constants of the complex radix butterflies
 """
 import sys
 from fractions import Fraction
+from math import isqrt
 
 from exact_tables import round_to, write_or_check
 
@@ -312,6 +312,168 @@ def ratio(numerator, denominator):
     return numerator[0] / denominator[1], numerator[1] / denominator[0]
 
 
+class Span:
+    """An exact bracket [low, high] of a real value, closed under the four operations and the
+    square root, so that a constant built from many sines and cosines keeps a bracket around it."""
+
+    def __init__(self, low, high=None):
+        self.low = Fraction(low)
+        self.high = Fraction(low if high is None else high)
+
+    @staticmethod
+    def of(bracket):
+        return Span(bracket[0], bracket[1])
+
+    def __add__(self, other):
+        other = other if isinstance(other, Span) else Span(other)
+        return Span(self.low + other.low, self.high + other.high)
+
+    __radd__ = __add__
+
+    def __neg__(self):
+        return Span(-self.high, -self.low)
+
+    def __sub__(self, other):
+        return self + -(other if isinstance(other, Span) else Span(other))
+
+    def __rsub__(self, other):
+        return Span(other) - self
+
+    def __mul__(self, other):
+        other = other if isinstance(other, Span) else Span(other)
+        ends = [a * b for a in (self.low, self.high) for b in (other.low, other.high)]
+        return Span(min(ends), max(ends))
+
+    __rmul__ = __mul__
+
+    def __truediv__(self, other):
+        other = other if isinstance(other, Span) else Span(other)
+        if other.low <= 0 <= other.high:
+            sys.exit("division by a bracket around zero")
+        return self * Span(1 / other.high, 1 / other.low)
+
+    def __rtruediv__(self, other):
+        return Span(other) / self
+
+    def bracket(self):
+        return self.low, self.high
+
+
+def square_root(n):
+    """The bracket of sqrt(n) for a positive integer n, 2^-PRECISION wide."""
+    scale = 1 << (2 * PRECISION)
+    root = isqrt(n * scale)
+    return Span(Fraction(root, 1 << PRECISION), Fraction(root + 1, 1 << PRECISION))
+
+
+def turns(n):
+    """cos(2 pi k / n) and sin(2 pi k / n) as brackets, k = 0 .. n - 1."""
+    pairs = [sin_cos_turn(k, n) for k in range(n)]
+    return [Span.of(c) for _, c in pairs], [Span.of(s) for s, _ in pairs]
+
+
+def nine_constants():
+    """The 9-point butterfly: the ratios K1 .. K16 of its nested chains (c = sin(pi/3), angles
+    of 2 pi / 9), sin(pi/3) and sin(4 pi/9)."""
+    c9, s9 = turns(9)
+    c = square_root(3) / 2
+    c1, c2, c4, s1, s2, s4 = c9[1], c9[2], c9[4], s9[1], s9[2], s9[4]
+    return [
+        ("kNineK1", -c2 / (c * s4), "-cos(4 pi/9) / (sin(pi/3) sin(8 pi/9))"),
+        ("kNineK2", -s4 / s2, "-sin(8 pi/9) / sin(4 pi/9)"),
+        ("kNineK3", c * s2 / c4, "sin(pi/3) sin(4 pi/9) / cos(8 pi/9)"),
+        ("kNineK4", c4, "cos(8 pi/9)"),
+        ("kNineK5", -c * c2 / s4, "-sin(pi/3) cos(4 pi/9) / sin(8 pi/9)"),
+        ("kNineK6", s4 / (c * c4), "sin(8 pi/9) / (sin(pi/3) cos(8 pi/9))"),
+        ("kNineK7", c * c4 / s2, "sin(pi/3) cos(8 pi/9) / sin(4 pi/9)"),
+        ("kNineK8", c / s2, "sin(pi/3) / sin(4 pi/9)"),
+        ("kNineK9", c2 / (c * s2), "cos(4 pi/9) / (sin(pi/3) sin(4 pi/9))"),
+        ("kNineK10", -c * c2 / s2, "-sin(pi/3) cos(4 pi/9) / sin(4 pi/9)"),
+        ("kNineK11", -c * s1 / c1, "-sin(pi/3) tan(2 pi/9)"),
+        ("kNineK12", s1 / (c * c1), "tan(2 pi/9) / sin(pi/3)"),
+        ("kNineK13", c1 / (c * s2), "cos(2 pi/9) / (sin(pi/3) sin(4 pi/9))"),
+        ("kNineK14", c * c1 / s2, "sin(pi/3) cos(2 pi/9) / sin(4 pi/9)"),
+        ("kNineK15", c * s2, "sin(pi/3) sin(4 pi/9)"),
+        ("kNineK16", Span(Fraction(2, 3)), "2/3"),
+        ("kSinThirdPi", c, "sin(pi/3) = sqrt(3)/2"),
+        ("kSinFourNinthsPi", s2, "sin(4 pi/9)"),
+    ]
+
+
+def five_constants():
+    """The 5-point step of the 10- and 15-point butterflies and the 15-point cross factors."""
+    _, s5 = turns(5)
+    root5 = square_root(5)
+    c = square_root(3) / 2
+    return [
+        ("kFiveHalfRootFive", root5 / 4, "sqrt(5)/4 = (cos(2 pi/5) - cos(4 pi/5))/2"),
+        ("kFiveGolden", (root5 - 1) / 2, "(sqrt(5) - 1)/2 = sin(4 pi/5) / sin(2 pi/5)"),
+        ("kFiveSine", s5[1], "sin(2 pi/5)"),
+        ("kFifteenMu", c * s5[1], "sin(pi/3) sin(2 pi/5)"),
+        ("kFifteenNu", c / s5[1], "sin(pi/3) / sin(2 pi/5)"),
+    ]
+
+
+def eleven_constants():
+    """The 11-point butterfly's nests: cosine magnitudes in the order of the classes 5, 1, 4, 2, 3
+    as ratios, sines in the order 3, 2, 4, 1, 5, and sin(10 pi/11) / sin(8 pi/11)."""
+    c11, s11 = turns(11)
+    cosines = [-c11[5], c11[1], -c11[4], c11[2], -c11[3]]  # magnitudes, outermost first
+    sines = [s11[3], s11[2], s11[4], s11[1], s11[5]]
+    rows = [("kElevenGamma0", cosines[0], "-cos(10 pi/11)")]
+    names = ["cos(10 pi/11)", "cos(2 pi/11)", "cos(8 pi/11)", "cos(4 pi/11)", "cos(6 pi/11)"]
+    for i in range(1, 5):
+        rows.append((f"kElevenGamma{i}", cosines[i] / cosines[i - 1],
+                     f"|{names[i]}| / |{names[i - 1]}|"))
+    rows.append(("kElevenSigma0", sines[0], "sin(6 pi/11)"))
+    snames = ["sin(6 pi/11)", "sin(4 pi/11)", "sin(8 pi/11)", "sin(2 pi/11)", "sin(10 pi/11)"]
+    for i in range(1, 5):
+        rows.append((f"kElevenSigma{i}", sines[i] / sines[i - 1], f"{snames[i]} / {snames[i - 1]}"))
+    rows.append(("kElevenSigma5", s11[5] / s11[4], "sin(10 pi/11) / sin(8 pi/11)"))
+    return rows
+
+
+def thirteen_constants():
+    """K1 .. K21 of the 13-point butterfly over the characters of the indices 2^q mod 13, in the
+    order the table stores them."""
+    c, s = turns(13)
+    root3, root13 = square_root(3), square_root(13)
+    ca = c[2] + c[3] - c[4] - c[6]
+    cb = 2 * c[1] + c[2] - c[3] - c[4] - 2 * c[5] + c[6]
+    cc = c[2] - c[3] + c[4] - c[6]
+    sa = s[2] + s[5] + s[6]
+    sb = 2 * s[5] - s[2] - s[6] + root3 * (s[3] + s[4])
+    sc = s[2] + s[6] - 2 * s[5] + root3 * (s[3] + s[4])
+    sd = s[3] - s[4] - 2 * s[1] + root3 * (s[2] - s[6])
+    se = 2 * s[1] - s[3] + s[4] + root3 * (s[2] - s[6])
+    k2 = 2 * c[1] + 2 * c[5] - Fraction(1, 2)
+    values = [
+        (-Fraction(4, 3) * k2, "-(4/3) K2"),
+        (k2, "2 c1 + 2 c5 - 1/2"),
+        (2 * cc / cb, "2 Cc / Cb"),
+        (-Fraction(3, 2) * cc / cb, "-(3/2) Cc / Cb"),
+        (cb / (2 * ca), "Cb / (2 Ca)"),
+        ((root13 - 3) / 2, "(sqrt(13) - 3)/2"),
+        (sd / sb, "Sd / Sb"),
+        (se / sc, "Se / Sc"),
+        (sc / sb, "Sc / Sb"),
+        (2 * sa / sb, "2 Sa / Sb"),
+        (sb / 6, "Sb / 6"),
+        (sb / (4 * sa), "Sb / (4 Sa)"),
+        (-cb / root13, "-Cb / sqrt(13)"),
+        (root13 / (2 * cb), "sqrt(13) / (2 Cb)"),
+        (Span(Fraction(-1, 12)), "-1/12"),
+        (ca / 4, "Ca / 4"),
+        (-ca / 8, "-Ca / 8"),
+        (root13 / 12, "sqrt(13) / 12"),
+        (cb / 6, "Cb / 6"),
+        ((3 * (s[3] + s[4]) + root3 * (2 * s[5] - s[2] - s[6])) / (4 * sa),
+         "(3 (s3 + s4) + sqrt(3) (2 s5 - s2 - s6)) / (4 Sa)"),
+        (sa / 3, "Sa / 3"),
+    ]
+    return values
+
+
 def radix_constants():
     """(name, value, what) of every constant, each the float nearest the exact value."""
     cos7 = [sin_cos_turn(j, 7)[1] for j in range(4)]
@@ -326,7 +488,14 @@ def radix_constants():
         ("kSevenB1", ratio(sin7[3], sin7[1]), "sin(6 pi / 7) / sin(2 pi / 7)"),
         ("kTanEighthPi", ratio(sine16, cosine16), "tan(pi / 8)"),
     ]
+    rows += [(name, span.bracket(), what)
+             for name, span, what in nine_constants() + five_constants() + eleven_constants()]
     return [(name, round_bracket(bracket), what) for name, bracket, what in rows]
+
+
+def thirteen_table():
+    """The 13-point table's floats and what each is."""
+    return [(round_bracket(span.bracket()), what) for span, what in thirteen_constants()]
 
 
 def radix_constants_header():
@@ -334,7 +503,9 @@ def radix_constants_header():
         "// Generated by tools/gen_trig_tables.py --radix; do not edit. Constants of the complex radix",
         "// butterflies, each the float nearest its exact value: the ratios of the 7-point butterfly's",
         "// nested chains, x0 - a3 (u - a2 (v - a1 w)) for the cosine parts and",
-        "// b3 (p + b2 (q + b1 r)) for the sine parts, and tan(pi/8) of the 16-point butterfly.",
+        "// b3 (p + b2 (q + b1 r)) for the sine parts, and tan(pi/8) of the 16-point butterfly; the",
+        "// chain ratios of the 9- and 11-point butterflies, the 5-point step of the 10- and 15-point",
+        "// ones with the 15-point cross factors, and the 13-point butterfly's table.",
         "#pragma once",
         "",
         "// clang-format off",
@@ -343,7 +514,17 @@ def radix_constants_header():
     ]
     for name, value, what in radix_constants():
         lines.append(f"constexpr float {name} = {float_literal(value)}; // {what}")
-    lines += ["} // namespace dsp::radix_constants", "// clang-format on", ""]
+    lines += [
+        "// The 13-point butterfly's K1 .. K21, with c_k = cos(2 pi k/13), s_k = sin(2 pi k/13),",
+        "// Ca = c2 + c3 - c4 - c6, Cb = 2 c1 + c2 - c3 - c4 - 2 c5 + c6, Cc = c2 - c3 + c4 - c6,",
+        "// Sa = s2 + s5 + s6, Sb = 2 s5 - s2 - s6 + sqrt(3) (s3 + s4),",
+        "// Sc = s2 + s6 - 2 s5 + sqrt(3) (s3 + s4), Sd = s3 - s4 - 2 s1 + sqrt(3) (s2 - s6),",
+        "// Se = 2 s1 - s3 + s4 + sqrt(3) (s2 - s6).",
+        "constexpr float kThirteen[21] = {",
+    ]
+    for i, (value, what) in enumerate(thirteen_table()):
+        lines.append(f"    {float_literal(value)}, // K{i + 1} = {what}")
+    lines += ["};", "} // namespace dsp::radix_constants", "// clang-format on", ""]
     return "\n".join(lines)
 
 

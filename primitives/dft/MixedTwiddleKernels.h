@@ -1,18 +1,22 @@
 // The twiddle-stage kernels of the mixed-radix complex transform at the 16-lane levels (one source,
 // dft/MixedTwiddleKernels.level.cpp, built at levels 2 and 3), both directions:
 //
-//   DspDftTwiddleRadix{2,3,4,5,6,7,8,16}{Inv,Fwd}_{Avx512,Apx}
+//   DspDftTwiddleRadix{2,...,16}{Inv,Fwd}_{Avx512,Apx}
 //       (src, dst, d, count, twiddles): the frame of dft/MixedTwiddleStage.h at one radix; no
 //       result, d or count <= 0 writes nothing
 //
-// All but DspDftTwiddleRadix7Inv_Avx512 and DspDftTwiddleRadix8Inv_Apx, which come with the
-// kernels of radices 9 to 15. Both levels compile the same operations, so a level-2 kernel and its
-// level-3 copy give the same bits.
+// Both levels compile the same operations, so a level-2 kernel and its level-3 copy give the same
+// bits.
 #pragma once
 
 #include <cstdint>
 
 #include "dft/ComplexButterflies.h"
+
+// The radices with a kernel of each direction at these levels, as a list that the declarations,
+// the definitions and the kernel table expand.
+#define DSP_WIDE_TWIDDLE_RADICES(X)                                                                \
+    X(2) X(3) X(4) X(5) X(6) X(7) X(8) X(9) X(10) X(11) X(12) X(13) X(14) X(15) X(16)
 
 namespace dsp
 {
@@ -35,19 +39,7 @@ namespace dsp::DSP_LEVEL_NS
 #define DSP_WIDE_TWIDDLE_OF(r)                                                                     \
     DSP_WIDE_TWIDDLE_STAGE(DspDftTwiddleRadix##r##Inv)                                             \
     DSP_WIDE_TWIDDLE_STAGE(DspDftTwiddleRadix##r##Fwd)
-DSP_WIDE_TWIDDLE_OF(2)
-DSP_WIDE_TWIDDLE_OF(3)
-DSP_WIDE_TWIDDLE_OF(4)
-DSP_WIDE_TWIDDLE_OF(5)
-DSP_WIDE_TWIDDLE_OF(6)
-DSP_WIDE_TWIDDLE_STAGE(DspDftTwiddleRadix7Fwd)
-DSP_WIDE_TWIDDLE_STAGE(DspDftTwiddleRadix8Fwd)
-DSP_WIDE_TWIDDLE_OF(16)
-#if DSP_LEVEL == 2
-DSP_WIDE_TWIDDLE_STAGE(DspDftTwiddleRadix8Inv)
-#else
-DSP_WIDE_TWIDDLE_STAGE(DspDftTwiddleRadix7Inv)
-#endif
+DSP_WIDE_TWIDDLE_RADICES(DSP_WIDE_TWIDDLE_OF)
 #undef DSP_WIDE_TWIDDLE_OF
 #undef DSP_WIDE_TWIDDLE_STAGE
 

@@ -22,62 +22,20 @@ namespace dsp::DSP_LEVEL_NS
 #define DSP_WIDE_TWIDDLE_OF(r)                                                                     \
     DSP_WIDE_TWIDDLE_BODY(DspDftTwiddleRadix##r##Inv, r, 1)                                        \
     DSP_WIDE_TWIDDLE_BODY(DspDftTwiddleRadix##r##Fwd, r, -1)
-DSP_WIDE_TWIDDLE_OF(2)
-DSP_WIDE_TWIDDLE_OF(3)
-DSP_WIDE_TWIDDLE_OF(4)
-DSP_WIDE_TWIDDLE_OF(5)
-DSP_WIDE_TWIDDLE_OF(6)
-DSP_WIDE_TWIDDLE_BODY(DspDftTwiddleRadix7Fwd, 7, -1)
-DSP_WIDE_TWIDDLE_BODY(DspDftTwiddleRadix8Fwd, 8, -1)
-DSP_WIDE_TWIDDLE_OF(16)
-// The one inverse of 7 and 8 each level has (the other comes with the radices 9 to 15).
-#if DSP_LEVEL == 2
-DSP_WIDE_TWIDDLE_BODY(DspDftTwiddleRadix8Inv, 8, 1)
-#else
-DSP_WIDE_TWIDDLE_BODY(DspDftTwiddleRadix7Inv, 7, 1)
-#endif
+DSP_WIDE_TWIDDLE_RADICES(DSP_WIDE_TWIDDLE_OF)
 #undef DSP_WIDE_TWIDDLE_OF
 #undef DSP_WIDE_TWIDDLE_BODY
 
 namespace
 {
-// The table by radix: one row a radix with a kernel here; a level without a kernel leaves its slot
-// null.
-struct RadixRow
-{
-    int radix;
-    DspDftTwiddleStage inv;
-    DspDftTwiddleStage fwd;
-};
-#define DSP_WIDE_TWIDDLE_ROW(r)                                                                    \
-    RadixRow                                                                                       \
-    {                                                                                              \
-        r, DSP_LEVEL_FN(DspDftTwiddleRadix##r##Inv), DSP_LEVEL_FN(DspDftTwiddleRadix##r##Fwd)      \
-    }
-constexpr RadixRow kRows[] = {
-    DSP_WIDE_TWIDDLE_ROW(2),
-    DSP_WIDE_TWIDDLE_ROW(3),
-    DSP_WIDE_TWIDDLE_ROW(4),
-    DSP_WIDE_TWIDDLE_ROW(5),
-    DSP_WIDE_TWIDDLE_ROW(6),
-#if DSP_LEVEL == 2
-    RadixRow{7, nullptr, DSP_LEVEL_FN(DspDftTwiddleRadix7Fwd)},
-    DSP_WIDE_TWIDDLE_ROW(8),
-#else
-    DSP_WIDE_TWIDDLE_ROW(7),  RadixRow{8, nullptr, DSP_LEVEL_FN(DspDftTwiddleRadix8Fwd)},
-#endif
-    DSP_WIDE_TWIDDLE_ROW(16),
-};
-#undef DSP_WIDE_TWIDDLE_ROW
-
 constexpr DspDftWideTwiddleKernels tableOf()
 {
     DspDftWideTwiddleKernels table{};
-    for (const RadixRow& row : kRows)
-    {
-        table.inv[row.radix] = row.inv;
-        table.fwd[row.radix] = row.fwd;
-    }
+#define DSP_WIDE_TWIDDLE_ROW(r)                                                                    \
+    table.inv[r] = DSP_LEVEL_FN(DspDftTwiddleRadix##r##Inv);                                       \
+    table.fwd[r] = DSP_LEVEL_FN(DspDftTwiddleRadix##r##Fwd);
+    DSP_WIDE_TWIDDLE_RADICES(DSP_WIDE_TWIDDLE_ROW)
+#undef DSP_WIDE_TWIDDLE_ROW
     return table;
 }
 } // namespace

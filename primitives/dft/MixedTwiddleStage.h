@@ -1,5 +1,5 @@
 // The twiddle stage of the mixed-radix complex transform at the 16-lane levels (2 and 3): one frame
-// over the radix templates of dft/ComplexRadixButterflies.h, for every radix and both directions.
+// over the radix templates of dft/WideRadixButterflies.h, for every radix and both directions.
 // Per-level header (levels 2 and 3): include core/DspLevel.h first.
 //
 // A stage of radix R and sub-length d joins, in each of `count` consecutive blocks of R d values,
@@ -35,7 +35,7 @@
 
 #include "core/DspLevelWarnings.h"
 #include "core/simd/Simd.h"
-#include "dft/ComplexRadixButterflies.h"
+#include "dft/WideRadixButterflies.h"
 
 DSP_LEVEL_WARNINGS_BEGIN
 
@@ -92,7 +92,7 @@ DSP_FFT_INLINE void group(const float* x, float* y, int64_t d, const SplitTwiddl
     for (int m = 1; m < R; ++m)
         a[m] = fft::twiddle<fft::TwiddleForm::B>(
             C{loadRow<kAligned, kMasked>(x + 2 * m * d, lanes)}, t[m - 1].kappa, t[m - 1].tau);
-    radixDft<R, kSigma, typename PrimeChainsOf<R>::Type, ButterflyForm::Wide>(a, z);
+    wideRadixDft<R, kSigma>(a, z);
     DSP_PRIME_UNROLL
     for (int m = 0; m < R; ++m) storeRow<kAligned, kMasked>(y + 2 * m * d, z[m].v, lanes);
 }

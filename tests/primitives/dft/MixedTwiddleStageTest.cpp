@@ -33,17 +33,18 @@ using vtest::GuardedBuffer;
 constexpr double kTwoPi = 6.283185307179586476925286766559;
 constexpr float kUntouched = -7.0f;
 
-// The radices with a kernel at these levels and whether each level has its inverse kernel (the
-// forward kernels exist at both). Adding a radix is one row.
+// The radices with a kernel of each direction at both levels, and whether the forward kernel's
+// output 0 leaves the inverse one's order (radix 11 adds the pair sums to one another before x_0,
+// its inverse adds them to x_0 one by one). Adding a radix is one row.
 struct RadixRow
 {
     int radix;
-    bool inverseAtLevel2;
-    bool inverseAtLevel3;
+    bool ownOutputZero;
 };
 constexpr RadixRow kRadixRows[] = {
-    {2, true, true}, {3, true, true},  {4, true, true},  {5, true, true},
-    {6, true, true}, {7, false, true}, {8, true, false}, {16, true, true},
+    {2, false},  {3, false},  {4, false},  {5, false},  {6, false},
+    {7, false},  {8, false},  {9, false},  {10, false}, {11, true},
+    {12, false}, {13, false}, {14, false}, {15, false}, {16, false},
 };
 
 constexpr int kWideLevels[] = {2, 3};
@@ -81,12 +82,7 @@ std::vector<KernelCase> kernelCases()
         if (!levelRuns(level)) continue;
         for (const RadixRow& row : kRadixRows)
             for (int sigma : {1, -1})
-            {
-                const bool exists =
-                    sigma < 0 || (level == 2 ? row.inverseAtLevel2 : row.inverseAtLevel3);
-                if (exists)
-                    out.push_back({level, row.radix, sigma, kernelOf(level, row.radix, sigma)});
-            }
+                out.push_back({level, row.radix, sigma, kernelOf(level, row.radix, sigma)});
     }
     return out;
 }
@@ -228,8 +224,8 @@ TEST(MixedTwiddleStage, TableHoldsAKernelWhereARowSays)
             const RadixRow* row = nullptr;
             for (const RadixRow& candidate : kRadixRows)
                 if (candidate.radix == r) row = &candidate;
-            const bool inverse = row && (level == 2 ? row->inverseAtLevel2 : row->inverseAtLevel3);
-            EXPECT_EQ(kernelOf(level, r, 1) != nullptr, inverse) << "level " << level << " " << r;
+            EXPECT_EQ(kernelOf(level, r, 1) != nullptr, row != nullptr)
+                << "level " << level << " " << r;
             EXPECT_EQ(kernelOf(level, r, -1) != nullptr, row != nullptr)
                 << "level " << level << " " << r;
         }
@@ -354,7 +350,8 @@ TEST(MixedTwiddleStage, LevelThreeGivesTheBitsOfLevelTwo)
 }
 
 // Forward output k is inverse output (R - k) mod R on unit twiddles, and with any twiddles the
-// inverse of x is the conjugate of the forward transform of conj x: both bit for bit.
+// inverse of x is the conjugate of the forward transform of conj x: both bit for bit (radix 11:
+// outputs 1 to 10).
 TEST(MixedTwiddleStage, ForwardMirrorsInverseBitForBit)
 {
     SKIP_WITHOUT_WIDE_LEVELS();
@@ -375,7 +372,8 @@ TEST(MixedTwiddleStage, ForwardMirrorsInverseBitForBit)
                 const std::vector<float> unit = unitTwiddles(r, d);
                 const std::vector<float> f = run(fwd, {r, -1, d, 1}, source, unit).out;
                 const std::vector<float> i = run(inv, {r, 1, d, 1}, source, unit).out;
-                for (int k = 0; k < r; ++k)
+                const int firstOutput = row.ownOutputZero ? 1 : 0;
+                for (int k = firstOutput; k < r; ++k)
                     for (int j = 0; j < 2 * d; ++j)
                         ASSERT_EQ(bitsOf(f[2 * size_t(k) * d + j]),
                                   bitsOf(i[2 * size_t((r - k) % r) * d + j]))
@@ -386,7 +384,9 @@ TEST(MixedTwiddleStage, ForwardMirrorsInverseBitForBit)
                 const std::vector<float> twiddles = stageTwiddles(r, d);
                 std::vector<float> a = run(fwd, {r, -1, d, 1}, conjugated, twiddles).out;
                 for (size_t v = 1; v < a.size(); v += 2) a[v] = -a[v];
-                expectSameBits(run(inv, {r, 1, d, 1}, source, twiddles).out, a);
+                const size_t skipped = 2 * size_t(firstOutput) * d;
+                const std::vector<float> b = run(inv, {r, 1, d, 1}, source, twiddles).out;
+                expectSameBits({b.begin() + skipped, b.end()}, {a.begin() + skipped, a.end()});
             }
         }
     }
