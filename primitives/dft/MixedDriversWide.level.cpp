@@ -40,19 +40,7 @@ constexpr ByRadix<DspDftFirstStage> firstKernels()
 constexpr ByRadix<DspDftTwiddleStage> twiddleKernels()
 {
     ByRadix<DspDftTwiddleStage> k{};
-    DSP_WIDE_TWIDDLE_ROW(2)
-    DSP_WIDE_TWIDDLE_ROW(3)
-    DSP_WIDE_TWIDDLE_ROW(4)
-    DSP_WIDE_TWIDDLE_ROW(5)
-    DSP_WIDE_TWIDDLE_ROW(6)
-    DSP_WIDE_TWIDDLE_ROW(16)
-    k.fwd[7] = DSP_LEVEL_FN(DspDftTwiddleRadix7Fwd);
-    k.fwd[8] = DSP_LEVEL_FN(DspDftTwiddleRadix8Fwd);
-#if DSP_LEVEL == 2
-    k.inv[8] = DSP_LEVEL_FN(DspDftTwiddleRadix8Inv);
-#else
-    k.inv[7] = DSP_LEVEL_FN(DspDftTwiddleRadix7Inv);
-#endif
+    DSP_WIDE_TWIDDLE_RADICES(DSP_WIDE_TWIDDLE_ROW)
     return k;
 }
 #undef DSP_WIDE_TWIDDLE_ROW

@@ -14,6 +14,8 @@
 //       twiddles in the plan's arrangement of c (groups of eight below 17, rows of c values per
 //       position from 17); scratch holds 8 (c - 1) bytes, 16-byte aligned; src may equal dst;
 //       c or d <= 0 writes nothing
+//   DspDftWideGenericKernels_{Avx512,Apx}()
+//       the four as one table
 //
 // Values are interleaved complex floats, counts in complex values; nothing is scaled or checked.
 // Both levels compile the same operations, so a level-2 kernel and its level-3 copy give the same
@@ -23,17 +25,19 @@
 
 #include <cstdint>
 
+#include "dft/MixedGenericKernels.h" // the kernel types
+
 namespace dsp
 {
-using DspDftFirstGenericStage = void (*)(const float* src, int32_t stride, float* dst,
-                                         int32_t length, int32_t columns, const void* table,
-                                         float* scratch);
-using DspDftTwiddleGenericStage = void (*)(const float* src, float* dst, int32_t radix,
-                                           int32_t subLength, const void* table,
-                                           const float* twiddles, float* scratch);
-
 // Radices from here on read their twiddles as rows of c values per position.
 constexpr int32_t kWideGenericRowsFrom = 17;
+
+// One level's generic kernels, for the tests (the level-1 kernels own the exported names).
+struct DspDftWideGenericKernels
+{
+    DspDftFirstGenericStage firstInv, firstFwd;
+    DspDftTwiddleGenericStage twiddleInv, twiddleFwd;
+};
 } // namespace dsp
 
 #if defined(DSP_LEVEL) && DSP_LEVEL >= 2
@@ -51,5 +55,8 @@ DSP_WIDE_TWIDDLE_GENERIC(DspDftTwiddleGenericFwd)
 DSP_WIDE_TWIDDLE_GENERIC(DspDftTwiddleGenericInv)
 #undef DSP_WIDE_TWIDDLE_GENERIC
 #undef DSP_WIDE_FIRST_GENERIC
+
+// This level's generic kernels as one table.
+const DspDftWideGenericKernels& DSP_LEVEL_FN(DspDftWideGenericKernels)();
 } // namespace dsp::DSP_LEVEL_NS
 #endif

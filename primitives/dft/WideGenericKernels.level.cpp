@@ -100,10 +100,12 @@ void firstGeneric(const float* src, int32_t stride, float* dst, int32_t length, 
 }
 
 // ---- twiddle stage: symmetric pairs, one position at a time -------------------------------------
-// At position j the twiddled inputs y_m = x_m w(m, j) (products rounded on their own, then one
-// rounded sum) fold into pairs s_m = y_(c-m) + y_m, e_m = y_m - y_(c-m), m = 1 .. h, kept in
-// scratch; X0 = x0 + s_1 + .. + s_h. Output pair (k, c - k) comes from one fused chain per sum
-// over m ascending, from x0 (the cosine sums) or zero (the sine sums).
+// The column frame of dft/GenericPairDft.h at each position j: the twiddled inputs
+// y_m = x_m w(m, j) (products rounded on their own, then one rounded sum; position 0 as it is) fold
+// into pairs s_m = y_m + y_(c-m), e_m = y_m - y_(c-m), m = 1 .. h, kept in scratch;
+// X0 = x0 + s_1 + .. + s_h, and output pair (k, c - k) comes from one fused chain per sum over m
+// ascending, from x0 (the cosine sums) or zero (the sine sums).
+using StagePolicy = pairdft::SumPolicy<pairdft::Fused, 1>;
 
 // Where w(m, j) lies, in floats from the table start.
 int64_t twiddleAt(int64_t c, int64_t m, int64_t j)
@@ -112,52 +114,29 @@ int64_t twiddleAt(int64_t c, int64_t m, int64_t j)
     return 2 * (8 * (c - 1) * (j / 8) + 8 * (m - 1) + j % 8);
 }
 
-template <int kSigma> F4 twiddled(const float* x, const float* w)
+// Position j of a block: x_m at src + 2 m d, X_q to dst + 2 q d (both already at the position);
+// kTurned: the inputs are turned by w(m, j).
+template <int kSigma, bool kTurned> struct StageColumn
 {
-    const F4 value = simd::loadTwo(x);
-    const F4 root = simd::loadTwo(w);
-    return kSigma == kForward ? simd::cmul(value, root) : simd::cmulConj(value, root);
-}
+    const float* src;
+    float* dst;
+    int64_t step; // floats between rows
+    int64_t c;
+    const float* twiddles;
+    int64_t j;
 
-// Outputs k .. k + K - 1 of one position: output k + i in lanes (A, C, B, D), see
-// pairdft::complexOutputs, each lane one fused chain over the pairs, m ascending.
-template <int K>
-void chainSums(const float* pairs, int64_t h, int64_t k, const pairdft::RootWalk& walk, F4 base,
-               F4 (&sums)[K])
-{
-    uint32_t exponent[K];
-    const int32_t* steps[K];
-    for (int i = 0; i < K; ++i)
+    F4 first() const { return simd::loadTwo(src); }
+    F4 pair(int64_t m) const
     {
-        sums[i] = base;
-        exponent[i] = static_cast<uint32_t>(2 * (k + i));
-        steps[i] = walk.steps(k + i);
+        const F4 both = simd::loadTwoHigh(simd::loadTwo(src + m * step), src + (c - m) * step);
+        if constexpr (!kTurned) return both;
+        const F4 w = simd::loadTwoHigh(simd::loadTwo(twiddles + twiddleAt(c, m, j)),
+                                       twiddles + twiddleAt(c, c - m, j));
+        return kSigma == kForward ? simd::cmul(both, w) : simd::cmulConj(both, w);
     }
-    for (int64_t m = 1; m <= h; ++m)
-    {
-        const F4 pair = simd::load<F4>(pairs + 4 * (m - 1));
-        for (int i = 0; i < K; ++i)
-        {
-            sums[i] = simd::fmadd(pair, walk.rootTwice(exponent[i]), sums[i]);
-            exponent[i] = pairdft::RootWalk::next(steps[i], exponent[i]);
-        }
-    }
-}
-
-template <int kSigma, int K>
-void writeOutputs(const float* pairs, int64_t h, int64_t k, const pairdft::RootWalk& walk, F4 base,
-                  float* out, int64_t c, int64_t d)
-{
-    F4 sums[K];
-    chainSums<K>(pairs, h, k, walk, base, sums);
-    const F4 signs = pairdft::outputSigns(kSigma == kForward);
-    for (int i = 0; i < K; ++i)
-    {
-        const F4 both = pairdft::complexOutputs(sums[i], signs);
-        simd::storeTwo(out + 2 * (k + i) * d, both);
-        simd::storeTwoHigh(out + 2 * (c - k - i) * d, both);
-    }
-}
+    void put(int64_t q, F4 x) const { simd::storeTwo(dst + q * step, x); }
+    void putHigh(int64_t q, F4 x) const { simd::storeTwoHigh(dst + q * step, x); }
+};
 
 template <int kSigma>
 void twiddleGeneric(const float* src, float* dst, int32_t radix, int32_t subLength,
@@ -165,32 +144,15 @@ void twiddleGeneric(const float* src, float* dst, int32_t radix, int32_t subLeng
 {
     if (radix <= 0 || subLength <= 0) return;
     const int64_t c = radix;
-    const int64_t d = subLength;
-    const int64_t h = (c - 1) / 2;
+    const int64_t step = 2 * int64_t{subLength};
     const pairdft::RootWalk walk(table, c);
-    for (int64_t j = 0; j < d; ++j)
-    {
-        const float* x = src + 2 * j;
-        const F4 x0 = simd::loadTwo(x);
-        F4 total = x0;
-        for (int64_t m = 1; m <= h; ++m)
-        {
-            const float* low = x + 2 * m * d;
-            const float* high = x + 2 * (c - m) * d;
-            const F4 ym =
-                j == 0 ? simd::loadTwo(low) : twiddled<kSigma>(low, twiddles + twiddleAt(c, m, j));
-            const F4 yMirror = j == 0 ? simd::loadTwo(high)
-                                      : twiddled<kSigma>(high, twiddles + twiddleAt(c, c - m, j));
-            const F4 folded = pairdft::foldComplexValues(ym, yMirror, scratch, m);
-            total = simd::add(total, folded); // lanes 0, 1: the pair sum
-        }
-        float* out = dst + 2 * j;
-        simd::storeTwo(out, total);
-        const F4 base = pairdft::complexBase(x0);
-        int64_t k = 1;
-        for (; k + 1 <= h; k += 2) writeOutputs<kSigma, 2>(scratch, h, k, walk, base, out, c, d);
-        if (k <= h) writeOutputs<kSigma, 1>(scratch, h, k, walk, base, out, c, d);
-    }
+    const F4 signs = pairdft::outputSigns(kSigma == kForward);
+    pairdft::complexColumn<StagePolicy>(StageColumn<kSigma, false>{src, dst, step, c, twiddles, 0},
+                                        c, walk, signs, scratch);
+    for (int64_t j = 1; j < subLength; ++j)
+        pairdft::complexColumn<StagePolicy>(
+            StageColumn<kSigma, true>{src + 2 * j, dst + 2 * j, step, c, twiddles, j}, c, walk,
+            signs, scratch);
 }
 } // namespace
 
@@ -219,11 +181,16 @@ void DSP_LEVEL_FN(DspDftTwiddleGenericInv)(const float* src, float* dst, int32_t
 {
     twiddleGeneric<kInverse>(src, dst, radix, subLength, table, twiddles, scratch);
 }
+
+const DspDftWideGenericKernels& DSP_LEVEL_FN(DspDftWideGenericKernels)()
+{
+    static constexpr DspDftWideGenericKernels kKernels{
+        DSP_LEVEL_FN(DspDftFirstGenericInv), DSP_LEVEL_FN(DspDftFirstGenericFwd),
+        DSP_LEVEL_FN(DspDftTwiddleGenericInv), DSP_LEVEL_FN(DspDftTwiddleGenericFwd)};
+    return kKernels;
+}
 } // namespace dsp::DSP_LEVEL_NS
 
 DSP_LEVEL_WARNINGS_END
 
-DSP_LEVEL_EXPORT_MAP(DspDftFirstGenericFwd, N, N, 2, 3);
-DSP_LEVEL_EXPORT_MAP(DspDftFirstGenericInv, N, N, 2, 3);
-DSP_LEVEL_EXPORT_MAP(DspDftTwiddleGenericFwd, N, N, 2, 3);
-DSP_LEVEL_EXPORT_MAP(DspDftTwiddleGenericInv, N, N, 2, 3);
+DSP_LEVEL_EXPORT_MAP(DspDftWideGenericKernels, N, N, 2, 3);

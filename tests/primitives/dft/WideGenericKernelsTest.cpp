@@ -21,14 +21,7 @@
 #include "support/PageEndArray.h"
 #include "support/RandomSignal.h"
 
-DSP_LEVEL_IMPORT(DspDftFirstGenericFwd,
-                 void(const float*, int32_t, float*, int32_t, int32_t, const void*, float*));
-DSP_LEVEL_IMPORT(DspDftFirstGenericInv,
-                 void(const float*, int32_t, float*, int32_t, int32_t, const void*, float*));
-DSP_LEVEL_IMPORT(DspDftTwiddleGenericFwd,
-                 void(const float*, float*, int32_t, int32_t, const void*, const float*, float*));
-DSP_LEVEL_IMPORT(DspDftTwiddleGenericInv,
-                 void(const float*, float*, int32_t, int32_t, const void*, const float*, float*));
+DSP_LEVEL_IMPORT(DspDftWideGenericKernels, const dsp::DspDftWideGenericKernels&());
 
 namespace
 {
@@ -56,13 +49,13 @@ std::vector<int> wideLevels()
 
 dsp::DspDftFirstGenericStage firstKernel(int level, int sigma)
 {
-    return sigma < 0 ? DSP_LEVEL_COPY(DspDftFirstGenericFwd, level)
-                     : DSP_LEVEL_COPY(DspDftFirstGenericInv, level);
+    const dsp::DspDftWideGenericKernels& k = DSP_LEVEL_COPY(DspDftWideGenericKernels, level)();
+    return sigma < 0 ? k.firstFwd : k.firstInv;
 }
 dsp::DspDftTwiddleGenericStage twiddleKernel(int level, int sigma)
 {
-    return sigma < 0 ? DSP_LEVEL_COPY(DspDftTwiddleGenericFwd, level)
-                     : DSP_LEVEL_COPY(DspDftTwiddleGenericInv, level);
+    const dsp::DspDftWideGenericKernels& k = DSP_LEVEL_COPY(DspDftWideGenericKernels, level)();
+    return sigma < 0 ? k.twiddleFwd : k.twiddleInv;
 }
 
 // The generic table of p points as level `level` builds it, 64-byte aligned.
