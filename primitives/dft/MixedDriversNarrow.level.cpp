@@ -10,6 +10,7 @@
 #include "dft/ComplexButterflies.h"
 #include "dft/MixedDriver.h"
 #include "dft/MixedDrivers.h"
+#include "dft/MixedGenericKernels.h"
 #include "dft/MixedPlanRules.h"
 
 DSP_LEVEL_WARNINGS_BEGIN
@@ -42,6 +43,7 @@ constexpr ByRadix<DspDftFirstStage> firstKernels()
 constexpr ByRadix<DspDftTwiddleStage> twiddleKernels()
 {
     ByRadix<DspDftTwiddleStage> k{};
+    DSP_TWIDDLE_ROW(2)
     DSP_COMPLEX_TWIDDLE_RADICES(DSP_TWIDDLE_ROW)
     return k;
 }
@@ -60,7 +62,7 @@ template <class Fn> constexpr mixedplan::RadixSet servedBy(const ByRadix<Fn>& k)
 }
 static_assert(servedBy(kFirst) == mixedplan::kRulesAvx2.firstRadices,
               "a first-stage kernel for every first-stage radix the planner serves, and no other");
-static_assert((servedBy(kTwiddle) | (mixedplan::kBit << 2)) == mixedplan::kRulesAvx2.twiddleRadices,
+static_assert(servedBy(kTwiddle) == mixedplan::kRulesAvx2.twiddleRadices,
               "a twiddle kernel for every stage radix the planner serves, and no other");
 
 template <class Fn> Fn pick(const ByRadix<Fn>& k, int32_t radix, bool forward)
@@ -82,13 +84,18 @@ struct NarrowPolicy
         return pick(kTwiddle, radix, kForward);
     }
     template <bool kForward>
-    static void firstGeneric(const float*, int32_t, float*, int32_t, int32_t, const void*, float*)
+    static void firstGeneric(const float* src, int32_t stride, float* dst, int32_t length,
+                             int32_t count, const void* table, float* scratch)
     {
+        (kForward ? DSP_LEVEL_FN(DspDftFirstGenericFwd) : DSP_LEVEL_FN(DspDftFirstGenericInv))(
+            src, stride, dst, length, count, table, scratch);
     }
     template <bool kForward>
-    static void twiddleGeneric(const float*, float*, int32_t, int32_t, const void*, const float*,
-                               float*)
+    static void twiddleGeneric(const float* src, float* dst, int32_t radix, int32_t subLength,
+                               const void* table, const float* twiddles, float* scratch)
     {
+        (kForward ? DSP_LEVEL_FN(DspDftTwiddleGenericFwd) : DSP_LEVEL_FN(DspDftTwiddleGenericInv))(
+            src, dst, radix, subLength, table, twiddles, scratch);
     }
     static void reinterleave(float* data, int32_t n)
     {
