@@ -11,7 +11,8 @@
 //   blocks) in ns per column beside FFTW's r-point column DFTs over the same columns, stride d;
 // - whole complex transforms through the mixed-radix record (short, planned, chirp-z lengths), both
 //   directions at levels 1 to 3, beside FFTW's complex DFT of the same length and direction; a
-//   level that cannot build a length's record yet reports it instead of timing it.
+//   level that cannot build a length's record yet reports it instead of timing it; at levels 2 and
+//   3 also in place, over the lengths the drivers of those levels are measured on.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -577,6 +578,7 @@ void mixedTransform(benchmark::State& state)
     const int level = static_cast<int>(state.range(0));
     const int32_t n = static_cast<int32_t>(state.range(1));
     const bool forward = state.range(2) != 0;
+    const bool inPlace = state.range(3) != 0;
     if (skipLevel(state, level)) return;
     int32_t specBytes = 0, initBytes = 0, workBytes = 0;
     if (DSP_LEVEL_COPY(DspDftGetSizeMixed, level)(n, 8, 0, &specBytes, &initBytes, &workBytes) !=
@@ -592,14 +594,16 @@ void mixedTransform(benchmark::State& state)
         state.SkipWithError("the record's initialisation failed");
         return;
     }
-    state.SetLabel(std::string(vtest::codeLevelName(level)) + (forward ? " forward" : " inverse"));
+    state.SetLabel(std::string(vtest::codeLevelName(level)) + (forward ? " forward" : " inverse") +
+                   (inPlace ? " in place" : ""));
     const auto transform = forward ? DSP_LEVEL_COPY(DspDftForwardMixed, level)
                                    : DSP_LEVEL_COPY(DspDftInverseMixed, level);
     const std::vector<float> src = vbench::randomSignal(2 * int64_t{n});
-    std::vector<float> dst(2 * size_t(n));
+    std::vector<float> dst(inPlace ? src : std::vector<float>(2 * size_t(n)));
+    const float* from = inPlace ? dst.data() : src.data();
     for (auto _ : state)
     {
-        transform(src.data(), dst.data(), record, work.data());
+        transform(from, dst.data(), record, work.data());
         benchmark::DoNotOptimize(dst.data());
         benchmark::ClobberMemory();
     }
@@ -609,7 +613,7 @@ void mixedTransformArgs(benchmark::internal::Benchmark* b)
 {
     for (const int32_t n : kTransformLengths)
         for (int forward = 1; forward >= 0; --forward)
-            for (int level = 1; level <= 3; ++level) b->Args({level, n, forward});
+            for (int level = 1; level <= 3; ++level) b->Args({level, n, forward, 0});
 }
 void mixedTransformAnchorArgs(benchmark::internal::Benchmark* b)
 {
@@ -617,6 +621,43 @@ void mixedTransformAnchorArgs(benchmark::internal::Benchmark* b)
         for (int forward = 1; forward >= 0; --forward) b->Args({n, forward});
 }
 
-BENCHMARK(mixedTransform)->Apply(mixedTransformArgs)->ArgNames({"level", "n", "forward"});
+BENCHMARK(mixedTransform)
+    ->Apply(mixedTransformArgs)
+    ->ArgNames({"level", "n", "forward", "inPlace"});
 BENCHMARK(fftwComplexBothWays)->Apply(mixedTransformAnchorArgs)->ArgNames({"n", "forward"});
+
+// ---- whole complex transforms of the 16-lane levels, in place and out --------------------------
+// Unscaled, both directions, beside FFTW's complex DFT of the same length, direction and placement.
+// 2016, 6006, 49152 and 65520 descend depth-first, 420 and 2000 run breadth-first.
+constexpr int32_t kWideTransformLengths[] = {60,    100,  360,  1000,  1536,  3000, 44100,
+                                             48000, 2016, 6006, 49152, 65520, 420,  2000};
+
+void wideTransformArgs(benchmark::internal::Benchmark* b)
+{
+    for (const int32_t n : kWideTransformLengths)
+        for (int forward = 1; forward >= 0; --forward)
+            for (int inPlace = 0; inPlace <= 1; ++inPlace)
+                for (int level = 2; level <= 3; ++level) b->Args({level, n, forward, inPlace});
+}
+void wideTransformAnchorArgs(benchmark::internal::Benchmark* b)
+{
+    for (const int32_t n : kWideTransformLengths)
+        for (int forward = 1; forward >= 0; --forward)
+            for (int inPlace = 0; inPlace <= 1; ++inPlace) b->Args({n, forward, inPlace});
+}
+
+void fftwComplexPlaced(benchmark::State& state)
+{
+    const bool forward = state.range(1) != 0;
+    const bool inPlace = state.range(2) != 0;
+    state.SetLabel(std::string(forward ? "forward" : "inverse") + (inPlace ? " in place" : ""));
+    vbench::runFftwComplexPoints(state, static_cast<int>(state.range(0)),
+                                 forward ? FFTW_FORWARD : FFTW_BACKWARD, inPlace);
+}
+
+BENCHMARK(mixedTransform)
+    ->Name("wideMixedTransform")
+    ->Apply(wideTransformArgs)
+    ->ArgNames({"level", "n", "forward", "inPlace"});
+BENCHMARK(fftwComplexPlaced)->Apply(wideTransformAnchorArgs)->ArgNames({"n", "forward", "inPlace"});
 } // namespace
