@@ -452,13 +452,7 @@ BENCHMARK(fftwComplexBothWays)->Apply(complexStageAnchorArgs)->ArgNames({"n", "f
 // `count` blocks, out of place, against FFTW's r-point DFTs of the same count d columns (stride d
 // within a block, blocks r d apart), out of place too. The counter `column` is the time per column.
 
-constexpr int kWideStageRadices[] = {2, 3, 4, 5, 6, 7, 8, 16};
-
-// The inverse kernels of 7 at level 2 and of 8 at level 3 come with the radices 9 to 15.
-bool wideKernelExists(int level, int r, bool forward)
-{
-    return forward || !((level == 2 && r == 7) || (level == 3 && r == 8));
-}
+constexpr int kWideStageRadices[] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
 
 void setColumnCounter(benchmark::State& state, int64_t columns)
 {
@@ -548,9 +542,7 @@ void wideTwiddleStageArgs(benchmark::internal::Benchmark* b)
         for (int forward = 1; forward >= 0; --forward)
             for (int d : kWideStageSubLengths)
                 for (int count : kWideStageCounts)
-                    for (int level = 2; level <= 3; ++level)
-                        if (wideKernelExists(level, r, forward != 0))
-                            b->Args({level, r, forward, d, count});
+                    for (int level = 2; level <= 3; ++level) b->Args({level, r, forward, d, count});
 }
 void fftwColumnArgs(benchmark::internal::Benchmark* b)
 {

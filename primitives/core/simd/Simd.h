@@ -650,6 +650,33 @@ template <class V> inline void storePartial(Scalar<V>* p, V v, int n)
 }
 #endif
 
+// ---- gathers: float lanes through 32-bit indices ------------------------------------------------
+// Lane i = p[index[i]], the index counted in floats. gatherPartial reads lanes 0 to n-1 only
+// (0 <= n <= lanes): the others are not read, so they cannot fault, and hold zero.
+#if DSP_LEVEL == 0
+inline F4 gather(const float* p, I4 index)
+{
+    alignas(16) int32_t at[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(at), index);
+    return _mm_setr_ps(loadElement(p + at[0]), loadElement(p + at[1]), loadElement(p + at[2]), loadElement(p + at[3]));
+}
+inline F4 gatherPartial(const float* p, I4 index, int n)
+{
+    alignas(16) int32_t at[4];
+    alignas(16) float lanes[4] = {};
+    _mm_store_si128(reinterpret_cast<__m128i*>(at), index);
+    for (int i = 0; i < n; ++i) lanes[i] = loadElement(p + at[i]);
+    return load<F4>(lanes);
+}
+#else
+inline F4 gather(const float* p, I4 index) { return _mm_i32gather_ps(p, index, 4); }
+inline F4 gatherPartial(const float* p, I4 index, int n) { return _mm_mask_i32gather_ps(zero<F4>(), p, index, firstLanes<F4>(n), 4); }
+inline F8 gather(const float* p, I8 index) { return _mm256_i32gather_ps(p, index, 4); }
+inline F8 gatherPartial(const float* p, I8 index, int n) { return _mm256_mask_i32gather_ps(zero<F8>(), p, index, firstLanes<F8>(n), 4); }
+DSP_SIMD_512(inline F16 gather(const float* p, I16 index) { return _mm512_i32gather_ps(index, p, 4); }
+             inline F16 gatherPartial(const float* p, I16 index, int n) { return _mm512_mask_i32gather_ps(zero<F16>(), firstLanes<F16>(n), index, p, 4); })
+#endif
+
 // ---- horizontal reductions ----------------------------------------------------------------------
 // Halves are combined first (lower half as the first operand), down to four floats or two doubles;
 // then four floats as (v0 + v2) + (v1 + v3), two doubles as v0 + v1. reduceMax has the same shape

@@ -439,6 +439,14 @@ void simdRowCopy(int kind, bool aligned, const float* src, float* dst)
     else
         rowCopy<false>(kind, src, dst);
 }
+
+// The widest float vector gathered from src through index (the level's lane count of entries):
+// whole for n = lanes, else its first n lanes; stored whole at dst.
+void simdGather(const float* src, const int32_t* index, int n, float* dst)
+{
+    const VecI at = loadBytes<VecI>(index);
+    storeu(dst, n == kFloats ? gather(src, at) : gatherPartial(src, at, n));
+}
 } // namespace dsp::DSP_LEVEL_NS
 
 DSP_LEVEL_EXPORT_LOCAL(simdProbeFloat);
@@ -446,4 +454,5 @@ DSP_LEVEL_EXPORT_LOCAL(simdProbeDouble);
 DSP_LEVEL_EXPORT_LOCAL(simdPartialCopy);
 DSP_LEVEL_EXPORT_LOCAL(simdLow2Copy);
 DSP_LEVEL_EXPORT_LOCAL(simdRowCopy);
+DSP_LEVEL_EXPORT_LOCAL(simdGather);
 DSP_LEVEL_WARNINGS_END

@@ -15,6 +15,7 @@
 #include "primitives/core/SimdProbe.h"
 #include "support/CodeLevels.h"
 #include "support/GuardedBuffer.h"
+#include "support/PageEndArray.h"
 
 // Each level's copy of the probe, SimdLayerProbe.level.cpp.
 DSP_LEVEL_IMPORT(simdProbeFloat, bool(dsp::test::SimdOp op, int width, const float* a,
@@ -26,6 +27,8 @@ DSP_LEVEL_IMPORT(simdPartialCopy, void(const float* src, float* dst, int n));
 DSP_LEVEL_IMPORT(simdLow2Copy, void(const float* src, float* dst, float* upper));
 // Value rows through the aligned and any-address row loads and stores (see the probe).
 DSP_LEVEL_IMPORT(simdRowCopy, void(int kind, bool aligned, const float* src, float* dst));
+// The widest float vector gathered through 32-bit indices, whole or its first n lanes.
+DSP_LEVEL_IMPORT(simdGather, void(const float* src, const int32_t* index, int n, float* dst));
 
 namespace
 {
@@ -693,6 +696,32 @@ TEST_P(SimdLayer, ValueRowsMoveTheirBitsAlignedAndAtAnyAddress)
                 EXPECT_TRUE(src.guardsIntact() && dst.guardsIntact())
                     << "kind " << kind << " offset " << offset;
             }
+}
+
+TEST_P(SimdLayer, GatherTakesEachLaneFromItsIndexAndAPartialOneReadsNoOtherLane)
+{
+    // The source ends at an unreadable page. Indices go backwards and repeat, the last one reads
+    // the source's last float; the lanes a partial gather leaves out point past the page end, so
+    // reading one of them faults. Bits pass unchanged (a negative zero, a NaN payload).
+    const int width = floatsAt(level());
+    constexpr int kLength = 40;
+    vtest::PageEndArray src(kLength);
+    ASSERT_NE(src.data(), nullptr);
+    for (int i = 0; i < kLength; ++i) src.data()[i] = 0.5f + static_cast<float>(i);
+    src.data()[kLength - 1] = -0.0f;
+    src.data()[3] = fromBits<float>(0x7fc01234u);
+    for (int n = 0; n <= width; ++n)
+    {
+        std::vector<int32_t> index(width);
+        for (int i = 0; i < width; ++i)
+            index[i] = i < n ? (i == n - 1 ? kLength - 1 : (3 * (width - i)) % kLength)
+                             : kLength + 4096 * (i + 1);
+        std::vector<float> out(width, -99.0f);
+        DSP_LEVEL_COPY(simdGather, level())(src.data(), index.data(), n, out.data());
+        for (int i = 0; i < width; ++i)
+            EXPECT_EQ(bitsOf(out[i]), i < n ? bitsOf(src.data()[index[i]]) : 0u)
+                << "n " << n << " lane " << i;
+    }
 }
 
 VTEST_INSTANTIATE_FOR_CODE_LEVELS(SimdLayer);

@@ -584,6 +584,139 @@ TEST(MixedTwiddleStage, WorkedValuesOfSevenEightAndSixteen)
     }
 }
 
+// Radices 9 to 15 on unit twiddles, d = 9 (a whole group and a masked one), every position the
+// same column: the listed outputs exactly, every other output exactly `rest` where a case says so,
+// and with real inputs y(R - k) the exact conjugate of y(k). A case marked both ways also runs the
+// other direction, whose outputs are the conjugates.
+TEST(MixedTwiddleStage, WorkedValuesOfNineToFifteen)
+{
+    SKIP_WITHOUT_WIDE_LEVELS();
+    using Cf = std::complex<float>;
+    const Cf nothing{std::numeric_limits<float>::quiet_NaN(), 0.0f};
+    struct Worked
+    {
+        int r;
+        int sigma;
+        std::vector<std::pair<int, Cf>> inputs; // every other input 0; {-1, v}: every input v
+        std::vector<std::pair<int, Cf>> outputs;
+        Cf rest; // NaN: not checked
+        bool bothWays;
+    };
+    const std::vector<std::pair<int, Cf>> ones = {{-1, 1.0f}};
+    const std::vector<std::pair<int, Cf>> impulse = {{1, 1.0f}};
+    const Worked cases[] = {
+        {9, 1, ones, {{0, 9.0f}}, 0.0f, true},
+        {10, 1, ones, {{0, 10.0f}}, 0.0f, true},
+        {12, 1, ones, {{0, 12.0f}}, 0.0f, true},
+        {14, 1, ones, {{0, 14.0f}}, 0.0f, true},
+        {15, 1, ones, {{0, 15.0f}}, 0.0f, true},
+        // The nests of 11 and 13 do not cancel exactly: the same real residue at every k > 0.
+        {11, 1, ones, {{0, 11.0f}}, -2.6574604e-8f, true},
+        {13, 1, ones, {{0, 13.0f}}, -2.98023224e-8f, true},
+        // 2^24 + 1 + 1: the forward sum adds the pair sums first, the inverse one adds them to x_0.
+        {11, -1, {{0, 16777216.0f}, {1, 1.0f}, {2, 1.0f}}, {{0, 16777218.0f}}, nothing, false},
+        {11, 1, {{0, 16777216.0f}, {1, 1.0f}, {2, 1.0f}}, {{0, 16777216.0f}}, nothing, false},
+        {11, -1, impulse, {{1, {0.841253519f, -0.540640771f}}}, nothing, true},
+        {13,
+         1,
+         impulse,
+         {{1, {0.885456085f, 0.46472317f}},
+          {2, {0.568064749f, 0.822983861f}},
+          {3, {0.120536678f, 0.992708862f}},
+          {4, {-0.3546049f, 0.935016215f}},
+          {5, {-0.748510838f, 0.663122654f}},
+          {6, {-0.970941842f, 0.239315659f}}},
+         nothing,
+         true},
+        {9,
+         1,
+         impulse,
+         {{1, {0.766044497f, 0.642787576f}},
+          {2, {0.173648164f, 0.98480773f}},
+          {3, {-0.5f, 0.866025388f}},
+          {4, {-0.939692676f, 0.342020154f}}},
+         nothing,
+         true},
+        {10,
+         -1,
+         impulse,
+         {{1, {0.809017003f, -0.587785304f}},
+          {2, {0.309017003f, -0.951056540f}},
+          {5, {-1.0f, 0.0f}}},
+         nothing,
+         true},
+        {12, -1, impulse, {{1, {0.866025388f, -0.5f}}, {3, {0.0f, -1.0f}}}, nothing, true},
+        {14,
+         -1,
+         impulse,
+         {{1, {0.90096885f, -0.43388373f}}, {2, {0.6234898f, -0.7818315f}}, {7, {-1.0f, 0.0f}}},
+         nothing,
+         true},
+        {15,
+         -1,
+         impulse,
+         {{1, {0.913545489f, -0.406736612f}},
+          {2, {0.669130564f, -0.74314481f}},
+          {3, {0.309017003f, -0.95105654f}},
+          {4, {-0.104528464f, -0.994521916f}},
+          {5, {-0.5f, -0.866025388f}},
+          {6, {-0.809017003f, -0.587785304f}},
+          {7, {-0.978147626f, -0.207911685f}}},
+         nothing,
+         true},
+    };
+    constexpr int d = 9;
+    for (int level : kWideLevels)
+    {
+        if (!levelRuns(level)) continue;
+        for (const Worked& w : cases)
+            for (int way : {1, -1})
+            {
+                if (way < 0 && !w.bothWays) continue;
+                const int sigma = w.sigma * way;
+                const auto want = [way](Cf v) { return way > 0 ? v : std::conj(v); };
+                SCOPED_TRACE(::testing::Message()
+                             << "level " << level << " radix " << w.r << " sigma " << sigma);
+                std::vector<Cf> column(w.r, 0.0f);
+                for (const auto& [m, v] : w.inputs)
+                    if (m < 0)
+                        std::fill(column.begin(), column.end(), v);
+                    else
+                        column[m] = v;
+                std::vector<float> src(2 * size_t(w.r) * d);
+                for (int m = 0; m < w.r; ++m)
+                    for (int j = 0; j < d; ++j)
+                    {
+                        src[2 * (size_t(m) * d + j)] = column[m].real();
+                        src[2 * (size_t(m) * d + j) + 1] = column[m].imag();
+                    }
+                const std::vector<float> out =
+                    run(kernelOf(level, w.r, sigma), {w.r, sigma, d, 1}, src, unitTwiddles(w.r, d))
+                        .out;
+                const auto at = [&](int k, int j)
+                {
+                    const size_t i = 2 * (size_t(k) * d + j);
+                    return Cf(out[i], out[i + 1]);
+                };
+                for (int j = 0; j < d; ++j)
+                    for (int k = 0; k < w.r; ++k)
+                    {
+                        Cf expectedValue = w.rest;
+                        for (const auto& [listed, v] : w.outputs)
+                            if (listed == k) expectedValue = want(v);
+                        if (!std::isnan(expectedValue.real()))
+                        {
+                            EXPECT_EQ(at(k, j), expectedValue) << "k " << k << " j " << j;
+                        }
+                        if (k > 0)
+                        {
+                            EXPECT_EQ(at(w.r - k, j), std::conj(at(k, j))) << "k " << k;
+                        }
+                    }
+            }
+    }
+}
+
 // ---- bad input and memory -----------------------------------------------------------------------
 
 // A sub-length or block count of zero or below writes nothing and reads nothing (null buffers).
