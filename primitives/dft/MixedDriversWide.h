@@ -1,9 +1,7 @@
 // The complex mixed-radix drivers of levels 2 and 3 (dft/MixedDriversWide.level.cpp) as one table,
 // for the tests; the drivers themselves are declared in dft/MixedDrivers.h:
 //
-//   DspDftWideDrivers_{Avx512,Apx}          the level's forward and inverse drivers and steps
-//   DspDftWideDriversComplete_{Avx512,Apx}  true when every first-stage length and stage radix the
-//                                           planner serves at the level has its own kernel there
+//   DspDftWideDrivers_{Avx512,Apx}   the level's forward and inverse drivers and steps
 #pragma once
 
 #include <cstdint>
@@ -30,6 +28,5 @@ struct DspDftWideDrivers
 namespace dsp::DSP_LEVEL_NS
 {
 const DspDftWideDrivers& DSP_LEVEL_FN(DspDftWideDrivers)();
-bool DSP_LEVEL_FN(DspDftWideDriversComplete)();
 } // namespace dsp::DSP_LEVEL_NS
 #endif

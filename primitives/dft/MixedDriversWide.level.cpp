@@ -5,12 +5,15 @@
 // dft/WideGenericKernels.h for every other radix.
 #include "core/DspLevel.h"
 
+#include <cassert>
+
 #include "core/DspLevelExport.h"
 #include "core/DspLevelWarnings.h"
 #include "dft/ComplexButterflies.h"
 #include "dft/MixedDriver.h"
 #include "dft/MixedDrivers.h"
 #include "dft/MixedDriversWide.h"
+#include "dft/MixedFirstKernels.h"
 #include "dft/MixedPlanRules.h"
 #include "dft/MixedTwiddleKernels.h"
 #include "dft/WideGenericKernels.h"
@@ -29,12 +32,16 @@ template <class Fn> struct ByRadix
     Fn fwd[kRadixSlots];
 };
 
+#define DSP_WIDE_FIRST_ROW(r)                                                                      \
+    k.inv[r] = DSP_LEVEL_FN(DspDftFirstRadix##r##Inv),                                             \
+    k.fwd[r] = DSP_LEVEL_FN(DspDftFirstRadix##r##Fwd);
 #define DSP_WIDE_TWIDDLE_ROW(r)                                                                    \
     k.inv[r] = DSP_LEVEL_FN(DspDftTwiddleRadix##r##Inv),                                           \
     k.fwd[r] = DSP_LEVEL_FN(DspDftTwiddleRadix##r##Fwd);
 constexpr ByRadix<DspDftFirstStage> firstKernels()
 {
     ByRadix<DspDftFirstStage> k{};
+    DSP_WIDE_FIRST_RADICES(DSP_WIDE_FIRST_ROW)
     return k;
 }
 constexpr ByRadix<DspDftTwiddleStage> twiddleKernels()
@@ -44,6 +51,7 @@ constexpr ByRadix<DspDftTwiddleStage> twiddleKernels()
     return k;
 }
 #undef DSP_WIDE_TWIDDLE_ROW
+#undef DSP_WIDE_FIRST_ROW
 constexpr ByRadix<DspDftFirstStage> kFirst = firstKernels();
 constexpr ByRadix<DspDftTwiddleStage> kTwiddle = twiddleKernels();
 
@@ -55,20 +63,11 @@ template <class Fn> constexpr mixedplan::RadixSet servedBy(const ByRadix<Fn>& k)
         if (k.inv[r] && k.fwd[r]) set |= mixedplan::kBit << r;
     return set;
 }
-// A radix with a kernel of one direction only (or of none).
-template <class Fn> constexpr mixedplan::RadixSet anyDirection(const ByRadix<Fn>& k)
-{
-    mixedplan::RadixSet set = 0;
-    for (int r = 0; r < kRadixSlots; ++r)
-        if (k.inv[r] || k.fwd[r]) set |= mixedplan::kBit << r;
-    return set;
-}
-
 constexpr const mixedplan::MixedPlanRules& kRules = mixedplan::rulesOfLevel(DSP_LEVEL);
-static_assert((anyDirection(kFirst) & ~kRules.firstRadices) == 0,
-              "no first-stage kernel for a first-stage length the planner does not serve");
-static_assert((anyDirection(kTwiddle) & ~kRules.twiddleRadices) == 0,
-              "no twiddle kernel for a stage radix the planner does not serve");
+static_assert(servedBy(kFirst) == kRules.firstRadices,
+              "a first-stage kernel for every first-stage length the planner serves, and no other");
+static_assert(servedBy(kTwiddle) == kRules.twiddleRadices,
+              "a twiddle kernel for every stage radix the planner serves, and no other");
 
 template <class Fn> Fn pick(const ByRadix<Fn>& k, int32_t radix, bool forward)
 {
@@ -92,6 +91,7 @@ struct WidePolicy
     static void firstGeneric(const float* src, int32_t stride, float* dst, int32_t length,
                              int32_t columns, const void* table, float* scratch)
     {
+        assert(table && "the planner builds a generic table for every length it sends here");
         (kForward ? DSP_LEVEL_FN(DspDftFirstGenericFwd) : DSP_LEVEL_FN(DspDftFirstGenericInv))(
             src, stride, dst, length, columns, table, scratch);
     }
@@ -99,6 +99,7 @@ struct WidePolicy
     static void twiddleGeneric(const float* src, float* dst, int32_t radix, int32_t subLength,
                                const void* table, const float* twiddles, float* scratch)
     {
+        assert(table && radix % 2 != 0 && "the pair sums need an odd radix and its table");
         (kForward ? DSP_LEVEL_FN(DspDftTwiddleGenericFwd) : DSP_LEVEL_FN(DspDftTwiddleGenericInv))(
             src, dst, radix, subLength, table, twiddles, scratch);
     }
@@ -108,12 +109,6 @@ struct WidePolicy
 using ForwardDriver = mixeddriver::MixedDriver<WidePolicy, true>;
 using InverseDriver = mixeddriver::MixedDriver<WidePolicy, false>;
 } // namespace
-
-// Every first-stage length and stage radix of the planner's served sets has its own kernel here.
-bool DSP_LEVEL_FN(DspDftWideDriversComplete)()
-{
-    return servedBy(kFirst) == kRules.firstRadices && servedBy(kTwiddle) == kRules.twiddleRadices;
-}
 
 void DSP_LEVEL_FN(DspDftMixedForwardDriver)(const DspDftSpecMixed* spec, const float* src,
                                             float* dst, uint8_t* buffer)
@@ -151,4 +146,3 @@ const DspDftWideDrivers& DSP_LEVEL_FN(DspDftWideDrivers)()
 DSP_LEVEL_WARNINGS_END
 
 DSP_LEVEL_EXPORT_MAP(DspDftWideDrivers, N, N, 2, 3);
-DSP_LEVEL_EXPORT_MAP(DspDftWideDriversComplete, N, N, 2, 3);
