@@ -187,8 +187,7 @@ std::string describe(int level, const std::vector<int32_t>& radices, bool forwar
     return text + (forward ? ", forward" : ", inverse");
 }
 
-// Plans over every twiddle radix, generic first stages (the planner's plans with own first stages
-// run through the transform records), each with what it shows.
+// Plans over every twiddle radix, generic and own first stages, each with what it shows.
 const std::vector<std::vector<int32_t>> kPlans = {
     {47, 47},         // one stage, 2209 values: both generic kernels, the first one unpermuted
     {6, 17},          // one stage of an own radix over a generic first stage
@@ -200,8 +199,14 @@ const std::vector<std::vector<int32_t>> kPlans = {
     {16, 5, 3, 17},   // 4080 values: one step down, then breadth-first
     {5, 3, 3, 5, 47}, // 10575 values: two steps down before the breadth-first pass
     {5, 2},           // first-stage lengths 2, 4 and 10 run the generic kernel
-    {3, 4},           {16, 3, 10},  {9, 7, 8, 17}, // 8568 values: the radices 7 to 16 in turn
-    {10, 12, 15},     {13, 14, 19}, {11, 15},      // the one plan with radix 11
+    {3, 4},           // (the planner never sends them there)
+    {16, 3, 10},      //
+    {9, 7, 8, 17},    // 8568 values: the radices 7 to 16 in turn
+    {10, 12, 15},     //
+    {13, 14, 19},     //
+    {11, 15},         // the one plan with radix 11
+    {2, 3, 5, 3},     // 90 over an own first stage: permutation (0, 2, 4, 1, 3, 5)
+    {3, 5, 7, 9, 16}, // 15120 values over an own first stage reached depth-first
 };
 
 bool hasRadix11(const std::vector<int32_t>& radices)
