@@ -1,4 +1,5 @@
-// Mixed-radix DFT building blocks, each beside FFTW single precision (FFTW_MEASURE) in the same run:
+// Mixed-radix DFT building blocks, each beside FFTW single precision (FFTW_MEASURE) in the same
+// run:
 // - the direct DFT of short lengths (complex 17, 19, 31, 47 and real odd 17 to 49) at forced levels
 //   1 to 3, ns per call, beside FFTW's transform of the same length;
 // - the plan with its tables (factoriser, size query, full-circle table, plan init) beside
@@ -11,8 +12,9 @@
 //   blocks) in ns per column beside FFTW's r-point column DFTs over the same columns, stride d;
 // - whole complex transforms through the mixed-radix record (short, planned, chirp-z lengths), both
 //   directions at levels 1 to 3, beside FFTW's complex DFT of the same length and direction; a
-//   level that cannot build a length's record yet reports it instead of timing it; at levels 2 and
-//   3 also in place, over the lengths the drivers of those levels are measured on.
+//   level that cannot build a length's record yet reports it instead of timing it; further planned
+//   lengths of the level-1 drivers (240, 1920, 2002, 4116, 10010) beside FFTW the same way; at
+//   levels 2 and 3 also in place, over the lengths the drivers of those levels are measured on.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -557,7 +559,6 @@ BENCHMARK(wideTwiddleStage)
     ->ArgNames({"level", "r", "forward", "d", "count"});
 BENCHMARK(fftwColumns)->Apply(fftwColumnArgs)->ArgNames({"r", "forward", "d", "count"});
 
-
 // ---- whole transforms through the mixed-radix record
 // ---------------------------------------------
 
@@ -617,6 +618,26 @@ BENCHMARK(mixedTransform)
     ->Apply(mixedTransformArgs)
     ->ArgNames({"level", "n", "forward", "inPlace"});
 BENCHMARK(fftwComplexBothWays)->Apply(mixedTransformAnchorArgs)->ArgNames({"n", "forward"});
+
+// Further planned lengths of the level-1 drivers: breadth-first 240 and 1920, depth-first 2002,
+// 4116 and 10010 (the radix-2 stage, generic stages).
+constexpr int32_t kDriverLengths[] = {240, 1920, 2002, 4116, 10010};
+
+void driverTransformArgs(benchmark::internal::Benchmark* b)
+{
+    for (const int32_t n : kDriverLengths)
+        for (int forward = 1; forward >= 0; --forward) b->Args({1, n, forward, 0});
+}
+void driverTransformAnchorArgs(benchmark::internal::Benchmark* b)
+{
+    for (const int32_t n : kDriverLengths)
+        for (int forward = 1; forward >= 0; --forward) b->Args({n, forward});
+}
+
+BENCHMARK(mixedTransform)
+    ->Apply(driverTransformArgs)
+    ->ArgNames({"level", "n", "forward", "inPlace"});
+BENCHMARK(fftwComplexBothWays)->Apply(driverTransformAnchorArgs)->ArgNames({"n", "forward"});
 
 // ---- whole complex transforms of the 16-lane levels, in place and out --------------------------
 // Unscaled, both directions, beside FFTW's complex DFT of the same length, direction and placement.

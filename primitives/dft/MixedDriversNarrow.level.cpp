@@ -25,18 +25,20 @@ template <class Fn> struct ByRadix
 {
     Fn inv[kRadixSlots];
     Fn fwd[kRadixSlots];
+    mixedplan::RadixSet served; // bit r: radix r has its kernels
 };
 
 #define DSP_FIRST_ROW(r)                                                                           \
     k.inv[r] = DSP_LEVEL_FN(DspDftFirstRadix##r##Inv),                                             \
-    k.fwd[r] = DSP_LEVEL_FN(DspDftFirstRadix##r##Fwd);
+    k.fwd[r] = DSP_LEVEL_FN(DspDftFirstRadix##r##Fwd), k.served |= mixedplan::kBit << r;
 #define DSP_TWIDDLE_ROW(r)                                                                         \
     k.inv[r] = DSP_LEVEL_FN(DspDftTwiddleRadix##r##Inv),                                           \
-    k.fwd[r] = DSP_LEVEL_FN(DspDftTwiddleRadix##r##Fwd);
+    k.fwd[r] = DSP_LEVEL_FN(DspDftTwiddleRadix##r##Fwd), k.served |= mixedplan::kBit << r;
 constexpr ByRadix<DspDftFirstStage> firstKernels()
 {
     ByRadix<DspDftFirstStage> k{};
     k.inv[2] = k.fwd[2] = DSP_LEVEL_FN(DspDftFirstRadix2);
+    k.served = mixedplan::kBit << 2;
     DSP_COMPLEX_FIRST_RADICES(DSP_FIRST_ROW)
     return k;
 }
@@ -52,17 +54,9 @@ constexpr ByRadix<DspDftTwiddleStage> twiddleKernels()
 constexpr ByRadix<DspDftFirstStage> kFirst = firstKernels();
 constexpr ByRadix<DspDftTwiddleStage> kTwiddle = twiddleKernels();
 
-// The radices with a kernel, as a set (bit r: radix r).
-template <class Fn> constexpr mixedplan::RadixSet servedBy(const ByRadix<Fn>& k)
-{
-    mixedplan::RadixSet set = 0;
-    for (int r = 0; r < kRadixSlots; ++r)
-        if (k.inv[r] && k.fwd[r]) set |= mixedplan::kBit << r;
-    return set;
-}
-static_assert(servedBy(kFirst) == mixedplan::kRulesAvx2.firstRadices,
+static_assert(kFirst.served == mixedplan::kRulesAvx2.firstRadices,
               "a first-stage kernel for every first-stage radix the planner serves, and no other");
-static_assert(servedBy(kTwiddle) == mixedplan::kRulesAvx2.twiddleRadices,
+static_assert(kTwiddle.served == mixedplan::kRulesAvx2.twiddleRadices,
               "a twiddle kernel for every stage radix the planner serves, and no other");
 
 template <class Fn> Fn pick(const ByRadix<Fn>& k, int32_t radix, bool forward)

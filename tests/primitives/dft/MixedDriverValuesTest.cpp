@@ -16,6 +16,10 @@
 #include "support/RunnableLevels.h"
 
 DSP_LEVEL_IMPORT(DspDftQuadSplitToInterleaved, void(float* data, int32_t n));
+DSP_LEVEL_IMPORT(DspDftMixedForwardDriver, void(const dsp::DspDftSpecMixed* spec, const float* src,
+                                                float* dst, uint8_t* buffer));
+DSP_LEVEL_IMPORT(DspDftMixedInverseDriver, void(const dsp::DspDftSpecMixed* spec, const float* src,
+                                                float* dst, uint8_t* buffer));
 
 namespace
 {
@@ -143,9 +147,8 @@ TEST_F(MixedDriverValues, ThreadsSharingOnePlanGetTheSameBits)
         const auto work = [&](std::vector<float>& y)
         {
             vtest::OffsetBytes buffer(static_cast<std::size_t>(r.workBytes), 0);
-            for (int round = 0; round < 20; ++round)
-                DSP_LEVEL_COPY(DspDftForwardMixed, kLevel)
-                (x.data(), y.data(), r.record(), buffer.data());
+            for (int round = 0; round < 20; ++round) DSP_LEVEL_COPY(DspDftForwardMixed, kLevel)
+            (x.data(), y.data(), r.record(), buffer.data());
         };
         std::vector<float> a(x.size()), b(x.size());
         std::thread other(work, std::ref(b));
@@ -185,6 +188,41 @@ TEST_F(MixedDriverValues, WorkBufferOfThePlansSizeSufficesAndNothingAllocates)
             EXPECT_TRUE(vtest::sameBits(y, want));
         }
     }
+}
+
+// A damaged plan (no stages, more stages than the record holds, a radix or sub-length of 0 or
+// less at stage 0) runs nothing: destination and work buffer stay as they were.
+TEST_F(MixedDriverValues, DamagedPlansWriteNothing)
+{
+    MixedRecord r(kLevel, 60, kUnscaled);
+    ASSERT_TRUE(r.ready());
+    const auto damage = [&](auto change)
+    {
+        dsp::DspDftSpecMixed spec = *r.record();
+        change(spec);
+        return spec;
+    };
+    const dsp::DspDftSpecMixed damaged[] = {
+        damage([](dsp::DspDftSpecMixed& s) { s.lastStage = -1; }),
+        damage([](dsp::DspDftSpecMixed& s) { s.lastStage = dsp::kDspDftMixedStages - 1; }),
+        damage([](dsp::DspDftSpecMixed& s) { s.stages[0].radix = 0; }),
+        damage([](dsp::DspDftSpecMixed& s) { s.stages[0].radix = -5; }),
+        damage([](dsp::DspDftSpecMixed& s) { s.stages[0].subLength = 0; }),
+    };
+    const std::vector<float> x = signal(60, 2u);
+    for (const auto driver : {DSP_LEVEL_COPY(DspDftMixedForwardDriver, kLevel),
+                              DSP_LEVEL_COPY(DspDftMixedInverseDriver, kLevel)})
+        for (const dsp::DspDftSpecMixed& spec : damaged)
+        {
+            vtest::GuardedBuffer<uint8_t> work(static_cast<std::size_t>(r.workBytes));
+            std::fill_n(work.data(), work.size(), uint8_t{0xEE});
+            std::vector<float> y(x.size(), -3.0f);
+            driver(&spec, x.data(), y.data(), work.data());
+            EXPECT_TRUE(std::all_of(y.begin(), y.end(), [](float v) { return v == -3.0f; }));
+            EXPECT_TRUE(std::all_of(work.data(), work.data() + work.size(),
+                                    [](uint8_t b) { return b == 0xEE; }));
+            EXPECT_TRUE(work.guardsIntact());
+        }
 }
 
 // Groups of four values (four real parts, four imaginary parts) back to interleaved pairs, in
