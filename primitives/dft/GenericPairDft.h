@@ -334,16 +334,7 @@ inline F4 foldComplexBoth(F4 both, float* pairs, int64_t j)
     return foldComplexValues(both, simd::permuteInLanes<_MM_SHUFFLE(3, 2, 3, 2)>(both), pairs, j);
 }
 
-// The direct DFT of one column of odd length p = 2h + 1 through a column access, the kernel's
-// policy for where the values come from and go to:
-//   F4 first() const                      y_0 in lanes 0, 1
-//   F4 pair(int64_t j) const              y_j in lanes 0, 1 and y_(p-j) in lanes 2, 3, already
-//                                         turned by a stage's twiddles where the kernel has them
-//   void put(int64_t q, F4 x) const       X_q from lanes 0, 1
-//   void putHigh(int64_t q, F4 x) const   X_q from lanes 2, 3
-// X_0 = y_0 + s_1 + .. + s_h, j ascending; X_k and X_(p-k) from complexPairSums. Every input is in
-// the pair records (16 bytes each) before the first output is written, so a column may be
-// transformed in place.
+// X_k .. X_(k+K-1) and their mirrors X_(p-k) .. of one column from its pair records.
 template <class Policy, int K, class Column>
 void complexColumnOutputs(const Column& column, const float* pairs, int64_t p, int64_t k,
                           const RootWalk& walk, F4 base, F4 signs)
@@ -359,6 +350,16 @@ void complexColumnOutputs(const Column& column, const float* pairs, int64_t p, i
     }
 }
 
+// The direct DFT of one column of odd length p = 2h + 1 through a column access, the kernel's
+// policy for where the values come from and go to:
+//   F4 first() const                      y_0 in lanes 0, 1
+//   F4 pair(int64_t j) const              y_j in lanes 0, 1 and y_(p-j) in lanes 2, 3, already
+//                                         turned by a stage's twiddles where the kernel has them
+//   void put(int64_t q, F4 x) const       X_q from lanes 0, 1
+//   void putHigh(int64_t q, F4 x) const   X_q from lanes 2, 3
+// X_0 = y_0 + s_1 + .. + s_h, j ascending; X_k and X_(p-k) from complexPairSums. Every input is in
+// the pair records (16 bytes each) before the first output is written, so a column may be
+// transformed in place.
 template <class Policy, class Column>
 void complexColumn(const Column& column, int64_t p, const RootWalk& walk, F4 signs, float* pairs)
 {
@@ -380,15 +381,7 @@ void complexColumn(const Column& column, int64_t p, const RootWalk& walk, F4 sig
 
 using Quad = simd::SplitComplex<F4>;
 
-// Four columns at once on groups of four values (four real parts, then four imaginary parts),
-// through a group access:
-//   Quad first() const                                  y_0
-//   void pair(int64_t j, Quad& y, Quad& mirror) const   y_j and y_(p-j), turned where the kernel
-//                                                       has twiddles
-//   void put(int64_t q, Quad x) const                   X_q
-// Pair records of 64 bytes: P_j.re, Q_j.re, P_j.im, Q_j.im with P_j = y_j + y_(p-j) and
-// Q_j = y_j - y_(p-j). One running sum per component, j ascending: A = y_0 + sum cos P_j and
-// B = sum -sin Q_j; forward X_k = A + iB and X_(p-k) = A - iB, inverse the other way round.
+// X_k .. X_(k+K-1) and their mirrors of four columns from their pair records.
 template <class Policy, int K, class Group>
 void quadOutputs(const Group& group, const float* pairs, int64_t p, int64_t k, const RootWalk& walk,
                  Quad y0, bool forward)
@@ -426,6 +419,15 @@ void quadOutputs(const Group& group, const float* pairs, int64_t p, int64_t k, c
     }
 }
 
+// Four columns at once on groups of four values (four real parts, then four imaginary parts),
+// through a group access:
+//   Quad first() const                                  y_0
+//   void pair(int64_t j, Quad& y, Quad& mirror) const   y_j and y_(p-j), turned where the kernel
+//                                                       has twiddles
+//   void put(int64_t q, Quad x) const                   X_q
+// Pair records of 64 bytes: P_j.re, Q_j.re, P_j.im, Q_j.im with P_j = y_j + y_(p-j) and
+// Q_j = y_j - y_(p-j). One running sum per component, j ascending: A = y_0 + sum cos P_j and
+// B = sum -sin Q_j; forward X_k = A + iB and X_(p-k) = A - iB, inverse the other way round.
 template <class Policy, class Group>
 void quadColumns(const Group& group, int64_t p, const RootWalk& walk, bool forward, float* pairs)
 {

@@ -10,8 +10,9 @@
 //       values (four real parts, then four imaginary parts) in and out when 4 | d, interleaved
 //       otherwise; src may equal dst
 //   DspDftTwiddleRadix2{Inv,Fwd}_Avx2 (src, dst, subLength, blocks, twiddles)
-//       the radix-2 stage over blocks of 2 d values in groups of four, d a multiple of 4;
-//       blocks == 0 is one block written interleaved; src may equal dst
+//       the radix-2 stage over blocks of 2 d values in groups of four, d a multiple of 4 (any
+//       other d runs its d / 4 whole groups and stays inside the block); blocks == 0 is one block
+//       written interleaved; src may equal dst
 //
 // The generic kernels take an odd R >= 3 with its generic table (dft/DftTwiddleTables.h) and a
 // 16-byte aligned scratch of (R - 1) / 2 pair records: 16 bytes each, 64 bytes each on groups of
