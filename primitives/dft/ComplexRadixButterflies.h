@@ -20,6 +20,9 @@
 //   8, 16        pairs R/2 apart first (decimation in frequency), sqrt(1/2) and, at 16, tan(pi/8)
 //                and cos(pi/8) fused into the sums beside them
 //
+// and the radices 9 to 15 in forms of their own (dft/WideRadixButterflies.h, whose wideRadixDft
+// picks the form of every radix for those levels).
+//
 // Every lane runs the same operations, so a value gets the same bits in whichever lane and at
 // whichever vector width it is computed; the forward butterfly is the inverse one with the sign of
 // every i term changed, so forward(conj x) = conj(inverse(x)) bit for bit.
