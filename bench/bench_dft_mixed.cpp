@@ -14,7 +14,9 @@
 //   directions at levels 1 to 3, beside FFTW's complex DFT of the same length and direction; a
 //   level that cannot build a length's record yet reports it instead of timing it; further planned
 //   lengths of the level-1 drivers (240, 1920, 2002, 4116, 10010) beside FFTW the same way; at
-//   levels 2 and 3 also in place, over the lengths the drivers of those levels are measured on.
+//   levels 2 and 3 also in place, over the lengths the drivers of those levels are measured on;
+// - the first stages of the 16-lane levels (each radix and direction, the three walks) in ns per
+//   transform beside FFTW's r-point DFTs over the same inputs and output rows.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -26,6 +28,7 @@
 #include "core/DspLevelExport.h"
 #include "dft/ComplexButterflies.h"
 #include "dft/DftTransformRecords.h"
+#include "dft/MixedFirstKernels.h"
 #include "dft/MixedPlanner.h"
 #include "dft/MixedTwiddleKernels.h"
 #include "dft/RealButterflies.h"
@@ -44,6 +47,7 @@ DSP_LEVEL_IMPORT(DspDftRealForwardDirect, void(const float*, float*, int64_t, co
 DSP_LEVEL_IMPORT(DspDftRealButterflies, const dsp::DspDftRealButterflyKernels&());
 DSP_LEVEL_IMPORT(DspDftComplexButterflies, const dsp::DspDftComplexButterflyKernels&());
 DSP_LEVEL_IMPORT(DspDftWideTwiddleKernels, const dsp::DspDftWideTwiddleKernels&());
+DSP_LEVEL_IMPORT(DspDftWideFirstKernels, const dsp::DspDftWideFirstKernels&());
 DSP_LEVEL_IMPORT(DspDftGetSizeMixed,
                  DspStatus(int32_t, int32_t, int32_t, int32_t*, int32_t*, int32_t*));
 DSP_LEVEL_IMPORT(DspDftInitMixed,
@@ -673,4 +677,89 @@ BENCHMARK(mixedTransform)
     ->Apply(wideTransformArgs)
     ->ArgNames({"level", "n", "forward", "inPlace"});
 BENCHMARK(fftwComplexPlaced)->Apply(wideTransformAnchorArgs)->ArgNames({"n", "forward", "inPlace"});
+
+// ---- the first stages of the 16-lane levels -----------------------------------------------------
+// The three walks: 64 blocks at stride 64 (the output-offset table, a shuffled permutation), 8
+// blocks at stride 64 (gathers) and one block of 64 columns; 8 columns in the first two. FFTW runs
+// the same r-point DFTs (inputs stride columns apart, identity permutation) into the same rows.
+
+constexpr int kWideFirstRadices[] = {3, 5, 6, 7, 8, 9, 11, 12, 13, 14, 16};
+struct FirstWalk
+{
+    int32_t stride, columns, blocks;
+};
+constexpr FirstWalk kFirstWalks[] = {{64, 8, 64}, {64, 8, 8}, {1, 64, 1}};
+
+size_t firstSourceValues(int r, const FirstWalk& w)
+{
+    return size_t(w.stride) * w.columns * r;
+}
+
+void wideFirstStage(benchmark::State& state)
+{
+    const int level = static_cast<int>(state.range(0));
+    const auto r = static_cast<int32_t>(state.range(1));
+    const bool forward = state.range(2) != 0;
+    const FirstWalk w = kFirstWalks[state.range(3)];
+    if (skipLevel(state, level)) return;
+    const dsp::DspDftWideFirstKernels& k = DSP_LEVEL_COPY(DspDftWideFirstKernels, level)();
+    const dsp::DspDftFirstStage stage = forward ? k.fwd[r] : k.inv[r];
+    state.SetLabel(forward ? "forward" : "inverse");
+    std::vector<int32_t> perm(size_t(w.blocks));
+    for (int32_t b = 0; b < w.blocks; ++b) perm[size_t(b)] = (b * 37) % w.stride;
+    const std::vector<float> src = vbench::randomSignal(2 * int64_t(firstSourceValues(r, w)));
+    std::vector<float> dst(2 * size_t(w.blocks) * w.columns * r);
+    for (auto _ : state)
+    {
+        stage(src.data(), w.stride, dst.data(), w.columns, w.blocks, perm.data());
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+    setColumnCounter(state, int64_t(w.blocks) * w.columns);
+}
+
+void fftwFirstStage(benchmark::State& state)
+{
+    const int r = static_cast<int>(state.range(0));
+    const bool forward = state.range(1) != 0;
+    const FirstWalk w = kFirstWalks[state.range(2)];
+    state.SetLabel(forward ? "forward" : "inverse");
+    const size_t inValues = firstSourceValues(r, w), outValues = size_t(w.blocks) * w.columns * r;
+    fftwf_complex* in = fftwf_alloc_complex(inValues);
+    fftwf_complex* out = fftwf_alloc_complex(outValues);
+    // x_k of block b, column j at b + j stride + k stride columns; outputs at (b columns + j) r.
+    const fftwf_iodim transform{r, w.stride * w.columns, 1};
+    const fftwf_iodim loops[2] = {{w.blocks, 1, w.columns * r}, {w.columns, w.stride, r}};
+    const fftwf_plan plan = fftwf_plan_guru_dft(
+        1, &transform, 2, loops, in, out, forward ? FFTW_FORWARD : FFTW_BACKWARD, FFTW_MEASURE);
+    const std::vector<float> signal = vbench::randomSignal(2 * int64_t(inValues));
+    std::copy(signal.begin(), signal.end(), &in[0][0]);
+    for (auto _ : state)
+    {
+        fftwf_execute(plan);
+        benchmark::DoNotOptimize(out);
+        benchmark::ClobberMemory();
+    }
+    setColumnCounter(state, int64_t(w.blocks) * w.columns);
+    fftwf_destroy_plan(plan);
+    fftwf_free(out);
+    fftwf_free(in);
+}
+
+void wideFirstStageArgs(benchmark::internal::Benchmark* b)
+{
+    for (int r : kWideFirstRadices)
+        for (int forward = 1; forward >= 0; --forward)
+            for (int walk = 0; walk < 3; ++walk)
+                for (int level = 2; level <= 3; ++level) b->Args({level, r, forward, walk});
+}
+void fftwFirstStageArgs(benchmark::internal::Benchmark* b)
+{
+    for (int r : kWideFirstRadices)
+        for (int forward = 1; forward >= 0; --forward)
+            for (int walk = 0; walk < 3; ++walk) b->Args({r, forward, walk});
+}
+
+BENCHMARK(wideFirstStage)->Apply(wideFirstStageArgs)->ArgNames({"level", "r", "forward", "walk"});
+BENCHMARK(fftwFirstStage)->Apply(fftwFirstStageArgs)->ArgNames({"r", "forward", "walk"});
 } // namespace

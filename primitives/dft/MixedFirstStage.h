@@ -75,24 +75,50 @@ DSP_FFT_INLINE void transpose8(simd::D8 (&r)[kLanes])
     }
 }
 
-// The outputs z[0 .. R-1] of the `live` first lanes, lane l's row written at dst + rowAt[l]
-// (floats): eight outputs a transpose, each row piece one masked store of its length.
-template <int R>
-DSP_FFT_INLINE void storeRows(const C* z, float* dst, const int64_t* rowAt, int live)
+// The outputs z[q0 .. q0 + kLength - 1] of the `live` first lanes, lane l's piece written at
+// dst + rowAt[l] + 2 q0 (floats) with one masked store of its length. Up to four outputs take a
+// 4 x 4 transpose in each 256-bit half (lane l's piece in half l / 4 of row l % 4); more take the
+// 8 x 8 transpose.
+template <int kLength>
+DSP_FFT_INLINE void storePiece(const C* z, int q0, float* dst, const int64_t* rowAt, int live)
 {
-    DSP_PRIME_UNROLL
-    for (int q0 = 0; q0 < R; q0 += kLanes)
+    if constexpr (kLength <= 4)
     {
-        constexpr int kAll = kLanes;
-        const int length = R - q0 < kAll ? R - q0 : kAll;
+        simd::D8 r[4];
+        DSP_PRIME_UNROLL
+        for (int i = 0; i < 4; ++i)
+            r[i] = i < kLength ? simd::asDouble(z[q0 + i].v) : simd::zero<simd::D8>();
+        simd::transpose4(r[0], r[1], r[2], r[3]);
+        for (int l = 0; l < live; ++l)
+        {
+            const simd::D4 piece = l < 4 ? simd::lowHalf(r[l]) : simd::highHalf(r[l - 4]);
+            simd::storePartial(dst + rowAt[l] + 2 * q0, simd::asFloat(piece), 2 * kLength);
+        }
+    }
+    else
+    {
         simd::D8 r[kLanes];
         DSP_PRIME_UNROLL
         for (int i = 0; i < kLanes; ++i)
-            r[i] = q0 + i < R ? simd::asDouble(z[q0 + i].v) : simd::zero<simd::D8>();
+            r[i] = i < kLength ? simd::asDouble(z[q0 + i].v) : simd::zero<simd::D8>();
         transpose8(r);
         for (int l = 0; l < live; ++l)
-            simd::storePartial(dst + rowAt[l] + 2 * q0, simd::asFloat(r[l]), 2 * length);
+            simd::storePartial(dst + rowAt[l] + 2 * q0, simd::asFloat(r[l]), 2 * kLength);
     }
+}
+
+// The outputs z[0 .. R-1] of the `live` first lanes, lane l's row at dst + rowAt[l] (floats):
+// eight outputs a piece.
+template <int R>
+DSP_FFT_INLINE void storeRows(const C* z, float* dst, const int64_t* rowAt, int live)
+{
+    if constexpr (R > kLanes)
+    {
+        storePiece<kLanes>(z, 0, dst, rowAt, live);
+        storePiece<R - kLanes>(z, kLanes, dst, rowAt, live);
+    }
+    else
+        storePiece<R>(z, 0, dst, rowAt, live);
 }
 
 // One group: the R inputs from load(k), the butterfly, the rows stored.
@@ -121,15 +147,10 @@ void acrossBlocks(const float* src, int64_t stride, float* dst, int64_t columns,
     for (int64_t b0 = 0; b0 < blocks; b0 += kLanes)
     {
         const int live = blocks - b0 < kLanes ? int(blocks - b0) : kLanes;
-        alignas(64) int32_t at[kFloats] = {};
-        for (int l = 0; l < live; ++l)
-        {
-            // Wrapping arithmetic: a damaged entry reads a wrong place, never overflows.
-            const uint32_t real = 2u * uint32_t(perm[b0 + l]);
-            at[2 * l] = int32_t(real);
-            at[2 * l + 1] = int32_t(real + 1u);
-        }
-        const simd::I16 index = simd::loadBytesAligned<simd::I16>(at);
+        // The group's source offsets, each entry read once; dead lanes gather nothing.
+        alignas(32) int32_t at[kLanes] = {};
+        for (int l = 0; l < live; ++l) at[l] = perm[b0 + l];
+        const simd::I8 index = simd::loadBytesAligned<simd::I8>(at);
         int64_t rowAt[kLanes];
         for (int l = 0; l < kLanes; ++l) rowAt[l] = 2 * R * (b0 + l) * columns;
         for (int64_t j = 0; j < columns; ++j)
@@ -138,8 +159,8 @@ void acrossBlocks(const float* src, int64_t stride, float* dst, int64_t columns,
             const auto load = [&](int k)
             {
                 return live == kLanes
-                           ? simd::gather(column + k * inputStep, index)
-                           : simd::gatherPartial(column + k * inputStep, index, 2 * live);
+                           ? simd::gatherPairs(column + k * inputStep, index)
+                           : simd::gatherPairsPartial(column + k * inputStep, index, live);
             };
             group<R, kSigma>(load, dst + 2 * R * j, rowAt, live);
         }

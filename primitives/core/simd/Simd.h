@@ -676,6 +676,12 @@ inline F8 gatherPartial(const float* p, I8 index, int n) { return _mm256_mask_i3
 DSP_SIMD_512(inline F16 gather(const float* p, I16 index) { return _mm512_i32gather_ps(index, p, 4); }
              inline F16 gatherPartial(const float* p, I16 index, int n) { return _mm512_mask_i32gather_ps(zero<F16>(), firstLanes<F16>(n), index, p, 4); })
 #endif
+// Float pairs (one complex value each) through 32-bit indices counted in pairs: pair i of the
+// result = p[2 index[i]], p[2 index[i] + 1], for the eight indices in the lower half of index;
+// half the elements of the float gather with the doubled index vector (2 index, 2 index + 1).
+// gatherPairsPartial reads pairs 0 to n-1 only (0 <= n <= 8), the others hold zero.
+DSP_SIMD_512(inline F16 gatherPairs(const float* p, I8 index) { return _mm512_castpd_ps(_mm512_i32gather_pd(index, p, 8)); }
+             inline F16 gatherPairsPartial(const float* p, I8 index, int n) { return _mm512_castpd_ps(_mm512_mask_i32gather_pd(zero<D8>(), static_cast<__mmask8>((1u << n) - 1u), index, p, 8)); })
 
 // ---- horizontal reductions ----------------------------------------------------------------------
 // Halves are combined first (lower half as the first operand), down to four floats or two doubles;

@@ -447,6 +447,20 @@ void simdGather(const float* src, const int32_t* index, int n, float* dst)
     const VecI at = loadBytes<VecI>(index);
     storeu(dst, n == kFloats ? gather(src, at) : gatherPartial(src, at, n));
 }
+
+// Eight float pairs gathered through the eight pair indices at index: whole for n = 8, else the
+// first n pairs; stored whole at dst. False where the level has no pair gather.
+bool simdGatherPairs(const float* src, const int32_t* index, int n, float* dst)
+{
+#if DSP_LEVEL >= 2
+    const I8 at = loadBytes<I8>(index);
+    storeu(dst, n == 8 ? gatherPairs(src, at) : gatherPairsPartial(src, at, n));
+    return true;
+#else
+    (void)src, (void)index, (void)n, (void)dst;
+    return false;
+#endif
+}
 } // namespace dsp::DSP_LEVEL_NS
 
 DSP_LEVEL_EXPORT_LOCAL(simdProbeFloat);
@@ -455,4 +469,5 @@ DSP_LEVEL_EXPORT_LOCAL(simdPartialCopy);
 DSP_LEVEL_EXPORT_LOCAL(simdLow2Copy);
 DSP_LEVEL_EXPORT_LOCAL(simdRowCopy);
 DSP_LEVEL_EXPORT_LOCAL(simdGather);
+DSP_LEVEL_EXPORT_LOCAL(simdGatherPairs);
 DSP_LEVEL_WARNINGS_END

@@ -29,6 +29,8 @@ DSP_LEVEL_IMPORT(simdLow2Copy, void(const float* src, float* dst, float* upper))
 DSP_LEVEL_IMPORT(simdRowCopy, void(int kind, bool aligned, const float* src, float* dst));
 // The widest float vector gathered through 32-bit indices, whole or its first n lanes.
 DSP_LEVEL_IMPORT(simdGather, void(const float* src, const int32_t* index, int n, float* dst));
+// Eight float pairs gathered through pair indices, whole or the first n; false below level 2.
+DSP_LEVEL_IMPORT(simdGatherPairs, bool(const float* src, const int32_t* index, int n, float* dst));
 
 namespace
 {
@@ -715,12 +717,38 @@ TEST_P(SimdLayer, GatherTakesEachLaneFromItsIndexAndAPartialOneReadsNoOtherLane)
         std::vector<int32_t> index(width);
         for (int i = 0; i < width; ++i)
             index[i] = i < n ? (i == n - 1 ? kLength - 1 : (3 * (width - i)) % kLength)
-                             : kLength + 4096 * (i + 1);
+                             : kLength + i; // in the unreadable page
         std::vector<float> out(width, -99.0f);
         DSP_LEVEL_COPY(simdGather, level())(src.data(), index.data(), n, out.data());
         for (int i = 0; i < width; ++i)
             EXPECT_EQ(bitsOf(out[i]), i < n ? bitsOf(src.data()[index[i]]) : 0u)
                 << "n " << n << " lane " << i;
+    }
+}
+
+TEST_P(SimdLayer, PairGatherTakesEachPairFromItsIndexAndAPartialOneReadsNoOtherPair)
+{
+    // As above, one complex value (two floats) a lane pair: the last pair read is the source's
+    // last one, the pairs a partial gather leaves out point past the page end.
+    constexpr int kPairs = 20;
+    vtest::PageEndArray src(2 * kPairs);
+    ASSERT_NE(src.data(), nullptr);
+    for (int i = 0; i < 2 * kPairs; ++i) src.data()[i] = 0.5f + static_cast<float>(i);
+    src.data()[2 * kPairs - 1] = -0.0f;
+    src.data()[6] = fromBits<float>(0x7fc01234u);
+    for (int n = 0; n <= 8; ++n)
+    {
+        int32_t index[8];
+        for (int i = 0; i < 8; ++i)
+            index[i] = i < n ? (i == n - 1 ? kPairs - 1 : (3 * (8 - i)) % kPairs)
+                             : kPairs + i;
+        float out[16];
+        std::fill(out, out + 16, -99.0f);
+        if (!DSP_LEVEL_COPY(simdGatherPairs, level())(src.data(), index, n, out))
+            GTEST_SKIP() << "the level has no pair gather";
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(bitsOf(out[i]), i / 2 < n ? bitsOf(src.data()[2 * index[i / 2] + i % 2]) : 0u)
+                << "n " << n << " float " << i;
     }
 }
 
