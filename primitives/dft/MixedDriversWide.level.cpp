@@ -30,14 +30,15 @@ template <class Fn> struct ByRadix
 {
     Fn inv[kRadixSlots];
     Fn fwd[kRadixSlots];
+    mixedplan::RadixSet served; // bit r: radix r has its kernels
 };
 
 #define DSP_WIDE_FIRST_ROW(r)                                                                      \
     k.inv[r] = DSP_LEVEL_FN(DspDftFirstRadix##r##Inv),                                             \
-    k.fwd[r] = DSP_LEVEL_FN(DspDftFirstRadix##r##Fwd);
+    k.fwd[r] = DSP_LEVEL_FN(DspDftFirstRadix##r##Fwd), k.served |= mixedplan::kBit << r;
 #define DSP_WIDE_TWIDDLE_ROW(r)                                                                    \
     k.inv[r] = DSP_LEVEL_FN(DspDftTwiddleRadix##r##Inv),                                           \
-    k.fwd[r] = DSP_LEVEL_FN(DspDftTwiddleRadix##r##Fwd);
+    k.fwd[r] = DSP_LEVEL_FN(DspDftTwiddleRadix##r##Fwd), k.served |= mixedplan::kBit << r;
 constexpr ByRadix<DspDftFirstStage> firstKernels()
 {
     ByRadix<DspDftFirstStage> k{};
@@ -55,18 +56,10 @@ constexpr ByRadix<DspDftTwiddleStage> twiddleKernels()
 constexpr ByRadix<DspDftFirstStage> kFirst = firstKernels();
 constexpr ByRadix<DspDftTwiddleStage> kTwiddle = twiddleKernels();
 
-// The radices with a kernel of each direction, as a set (bit r: radix r).
-template <class Fn> constexpr mixedplan::RadixSet servedBy(const ByRadix<Fn>& k)
-{
-    mixedplan::RadixSet set = 0;
-    for (int r = 0; r < kRadixSlots; ++r)
-        if (k.inv[r] && k.fwd[r]) set |= mixedplan::kBit << r;
-    return set;
-}
 constexpr const mixedplan::MixedPlanRules& kRules = mixedplan::rulesOfLevel(DSP_LEVEL);
-static_assert(servedBy(kFirst) == kRules.firstRadices,
+static_assert(kFirst.served == kRules.firstRadices,
               "a first-stage kernel for every first-stage length the planner serves, and no other");
-static_assert(servedBy(kTwiddle) == kRules.twiddleRadices,
+static_assert(kTwiddle.served == kRules.twiddleRadices,
               "a twiddle kernel for every stage radix the planner serves, and no other");
 
 template <class Fn> Fn pick(const ByRadix<Fn>& k, int32_t radix, bool forward)
