@@ -15,7 +15,7 @@
 //   level that cannot build a length's record yet reports it instead of timing it; further planned
 //   lengths of the level-1 drivers (240, 1920, 2002, 4116, 10010) beside FFTW the same way; at
 //   levels 2 and 3 also in place, over the lengths the drivers of those levels are measured on;
-// - the first stages of the 16-lane levels (each radix and direction, the three walks) in ns per
+// - the first stages of the 16-lane levels (each radix and direction, every walk) in ns per
 //   transform beside FFTW's r-point DFTs over the same inputs and output rows.
 #include <benchmark/benchmark.h>
 
@@ -679,16 +679,18 @@ BENCHMARK(mixedTransform)
 BENCHMARK(fftwComplexPlaced)->Apply(wideTransformAnchorArgs)->ArgNames({"n", "forward", "inPlace"});
 
 // ---- the first stages of the 16-lane levels -----------------------------------------------------
-// The three walks: 64 blocks at stride 64 (the output-offset table, a shuffled permutation), 8
-// blocks at stride 64 (gathers) and one block of 64 columns; 8 columns in the first two. FFTW runs
-// the same r-point DFTs (inputs stride columns apart, identity permutation) into the same rows.
+// The walks: 64 blocks at stride 64 (the output-offset table, a shuffled permutation), 8 blocks at
+// stride 64 (gathers), one block of 64 columns at stride 1 and one at stride 64 (its columns
+// gathered); 8 columns in the first two. FFTW runs the same r-point DFTs (inputs stride columns
+// apart, identity permutation) into the same rows.
 
 constexpr int kWideFirstRadices[] = {3, 5, 6, 7, 8, 9, 11, 12, 13, 14, 16};
 struct FirstWalk
 {
     int32_t stride, columns, blocks;
 };
-constexpr FirstWalk kFirstWalks[] = {{64, 8, 64}, {64, 8, 8}, {1, 64, 1}};
+constexpr FirstWalk kFirstWalks[] = {{64, 8, 64}, {64, 8, 8}, {1, 64, 1}, {64, 64, 1}};
+constexpr int kFirstWalkCount = sizeof(kFirstWalks) / sizeof(kFirstWalks[0]);
 
 size_t firstSourceValues(int r, const FirstWalk& w)
 {
@@ -750,14 +752,14 @@ void wideFirstStageArgs(benchmark::internal::Benchmark* b)
 {
     for (int r : kWideFirstRadices)
         for (int forward = 1; forward >= 0; --forward)
-            for (int walk = 0; walk < 3; ++walk)
+            for (int walk = 0; walk < kFirstWalkCount; ++walk)
                 for (int level = 2; level <= 3; ++level) b->Args({level, r, forward, walk});
 }
 void fftwFirstStageArgs(benchmark::internal::Benchmark* b)
 {
     for (int r : kWideFirstRadices)
         for (int forward = 1; forward >= 0; --forward)
-            for (int walk = 0; walk < 3; ++walk) b->Args({r, forward, walk});
+            for (int walk = 0; walk < kFirstWalkCount; ++walk) b->Args({r, forward, walk});
 }
 
 BENCHMARK(wideFirstStage)->Apply(wideFirstStageArgs)->ArgNames({"level", "r", "forward", "walk"});

@@ -16,9 +16,12 @@
 // Eight transforms run side by side in one vector (one complex value a lane pair), in one of three
 // walks, chosen by comparing blocks with stride as unsigned numbers:
 //
-//   blocks < stride        across blocks: groups of eight blocks, each value gathered through an
-//                          index vector (2 perm, 2 perm + 1) built once per group; the last group
-//                          gathers (and reads the permutation of) its live blocks only
+//   blocks < stride        across blocks: groups of eight blocks, each complex value gathered
+//                          whole (one 64-bit element a lane pair) through the group's index
+//                          vector of permutation entries, built once per group; the last group
+//                          gathers (and reads the permutation of) its live blocks only. One
+//                          block (the deepest level of a depth-first descent) instead gathers
+//                          eight columns a group, stride apart.
 //   blocks = stride = 1    across columns, contiguous loads; perm is not read
 //   otherwise              across source positions: the breadth-first pass from the top, where the
 //                          permutation is a bijection of 0 .. blocks-1 and stride = blocks. The
@@ -76,9 +79,9 @@ DSP_FFT_INLINE void transpose8(simd::D8 (&r)[kLanes])
 }
 
 // The outputs z[q0 .. q0 + kLength - 1] of the `live` first lanes, lane l's piece written at
-// dst + rowAt[l] + 2 q0 (floats) with one masked store of its length. Up to four outputs take a
-// 4 x 4 transpose in each 256-bit half (lane l's piece in half l / 4 of row l % 4); more take the
-// 8 x 8 transpose.
+// dst + rowAt[l] + 2 q0 (floats) with one store of exactly its length (masked unless the piece
+// is a whole vector). Up to four outputs take a 4 x 4 transpose in each 256-bit half (lane l's
+// piece in half l / 4 of row l % 4); more take the 8 x 8 transpose.
 template <int kLength>
 DSP_FFT_INLINE void storePiece(const C* z, int q0, float* dst, const int64_t* rowAt, int live)
 {
@@ -103,7 +106,13 @@ DSP_FFT_INLINE void storePiece(const C* z, int q0, float* dst, const int64_t* ro
             r[i] = i < kLength ? simd::asDouble(z[q0 + i].v) : simd::zero<simd::D8>();
         transpose8(r);
         for (int l = 0; l < live; ++l)
-            simd::storePartial(dst + rowAt[l] + 2 * q0, simd::asFloat(r[l]), 2 * kLength);
+        {
+            float* row = dst + rowAt[l] + 2 * q0;
+            if constexpr (kLength == kLanes)
+                simd::storeu(row, simd::asFloat(r[l]));
+            else
+                simd::storePartial(row, simd::asFloat(r[l]), 2 * kLength);
+        }
     }
 }
 
@@ -112,6 +121,7 @@ DSP_FFT_INLINE void storePiece(const C* z, int q0, float* dst, const int64_t* ro
 template <int R>
 DSP_FFT_INLINE void storeRows(const C* z, float* dst, const int64_t* rowAt, int live)
 {
+    static_assert(R >= 2 && R <= 2 * kLanes, "a row is one or two pieces");
     if constexpr (R > kLanes)
     {
         storePiece<kLanes>(z, 0, dst, rowAt, live);
@@ -180,6 +190,31 @@ template <int R, int kSigma> void acrossColumns(const float* src, float* dst, in
     }
 }
 
+// One block at a stride above 1 (the deepest level of a depth-first descent): eight columns a
+// group, each value gathered through the column offsets (0, stride, .. 7 stride), so every lane
+// works instead of one a group of blocks.
+template <int R, int kSigma>
+void acrossStridedColumns(const float* src, int64_t stride, float* dst, int64_t columns)
+{
+    alignas(32) int32_t at[kLanes];
+    for (int l = 0; l < kLanes; ++l) at[l] = int32_t(l * stride);
+    const simd::I8 index = simd::loadBytesAligned<simd::I8>(at);
+    const int64_t inputStep = 2 * stride * columns;
+    for (int64_t j0 = 0; j0 < columns; j0 += kLanes)
+    {
+        const int live = columns - j0 < kLanes ? int(columns - j0) : kLanes;
+        int64_t rowAt[kLanes];
+        for (int l = 0; l < kLanes; ++l) rowAt[l] = 2 * R * (j0 + l);
+        const float* first = src + 2 * j0 * stride;
+        const auto load = [&](int k)
+        {
+            return live == kLanes ? simd::gatherPairs(first + k * inputStep, index)
+                                  : simd::gatherPairsPartial(first + k * inputStep, index, live);
+        };
+        group<R, kSigma>(load, dst, rowAt, live);
+    }
+}
+
 // table[perm[b]] = R columns b for a bijection perm of 0 .. blocks-1 whose offsets fit 32 bits;
 // false (the table partly filled) for anything else.
 template <int R>
@@ -225,7 +260,11 @@ void mixedFirstStage(const float* src, int32_t stride, float* dst, int32_t colum
     if (columns <= 0 || blocks <= 0) return;
     if (uint32_t(blocks) < uint32_t(stride))
     {
-        acrossBlocks<R, kSigma>(src, stride, dst, columns, blocks, perm);
+        // One block's column offsets as gather indices need 7 stride below 2^31.
+        if (blocks == 1 && stride <= INT32_MAX / kLanes)
+            acrossStridedColumns<R, kSigma>(src + 2 * int64_t(perm[0]), stride, dst, columns);
+        else
+            acrossBlocks<R, kSigma>(src, stride, dst, columns, blocks, perm);
         return;
     }
     if (blocks == 1 && stride == 1)

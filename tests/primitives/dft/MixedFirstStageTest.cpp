@@ -238,14 +238,16 @@ Call callOf(int r, int sigma, const WalkCase& w, unsigned seed)
 }
 
 // Gathers: one block and 2 .. 9 (last groups of 1 to 8 blocks, a whole group and one more), at
-// stride 10, and 16 blocks at stride 17; one block: a short, a masked, a whole and masked, and two
-// and a masked group of columns; the table: 2 to 17 blocks.
+// stride 10, and 16 blocks at stride 17; one block at stride 10 gathers its columns (3, a whole
+// group of 8, and 17); one block at stride 1: a short, a masked, a whole and masked, and two and a
+// masked group of columns; the table: 2 to 17 blocks.
 const WalkCase kWalkCases[] = {
     {Walk::AcrossBlocks, 10, 3, 1},   {Walk::AcrossBlocks, 10, 3, 2},
     {Walk::AcrossBlocks, 10, 2, 3},   {Walk::AcrossBlocks, 10, 2, 4},
     {Walk::AcrossBlocks, 10, 2, 5},   {Walk::AcrossBlocks, 10, 1, 6},
     {Walk::AcrossBlocks, 10, 1, 7},   {Walk::AcrossBlocks, 10, 2, 8},
     {Walk::AcrossBlocks, 10, 3, 9},   {Walk::AcrossBlocks, 17, 1, 16},
+    {Walk::AcrossBlocks, 10, 8, 1},   {Walk::AcrossBlocks, 10, 17, 1},
     {Walk::AcrossColumns, 1, 1, 1},   {Walk::AcrossColumns, 1, 7, 1},
     {Walk::AcrossColumns, 1, 9, 1},   {Walk::AcrossColumns, 1, 17, 1},
     {Walk::AcrossPositions, 2, 3, 2}, {Walk::AcrossPositions, 3, 2, 3},
@@ -297,6 +299,32 @@ TEST(MixedFirstStage, EveryKernelAndWalkAgainstTheDoubleDft)
         }
 }
 
+// Every block count to 40 with every column count to 12 in each walk (gathers at stride blocks + 3,
+// the table at stride blocks, one block at stride 1), both levels: a long sweep, run by hand.
+TEST(MixedFirstStage, DISABLED_SweepOfBlockAndColumnCountsAgainstTheDoubleDft)
+{
+    SKIP_WITHOUT_WIDE_LEVELS();
+    for (const KernelCase& k : kernelCases())
+        for (int32_t blocks = 1; blocks <= 40; ++blocks)
+            for (int32_t columns = 1; columns <= 12; ++columns)
+                for (const WalkCase& w : {WalkCase{Walk::AcrossBlocks, blocks + 3, columns, blocks},
+                                          WalkCase{Walk::AcrossPositions, blocks, columns, blocks},
+                                          WalkCase{Walk::AcrossColumns, 1, columns * blocks, 1}})
+                {
+                    if (w.walk == Walk::AcrossPositions && blocks == 1) continue;
+                    const Call c = callOf(k.r, k.sigma, w, unsigned(blocks * 13 + columns));
+                    const ValueTable v =
+                        noiseValues(size_t(w.blocks) * w.columns, k.r, unsigned(blocks + columns));
+                    const Outcome o = run(k.kernel, c, sourceOf(c, v));
+                    ErrorMeter meter;
+                    meter.add(o.out, expected(c, v));
+                    ASSERT_TRUE(o.guardsIntact && meter.relativeRms() <= 1e-6 &&
+                                meter.worst <= 2e-6 * meter.largest)
+                        << "level " << k.level << " radix " << k.r << " sigma " << k.sigma << " "
+                        << nameOf(w.walk) << " blocks " << blocks << " columns " << columns;
+                }
+}
+
 // Zero or negative column and block counts write nothing.
 TEST(MixedFirstStage, EmptyAndNegativeCountsWriteNothing)
 {
@@ -318,8 +346,9 @@ TEST(MixedFirstStage, EmptyAndNegativeCountsWriteNothing)
 
 // ---- the same bits ------------------------------------------------------------------------------
 
-// The same transforms through the three walks: nine blocks of two columns gathered (stride 10),
-// through the output-offset table (stride 9, shuffled), and as one block of eighteen columns.
+// The same transforms through every walk: nine blocks of two columns gathered (stride 10), through
+// the output-offset table (stride 9, shuffled), and as one block of eighteen columns at stride 1
+// and at stride 10.
 TEST(MixedFirstStage, TheThreeWalksGiveTheSameBits)
 {
     SKIP_WITHOUT_WIDE_LEVELS();
@@ -336,6 +365,9 @@ TEST(MixedFirstStage, TheThreeWalksGiveTheSameBits)
         const Outcome c = run(k.kernel, single, sourceOf(single, v));
         expectSameBits(a.out, b.out);
         expectSameBits(a.out, c.out);
+        // One block of eighteen columns at stride 10: its columns gathered.
+        const Call strided = callOf(k.r, k.sigma, {Walk::AcrossBlocks, 10, 18, 1}, 8);
+        expectSameBits(a.out, run(k.kernel, strided, sourceOf(strided, v)).out);
     }
 }
 
@@ -514,21 +546,24 @@ TEST(MixedFirstStage, WorkedValues)
 
 // ---- memory -------------------------------------------------------------------------------------
 
-// A permutation of exactly `blocks` entries ending at an unreadable page: no walk reads past it.
+// A permutation of exactly `blocks` entries ending at an unreadable page: no walk reads past it
+// (one block with stride 1 reads none: its entry stays 0).
 TEST(MixedFirstStage, PermutationEndingAtAnUnreadablePageIsReadOnlyWhereItLives)
 {
     SKIP_WITHOUT_WIDE_LEVELS();
     for (const KernelCase& k : kernelCases())
         for (const WalkCase& w :
-             {WalkCase{Walk::AcrossBlocks, 10, 2, 1}, WalkCase{Walk::AcrossBlocks, 10, 2, 9},
-              WalkCase{Walk::AcrossPositions, 3, 2, 3}, WalkCase{Walk::AcrossPositions, 9, 1, 9}})
+             {WalkCase{Walk::AcrossColumns, 1, 9, 1}, WalkCase{Walk::AcrossBlocks, 10, 2, 1},
+              WalkCase{Walk::AcrossBlocks, 10, 2, 9}, WalkCase{Walk::AcrossPositions, 3, 2, 3},
+              WalkCase{Walk::AcrossPositions, 9, 1, 9}})
         {
             const Call c = callOf(k.r, k.sigma, w, 2);
             const ValueTable v = noiseValues(size_t(w.blocks) * w.columns, k.r, 4);
             const std::vector<float> source = sourceOf(c, v);
             vtest::PageEndArray perm(w.blocks);
             ASSERT_NE(perm.data(), nullptr);
-            std::memcpy(perm.data(), c.perm.data(), c.perm.size() * sizeof(int32_t));
+            if (!c.perm.empty())
+                std::memcpy(perm.data(), c.perm.data(), c.perm.size() * sizeof(int32_t));
             std::vector<float> dst(2 * c.outputs());
             k.kernel(source.data(), c.stride, dst.data(), c.columns, c.blocks,
                      reinterpret_cast<const int32_t*>(perm.data()));
