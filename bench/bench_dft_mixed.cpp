@@ -1,4 +1,5 @@
-// Mixed-radix DFT building blocks, each beside FFTW single precision (FFTW_MEASURE) in the same run:
+// Mixed-radix DFT building blocks, each beside FFTW single precision (FFTW_MEASURE) in the same
+// run:
 // - the direct DFT of short lengths (complex 17, 19, 31, 47 and real odd 17 to 49) at forced levels
 //   1 to 3, ns per call, beside FFTW's transform of the same length;
 // - the plan with its tables (factoriser, size query, full-circle table, plan init) beside
@@ -12,7 +13,8 @@
 // - whole complex transforms through the mixed-radix record (short, planned, chirp-z lengths), both
 //   directions at levels 1 to 3, beside FFTW's complex DFT of the same length and direction; a
 //   level that cannot build a length's record yet reports it instead of timing it; further planned
-//   lengths of the level-1 drivers (240, 1920, 2002, 4116, 10010) beside FFTW the same way;
+//   lengths of the level-1 drivers (240, 1920, 2002, 4116, 10010) beside FFTW the same way; at
+//   levels 2 and 3 also in place, over the lengths the drivers of those levels are measured on;
 // - the first stages of the 16-lane levels (each radix and direction, every walk) in ns per
 //   transform beside FFTW's r-point DFTs over the same inputs and output rows.
 #include <benchmark/benchmark.h>
@@ -561,7 +563,6 @@ BENCHMARK(wideTwiddleStage)
     ->ArgNames({"level", "r", "forward", "d", "count"});
 BENCHMARK(fftwColumns)->Apply(fftwColumnArgs)->ArgNames({"r", "forward", "d", "count"});
 
-
 // ---- whole transforms through the mixed-radix record
 // ---------------------------------------------
 
@@ -574,6 +575,7 @@ void mixedTransform(benchmark::State& state)
     const int level = static_cast<int>(state.range(0));
     const int32_t n = static_cast<int32_t>(state.range(1));
     const bool forward = state.range(2) != 0;
+    const bool inPlace = state.range(3) != 0;
     if (skipLevel(state, level)) return;
     int32_t specBytes = 0, initBytes = 0, workBytes = 0;
     if (DSP_LEVEL_COPY(DspDftGetSizeMixed, level)(n, 8, 0, &specBytes, &initBytes, &workBytes) !=
@@ -589,14 +591,16 @@ void mixedTransform(benchmark::State& state)
         state.SkipWithError("the record's initialisation failed");
         return;
     }
-    state.SetLabel(std::string(vtest::codeLevelName(level)) + (forward ? " forward" : " inverse"));
+    state.SetLabel(std::string(vtest::codeLevelName(level)) + (forward ? " forward" : " inverse") +
+                   (inPlace ? " in place" : ""));
     const auto transform = forward ? DSP_LEVEL_COPY(DspDftForwardMixed, level)
                                    : DSP_LEVEL_COPY(DspDftInverseMixed, level);
     const std::vector<float> src = vbench::randomSignal(2 * int64_t{n});
-    std::vector<float> dst(2 * size_t(n));
+    std::vector<float> dst(inPlace ? src : std::vector<float>(2 * size_t(n)));
+    const float* from = inPlace ? dst.data() : src.data();
     for (auto _ : state)
     {
-        transform(src.data(), dst.data(), record, work.data());
+        transform(from, dst.data(), record, work.data());
         benchmark::DoNotOptimize(dst.data());
         benchmark::ClobberMemory();
     }
@@ -606,7 +610,7 @@ void mixedTransformArgs(benchmark::internal::Benchmark* b)
 {
     for (const int32_t n : kTransformLengths)
         for (int forward = 1; forward >= 0; --forward)
-            for (int level = 1; level <= 3; ++level) b->Args({level, n, forward});
+            for (int level = 1; level <= 3; ++level) b->Args({level, n, forward, 0});
 }
 void mixedTransformAnchorArgs(benchmark::internal::Benchmark* b)
 {
@@ -614,7 +618,9 @@ void mixedTransformAnchorArgs(benchmark::internal::Benchmark* b)
         for (int forward = 1; forward >= 0; --forward) b->Args({n, forward});
 }
 
-BENCHMARK(mixedTransform)->Apply(mixedTransformArgs)->ArgNames({"level", "n", "forward"});
+BENCHMARK(mixedTransform)
+    ->Apply(mixedTransformArgs)
+    ->ArgNames({"level", "n", "forward", "inPlace"});
 BENCHMARK(fftwComplexBothWays)->Apply(mixedTransformAnchorArgs)->ArgNames({"n", "forward"});
 
 // Further planned lengths of the level-1 drivers: breadth-first 240 and 1920, depth-first 2002,
@@ -624,7 +630,7 @@ constexpr int32_t kDriverLengths[] = {240, 1920, 2002, 4116, 10010};
 void driverTransformArgs(benchmark::internal::Benchmark* b)
 {
     for (const int32_t n : kDriverLengths)
-        for (int forward = 1; forward >= 0; --forward) b->Args({1, n, forward});
+        for (int forward = 1; forward >= 0; --forward) b->Args({1, n, forward, 0});
 }
 void driverTransformAnchorArgs(benchmark::internal::Benchmark* b)
 {
@@ -632,8 +638,45 @@ void driverTransformAnchorArgs(benchmark::internal::Benchmark* b)
         for (int forward = 1; forward >= 0; --forward) b->Args({n, forward});
 }
 
-BENCHMARK(mixedTransform)->Apply(driverTransformArgs)->ArgNames({"level", "n", "forward"});
+BENCHMARK(mixedTransform)
+    ->Apply(driverTransformArgs)
+    ->ArgNames({"level", "n", "forward", "inPlace"});
 BENCHMARK(fftwComplexBothWays)->Apply(driverTransformAnchorArgs)->ArgNames({"n", "forward"});
+
+// ---- whole complex transforms of the 16-lane levels, in place and out --------------------------
+// Unscaled, both directions, beside FFTW's complex DFT of the same length, direction and placement.
+// 2016, 6006, 49152 and 65520 descend depth-first, 420 and 2000 run breadth-first.
+constexpr int32_t kWideTransformLengths[] = {60,    100,  360,  1000,  1536,  3000, 44100,
+                                             48000, 2016, 6006, 49152, 65520, 420,  2000};
+
+void wideTransformArgs(benchmark::internal::Benchmark* b)
+{
+    for (const int32_t n : kWideTransformLengths)
+        for (int forward = 1; forward >= 0; --forward)
+            for (int inPlace = 0; inPlace <= 1; ++inPlace)
+                for (int level = 2; level <= 3; ++level) b->Args({level, n, forward, inPlace});
+}
+void wideTransformAnchorArgs(benchmark::internal::Benchmark* b)
+{
+    for (const int32_t n : kWideTransformLengths)
+        for (int forward = 1; forward >= 0; --forward)
+            for (int inPlace = 0; inPlace <= 1; ++inPlace) b->Args({n, forward, inPlace});
+}
+
+void fftwComplexPlaced(benchmark::State& state)
+{
+    const bool forward = state.range(1) != 0;
+    const bool inPlace = state.range(2) != 0;
+    state.SetLabel(std::string(forward ? "forward" : "inverse") + (inPlace ? " in place" : ""));
+    vbench::runFftwComplexPoints(state, static_cast<int>(state.range(0)),
+                                 forward ? FFTW_FORWARD : FFTW_BACKWARD, inPlace);
+}
+
+BENCHMARK(mixedTransform)
+    ->Name("wideMixedTransform")
+    ->Apply(wideTransformArgs)
+    ->ArgNames({"level", "n", "forward", "inPlace"});
+BENCHMARK(fftwComplexPlaced)->Apply(wideTransformAnchorArgs)->ArgNames({"n", "forward", "inPlace"});
 
 // ---- the first stages of the 16-lane levels -----------------------------------------------------
 // The walks: 64 blocks at stride 64 (the output-offset table, a shuffled permutation), 8 blocks at

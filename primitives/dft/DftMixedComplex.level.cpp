@@ -1,6 +1,5 @@
 // The complex mixed-radix transform record at code levels 1 to 3. One body serves the three levels:
-// every callee is the level's own copy, and what a level may still lack (the mixed-radix drivers
-// of levels 2 and 3) is its constant record of callees below.
+// every callee is the level's own copy, the mixed-radix drivers included.
 //
 // Block layout: the 776-byte head, then the tables of the chosen path, each on a 64-byte boundary:
 // the inner power-of-two record, the plan's tables, the direct DFT's generic table, or the chirp,
@@ -31,23 +30,6 @@ constexpr int32_t kMixedComplexId = 13;
 constexpr int32_t kShortTop = 16;  // lengths up to here run one straight-line kernel
 constexpr int32_t kDirectTop = 50; // lengths without a plan up to here run the direct DFT
 constexpr int64_t kLargestBytes = 2147483647;
-
-// What differs between the levels beyond their own copies of the shared callees.
-using MixedDriverFn = void (*)(const DspDftSpecMixed* spec, const float* src, float* dst,
-                               uint8_t* buffer);
-struct MixedCallees
-{
-    MixedDriverFn forwardDriver; // the plan's top-level drivers; null until the level has them
-    MixedDriverFn inverseDriver;
-};
-#if DSP_LEVEL == 1
-constexpr MixedCallees kCallees{DSP_LEVEL_FN(DspDftMixedForwardDriver),
-                                DSP_LEVEL_FN(DspDftMixedInverseDriver)};
-constexpr bool kHasDrivers = true;
-#else
-constexpr MixedCallees kCallees{nullptr, nullptr};
-constexpr bool kHasDrivers = false;
-#endif
 
 enum class Direction
 {
@@ -89,15 +71,6 @@ Path pathOf(int32_t n, DspDftSpecMixed* scratch)
     if (isPowerOfTwo(n)) return Path::PowerOfTwo;
     if (DSP_LEVEL_FN(DspDftFactorise)(scratch, n, DspDftPlanKind::Complex)) return Path::Plan;
     return n <= kDirectTop ? Path::Direct : Path::Bluestein;
-}
-
-// A plan this level cannot run yet: refused before anything is written.
-bool pendingPlan(int32_t n)
-{
-    if constexpr (kHasDrivers) return false;
-    if (n <= kShortTop || isPowerOfTwo(n) || n >= kDspDftMixedLengthLimit) return false;
-    DspDftSpecMixed scratch{};
-    return pathOf(n, &scratch) == Path::Plan;
 }
 
 // ---- sizes -------------------------------------------------------------------------------------
@@ -290,8 +263,8 @@ DspStatus transform(const float* src, float* dst, const DspDftSpecMixed* spec, u
     constexpr int32_t kDirection = kForward ? 1 : -1;
     if (spec->hasPlan)
     {
-        if constexpr (!kHasDrivers) return DspErrSize; // no record of this level holds a plan yet
-        (kForward ? kCallees.forwardDriver : kCallees.inverseDriver)(spec, src, dst, aligned);
+        (kForward ? DSP_LEVEL_FN(DspDftMixedForwardDriver)
+                  : DSP_LEVEL_FN(DspDftMixedInverseDriver))(spec, src, dst, aligned);
     }
     else if (n <= kDirectTop)
     {
@@ -316,7 +289,6 @@ DspStatus DSP_LEVEL_FN(DspDftGetSizeMixed)(int32_t length, int32_t flag, int32_t
     if (length < 1) return DspErrSize;
     const Sizes head{kDspDftMixedHeadBytes, 0, 0};
     if (!validFlag(flag)) return report(DspErrFftFlag, head, specBytes, initBytes, workBytes);
-    if (pendingPlan(length)) return DspErrSize;
     Sizes raw{};
     const DspStatus status = rawSizes(length, flag, hint, raw);
     const Sizes reported{kDspDftMixedHeadBytes + alignUp(raw.spec), withSlack(raw.init),
@@ -329,7 +301,6 @@ DspStatus DSP_LEVEL_FN(DspDftInitMixed)(int32_t length, int32_t flag, int32_t hi
 {
     if (!spec) return DspErrNullPointer;
     if (length < 1) return DspErrSize;
-    if (validFlag(flag) && pendingPlan(length)) return DspErrSize;
     if (!initHead(spec, length, flag, hint)) return DspErrFftFlag;
     if (length <= kShortTop) return DspOk;
     if (isPowerOfTwo(length)) return initPowerOfTwo(spec, length, flag, hint, initBuffer);

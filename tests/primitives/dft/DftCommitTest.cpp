@@ -378,18 +378,12 @@ TEST_P(DftCommit, BuildOnAnUnbackedArenaAnswersOneAndWritesNothing)
     }
 }
 
-// Until the real mixed-radix records land, and until a level's complex mixed-radix drivers land,
-// each level's own routines refuse such a length.
+// Until the real mixed-radix records land, each level's own routines refuse such a length.
 TEST_P(DftCommit, PendingMixedRadixRoutinesRefuseWithSeven)
 {
-    for (const auto& [domain, length] : {std::pair{kDftReal, 12}, std::pair{kDftComplex, 60}})
+    for (const auto& [domain, length] : {std::pair{kDftReal, 12}})
     {
         SCOPED_TRACE(length);
-        if (domain == kDftComplex && !vtest::planPending(level(), length))
-        {
-            std::cout << "[ SKIPPED  ] complex 60 has its mixed-radix drivers at this level\n";
-            continue;
-        }
         BuiltDescriptor<> b(level(), domain, length);
         EXPECT_EQ(b.d->methods->commit(b.d), 7);
         EXPECT_EQ(b.d->record, nullptr);
@@ -438,7 +432,6 @@ TEST_P(DftCommit, MixedRadixLengthsCommitAndGiveTheRecordsBits)
     for (const int32_t n : {12, 17, 53, 60})
     {
         SCOPED_TRACE(n);
-        if (vtest::planPending(level(), n)) continue; // until the level runs its plans
         BuiltDescriptor<65536> b(level(), kDftComplex, n);
         b.d->forwardScale = 1.0 / n; // flag 1
         ASSERT_EQ(b.d->methods->commit(b.d), 0);

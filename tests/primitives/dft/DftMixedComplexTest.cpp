@@ -25,11 +25,6 @@ std::vector<float> signal(int32_t n, unsigned seed)
 // Every flag, both directions, out of place and in place (the same bits), against the reference.
 void checkValues(int level, int32_t n)
 {
-    if (vtest::planPending(level, n))
-    {
-        std::cout << "[ SKIPPED  ] N = " << n << ": no mixed-radix drivers at this level yet\n";
-        return;
-    }
     const std::vector<float> x = signal(n, 1000u + static_cast<unsigned>(n));
     for (const bool forward : {true, false})
     {
@@ -74,7 +69,6 @@ TEST_P(DftMixedComplex, RoundTripsReturnTheInput)
 {
     for (const int32_t n : {1, 2, 3, 7, 12, 16, 17, 45, 53, 97, 101, 128, 1024})
     {
-        if (vtest::planPending(level(), n)) continue;
         const std::vector<float> x = signal(n, 77u + static_cast<unsigned>(n));
         for (const int32_t flag : kFlags)
         {
@@ -160,8 +154,6 @@ TEST_P(DftMixedComplex, SizesOfTheShortAndPlannedPaths)
     EXPECT_EQ(i, 0);
     EXPECT_EQ(w, 0);
     if (level() != 1) return;
-    if (vtest::planPending(level(), 60))
-        GTEST_SKIP() << "N = 60: no mixed-radix drivers at this level yet";
     ASSERT_EQ(copy(60, 8, 0, &s, &i, &w), DspOk);
     EXPECT_EQ(s, 1600); // plan tables 704
     EXPECT_EQ(i, 576);  // full-circle table 480 raised to 512
@@ -201,12 +193,6 @@ TEST_P(DftMixedComplex, BluesteinLengthIsTheFirstGoodLengthNotBelowTwiceN)
         if (vtest::hasPlan(level(), n))
         {
             std::cout << "[ SKIPPED  ] N = " << n << " has a plan at this level\n";
-            continue;
-        }
-        if (vtest::planPending(level(), n))
-        {
-            std::cout << "[ SKIPPED  ] N = " << n << ": its convolution length " << m
-                      << " needs the mixed-radix drivers\n";
             continue;
         }
         MixedRecord r(level(), n, 8);
@@ -308,27 +294,6 @@ TEST_P(DftMixedComplex, SizeQueryRefusesBluesteinLengthsAboveTheLimit)
     EXPECT_EQ(w, 0);
 }
 
-// Until a level has its mixed-radix drivers, lengths with a plan are refused and nothing is
-// written.
-TEST_P(DftMixedComplex, PlannedLengthsWithoutDriversWriteNothing)
-{
-    for (const int32_t n : {60, 100, 1000, 48000})
-    {
-        if (!vtest::planPending(level(), n)) continue;
-        int32_t s = -1, i = -1, w = -1;
-        EXPECT_EQ(copy(n, 8, 0, &s, &i, &w), DspErrSize);
-        EXPECT_EQ(s, -1);
-        EXPECT_EQ(i, -1);
-        EXPECT_EQ(w, -1);
-        std::vector<uint8_t> block(4096 + 64, 0xEE), init(4096, 0xEE);
-        auto* spec = reinterpret_cast<DspDftSpecMixed*>(
-            block.data() + (64 - reinterpret_cast<uintptr_t>(block.data()) % 64) % 64);
-        EXPECT_EQ(DSP_LEVEL_COPY(DspDftInitMixed, level())(n, 8, 0, spec, init.data()), DspErrSize);
-        EXPECT_TRUE(std::all_of(block.begin(), block.end(), [](uint8_t b) { return b == 0xEE; }));
-        EXPECT_TRUE(std::all_of(init.begin(), init.end(), [](uint8_t b) { return b == 0xEE; }));
-    }
-}
-
 TEST_P(DftMixedComplex, InitialisationRefusesBadInput)
 {
     const auto init = DSP_LEVEL_COPY(DspDftInitMixed, level());
@@ -392,7 +357,6 @@ TEST_P(DftMixedComplex, DISABLED_EveryLengthFrom17To10000MatchesFftw)
 {
     for (int32_t n = 17; n <= 10000; ++n)
     {
-        if (vtest::planPending(level(), n)) continue;
         const std::vector<float> x = signal(n, static_cast<unsigned>(n));
         for (const bool forward : {true, false})
         {

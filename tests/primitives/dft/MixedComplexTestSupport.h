@@ -128,18 +128,6 @@ inline bool hasPlan(int level, int32_t n)
     return DSP_LEVEL_COPY(DspDftFactorise, level)(&scratch, n, dsp::DspDftPlanKind::Complex) != 0;
 }
 
-// A length that needs a plan (its own, or its convolution length's) which a level without
-// mixed-radix drivers refuses with -6: such cases skip.
-inline bool planPending(int level, int32_t n)
-{
-    int32_t s = -1, i = -1, w = -1;
-    if (DSP_LEVEL_COPY(DspDftGetSizeMixed, level)(n, 8, 0, &s, &i, &w) != DspErrSize) return false;
-    if (n <= 16 || (n & (n - 1)) == 0) return false;
-    if (hasPlan(level, n)) return true;
-    const int32_t m = convolutionLength(n);
-    return n > 50 && (m & (m - 1)) != 0 && hasPlan(level, m);
-}
-
 // The scale a flag gives a direction.
 inline double scaleOf(int32_t flag, bool forward, int32_t n)
 {
