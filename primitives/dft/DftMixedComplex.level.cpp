@@ -1,6 +1,6 @@
 // The complex mixed-radix transform record at code levels 1 to 3. One body serves the three levels:
-// every callee is the level's own copy, and what a level may still lack (its mixed-radix drivers)
-// is its constant record of callees below.
+// every callee is the level's own copy, and what a level may still lack (the mixed-radix drivers
+// of levels 2 and 3) is its constant record of callees below.
 //
 // Block layout: the 776-byte head, then the tables of the chosen path, each on a 64-byte boundary:
 // the inner power-of-two record, the plan's tables, the direct DFT's generic table, or the chirp,
@@ -17,6 +17,7 @@
 #include "dft/DftInnerPow2.h"
 #include "dft/DftMixedComplex.h"
 #include "dft/DftTwiddleTables.h"
+#include "dft/MixedDrivers.h"
 #include "dft/MixedPlanner.h"
 #include "dft/MixedRecordHead.h"
 #include "fft/FftKernelTables.h"
@@ -32,13 +33,21 @@ constexpr int32_t kShortTop = 16;  // lengths up to here run one straight-line k
 constexpr int32_t kDirectTop = 50; // lengths without a plan up to here run the direct DFT
 
 // What differs between the levels beyond their own copies of the shared callees.
+using MixedDriverFn = void (*)(const DspDftSpecMixed* spec, const float* src, float* dst,
+                               uint8_t* buffer);
 struct MixedCallees
 {
-    DspDftMixedFn forwardDriver; // the plan's top-level drivers; null until the level has them
-    DspDftMixedFn inverseDriver;
+    MixedDriverFn forwardDriver; // the plan's top-level drivers; null until the level has them
+    MixedDriverFn inverseDriver;
 };
+#if DSP_LEVEL == 1
+constexpr MixedCallees kCallees{DSP_LEVEL_FN(DspDftMixedForwardDriver),
+                                DSP_LEVEL_FN(DspDftMixedInverseDriver)};
+constexpr bool kHasDrivers = true;
+#else
 constexpr MixedCallees kCallees{nullptr, nullptr};
-constexpr bool kHasDrivers = kCallees.forwardDriver && kCallees.inverseDriver;
+constexpr bool kHasDrivers = false;
+#endif
 
 enum class Direction
 {
@@ -213,9 +222,8 @@ DspStatus transform(const float* src, float* dst, const DspDftSpecMixed* spec, u
     constexpr int32_t kDirection = kForward ? 1 : -1;
     if (spec->hasPlan)
     {
-        const DspDftMixedFn driver = kForward ? kCallees.forwardDriver : kCallees.inverseDriver;
-        if (!driver) return DspErrSize; // no record of this level holds a plan yet
-        if (const DspStatus s = driver(src, dst, spec, aligned)) return s;
+        if constexpr (!kHasDrivers) return DspErrSize; // no record of this level holds a plan yet
+        (kForward ? kCallees.forwardDriver : kCallees.inverseDriver)(spec, src, dst, aligned);
     }
     else if (n <= kDirectTop)
     {
