@@ -60,7 +60,7 @@ std::vector<float> fullCircle(int32_t n)
 class ReferenceRecord
 {
 public:
-    ReferenceRecord(int level, int32_t n, const std::vector<float>& circle)
+    ReferenceRecord(int level, int32_t n, const float* circle)
     {
         dsp::DspDftSpecMixed factorised{};
         planned_ = mixedtest::factorise(level, factorised, n, dsp::DspDftPlanKind::OddReal);
@@ -79,7 +79,7 @@ public:
             dsp::DspDftMixedStage& record = spec_.stages[i];
             record = {s.radix, s.subLength, s.stride, s.blockCount, nullptr, nullptr};
             record.twiddles = reinterpret_cast<const dsp::DspDftStageTwiddles*>(
-                keep(plan_.twiddles(i, circle.data(), n)));
+                keep(plan_.twiddles(i, circle, n)));
             record.genericTable = genericTable(s.radix, circle);
         }
         const int32_t r = plan_.radices.back();
@@ -110,11 +110,11 @@ private:
         std::memcpy(tables_.back().data(), floats.data(), floats.size() * sizeof(float));
         return tables_.back().data();
     }
-    const void* genericTable(int32_t radix, const std::vector<float>& circle)
+    const void* genericTable(int32_t radix, const float* circle)
     {
         if (!vtest::ReferencePlan::generic(radix)) return nullptr;
         const int32_t n = plan_.length;
-        return keep(vtest::referenceGenericTable(radix, circle.data(), n, plan_.wide));
+        return keep(vtest::referenceGenericTable(radix, circle, n, plan_.wide));
     }
 
     bool planned_ = false;
@@ -148,11 +148,11 @@ struct DriverRun
 
 // Runs a driver on x with a work buffer of exactly the record's size (64-byte aligned, guarded,
 // filled with NaNs), the source and destination off the 64-byte grid.
-DriverRun runDriver(int level, const ReferenceRecord& record, Direction direction,
+DriverRun runDriver(int level, const dsp::DspDftSpecMixed* spec, Direction direction,
                     Placement placement, const std::vector<float>& x)
 {
     GuardedBuffer<float> src(x.size(), 4), dst(x.size(), 12);
-    GuardedBuffer<uint8_t> work(static_cast<size_t>(record.workBytes()));
+    GuardedBuffer<uint8_t> work(static_cast<size_t>(spec->header.workSize));
     std::memcpy(src.data(), x.data(), x.size() * sizeof(float));
     std::memset(work.data(), 0xFF, work.size());
     float* out = placement == Placement::InPlace ? src.data() : dst.data();
@@ -164,9 +164,9 @@ DriverRun runDriver(int level, const ReferenceRecord& record, Direction directio
     {
         vtest::ScopedAllocationCounter counter;
         if (direction == Direction::Forward)
-            DSP_LEVEL_COPY(DspDftRealMixedForward, level)(record.spec(), src.data(), out, buffer);
+            DSP_LEVEL_COPY(DspDftRealMixedForward, level)(spec, src.data(), out, buffer);
         else
-            DSP_LEVEL_COPY(DspDftRealMixedInverse, level)(record.spec(), src.data(), out, buffer);
+            DSP_LEVEL_COPY(DspDftRealMixedInverse, level)(spec, src.data(), out, buffer);
         run.allocations = counter.allocations();
     }
     run.out.assign(out, out + x.size());
@@ -218,14 +218,14 @@ TEST(RealMixedDrivers, BothDirectionsMatchFftwInAndOutOfPlace)
             const std::vector<double> want = oracleOf(direction, x);
             for (const int level : levels)
             {
-                const ReferenceRecord record(level, n, circle);
+                const ReferenceRecord record(level, n, circle.data());
                 ASSERT_TRUE(record.planned()) << "N = " << n;
                 SCOPED_TRACE(record.describe() + ", level " + std::to_string(level) + ", " +
                              nameOf(direction));
                 const DriverRun apart =
-                    runDriver(level, record, direction, Placement::OutOfPlace, x);
+                    runDriver(level, record.spec(), direction, Placement::OutOfPlace, x);
                 const DriverRun inPlace =
-                    runDriver(level, record, direction, Placement::InPlace, x);
+                    runDriver(level, record.spec(), direction, Placement::InPlace, x);
                 EXPECT_LE(vtest::relativeRms(apart.out, want), kRmsTolerance);
                 EXPECT_LE(vtest::largestError(apart.out, want), kLargestTolerance);
                 EXPECT_TRUE(apart.guardsIntact);
@@ -245,13 +245,13 @@ TEST(RealMixedDrivers, RoundTripGivesNTimesTheInput)
     for (const int level : mixedtest::planLevels())
         for (const int32_t n : kLengths)
         {
-            const ReferenceRecord record(level, n, fullCircle(n));
+            const ReferenceRecord record(level, n, fullCircle(n).data());
             SCOPED_TRACE(record.describe() + ", level " + std::to_string(level));
             const std::vector<float> x = inputOf(Direction::Forward, n);
             const std::vector<float> y =
-                runDriver(level, record, Direction::Forward, Placement::OutOfPlace, x).out;
+                runDriver(level, record.spec(), Direction::Forward, Placement::OutOfPlace, x).out;
             const std::vector<float> back =
-                runDriver(level, record, Direction::Inverse, Placement::InPlace, y).out;
+                runDriver(level, record.spec(), Direction::Inverse, Placement::InPlace, y).out;
             std::vector<double> scaled(x.begin(), x.end());
             for (double& v : scaled) v *= n;
             EXPECT_LE(vtest::relativeRms(back, scaled), kRmsTolerance);
@@ -275,9 +275,9 @@ TEST(RealMixedDrivers, LevelsGiveTheSameBits)
             std::vector<float> first;
             for (const int level : levels)
             {
-                const ReferenceRecord record(level, n, circle);
+                const ReferenceRecord record(level, n, circle.data());
                 const std::vector<float> y =
-                    runDriver(level, record, direction, Placement::OutOfPlace, x).out;
+                    runDriver(level, record.spec(), direction, Placement::OutOfPlace, x).out;
                 if (first.empty())
                     first = y;
                 else
@@ -288,6 +288,36 @@ TEST(RealMixedDrivers, LevelsGiveTheSameBits)
     }
 }
 
+// The record of the level's own planner (factoriser, size query, plan initialisation over the
+// level's full-circle table, its tables in guarded memory): the drivers give the bits they give on
+// the reference plan over the same table, and read nothing outside the plan's tables.
+TEST(RealMixedDrivers, PlannerRecordsGiveTheReferencePlanBits)
+{
+    for (const int level : mixedtest::planLevels())
+        for (const int32_t n : kLengths)
+        {
+            SCOPED_TRACE("N = " + std::to_string(n) + ", level " + std::to_string(level));
+            const mixedtest::FullCircle circle(level, n);
+            mixedtest::BuiltPlan planned;
+            ASSERT_TRUE(mixedtest::factorise(level, planned.spec, n, dsp::DspDftPlanKind::OddReal));
+            mixedtest::buildPlan(level, planned, n, circle);
+            ASSERT_EQ(planned.sizeStatus, DspOk);
+            ASSERT_EQ(planned.initStatus, DspOk);
+            const ReferenceRecord reference(level, n, circle.data());
+            EXPECT_EQ(planned.spec.header.workSize, reference.workBytes());
+            for (const Direction direction : {Direction::Forward, Direction::Inverse})
+            {
+                const std::vector<float> x = inputOf(direction, n);
+                const std::vector<float> viaPlanner =
+                    runDriver(level, &planned.spec, direction, Placement::OutOfPlace, x).out;
+                const std::vector<float> viaReference =
+                    runDriver(level, reference.spec(), direction, Placement::OutOfPlace, x).out;
+                EXPECT_TRUE(sameBits(viaPlanner, viaReference)) << nameOf(direction);
+            }
+            EXPECT_TRUE(planned.tables.guardsIntact());
+        }
+}
+
 // The case table reaches the paths it is there for: 153 in place with an odd L runs its second
 // area behind the primary one; 2001 and 2025 recurse (above 2000 floats), 2025 into steps that run
 // breadth-first.
@@ -296,11 +326,11 @@ TEST(RealMixedDrivers, CaseTableReachesTheOddLastStageAndTheRecursion)
     for (const int level : mixedtest::planLevels())
     {
         SCOPED_TRACE("level " + std::to_string(level));
-        const ReferenceRecord n153(level, 153, fullCircle(153));
+        const ReferenceRecord n153(level, 153, fullCircle(153).data());
         EXPECT_EQ(n153.last() % 2, 1);
-        const ReferenceRecord n2001(level, 2001, fullCircle(2001));
+        const ReferenceRecord n2001(level, 2001, fullCircle(2001).data());
         EXPECT_EQ(n2001.spec()->stages[1].blockCount, 1);
-        const ReferenceRecord n2025(level, 2025, fullCircle(2025));
+        const ReferenceRecord n2025(level, 2025, fullCircle(2025).data());
         EXPECT_EQ(n2025.spec()->stages[1].blockCount, 1);
         EXPECT_GT(n2025.spec()->stages[n2025.last()].blockCount, 1);
     }
@@ -315,7 +345,7 @@ TEST(RealMixedDrivers, StepBelowTheLastStageWritesNothing)
     {
         SCOPED_TRACE("level " + std::to_string(level));
         const int32_t n = 2001;
-        const ReferenceRecord record(level, n, fullCircle(n));
+        const ReferenceRecord record(level, n, fullCircle(n).data());
         const int32_t depth = record.last() + 1;
         std::vector<float> src = inputOf(Direction::Forward, n);
         const std::vector<float> untouched(static_cast<size_t>(n), vtest::unreadSlot());
@@ -338,7 +368,7 @@ TEST(RealMixedDrivers, DepthOneStepsTransformTheirSubsequences)
     {
         SCOPED_TRACE("level " + std::to_string(level));
         const int32_t n = 2025;
-        const ReferenceRecord record(level, n, fullCircle(n));
+        const ReferenceRecord record(level, n, fullCircle(n).data());
         const int32_t c0 = record.spec()->stages[0].radix, d0 = record.spec()->stages[0].subLength;
         const std::vector<float> samples = inputOf(Direction::Forward, n);
         const std::vector<float> spectra = inputOf(Direction::Inverse, n);
@@ -385,16 +415,16 @@ TEST(RealMixedDrivers, DISABLED_EveryOddPlannedLengthTo65535)
         for (double& v : scaled) v *= n;
         for (const int level : mixedtest::planLevels())
         {
-            const ReferenceRecord record(level, n, circle);
+            const ReferenceRecord record(level, n, circle.data());
             if (!record.planned()) break;
             SCOPED_TRACE(record.describe() + ", level " + std::to_string(level));
             if (want.empty()) want = vtest::fftwForwardPacked(x);
             const std::vector<float> y =
-                runDriver(level, record, Direction::Forward, Placement::OutOfPlace, x).out;
+                runDriver(level, record.spec(), Direction::Forward, Placement::OutOfPlace, x).out;
             EXPECT_LE(vtest::relativeRms(y, want), kRmsTolerance);
             EXPECT_LE(vtest::largestError(y, want), kLargestTolerance);
             const std::vector<float> back =
-                runDriver(level, record, Direction::Inverse, Placement::InPlace, y).out;
+                runDriver(level, record.spec(), Direction::Inverse, Placement::InPlace, y).out;
             EXPECT_LE(vtest::relativeRms(back, scaled), kRmsTolerance);
         }
     }
