@@ -628,9 +628,9 @@ BENCHMARK(fftwComplexBothWays)->Apply(mixedTransformAnchorArgs)->ArgNames({"n", 
 // beside FFTW's r2c and c2r of the same length (fftwReal, fftwRealInverse).
 
 DSP_LEVEL_IMPORT(DspDftRealMixedForward,
-                 void(const dsp::DspDftSpecMixed*, const float*, float*, float*));
+                 void(const dsp::DspDftSpecMixed*, const float*, float*, uint8_t*));
 DSP_LEVEL_IMPORT(DspDftRealMixedInverse,
-                 void(const dsp::DspDftSpecMixed*, const float*, float*, float*));
+                 void(const dsp::DspDftSpecMixed*, const float*, float*, uint8_t*));
 
 namespace
 {
@@ -679,7 +679,7 @@ void realDriver(benchmark::State& state)
                                 : DSP_LEVEL_COPY(DspDftRealMixedInverse, level);
     const std::vector<float> src = vbench::randomSignal(n);
     std::vector<float> dst(static_cast<size_t>(n));
-    auto* buffer = reinterpret_cast<float*>(plan.work.data());
+    uint8_t* buffer = plan.work.data();
     for (auto _ : state)
     {
         driver(&plan.spec, src.data(), dst.data(), buffer);

@@ -13,7 +13,8 @@
 // before they call. src and dst may be the same array (not partly overlapping).
 //
 // Work buffer: 64-byte aligned, the record's workSize bytes (8 (N + g) + 128, g the largest
-// generic radix of the plan). A driver writes only dst and the buffer.
+// generic radix of the plan), as the complex drivers take theirs. A driver writes only dst and the
+// buffer.
 //
 // Depth-first steps: the forward step reads the sub-problem's samples from src with the plan's
 // strides and writes its c d floats (the half-spectrum of stage `depth`'s sub-length) to dst; the
@@ -29,9 +30,9 @@
 namespace dsp::DSP_LEVEL_NS
 {
 void DSP_LEVEL_FN(DspDftRealMixedForward)(const DspDftSpecMixed* spec, const float* src, float* dst,
-                                          float* buffer);
+                                          uint8_t* buffer);
 void DSP_LEVEL_FN(DspDftRealMixedInverse)(const DspDftSpecMixed* spec, const float* src, float* dst,
-                                          float* buffer);
+                                          uint8_t* buffer);
 void DSP_LEVEL_FN(DspDftRealMixedForwardRecurse)(const DspDftSpecMixed* spec, const float* src,
                                                  float* dst, int32_t depth, float* work);
 void DSP_LEVEL_FN(DspDftRealMixedInverseRecurse)(const DspDftSpecMixed* spec, float* src,

@@ -12,15 +12,15 @@ namespace dsp::DSP_LEVEL_NS
 using realdriver::RealMixedDriver;
 
 void DSP_LEVEL_FN(DspDftRealMixedForward)(const DspDftSpecMixed* spec, const float* src, float* dst,
-                                          float* buffer)
+                                          uint8_t* buffer)
 {
-    RealMixedDriver<true>(*spec).run(src, dst, buffer);
+    RealMixedDriver<true>(*spec).run(src, dst, reinterpret_cast<float*>(buffer));
 }
 
 void DSP_LEVEL_FN(DspDftRealMixedInverse)(const DspDftSpecMixed* spec, const float* src, float* dst,
-                                          float* buffer)
+                                          uint8_t* buffer)
 {
-    RealMixedDriver<false>(*spec).run(src, dst, buffer);
+    RealMixedDriver<false>(*spec).run(src, dst, reinterpret_cast<float*>(buffer));
 }
 
 void DSP_LEVEL_FN(DspDftRealMixedForwardRecurse)(const DspDftSpecMixed* spec, const float* src,

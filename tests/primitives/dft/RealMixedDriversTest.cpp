@@ -19,9 +19,9 @@
 #include "support/RandomSignal.h"
 
 DSP_LEVEL_IMPORT(DspDftRealMixedForward,
-                 void(const dsp::DspDftSpecMixed*, const float*, float*, float*));
+                 void(const dsp::DspDftSpecMixed*, const float*, float*, uint8_t*));
 DSP_LEVEL_IMPORT(DspDftRealMixedInverse,
-                 void(const dsp::DspDftSpecMixed*, const float*, float*, float*));
+                 void(const dsp::DspDftSpecMixed*, const float*, float*, uint8_t*));
 DSP_LEVEL_IMPORT(DspDftRealMixedForwardRecurse,
                  void(const dsp::DspDftSpecMixed*, const float*, float*, int32_t, float*));
 DSP_LEVEL_IMPORT(DspDftRealMixedInverseRecurse,
@@ -158,7 +158,7 @@ DriverRun runDriver(int level, const dsp::DspDftSpecMixed* spec, Direction direc
     float* out = placement == Placement::InPlace ? src.data() : dst.data();
     if (placement == Placement::OutOfPlace)
         for (size_t i = 0; i < x.size(); ++i) out[i] = vtest::unreadSlot();
-    auto* buffer = reinterpret_cast<float*>(work.data());
+    uint8_t* buffer = work.data();
 
     DriverRun run;
     {
