@@ -340,6 +340,11 @@ DspStatus DSP_LEVEL_FN(DspDftInverseMixed)(const float* src, float* dst,
 {
     return transform<Direction::Inverse>(src, dst, spec, work);
 }
+
+DspDftMixedFn DSP_LEVEL_FN(DspDftMixedPlanDriver)(int32_t direction)
+{
+    return direction > 0 ? kCallees.forwardDriver : kCallees.inverseDriver;
+}
 } // namespace dsp::DSP_LEVEL_NS
 
 DSP_LEVEL_EXPORT_MAP(DspDftGetSizeMixed, N, 1, 2, 3);
