@@ -12,7 +12,9 @@
 // - whole complex transforms through the mixed-radix record (short, planned, chirp-z lengths), both
 //   directions at levels 1 to 3, beside FFTW's complex DFT of the same length and direction; a
 //   level that cannot build a length's record yet reports it instead of timing it; further planned
-//   lengths of the level-1 drivers (240, 1920, 2002, 4116, 10010) beside FFTW the same way.
+//   lengths of the level-1 drivers (240, 1920, 2002, 4116, 10010) beside FFTW the same way;
+// - the real mixed-radix drivers on odd planned lengths, both directions at levels 1 to 3, beside
+//   FFTW's r2c and c2r of the same length.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -638,4 +640,85 @@ void driverTransformAnchorArgs(benchmark::internal::Benchmark* b)
 
 BENCHMARK(mixedTransform)->Apply(driverTransformArgs)->ArgNames({"level", "n", "forward"});
 BENCHMARK(fftwComplexBothWays)->Apply(driverTransformAnchorArgs)->ArgNames({"n", "forward"});
+} // namespace
+
+// ---- the real mixed-radix drivers ---------------------------------------------------------------
+// Odd planned lengths through the level's planner and the real drivers, both directions, unscaled,
+// beside FFTW's r2c and c2r of the same length (fftwReal, fftwRealInverse).
+
+DSP_LEVEL_IMPORT(DspDftRealMixedForward,
+                 void(const dsp::DspDftSpecMixed*, const float*, float*, uint8_t*));
+DSP_LEVEL_IMPORT(DspDftRealMixedInverse,
+                 void(const dsp::DspDftSpecMixed*, const float*, float*, uint8_t*));
+
+namespace
+{
+// 1001 and 1995 breadth-first, 2025 to 46189 depth-first above 2000 floats.
+constexpr int32_t kRealDriverLengths[] = {1001, 1995, 2025, 3003, 15015, 46189};
+
+// The odd real plan of n at a level as its planner builds it, with a work buffer of its size.
+struct RealDriverPlan
+{
+    dsp::DspDftSpecMixed spec{};
+    AlignedBytes circle, tables, work;
+    bool ready = false;
+
+    RealDriverPlan(int level, int32_t n) : circle(8 * size_t(n)), tables(0), work(0)
+    {
+        spec.oddRealPlan = 1;
+        if (!DSP_LEVEL_COPY(DspDftFactorise, level)(&spec, n, dsp::DspDftPlanKind::OddReal)) return;
+        int32_t specBytes = 0, initBytes = 0;
+        if (DSP_LEVEL_COPY(DspDftGetPlanSizes, level)(&spec, n, n, &specBytes, &initBytes) != DspOk)
+            return;
+        tables = AlignedBytes(size_t(specBytes));
+        work = AlignedBytes(size_t(spec.header.workSize));
+        DSP_LEVEL_COPY(DspDftMakeTwiddles, level)(n, circle.data());
+        uint8_t* cursor = tables.data();
+        uint8_t* initCursor = nullptr;
+        ready = DSP_LEVEL_COPY(DspDftInitPlan, level)(&spec, n,
+                                                      reinterpret_cast<const float*>(circle.data()),
+                                                      n, &cursor, &initCursor) == DspOk;
+    }
+};
+
+void realDriver(benchmark::State& state)
+{
+    const int level = static_cast<int>(state.range(0));
+    const auto n = static_cast<int32_t>(state.range(1));
+    const bool forward = state.range(2) != 0;
+    if (skipLevel(state, level)) return;
+    RealDriverPlan plan(level, n);
+    if (!plan.ready)
+    {
+        state.SkipWithError("no odd real plan of this length");
+        return;
+    }
+    state.SetLabel(std::string(vtest::codeLevelName(level)) + (forward ? " forward" : " inverse"));
+    const auto driver = forward ? DSP_LEVEL_COPY(DspDftRealMixedForward, level)
+                                : DSP_LEVEL_COPY(DspDftRealMixedInverse, level);
+    const std::vector<float> src = vbench::randomSignal(n);
+    std::vector<float> dst(static_cast<size_t>(n));
+    uint8_t* buffer = plan.work.data();
+    for (auto _ : state)
+    {
+        driver(&plan.spec, src.data(), dst.data(), buffer);
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+void realDriverArgs(benchmark::internal::Benchmark* b)
+{
+    for (const int32_t n : kRealDriverLengths)
+        for (int forward = 1; forward >= 0; --forward)
+            for (int level = 1; level <= 3; ++level) b->Args({level, n, forward});
+}
+void realDriverAnchorArgs(benchmark::internal::Benchmark* b)
+{
+    for (const int32_t n : kRealDriverLengths) b->Arg(n);
+}
+
+BENCHMARK(realDriver)->Apply(realDriverArgs)->ArgNames({"level", "n", "forward"});
+BENCHMARK(fftwReal)->Apply(realDriverAnchorArgs)->ArgNames({"n"});
+BENCHMARK(fftwRealInverse)->Apply(realDriverAnchorArgs)->ArgNames({"n"});
 } // namespace
