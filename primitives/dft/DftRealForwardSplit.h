@@ -7,9 +7,10 @@
 //
 // X0 = Re Z0 + Im Z0, X(N/2) = Re Z0 - Im Z0, and for an even n the middle value is conj Z[n/2].
 // table is the real record's half split table (dft/DftRealEven.h): (cos/2, 1/2 - sin/2) of
-// 2 pi k / N, entry 0 serving k = 1 at level 1 and k = 0 at levels 2 and 3. Any n >= 1; unscaled;
-// nothing is checked. Every value is computed by the same operations at every level and in every
-// group, so the levels agree bit for bit over tables of the same values.
+// 2 pi k / N, entry 0 serving k = 1 at level 1 and k = 0 at levels 2 and 3. Any n >= 1 (n <= 0
+// touches nothing); unscaled; nothing else is checked. Every value is computed by the same
+// operations at every level and in every group, so the levels agree bit for bit over tables of the
+// same values.
 #pragma once
 
 #include <cstdint>

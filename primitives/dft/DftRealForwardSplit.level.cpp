@@ -28,6 +28,7 @@ void DSP_LEVEL_FN(DspDftRealForwardSplit)(float* data, int32_t n, const float* t
     using V = simd::VecF;
     constexpr int64_t kLanes = simd::kLanes<V>;
     constexpr int kGroup = simd::kLanes<V> / 2; // pairs of one vector from each end
+    if (n <= 0) return;
     const float re0 = data[0], im0 = data[1];
     const int64_t m = n, pairs = (m - 1) / 2; // k = 1 .. pairs, each below its partner m - k
     const float* entries = table + 2 * (1 - kFirstBin); // the entry of k = 1
