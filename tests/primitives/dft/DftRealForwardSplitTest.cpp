@@ -106,11 +106,13 @@ std::vector<float> splitAt(const SplitLevel& l, const std::vector<float>& z, con
     return ::testing::AssertionFailure() << "largest error " << worst << " of " << largest;
 }
 
-bool allLevelsRunnable()
+// The levels of kLevels this processor runs.
+std::vector<const SplitLevel*> runnableLevels()
 {
+    std::vector<const SplitLevel*> levels;
     for (const SplitLevel& l : kLevels)
-        if (!vtest::codeLevelRunnable(l.level)) return false;
-    return true;
+        if (vtest::codeLevelRunnable(l.level)) levels.push_back(&l);
+    return levels;
 }
 
 struct SplitCase
@@ -165,49 +167,51 @@ INSTANTIATE_TEST_SUITE_P(Lengths, DftRealForwardSplit, ::testing::ValuesIn(split
                          });
 
 // Every half length up to 80 meets every rest of the vector groups at each level (up to 15 pairs
-// after the full steps, with and without a middle value): each matches FFTW, and the three levels
-// give the same bits from one full-circle table.
+// after the full steps, with and without a middle value): each matches FFTW, and the levels give
+// the same bits from one full-circle table.
 TEST(DftRealForwardSplitAcrossLevels, EveryShortHalfLengthMatchesAndLevelsAgree)
 {
-    if (!allLevelsRunnable()) GTEST_SKIP() << "this processor cannot run levels 1 to 3";
+    const std::vector<const SplitLevel*> levels = runnableLevels();
+    if (levels.empty()) GTEST_SKIP() << "this processor runs none of levels 1 to 3";
     for (int n = 1; n <= 80; ++n)
     {
         SCOPED_TRACE("n = " + std::to_string(n));
         const std::vector<float> x = ffttest::randomFloats(2 * n, 900u + n);
         const std::vector<float> z = halfLengthSpectrum(x);
         const std::vector<float> tw = fullCircle(2 * n);
-        std::vector<float> results[3];
-        for (int l = 0; l < 3; ++l)
+        const Spectrum X = ffttest::fftwRealDouble(x);
+        std::vector<float> first;
+        for (const SplitLevel* l : levels)
         {
-            const GuardedBuffer<float> table = halfTable(kLevels[l], n, tw);
-            results[l] = splitAt(kLevels[l], z, table.data());
+            const GuardedBuffer<float> table = halfTable(*l, n, tw);
+            const std::vector<float> result = splitAt(*l, z, table.data());
+            EXPECT_TRUE(matchesRealSpectrum(result, X)) << l->name;
+            if (first.empty()) first = result;
+            for (std::size_t i = 0; i < first.size(); ++i)
+                ASSERT_EQ(bitsOf(result[i]), bitsOf(first[i])) << l->name << ", float " << i;
         }
-        EXPECT_TRUE(matchesRealSpectrum(results[0], ffttest::fftwRealDouble(x)));
-        for (int l = 1; l < 3; ++l)
-            for (std::size_t i = 0; i < results[0].size(); ++i)
-                ASSERT_EQ(bitsOf(results[l][i]), bitsOf(results[0][i]))
-                    << kLevels[l].name << ", float " << i;
     }
 }
 
 // The longer lengths of the cases, levels against each other bit for bit.
 TEST(DftRealForwardSplitAcrossLevels, LongLengthsAgreeBitForBit)
 {
-    if (!allLevelsRunnable()) GTEST_SKIP() << "this processor cannot run levels 1 to 3";
+    const std::vector<const SplitLevel*> levels = runnableLevels();
+    if (levels.size() < 2) GTEST_SKIP() << "this processor runs fewer than two of levels 1 to 3";
     for (const int n : {1000, 1001, 4093, 4096})
     {
         const std::vector<float> z = ffttest::randomFloats(2 * n, 1300u + n);
         const std::vector<float> tw = fullCircle(2 * n);
-        std::vector<float> results[3];
-        for (int l = 0; l < 3; ++l)
+        std::vector<float> first;
+        for (const SplitLevel* l : levels)
         {
-            const GuardedBuffer<float> table = halfTable(kLevels[l], n, tw);
-            results[l] = splitAt(kLevels[l], z, table.data());
-        }
-        for (int l = 1; l < 3; ++l)
-            EXPECT_TRUE(std::equal(results[0].begin(), results[0].end(), results[l].begin(),
+            const GuardedBuffer<float> table = halfTable(*l, n, tw);
+            const std::vector<float> result = splitAt(*l, z, table.data());
+            if (first.empty()) first = result;
+            EXPECT_TRUE(std::equal(first.begin(), first.end(), result.begin(),
                                    [](float a, float b) { return bitsOf(a) == bitsOf(b); }))
-                << "n = " << n << ", " << kLevels[l].name;
+                << "n = " << n << ", " << l->name;
+        }
     }
 }
 
