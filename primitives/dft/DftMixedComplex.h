@@ -19,7 +19,6 @@
 
 #include <cstdint>
 
-#include "dft/DftDescriptor.h"
 #include "dft/DftTransformRecords.h"
 #include "dsp/DspStatus.h"
 
@@ -47,6 +46,8 @@ DspStatus DSP_LEVEL_FN(DspDftInverseMixed)(const float* src, float* dst,
                                            const DspDftSpecMixed* spec, uint8_t* work);
 // The level's plan driver of a direction (1 forward, -1 inverse) as this record runs it; null
 // while the level has none. The real record runs it on half its length.
-DspDftMixedFn DSP_LEVEL_FN(DspDftMixedPlanDriver)(int32_t direction);
+using DspDftMixedDriverFn = void (*)(const DspDftSpecMixed* spec, const float* src, float* dst,
+                                     uint8_t* buffer);
+DspDftMixedDriverFn DSP_LEVEL_FN(DspDftMixedPlanDriver)(int32_t direction);
 } // namespace dsp::DSP_LEVEL_NS
 #endif

@@ -281,7 +281,7 @@ DspStatus DSP_LEVEL_FN(DspDftInverseMixed)(const float* src, float* dst,
     return transform<Direction::Inverse>(src, dst, spec, work);
 }
 
-DspDftMixedFn DSP_LEVEL_FN(DspDftMixedPlanDriver)(int32_t direction)
+DspDftMixedDriverFn DSP_LEVEL_FN(DspDftMixedPlanDriver)(int32_t direction)
 {
     return direction > 0 ? kCallees.forwardDriver : kCallees.inverseDriver;
 }

@@ -25,9 +25,12 @@
 #include "dft/DftMixedComplex.h"
 #include "dft/DftMixedReal.h"
 #include "dft/DftRealEven.h"
+#include "dft/DftRealForwardSplit.h"
+#include "dft/DftRealViaComplex.h"
 #include "dft/DftTwiddleTables.h"
 #include "dft/MixedPlanner.h"
 #include "dft/MixedRecordHead.h"
+#include "dft/RealMixedDrivers.h"
 #include "fft/FftRealKernelTables.h"
 #include "fft/FftRealLayoutMoves.h"
 
@@ -45,7 +48,7 @@ constexpr int64_t kHeadBytes = 832;    // the 776-byte head raised to 64
 
 // The routines of the real record beyond the shared ones; null until the level has them.
 using RealPlanFn = void (*)(const DspDftSpecMixed* spec, const float* src, float* dst,
-                            uint8_t* work);
+                            uint8_t* buffer);
 using ViaComplexFn = DspStatus (*)(const DspDftSpecMixed* spec, const float* src, float* dst,
                                    uint8_t* work);
 using ForwardSplitFn = void (*)(float* data, int32_t half, const float* splitTable);
@@ -57,7 +60,19 @@ struct RealMixedCallees
     ViaComplexFn viaComplexInverse;
     ForwardSplitFn forwardSplit; // even lengths: the pass after the half-length transform
 };
-constexpr RealMixedCallees kCallees{nullptr, nullptr, nullptr, nullptr, nullptr};
+constexpr RealMixedCallees kCallees{
+    DSP_LEVEL_FN(DspDftRealMixedForward), DSP_LEVEL_FN(DspDftRealMixedInverse),
+    DSP_LEVEL_FN(DspDftRealViaComplexForward), DSP_LEVEL_FN(DspDftRealViaComplexInverse),
+    DSP_LEVEL_FN(DspDftRealForwardSplit)};
+
+template <class Fn> constexpr bool present(Fn f)
+{
+    return f != nullptr;
+}
+constexpr bool kHasSplit = present(kCallees.forwardSplit);
+constexpr bool kHasRealPlans = present(kCallees.planForward) && present(kCallees.planInverse);
+constexpr bool kHasChirp =
+    present(kCallees.viaComplexForward) && present(kCallees.viaComplexInverse);
 
 enum class Path
 {
@@ -125,15 +140,15 @@ bool pending(Path path, int32_t n)
     {
     case Path::EvenHalfKernel:
     case Path::EvenDirect:
-        return !kCallees.forwardSplit;
+        return !kHasSplit;
     case Path::EvenPlan:
-        return !kCallees.forwardSplit || !hasComplexDrivers();
+        return !kHasSplit || !hasComplexDrivers();
     case Path::EvenBluestein:
-        return !kCallees.forwardSplit || !chirpRuns(m);
+        return !kHasSplit || !chirpRuns(m);
     case Path::OddPlan:
-        return !kCallees.planForward || !kCallees.planInverse;
+        return !kHasRealPlans;
     case Path::OddViaComplex:
-        return !kCallees.viaComplexForward || !kCallees.viaComplexInverse || !chirpRuns(m);
+        return !kHasChirp || !chirpRuns(m);
     default:
         return false;
     }
@@ -335,8 +350,10 @@ DspStatus halfTransform(const float* src, float* dst, const DspDftSpecMixed* spe
     }
     if (spec->hasPlan)
     {
-        const DspDftMixedFn driver = DSP_LEVEL_FN(DspDftMixedPlanDriver)(direction);
-        return driver ? driver(src, dst, spec, work) : DspErrSize;
+        const DspDftMixedDriverFn driver = DSP_LEVEL_FN(DspDftMixedPlanDriver)(direction);
+        if (!driver) return DspErrSize; // no record of this level holds such a plan
+        driver(spec, src, dst, work);
+        return DspOk;
     }
     if (m <= kDirectTop)
     {
