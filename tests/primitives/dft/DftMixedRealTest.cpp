@@ -89,7 +89,7 @@ TEST_P(DftMixedReal, ValuesOfEveryLengthTo200MatchTheDft)
     for (int32_t n = 1; n <= 200; ++n) checkValues(level(), n);
 }
 
-TEST_P(DftMixedReal, ValuesOfLongLengthsMatchTheReference)
+TEST_P(DftMixedReal, MixedHeavyValuesOfLongLengthsMatchTheReference)
 {
     for (const int32_t n : {1000, 1920, 2001, 4093, 4099, 65521}) checkValues(level(), n);
 }
