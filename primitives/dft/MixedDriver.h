@@ -118,6 +118,8 @@ public:
     static void recurse(const DspDftSpecMixed& spec, const float* src, float* dst, int32_t depth,
                         float* scratch)
     {
+        const int32_t last = spec.lastStage;
+        if (depth < 1 || depth > last || last + 1 >= kDspDftMixedStages) return;
         MixedDriver{spec, scratch}.recurse(src, dst, depth);
     }
 
