@@ -104,7 +104,7 @@ public:
         assert(last_ >= 0 && "an odd real plan has no fold that empties it");
         if (last_ < 0) return;
         const int32_t n = stages_[0].radix * stages_[0].subLength;
-        float* s = buffer + n;
+        float* const second = buffer + n;
         if (n > mixedplan::kBreadthFirstValues || last_ == 0)
         {
             depthFirst(0, src, dst, buffer);
@@ -113,15 +113,16 @@ public:
         // Pass L writes `buffer`; the last pass reads it and writes dst.
         const bool lOdd = last_ % 2 != 0;
         const bool inPlace = src == dst;
-        float* a = !lOdd ? buffer : inPlace ? s : dst;
-        float* b = lOdd ? buffer : dst;
-        breadthFirst(0, src, dst, a, b, scratchBehind(lOdd && inPlace ? s : buffer, n));
+        float* const a = !lOdd ? buffer : inPlace ? second : dst;
+        float* const b = lOdd ? buffer : dst;
+        breadthFirst(0, src, dst, a, b, scratchBehind(lOdd && inPlace ? second : buffer, n));
     }
 
-    // The sub-problem of stage k (1 .. L): see DspDftRealMixed{Forward,Inverse}Recurse.
+    // The sub-problem of stage k (1 .. L): see DspDftRealMixed{Forward,Inverse}Recurse. A stage
+    // outside the plan runs nothing.
     void step(int32_t k, Src src, float* dst, float* work) const
     {
-        if (k > last_) return;
+        if (k < 0 || k > last_) return;
         const int32_t m = stages_[k].radix * stages_[k].subLength;
         if (m > mixedplan::kBreadthFirstValues || k == last_)
         {

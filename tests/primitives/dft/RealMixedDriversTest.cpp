@@ -244,24 +244,28 @@ TEST(RealMixedDrivers, CaseTableReachesTheOddLastStageAndTheRecursion)
 
 // ---- the depth-first steps ----------------------------------------------------------------------
 
-// A step for a depth above L does nothing: neither its destination nor its work area is written.
-TEST(RealMixedDrivers, StepBelowTheLastStageWritesNothing)
+// A step for a stage outside the plan (above L, or negative) does nothing: neither its source,
+// its destination nor its work area is written.
+TEST(RealMixedDrivers, StepOutsideThePlanWritesNothing)
 {
     for (const int level : mixedtest::planLevels())
     {
-        SCOPED_TRACE("level " + std::to_string(level));
         const int32_t n = 2001;
         const ReferenceRecord record(level, n, fullCircle(n).data());
-        const int32_t depth = record.last() + 1;
-        std::vector<float> src = inputOf(Direction::Forward, n);
-        const std::vector<float> untouched(static_cast<size_t>(n), vtest::unreadSlot());
-        std::vector<float> dst = untouched, work = untouched;
-        DSP_LEVEL_COPY(DspDftRealMixedForwardRecurse, level)
-        (record.spec(), src.data(), dst.data(), depth, work.data());
-        DSP_LEVEL_COPY(DspDftRealMixedInverseRecurse, level)
-        (record.spec(), src.data(), dst.data(), depth, work.data());
-        EXPECT_TRUE(sameBits(dst, untouched));
-        EXPECT_TRUE(sameBits(work, untouched));
+        for (const int32_t depth : {record.last() + 1, -1})
+        {
+            SCOPED_TRACE("level " + std::to_string(level) + ", depth " + std::to_string(depth));
+            const std::vector<float> samples = inputOf(Direction::Forward, n);
+            const std::vector<float> untouched(static_cast<size_t>(n), vtest::unreadSlot());
+            std::vector<float> src = samples, dst = untouched, work = untouched;
+            DSP_LEVEL_COPY(DspDftRealMixedForwardRecurse, level)
+            (record.spec(), src.data(), dst.data(), depth, work.data());
+            DSP_LEVEL_COPY(DspDftRealMixedInverseRecurse, level)
+            (record.spec(), src.data(), dst.data(), depth, work.data());
+            EXPECT_TRUE(sameBits(src, samples));
+            EXPECT_TRUE(sameBits(dst, untouched));
+            EXPECT_TRUE(sameBits(work, untouched));
+        }
     }
 }
 
