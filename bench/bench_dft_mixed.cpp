@@ -11,7 +11,8 @@
 //   blocks) in ns per column beside FFTW's r-point column DFTs over the same columns, stride d;
 // - whole complex transforms through the mixed-radix record (short, planned, chirp-z lengths), both
 //   directions at levels 1 to 3, beside FFTW's complex DFT of the same length and direction; a
-//   level that cannot build a length's record yet reports it instead of timing it;
+//   level that cannot build a length's record yet reports it instead of timing it; further planned
+//   lengths of the level-1 drivers (240, 1920, 2002, 4116, 10010) beside FFTW the same way;
 // - the real mixed-radix drivers on odd planned lengths, both directions at levels 1 to 3, beside
 //   FFTW's r2c and c2r of the same length.
 #include <benchmark/benchmark.h>
@@ -621,6 +622,24 @@ void mixedTransformAnchorArgs(benchmark::internal::Benchmark* b)
 
 BENCHMARK(mixedTransform)->Apply(mixedTransformArgs)->ArgNames({"level", "n", "forward"});
 BENCHMARK(fftwComplexBothWays)->Apply(mixedTransformAnchorArgs)->ArgNames({"n", "forward"});
+
+// Further planned lengths of the level-1 drivers: breadth-first 240 and 1920, depth-first 2002,
+// 4116 and 10010 (the radix-2 stage, generic stages).
+constexpr int32_t kDriverLengths[] = {240, 1920, 2002, 4116, 10010};
+
+void driverTransformArgs(benchmark::internal::Benchmark* b)
+{
+    for (const int32_t n : kDriverLengths)
+        for (int forward = 1; forward >= 0; --forward) b->Args({1, n, forward});
+}
+void driverTransformAnchorArgs(benchmark::internal::Benchmark* b)
+{
+    for (const int32_t n : kDriverLengths)
+        for (int forward = 1; forward >= 0; --forward) b->Args({n, forward});
+}
+
+BENCHMARK(mixedTransform)->Apply(driverTransformArgs)->ArgNames({"level", "n", "forward"});
+BENCHMARK(fftwComplexBothWays)->Apply(driverTransformAnchorArgs)->ArgNames({"n", "forward"});
 } // namespace
 
 // ---- the real mixed-radix drivers ---------------------------------------------------------------

@@ -10,15 +10,15 @@
 // The path is chosen once, at initialisation: N <= 16 the level's straight-line length kernels; a
 // power of two the inner power-of-two record placed behind the head; a length the factoriser
 // splits the level's mixed-radix drivers; otherwise up to 50 the direct DFT, above it the
-// Bluestein convolution (dft/DftBluestein.h). Until a level's drivers exist, lengths with a plan
-// are refused with -6 by the size query and the initialisation, which then write nothing.
+// Bluestein convolution (dft/DftBluestein.h). Level 1 runs its plans through the drivers of
+// dft/MixedDrivers.h; until levels 2 and 3 have theirs, lengths with a plan are refused there with
+// -6 by the size query and the initialisation, which then write nothing.
 //
 // Scaling flags: 1 forward by 1/N, 2 inverse by 1/N, 4 both by 1/sqrt(N), 8 neither.
 #pragma once
 
 #include <cstdint>
 
-#include "dft/DftDescriptor.h"
 #include "dft/DftTransformRecords.h"
 #include "dsp/DspStatus.h"
 
@@ -46,6 +46,8 @@ DspStatus DSP_LEVEL_FN(DspDftInverseMixed)(const float* src, float* dst,
                                            const DspDftSpecMixed* spec, uint8_t* work);
 // The level's plan driver of a direction (1 forward, -1 inverse) as this record runs it; null
 // while the level has none. The real record runs it on half its length.
-DspDftMixedFn DSP_LEVEL_FN(DspDftMixedPlanDriver)(int32_t direction);
+using DspDftMixedDriverFn = void (*)(const DspDftSpecMixed* spec, const float* src, float* dst,
+                                     uint8_t* buffer);
+DspDftMixedDriverFn DSP_LEVEL_FN(DspDftMixedPlanDriver)(int32_t direction);
 } // namespace dsp::DSP_LEVEL_NS
 #endif

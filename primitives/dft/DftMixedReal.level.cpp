@@ -18,7 +18,6 @@
 #include "core/AlignUp.h"
 #include "core/DspLevelExport.h"
 #include "core/MemoryBlock.h"
-#include "core/ZeroBytes.h"
 #include "dft/DftBluestein.h"
 #include "dft/DftDescriptor.h"
 #include "dft/DftDirect.h"
@@ -26,26 +25,30 @@
 #include "dft/DftMixedComplex.h"
 #include "dft/DftMixedReal.h"
 #include "dft/DftRealEven.h"
+#include "dft/DftRealForwardSplit.h"
+#include "dft/DftRealViaComplex.h"
 #include "dft/DftTwiddleTables.h"
 #include "dft/MixedPlanner.h"
+#include "dft/MixedRecordHead.h"
+#include "dft/RealMixedDrivers.h"
 #include "fft/FftRealKernelTables.h"
 #include "fft/FftRealLayoutMoves.h"
-#include "fft/SquareRoot.h"
 
 namespace dsp::DSP_LEVEL_NS
 {
 namespace
 {
+using namespace mixedrecord;
+
 constexpr int32_t kRealMixedId = 15;
 constexpr int32_t kShortTop = 16;      // lengths up to here run one straight-line real kernel
 constexpr int32_t kHalfKernelTop = 16; // even lengths whose half runs one complex kernel
 constexpr int32_t kDirectTop = 50;     // lengths without a plan up to here run the direct DFT
-constexpr int64_t kLargestBytes = 2147483647;
-constexpr int64_t kHeadBytes = 832; // the 776-byte head raised to 64
+constexpr int64_t kHeadBytes = 832;    // the 776-byte head raised to 64
 
 // The routines of the real record beyond the shared ones; null until the level has them.
 using RealPlanFn = void (*)(const DspDftSpecMixed* spec, const float* src, float* dst,
-                            uint8_t* work);
+                            uint8_t* buffer);
 using ViaComplexFn = DspStatus (*)(const DspDftSpecMixed* spec, const float* src, float* dst,
                                    uint8_t* work);
 using ForwardSplitFn = void (*)(float* data, int32_t half, const float* splitTable);
@@ -57,7 +60,19 @@ struct RealMixedCallees
     ViaComplexFn viaComplexInverse;
     ForwardSplitFn forwardSplit; // even lengths: the pass after the half-length transform
 };
-constexpr RealMixedCallees kCallees{nullptr, nullptr, nullptr, nullptr, nullptr};
+constexpr RealMixedCallees kCallees{
+    DSP_LEVEL_FN(DspDftRealMixedForward), DSP_LEVEL_FN(DspDftRealMixedInverse),
+    DSP_LEVEL_FN(DspDftRealViaComplexForward), DSP_LEVEL_FN(DspDftRealViaComplexInverse),
+    DSP_LEVEL_FN(DspDftRealForwardSplit)};
+
+template <class Fn> constexpr bool present(Fn f)
+{
+    return f != nullptr;
+}
+constexpr bool kHasSplit = present(kCallees.forwardSplit);
+constexpr bool kHasRealPlans = present(kCallees.planForward) && present(kCallees.planInverse);
+constexpr bool kHasChirp =
+    present(kCallees.viaComplexForward) && present(kCallees.viaComplexInverse);
 
 enum class Path
 {
@@ -71,23 +86,6 @@ enum class Path
     OddDirect,
     OddViaComplex
 };
-
-bool validFlag(int32_t flag)
-{
-    return flag == 1 || flag == 2 || flag == 4 || flag == 8;
-}
-
-bool isPowerOfTwo(int32_t n)
-{
-    return (n & (n - 1)) == 0;
-}
-
-int32_t orderOf(int32_t n)
-{
-    int32_t order = 0;
-    while ((int32_t{1} << order) < n) ++order;
-    return order;
-}
 
 bool isEven(int32_t n)
 {
@@ -142,15 +140,15 @@ bool pending(Path path, int32_t n)
     {
     case Path::EvenHalfKernel:
     case Path::EvenDirect:
-        return !kCallees.forwardSplit;
+        return !kHasSplit;
     case Path::EvenPlan:
-        return !kCallees.forwardSplit || !hasComplexDrivers();
+        return !kHasSplit || !hasComplexDrivers();
     case Path::EvenBluestein:
-        return !kCallees.forwardSplit || !chirpRuns(m);
+        return !kHasSplit || !chirpRuns(m);
     case Path::OddPlan:
-        return !kCallees.planForward || !kCallees.planInverse;
+        return !kHasRealPlans;
     case Path::OddViaComplex:
-        return !kCallees.viaComplexForward || !kCallees.viaComplexInverse || !chirpRuns(m);
+        return !kHasChirp || !chirpRuns(m);
     default:
         return false;
     }
@@ -164,31 +162,6 @@ bool pendingLength(int32_t n)
 }
 
 // ---- sizes -------------------------------------------------------------------------------------
-
-struct Sizes
-{
-    int64_t spec, init, work;
-};
-
-DspStatus report(DspStatus status, const Sizes& s, int32_t* specBytes, int32_t* initBytes,
-                 int32_t* workBytes)
-{
-    if (s.spec > kLargestBytes || s.init > kLargestBytes || s.work > kLargestBytes)
-    {
-        *specBytes = *initBytes = *workBytes = 0;
-        return DspErrSize;
-    }
-    *specBytes = static_cast<int32_t>(s.spec);
-    *initBytes = static_cast<int32_t>(s.init);
-    *workBytes = static_cast<int32_t>(s.work);
-    return status;
-}
-
-// A buffer's reported size: raised to 64 with 64 bytes of slack, 0 when nothing is needed.
-int64_t withSlack(int64_t bytes)
-{
-    return bytes > 0 ? alignUp(bytes) + 64 : 0;
-}
 
 // The raw block, init and work bytes of the path (the block with its head), or a failing status
 // with what it reports.
@@ -249,32 +222,6 @@ DspStatus rawSizes(int32_t n, int32_t flag, int32_t hint, Sizes& raw)
 }
 
 // ---- initialisation ----------------------------------------------------------------------------
-
-// Clears the head and writes identifier, length, hint and the scale of the flag; false for a flag
-// the record does not know (the head then holds identifier, length and hint).
-bool initHead(DspDftSpecMixed* spec, int32_t n, int32_t flag, int32_t hint)
-{
-    DSP_LEVEL_FN(DspZeroBytes)(spec, sizeof(DspDftSpecMixed));
-    DspFftSpecHeader& h = spec->header;
-    h.id = kRealMixedId, h.orderOrLength = n, h.hint = hint;
-    switch (flag)
-    {
-    case 1:
-        h.forwardScaled = 1, h.scale = 1.0f / static_cast<float>(n);
-        return true;
-    case 2:
-        h.inverseScaled = 1, h.scale = 1.0f / static_cast<float>(n);
-        return true;
-    case 4:
-        h.forwardScaled = h.inverseScaled = 1;
-        h.scale = static_cast<float>(1.0 / DSP_LEVEL_FN(DspSqrt)(static_cast<double>(n)));
-        return true;
-    case 8:
-        return true;
-    default:
-        return false;
-    }
-}
 
 DspStatus initPowerOfTwo(DspDftSpecMixed* spec, int32_t n, int32_t flag, int32_t hint,
                          uint8_t* initBuffer)
@@ -403,8 +350,10 @@ DspStatus halfTransform(const float* src, float* dst, const DspDftSpecMixed* spe
     }
     if (spec->hasPlan)
     {
-        const DspDftMixedFn driver = DSP_LEVEL_FN(DspDftMixedPlanDriver)(direction);
-        return driver ? driver(src, dst, spec, work) : DspErrSize;
+        const DspDftMixedDriverFn driver = DSP_LEVEL_FN(DspDftMixedPlanDriver)(direction);
+        if (!driver) return DspErrSize; // no record of this level holds such a plan
+        driver(spec, src, dst, work);
+        return DspOk;
     }
     if (m <= kDirectTop)
     {
@@ -599,7 +548,7 @@ DspStatus DSP_LEVEL_FN(DspDftInitRealMixed)(int32_t length, int32_t flag, int32_
     if (!spec) return DspErrNullPointer;
     if (length < 1) return DspErrSize;
     if (validFlag(flag) && pendingLength(length)) return DspErrSize;
-    if (!initHead(spec, length, flag, hint)) return DspErrFftFlag;
+    if (!initHead(spec, kRealMixedId, length, flag, hint)) return DspErrFftFlag;
     if (length <= kShortTop) return DspOk;
     if (isPowerOfTwo(length)) return initPowerOfTwo(spec, length, flag, hint, initBuffer);
     if (length >= kDspDftMixedLengthLimit) return DspErrSize;

@@ -6,9 +6,11 @@
 // each root serves two outputs X[k] and X[p - k]. The roots come from a generic table (p roots
 // exp(-2 pi i m / p), then the doubled indices 0, 2, .., 2(p - 1) twice): the exponent of the next
 // term of output k is found by one table load instead of a reduction modulo p. The terms go into
-// two partial sums, odd and even j, added at the end. Everything runs on 128-bit lanes, so every
-// level gives the same bits; the accumulation policy says whether a product and its sum round
-// once or twice.
+// two partial sums, odd and even j, added at the end, or one chain (the sum policy). Everything
+// runs on 128-bit lanes, so every level gives the same bits; the sum policy says whether a product
+// and its sum round once or twice. The column frames at the end run one whole column (interleaved)
+// or four columns a lane (groups of four values) through an access object that loads, turns and
+// stores the values, so other layouts and twiddle arrangements reuse the arithmetic.
 #pragma once
 
 #ifndef DSP_LEVEL_NS
@@ -17,19 +19,32 @@
 
 #include <cstdint>
 
+#include "core/DspLevelWarnings.h"
+
+DSP_LEVEL_WARNINGS_BEGIN
+
 namespace dsp::DSP_LEVEL_NS::pairdft
 {
 using simd::F4;
 
-// Accumulation policies: acc + a b.
-struct SeparateRounding
+// Sum policies: how a term joins its sum (acc + a b, the product rounded on its own or fused) and
+// in how many chains an output's pair terms run: two (odd and even j, joined at the end, the sums
+// of the direct DFT) or one (j ascending from the first term on).
+struct Separate
 {
     static F4 accumulate(F4 a, F4 b, F4 acc) { return simd::mulAdd(a, b, acc); }
 };
-struct FusedRounding
+struct Fused
 {
     static F4 accumulate(F4 a, F4 b, F4 acc) { return simd::fmadd(a, b, acc); }
 };
+template <class Rounding, int kChainCount = 2> struct SumPolicy : Rounding
+{
+    static_assert(kChainCount == 1 || kChainCount == 2, "one chain or odd and even j");
+    static constexpr int kChains = kChainCount;
+};
+using SeparateRounding = SumPolicy<Separate>;
+using FusedRounding = SumPolicy<Fused>;
 
 // The roots and the doubled-index walk of a generic table of p points. Output k's terms j and
 // j + 2 are 2k apart in exponent: two walks (odd and even j) step by 2k, each step one load of the
@@ -51,6 +66,9 @@ public:
         return simd::asFloat(simd::dupEven(simd::asDouble(simd::loadTwo(roots_ + e2))));
     }
     const float* rootAddress(uint32_t e2) const { return roots_ + e2; }
+    // cos and -sin of that exponent in every lane.
+    F4 cosine(uint32_t e2) const { return simd::set1<F4>(roots_[e2]); }
+    F4 sine(uint32_t e2) const { return simd::set1<F4>(roots_[e2 + 1]); }
 
     // The doubled index of exponent e (doubled e2) plus `step`: steps = indices + step. The index
     // array's entries are 4 bytes, so entry e2 / 2 lies 2 e2 bytes in.
@@ -133,15 +151,46 @@ inline F4 complexOutputs(F4 sums, F4 signs)
 // How many outputs the evaluators take at once: their walks and sums run side by side.
 constexpr int kOutputsAtOnce = 2;
 
+// The one-chain walk of output k: the doubled exponent of term j, stepping by k.
+struct ChainWalk
+{
+    uint32_t exponent = 0;
+    const int32_t* steps = nullptr;
+
+    ChainWalk() = default;
+    ChainWalk(const RootWalk& walk, int64_t k)
+        : exponent(static_cast<uint32_t>(2 * k)), steps(walk.steps(k))
+    {
+    }
+    void advance() { exponent = RootWalk::next(steps, exponent); }
+};
+
 // Complex pairs: scratch holds, per j = 1 .. h, the sum s_j = x[j] + x[p - j] and the difference
 // d_j = x[j] - x[p - j] as (Re s, Re d, Im s, Im d), so one root (cos, -sin, cos, -sin) multiplies
 // all four. Outputs k .. k + K - 1 share the pair loads; output k + i starts from base[i]
 // (Re, 0, Im, 0) and comes back as (A, C, B, D): A + iB = base + sum cos(2 pi jk/p) s_j and
-// C + iD = sum -sin(2 pi jk/p) d_j. Each output's sums are the same at any K.
+// C + iD = sum -sin(2 pi jk/p) d_j. Two chains: odd j from the base, even j from zero, a last odd
+// j into the odd chain, then the two added; one chain: every j in turn from the base. Each
+// output's sums are the same at any K.
 template <class Policy, int K>
 void complexPairSums(const float* pairs, int64_t h, int64_t k, const RootWalk& walk,
                      const F4 (&base)[K], F4 (&sums)[K])
 {
+    if constexpr (Policy::kChains == 1)
+    {
+        ChainWalk walks[K] = {};
+        for (int i = 0; i < K; ++i) sums[i] = base[i], walks[i] = ChainWalk(walk, k + i);
+        for (int64_t j = 1; j <= h; ++j)
+        {
+            const F4 pair = simd::load<F4>(pairs + 4 * (j - 1));
+            for (int i = 0; i < K; ++i)
+            {
+                sums[i] = Policy::accumulate(pair, walk.rootTwice(walks[i].exponent), sums[i]);
+                walks[i].advance();
+            }
+        }
+        return;
+    }
     F4 odd[K], even[K];
     OutputWalk walks[K] = {};
     for (int i = 0; i < K; ++i)
@@ -276,4 +325,132 @@ void forEachOutput(const Outputs& outputs, float* dst, int64_t h)
     for (; k + kAtOnce - 1 <= h; k += kAtOnce) outputs.template write<kAtOnce>(dst, k);
     for (; k <= h; ++k) outputs.template write<1>(dst, k);
 }
+
+// ---- one column of odd length, interleaved ------------------------------------------------------
+
+// Folds (x[j], x[p - j]) in lanes 0, 1 and 2, 3 as foldComplexValues does.
+inline F4 foldComplexBoth(F4 both, float* pairs, int64_t j)
+{
+    return foldComplexValues(both, simd::permuteInLanes<_MM_SHUFFLE(3, 2, 3, 2)>(both), pairs, j);
+}
+
+// The direct DFT of one column of odd length p = 2h + 1 through a column access, the kernel's
+// policy for where the values come from and go to:
+//   F4 first() const                      y_0 in lanes 0, 1
+//   F4 pair(int64_t j) const              y_j in lanes 0, 1 and y_(p-j) in lanes 2, 3, already
+//                                         turned by a stage's twiddles where the kernel has them
+//   void put(int64_t q, F4 x) const       X_q from lanes 0, 1
+//   void putHigh(int64_t q, F4 x) const   X_q from lanes 2, 3
+// X_0 = y_0 + s_1 + .. + s_h, j ascending; X_k and X_(p-k) from complexPairSums. Every input is in
+// the pair records (16 bytes each) before the first output is written, so a column may be
+// transformed in place.
+template <class Policy, int K, class Column>
+void complexColumnOutputs(const Column& column, const float* pairs, int64_t p, int64_t k,
+                          const RootWalk& walk, F4 base, F4 signs)
+{
+    F4 bases[K], sums[K];
+    for (int i = 0; i < K; ++i) bases[i] = base;
+    complexPairSums<Policy, K>(pairs, (p - 1) / 2, k, walk, bases, sums);
+    for (int i = 0; i < K; ++i)
+    {
+        const F4 out = complexOutputs(sums[i], signs);
+        column.put(k + i, out);
+        column.putHigh(p - k - i, out);
+    }
+}
+
+template <class Policy, class Column>
+void complexColumn(const Column& column, int64_t p, const RootWalk& walk, F4 signs, float* pairs)
+{
+    const int64_t h = (p - 1) / 2;
+    const F4 y0 = column.first();
+    F4 total = y0;
+    for (int64_t j = 1; j <= h; ++j)
+        total = simd::add(total, foldComplexBoth(column.pair(j), pairs, j));
+    column.put(0, total);
+
+    const F4 base = complexBase(y0);
+    int64_t k = 1;
+    for (; k + kOutputsAtOnce - 1 <= h; k += kOutputsAtOnce)
+        complexColumnOutputs<Policy, kOutputsAtOnce>(column, pairs, p, k, walk, base, signs);
+    for (; k <= h; ++k) complexColumnOutputs<Policy, 1>(column, pairs, p, k, walk, base, signs);
+}
+
+// ---- four columns of odd length, one a lane -----------------------------------------------------
+
+using Quad = simd::SplitComplex<F4>;
+
+// Four columns at once on groups of four values (four real parts, then four imaginary parts),
+// through a group access:
+//   Quad first() const                                  y_0
+//   void pair(int64_t j, Quad& y, Quad& mirror) const   y_j and y_(p-j), turned where the kernel
+//                                                       has twiddles
+//   void put(int64_t q, Quad x) const                   X_q
+// Pair records of 64 bytes: P_j.re, Q_j.re, P_j.im, Q_j.im with P_j = y_j + y_(p-j) and
+// Q_j = y_j - y_(p-j). One running sum per component, j ascending: A = y_0 + sum cos P_j and
+// B = sum -sin Q_j; forward X_k = A + iB and X_(p-k) = A - iB, inverse the other way round.
+template <class Policy, int K, class Group>
+void quadOutputs(const Group& group, const float* pairs, int64_t p, int64_t k, const RootWalk& walk,
+                 Quad y0, bool forward)
+{
+    Quad a[K], b[K];
+    ChainWalk walks[K] = {};
+    for (int i = 0; i < K; ++i)
+    {
+        a[i] = y0;
+        b[i] = Quad{simd::zero<F4>(), simd::zero<F4>()};
+        walks[i] = ChainWalk(walk, k + i);
+    }
+    const int64_t h = (p - 1) / 2;
+    for (int64_t j = 1; j <= h; ++j)
+    {
+        const float* record = pairs + 16 * (j - 1);
+        const F4 pRe = simd::load<F4>(record), qRe = simd::load<F4>(record + 4);
+        const F4 pIm = simd::load<F4>(record + 8), qIm = simd::load<F4>(record + 12);
+        for (int i = 0; i < K; ++i)
+        {
+            const F4 c = walk.cosine(walks[i].exponent), s = walk.sine(walks[i].exponent);
+            a[i].re = Policy::accumulate(pRe, c, a[i].re);
+            a[i].im = Policy::accumulate(pIm, c, a[i].im);
+            b[i].re = Policy::accumulate(qRe, s, b[i].re);
+            b[i].im = Policy::accumulate(qIm, s, b[i].im);
+            walks[i].advance();
+        }
+    }
+    for (int i = 0; i < K; ++i)
+    {
+        const Quad plus{simd::sub(a[i].re, b[i].im), simd::add(a[i].im, b[i].re)};
+        const Quad minus{simd::add(a[i].re, b[i].im), simd::sub(a[i].im, b[i].re)};
+        group.put(k + i, forward ? plus : minus);
+        group.put(p - k - i, forward ? minus : plus);
+    }
+}
+
+template <class Policy, class Group>
+void quadColumns(const Group& group, int64_t p, const RootWalk& walk, bool forward, float* pairs)
+{
+    const int64_t h = (p - 1) / 2;
+    const Quad y0 = group.first();
+    Quad total = y0;
+    for (int64_t j = 1; j <= h; ++j)
+    {
+        Quad y, mirror;
+        group.pair(j, y, mirror);
+        const Quad sum{simd::add(y.re, mirror.re), simd::add(y.im, mirror.im)};
+        float* record = pairs + 16 * (j - 1);
+        simd::store(record, sum.re);
+        simd::store(record + 4, simd::sub(y.re, mirror.re));
+        simd::store(record + 8, sum.im);
+        simd::store(record + 12, simd::sub(y.im, mirror.im));
+        total = Quad{simd::add(total.re, sum.re), simd::add(total.im, sum.im)};
+    }
+    group.put(0, total);
+
+    int64_t k = 1;
+    for (; k + kOutputsAtOnce - 1 <= h; k += kOutputsAtOnce)
+        quadOutputs<Policy, kOutputsAtOnce>(group, pairs, p, k, walk, y0, forward);
+    for (; k <= h; ++k) quadOutputs<Policy, 1>(group, pairs, p, k, walk, y0, forward);
+}
 } // namespace dsp::DSP_LEVEL_NS::pairdft
+
+DSP_LEVEL_WARNINGS_END

@@ -64,6 +64,19 @@ template <class V> inline V reverseBlocks(V x)
         return simd::shuffleBlocks<_MM_SHUFFLE(0, 1, 2, 3)>(x, x);
 #endif
 }
+#if DSP_LEVEL >= 1
+// The first c complex values (1 <= c <= W/2) in reverse order, the lanes past them undefined: one
+// lane permute, float lane j from lane 2c - 2 - j (j even) or 2c - j (j odd). 8 floats and up.
+template <class V> inline V reverseFirstValues(V x, int c)
+{
+    using I = typename simd::Traits<V>::Int;
+    const I lane = simd::laneIndices<I>();
+    const I odd = simd::andI(lane, simd::set1I<I>(1));
+    return simd::permute(
+        x, simd::addI(simd::subI(simd::set1I<I>(2 * c - 2), lane), simd::shiftLeft<1>(odd)));
+}
+#endif
+
 // The complex values in reverse order: one lane permute from 8 floats up.
 template <class V> inline V reverseValues(V x)
 {
@@ -74,13 +87,7 @@ template <class V> inline V reverseValues(V x)
 #endif
 #if DSP_LEVEL >= 2
     else
-    {
-        // Float lane j from lane 14 - j (j even) or 16 - j (j odd).
-        const simd::I16 lane = simd::laneIndices<simd::I16>();
-        const simd::I16 odd = simd::andI(lane, simd::set1I<simd::I16>(1));
-        return simd::permute(
-            x, simd::addI(simd::subI(simd::set1I<simd::I16>(14), lane), simd::shiftLeft<1>(odd)));
-    }
+        return reverseFirstValues(x, static_cast<int>(kValues<V>));
 #endif
 }
 
@@ -197,6 +204,24 @@ inline void runSingles(const float* src, float* dst, int64_t m, int64_t first, i
         simd::storeTwo(dst + 2 * (m - k), b);
     }
 }
+
+#if DSP_LEVEL >= 1
+// The c pairs k .. k + c - 1 (1 <= c <= W/2, all below m/2) in one vector of front values and one
+// of back values, the lanes past c neither read nor written; entries holds the table entries of
+// k .. k + c - 1 in natural order. The same arithmetic as a lane of a step, so the same bits.
+template <Pass kPass, class V>
+inline void runGroup(const float* src, float* dst, int64_t m, int64_t k, int c,
+                     const float* entries)
+{
+    const int floats = 2 * c;
+    const int64_t back = m - k - c + 1; // the back values m - k - c + 1 .. m - k
+    V a = simd::loadPartial<V>(src + 2 * k, floats);
+    V b = reverseFirstValues(simd::loadPartial<V>(src + 2 * back, floats), c);
+    pairStep<kPass>(a, b, simd::loadPartial<V>(entries, floats));
+    simd::storePartial(dst + 2 * k, a, floats);
+    simd::storePartial(dst + 2 * back, reverseFirstValues(b, c), floats);
+}
+#endif
 
 // A whole pass over the pairs k = 1 .. m/2 (m a power of two, at least 2 W): unblocked from one
 // table entry per k, blocked (from half length kBlockedFrom) from the fine twiddle of k mod 1024
