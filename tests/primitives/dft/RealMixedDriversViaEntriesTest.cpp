@@ -20,7 +20,6 @@ TEST_P(RealMixedDriversViaEntries, PackedEntriesMatchFftwAndGiveTheDriversBits)
 {
     for (const int32_t n : kLengths)
     {
-        if (vtest::skipPending(level(), n)) continue;
         SCOPED_TRACE("N = " + std::to_string(n));
         vtest::RealRecord entries(level(), n, 8);
         ASSERT_TRUE(entries.ready()) << entries.sizeStatus << " " << entries.initStatus;
