@@ -189,11 +189,7 @@ private:
             if (k == last_)
                 edge(src, work, 1, scratch);
             else
-                inGroupsOfEight(s.radix,
-                                [&](int32_t j) {
-                                    step(k + 1, src + int64_t{j} * s.stride,
-                                         work + int64_t{j} * s.subLength, next);
-                                });
+                children(k, src, work, next);
             stage(k, work, dst, 1, scratch);
         }
         else
@@ -202,12 +198,27 @@ private:
             if (k == last_)
                 edge(work, dst, 1, scratch);
             else
-                inGroupsOfEight(s.radix,
-                                [&](int32_t j) {
-                                    step(k + 1, work + int64_t{j} * s.subLength,
-                                         dst + int64_t{j} * s.stride, next);
-                                });
+                children(k, dst, work, next);
         }
+    }
+
+    // The c children of stage k, each a step of stage k + 1 over its half-spectrum at j d in work
+    // and its samples at j t of `samples` (the source forward, the destination inverse); their
+    // own work areas start at next.
+    template <class Samples>
+    void children(int32_t k, Samples samples, float* work, float* next) const
+    {
+        const DspDftMixedStage& s = stages_[k];
+        inGroupsOfEight(s.radix,
+                        [&](int32_t j)
+                        {
+                            const Samples own = samples + int64_t{j} * s.stride;
+                            float* const spectrum = work + int64_t{j} * s.subLength;
+                            if constexpr (kForward)
+                                step(k + 1, own, spectrum, next);
+                            else
+                                step(k + 1, spectrum, own, next);
+                        });
     }
 
     // Twiddle stage i over `blocks` blocks of c d floats, in to out (never in place).
