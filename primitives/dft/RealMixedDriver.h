@@ -31,29 +31,14 @@
 
 #include "core/AlignUp.h"
 #include "dft/DftTransformRecords.h"
+#include "dft/MixedDriver.h"
 #include "dft/MixedPlanRules.h"
 #include "dft/RealButterflies.h"
 
 namespace dsp::DSP_LEVEL_NS::realdriver
 {
-// Calls fn(j) for j = 0 .. count - 1 in ascending order: groups of eight calls, then the rest.
-// Nothing for count <= 0.
-template <class Fn> inline void inGroupsOfEight(int32_t count, Fn&& fn)
-{
-    int32_t j = 0;
-    for (; j + 8 <= count; j += 8)
-    {
-        fn(j);
-        fn(j + 1);
-        fn(j + 2);
-        fn(j + 3);
-        fn(j + 4);
-        fn(j + 5);
-        fn(j + 6);
-        fn(j + 7);
-    }
-    for (; j < count; ++j) fn(j);
-}
+// Blocks and children are called eight at a time, then the rest, as the complex driver does.
+using mixeddriver::inEights;
 
 // The row of a fixed radix in the butterfly tables; -1 sends the radix to the generic butterflies.
 inline int fixedRow(int32_t radix)
@@ -209,16 +194,16 @@ private:
     void children(int32_t k, Samples samples, float* work, float* next) const
     {
         const DspDftMixedStage& s = stages_[k];
-        inGroupsOfEight(s.radix,
-                        [&](int32_t j)
-                        {
-                            const Samples own = samples + int64_t{j} * s.stride;
-                            float* const spectrum = work + int64_t{j} * s.subLength;
-                            if constexpr (kForward)
-                                step(k + 1, own, spectrum, next);
-                            else
-                                step(k + 1, spectrum, own, next);
-                        });
+        inEights(s.radix,
+                 [&](int32_t j)
+                 {
+                     const Samples own = samples + int64_t{j} * s.stride;
+                     float* const spectrum = work + int64_t{j} * s.subLength;
+                     if constexpr (kForward)
+                         step(k + 1, own, spectrum, next);
+                     else
+                         step(k + 1, spectrum, own, next);
+                 });
     }
 
     // Twiddle stage i over `blocks` blocks of c d floats, in to out (never in place).
@@ -236,12 +221,12 @@ private:
         const DspDftRealTwiddleGenericFn generic =
             kForward ? butterflies_.twiddleGenericFwd : butterflies_.twiddleGenericInv;
         const int64_t size = int64_t{s.radix} * s.subLength;
-        inGroupsOfEight(blocks,
-                        [&](int32_t j)
-                        {
-                            generic(in + j * size, out + j * size, s.radix, s.subLength,
-                                    s.genericTable, twiddles, scratch);
-                        });
+        inEights(blocks,
+                 [&](int32_t j)
+                 {
+                     generic(in + j * size, out + j * size, s.radix, s.subLength, s.genericTable,
+                             twiddles, scratch);
+                 });
     }
 
     // The edge over `blocks` blocks: radix d_L, stride t_L, count c_L, the strided side (forward
@@ -259,17 +244,16 @@ private:
         }
         const void* table = stages_[last_ + 1].genericTable;
         const int64_t size = int64_t{r} * s.radix;
-        inGroupsOfEight(blocks,
-                        [&](int32_t j)
-                        {
-                            if constexpr (kForward)
-                                butterflies_.firstGenericFwd(in + perm_[j], s.stride,
-                                                             out + j * size, r, s.radix, table,
-                                                             scratch);
-                            else
-                                butterflies_.lastGenericInv(in + j * size, s.stride, out + perm_[j],
-                                                            r, s.radix, table, scratch);
-                        });
+        inEights(blocks,
+                 [&](int32_t j)
+                 {
+                     if constexpr (kForward)
+                         butterflies_.firstGenericFwd(in + perm_[j], s.stride, out + j * size, r,
+                                                      s.radix, table, scratch);
+                     else
+                         butterflies_.lastGenericInv(in + j * size, s.stride, out + perm_[j], r,
+                                                     s.radix, table, scratch);
+                 });
     }
 
     const DspDftMixedStage* stages_;
