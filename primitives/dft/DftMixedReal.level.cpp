@@ -65,14 +65,23 @@ constexpr RealMixedCallees kCallees{
     DSP_LEVEL_FN(DspDftRealViaComplexForward), DSP_LEVEL_FN(DspDftRealViaComplexInverse),
     DSP_LEVEL_FN(DspDftRealForwardSplit)};
 
-template <class Fn> constexpr bool present(Fn f)
+// Whether a callee is there (a parameter, so that a known routine's address is no warning).
+template <class Fn> bool present(Fn f)
 {
     return f != nullptr;
 }
-constexpr bool kHasSplit = present(kCallees.forwardSplit);
-constexpr bool kHasRealPlans = present(kCallees.planForward) && present(kCallees.planInverse);
-constexpr bool kHasChirp =
-    present(kCallees.viaComplexForward) && present(kCallees.viaComplexInverse);
+bool hasSplit()
+{
+    return present(kCallees.forwardSplit);
+}
+bool hasRealPlans()
+{
+    return present(kCallees.planForward) && present(kCallees.planInverse);
+}
+bool hasChirp()
+{
+    return present(kCallees.viaComplexForward) && present(kCallees.viaComplexInverse);
+}
 
 enum class Path
 {
@@ -140,15 +149,15 @@ bool pending(Path path, int32_t n)
     {
     case Path::EvenHalfKernel:
     case Path::EvenDirect:
-        return !kHasSplit;
+        return !hasSplit();
     case Path::EvenPlan:
-        return !kHasSplit || !hasComplexDrivers();
+        return !hasSplit() || !hasComplexDrivers();
     case Path::EvenBluestein:
-        return !kHasSplit || !chirpRuns(m);
+        return !hasSplit() || !chirpRuns(m);
     case Path::OddPlan:
-        return !kHasRealPlans;
+        return !hasRealPlans();
     case Path::OddViaComplex:
-        return !kHasChirp || !chirpRuns(m);
+        return !hasChirp() || !chirpRuns(m);
     default:
         return false;
     }

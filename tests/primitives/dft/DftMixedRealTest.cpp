@@ -89,7 +89,7 @@ TEST_P(DftMixedReal, ValuesOfEveryLengthTo200MatchTheDft)
     for (int32_t n = 1; n <= 200; ++n) checkValues(level(), n);
 }
 
-TEST_P(DftMixedReal, ValuesOfLongLengthsMatchTheReference)
+TEST_P(DftMixedReal, MixedHeavyValuesOfLongLengthsMatchTheReference)
 {
     for (const int32_t n : {1000, 1920, 2001, 4093, 4099, 65521}) checkValues(level(), n);
 }
@@ -320,8 +320,8 @@ TEST_P(DftMixedReal, InitialisationChoosesEachPath)
     }
 }
 
-// Chirp-z sizes beyond 32 bits: -6 with nothing reported (nothing written at all while the
-// routines of the path are missing).
+// Chirp-z sizes beyond 32 bits (M = 2^27 for the odd length and for the half of the even one):
+// the sums are formed in 64 bits and refused with -6 and 0, 0, 0.
 TEST_P(DftMixedReal, SizesBeyondThirtyOneBitsAreRefused)
 {
     for (const int32_t n : {67108859, 67108934})
@@ -329,9 +329,19 @@ TEST_P(DftMixedReal, SizesBeyondThirtyOneBitsAreRefused)
         SCOPED_TRACE(n);
         int32_t s = -1, i = -1, w = -1;
         EXPECT_EQ(copy(n, 8, 0, &s, &i, &w), DspErrSize);
-        const bool untouched = s == -1 && i == -1 && w == -1;
-        EXPECT_TRUE(untouched || (s == 0 && i == 0 && w == 0)) << s << " " << i << " " << w;
+        EXPECT_EQ(std::tie(s, i, w), std::make_tuple(0, 0, 0));
     }
+}
+
+// An odd length without a plan above the chirp-z limit: -6 with the head and the full-circle table
+// counted.
+TEST_P(DftMixedReal, SizeQueryRefusesChirpLengthsAboveTheLimit)
+{
+    int32_t n = (1 << 26) + 1;
+    while (!planRadices(level(), n).empty()) n += 2;
+    int32_t s = -1, i = -1, w = -1;
+    EXPECT_EQ(copy(n, 8, 0, &s, &i, &w), DspErrSize) << n;
+    EXPECT_EQ(std::tie(s, i, w), std::make_tuple(896, int32_t(up64(8 * int64_t{n}) + 64), 0));
 }
 
 // Blocks of exactly the reported sizes, init and work buffers at every offset from a 64-byte
@@ -463,7 +473,7 @@ TEST_P(DftMixedReal, InitialisationRefusesBadInput)
 
 TEST_P(DftMixedReal, TransformsRefuseBadInput)
 {
-    for (const int32_t n : {9, 18, 47, 53, 64})
+    for (const int32_t n : {9, 18, 34, 45, 47, 53, 64, 106})
     {
         if (vtest::skipPending(level(), n)) continue;
         SCOPED_TRACE(n);
