@@ -31,29 +31,14 @@
 
 #include "core/AlignUp.h"
 #include "dft/DftTransformRecords.h"
+#include "dft/MixedDriver.h"
 #include "dft/MixedPlanRules.h"
 #include "dft/RealButterflies.h"
 
 namespace dsp::DSP_LEVEL_NS::realdriver
 {
-// Calls fn(j) for j = 0 .. count - 1 in ascending order: groups of eight calls, then the rest.
-// Nothing for count <= 0.
-template <class Fn> inline void inGroupsOfEight(int32_t count, Fn&& fn)
-{
-    int32_t j = 0;
-    for (; j + 8 <= count; j += 8)
-    {
-        fn(j);
-        fn(j + 1);
-        fn(j + 2);
-        fn(j + 3);
-        fn(j + 4);
-        fn(j + 5);
-        fn(j + 6);
-        fn(j + 7);
-    }
-    for (; j < count; ++j) fn(j);
-}
+// Blocks and children are called eight at a time, then the rest, as the complex driver does.
+using mixeddriver::inEights;
 
 // The row of a fixed radix in the butterfly tables; -1 sends the radix to the generic butterflies.
 inline int fixedRow(int32_t radix)
@@ -104,7 +89,7 @@ public:
         assert(last_ >= 0 && "an odd real plan has no fold that empties it");
         if (last_ < 0) return;
         const int32_t n = stages_[0].radix * stages_[0].subLength;
-        float* s = buffer + n;
+        float* const second = buffer + n;
         if (n > mixedplan::kBreadthFirstValues || last_ == 0)
         {
             depthFirst(0, src, dst, buffer);
@@ -113,15 +98,16 @@ public:
         // Pass L writes `buffer`; the last pass reads it and writes dst.
         const bool lOdd = last_ % 2 != 0;
         const bool inPlace = src == dst;
-        float* a = !lOdd ? buffer : inPlace ? s : dst;
-        float* b = lOdd ? buffer : dst;
-        breadthFirst(0, src, dst, a, b, scratchBehind(lOdd && inPlace ? s : buffer, n));
+        float* const a = !lOdd ? buffer : inPlace ? second : dst;
+        float* const b = lOdd ? buffer : dst;
+        breadthFirst(0, src, dst, a, b, scratchBehind(lOdd && inPlace ? second : buffer, n));
     }
 
-    // The sub-problem of stage k (1 .. L): see DspDftRealMixed{Forward,Inverse}Recurse.
+    // The sub-problem of stage k (1 .. L): see DspDftRealMixed{Forward,Inverse}Recurse. A stage
+    // outside the plan runs nothing.
     void step(int32_t k, Src src, float* dst, float* work) const
     {
-        if (k > last_) return;
+        if (k < 0 || k > last_) return;
         const int32_t m = stages_[k].radix * stages_[k].subLength;
         if (m > mixedplan::kBreadthFirstValues || k == last_)
         {
@@ -188,11 +174,7 @@ private:
             if (k == last_)
                 edge(src, work, 1, scratch);
             else
-                inGroupsOfEight(s.radix,
-                                [&](int32_t j) {
-                                    step(k + 1, src + int64_t{j} * s.stride,
-                                         work + int64_t{j} * s.subLength, next);
-                                });
+                children(k, src, work, next);
             stage(k, work, dst, 1, scratch);
         }
         else
@@ -201,12 +183,27 @@ private:
             if (k == last_)
                 edge(work, dst, 1, scratch);
             else
-                inGroupsOfEight(s.radix,
-                                [&](int32_t j) {
-                                    step(k + 1, work + int64_t{j} * s.subLength,
-                                         dst + int64_t{j} * s.stride, next);
-                                });
+                children(k, dst, work, next);
         }
+    }
+
+    // The c children of stage k, each a step of stage k + 1 over its half-spectrum at j d in work
+    // and its samples at j t of `samples` (the source forward, the destination inverse); their
+    // own work areas start at next.
+    template <class Samples>
+    void children(int32_t k, Samples samples, float* work, float* next) const
+    {
+        const DspDftMixedStage& s = stages_[k];
+        inEights(s.radix,
+                 [&](int32_t j)
+                 {
+                     const Samples own = samples + int64_t{j} * s.stride;
+                     float* const spectrum = work + int64_t{j} * s.subLength;
+                     if constexpr (kForward)
+                         step(k + 1, own, spectrum, next);
+                     else
+                         step(k + 1, spectrum, own, next);
+                 });
     }
 
     // Twiddle stage i over `blocks` blocks of c d floats, in to out (never in place).
@@ -224,12 +221,12 @@ private:
         const DspDftRealTwiddleGenericFn generic =
             kForward ? butterflies_.twiddleGenericFwd : butterflies_.twiddleGenericInv;
         const int64_t size = int64_t{s.radix} * s.subLength;
-        inGroupsOfEight(blocks,
-                        [&](int32_t j)
-                        {
-                            generic(in + j * size, out + j * size, s.radix, s.subLength,
-                                    s.genericTable, twiddles, scratch);
-                        });
+        inEights(blocks,
+                 [&](int32_t j)
+                 {
+                     generic(in + j * size, out + j * size, s.radix, s.subLength, s.genericTable,
+                             twiddles, scratch);
+                 });
     }
 
     // The edge over `blocks` blocks: radix d_L, stride t_L, count c_L, the strided side (forward
@@ -247,17 +244,16 @@ private:
         }
         const void* table = stages_[last_ + 1].genericTable;
         const int64_t size = int64_t{r} * s.radix;
-        inGroupsOfEight(blocks,
-                        [&](int32_t j)
-                        {
-                            if constexpr (kForward)
-                                butterflies_.firstGenericFwd(in + perm_[j], s.stride,
-                                                             out + j * size, r, s.radix, table,
-                                                             scratch);
-                            else
-                                butterflies_.lastGenericInv(in + j * size, s.stride, out + perm_[j],
-                                                            r, s.radix, table, scratch);
-                        });
+        inEights(blocks,
+                 [&](int32_t j)
+                 {
+                     if constexpr (kForward)
+                         butterflies_.firstGenericFwd(in + perm_[j], s.stride, out + j * size, r,
+                                                      s.radix, table, scratch);
+                     else
+                         butterflies_.lastGenericInv(in + j * size, s.stride, out + perm_[j], r,
+                                                     s.radix, table, scratch);
+                 });
     }
 
     const DspDftMixedStage* stages_;

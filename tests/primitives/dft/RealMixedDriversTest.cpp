@@ -13,33 +13,15 @@
 #include <vector>
 
 #include "MixedPlanTestSupport.h"
-#include "PackedSpectrumOracle.h"
+#include "RealMixedDriverTestSupport.h"
 #include "dft/DftTransformRecords.h"
 #include "support/AllocationCounter.h"
 #include "support/RandomSignal.h"
 
-DSP_LEVEL_IMPORT(DspDftRealMixedForward,
-                 void(const dsp::DspDftSpecMixed*, const float*, float*, uint8_t*));
-DSP_LEVEL_IMPORT(DspDftRealMixedInverse,
-                 void(const dsp::DspDftSpecMixed*, const float*, float*, uint8_t*));
-DSP_LEVEL_IMPORT(DspDftRealMixedForwardRecurse,
-                 void(const dsp::DspDftSpecMixed*, const float*, float*, int32_t, float*));
-DSP_LEVEL_IMPORT(DspDftRealMixedInverseRecurse,
-                 void(const dsp::DspDftSpecMixed*, float*, float*, int32_t, float*));
-
 namespace
 {
+using namespace realdrivertest;
 using vtest::GuardedBuffer;
-
-constexpr double kRmsTolerance = 1e-6;
-constexpr double kLargestTolerance = 2e-6;
-
-// Plans with L = 0 (21, 25, 49, 51, 119, 289, 323), an odd L (153 = 3 3 17, 1001 = 7 11 13; 867 =
-// 3 17 17 with a generic twiddle stage, whose scratch in place comes closest to the end of the
-// work buffer), just below and above the breadth-first bound (1995 breadth-first; 2001 and 2025
-// recursing once, 2025 then breadth-first inside each step), and deeper recursion (15015, 46189).
-constexpr int32_t kLengths[] = {21,  25,   49,   51,   119,  153,   289,  323,
-                                867, 1001, 1995, 2001, 2025, 15015, 46189};
 
 // The full-circle table of n values, (cos, -sin) of 2 pi m / n in double rounded once: one table
 // for every level, so that the levels run the same plan.
@@ -123,82 +105,6 @@ private:
     std::vector<GuardedBuffer<float>> tables_;
     std::vector<int32_t> permutation_;
 };
-
-enum class Direction
-{
-    Forward,
-    Inverse
-};
-
-enum class Placement
-{
-    OutOfPlace,
-    InPlace
-};
-
-// One driver call and what it left: the output, whether every guard held, whether an out-of-place
-// source kept its bits, and the allocations during the call.
-struct DriverRun
-{
-    std::vector<float> out;
-    bool guardsIntact = false;
-    bool sourceKept = false;
-    size_t allocations = 0;
-};
-
-// Runs a driver on x with a work buffer of exactly the record's size (64-byte aligned, guarded,
-// filled with NaNs), the source and destination off the 64-byte grid.
-DriverRun runDriver(int level, const dsp::DspDftSpecMixed* spec, Direction direction,
-                    Placement placement, const std::vector<float>& x)
-{
-    GuardedBuffer<float> src(x.size(), 4), dst(x.size(), 12);
-    GuardedBuffer<uint8_t> work(static_cast<size_t>(spec->header.workSize));
-    std::memcpy(src.data(), x.data(), x.size() * sizeof(float));
-    std::memset(work.data(), 0xFF, work.size());
-    float* out = placement == Placement::InPlace ? src.data() : dst.data();
-    if (placement == Placement::OutOfPlace)
-        for (size_t i = 0; i < x.size(); ++i) out[i] = vtest::unreadSlot();
-    uint8_t* buffer = work.data();
-
-    DriverRun run;
-    {
-        vtest::ScopedAllocationCounter counter;
-        if (direction == Direction::Forward)
-            DSP_LEVEL_COPY(DspDftRealMixedForward, level)(spec, src.data(), out, buffer);
-        else
-            DSP_LEVEL_COPY(DspDftRealMixedInverse, level)(spec, src.data(), out, buffer);
-        run.allocations = counter.allocations();
-    }
-    run.out.assign(out, out + x.size());
-    run.guardsIntact = src.guardsIntact() && dst.guardsIntact() && work.guardsIntact();
-    run.sourceKept = placement == Placement::InPlace ||
-                     std::memcmp(src.data(), x.data(), x.size() * sizeof(float)) == 0;
-    return run;
-}
-
-bool sameBits(const std::vector<float>& a, const std::vector<float>& b)
-{
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
-}
-
-// Samples (forward) or a packed half-spectrum (inverse) of length n.
-std::vector<float> inputOf(Direction direction, int32_t n)
-{
-    return vtest::uniformNoise<float>(static_cast<size_t>(n),
-                                      (direction == Direction::Forward ? 11u : 23u) + n);
-}
-
-// What FFTW in double makes of the input.
-std::vector<double> oracleOf(Direction direction, const std::vector<float>& x)
-{
-    return direction == Direction::Forward ? vtest::fftwForwardPacked(x)
-                                           : vtest::fftwInversePacked(x);
-}
-
-const char* nameOf(Direction direction)
-{
-    return direction == Direction::Forward ? "forward" : "inverse";
-}
 
 // ---- against FFTW -------------------------------------------------------------------------------
 
@@ -338,24 +244,28 @@ TEST(RealMixedDrivers, CaseTableReachesTheOddLastStageAndTheRecursion)
 
 // ---- the depth-first steps ----------------------------------------------------------------------
 
-// A step for a depth above L does nothing: neither its destination nor its work area is written.
-TEST(RealMixedDrivers, StepBelowTheLastStageWritesNothing)
+// A step for a stage outside the plan (above L, or negative) does nothing: neither its source,
+// its destination nor its work area is written.
+TEST(RealMixedDrivers, StepOutsideThePlanWritesNothing)
 {
     for (const int level : mixedtest::planLevels())
     {
-        SCOPED_TRACE("level " + std::to_string(level));
         const int32_t n = 2001;
         const ReferenceRecord record(level, n, fullCircle(n).data());
-        const int32_t depth = record.last() + 1;
-        std::vector<float> src = inputOf(Direction::Forward, n);
-        const std::vector<float> untouched(static_cast<size_t>(n), vtest::unreadSlot());
-        std::vector<float> dst = untouched, work = untouched;
-        DSP_LEVEL_COPY(DspDftRealMixedForwardRecurse, level)
-        (record.spec(), src.data(), dst.data(), depth, work.data());
-        DSP_LEVEL_COPY(DspDftRealMixedInverseRecurse, level)
-        (record.spec(), src.data(), dst.data(), depth, work.data());
-        EXPECT_TRUE(sameBits(dst, untouched));
-        EXPECT_TRUE(sameBits(work, untouched));
+        for (const int32_t depth : {record.last() + 1, -1})
+        {
+            SCOPED_TRACE("level " + std::to_string(level) + ", depth " + std::to_string(depth));
+            const std::vector<float> samples = inputOf(Direction::Forward, n);
+            const std::vector<float> untouched(static_cast<size_t>(n), vtest::unreadSlot());
+            std::vector<float> src = samples, dst = untouched, work = untouched;
+            DSP_LEVEL_COPY(DspDftRealMixedForwardRecurse, level)
+            (record.spec(), src.data(), dst.data(), depth, work.data());
+            DSP_LEVEL_COPY(DspDftRealMixedInverseRecurse, level)
+            (record.spec(), src.data(), dst.data(), depth, work.data());
+            EXPECT_TRUE(sameBits(src, samples));
+            EXPECT_TRUE(sameBits(dst, untouched));
+            EXPECT_TRUE(sameBits(work, untouched));
+        }
     }
 }
 
