@@ -19,8 +19,7 @@ namespace
 using fft::realsplit::Pass;
 using fft::realsplit::TableOrder;
 
-// The bin that entry 0 serves: level 1's tables start at k = 1, those of levels 2 and 3 at 0.
-constexpr int32_t kFirstBin = kLevel == 1 ? 1 : 0;
+constexpr int32_t kFirstBin = kDspDftRealTableFirstBin[kLevel];
 
 int32_t entryCount(int32_t n)
 {

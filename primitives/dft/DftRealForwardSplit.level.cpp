@@ -7,6 +7,7 @@
 
 #include "core/DspLevelExport.h"
 #include "core/DspLevelWarnings.h"
+#include "dft/DftRealEven.h"
 #include "dft/DftRealForwardSplit.h"
 #include "fft/FftRealSplitPasses.h"
 
@@ -19,8 +20,7 @@ namespace
 using fft::realsplit::Pass;
 using fft::realsplit::TableOrder;
 
-// The bin that table entry 0 serves: level 1's tables start at k = 1, those of levels 2 and 3 at 0.
-constexpr int64_t kFirstBin = kLevel == 1 ? 1 : 0;
+constexpr int32_t kFirstBin = kDspDftRealTableFirstBin[kLevel];
 } // namespace
 
 void DSP_LEVEL_FN(DspDftRealForwardSplit)(float* data, int32_t n, const float* table)

@@ -16,12 +16,6 @@
 #include "support/AllocationCounter.h"
 #include "support/CodeLevels.h"
 
-DSP_LEVEL_IMPORT(DspDftGetBluesteinSizes,
-                 DspStatus(dsp::DspDftSpecMixed* spec, int32_t n, int32_t g, int64_t* specBytes,
-                           int64_t* initBytes, int64_t* workBytes));
-DSP_LEVEL_IMPORT(DspDftInitBluestein,
-                 DspStatus(dsp::DspDftSpecMixed* spec, int32_t n, const float* table, int32_t g,
-                           uint8_t* specCursor, uint8_t* initCursor));
 DSP_LEVEL_IMPORT(DspDftRealViaComplexForward,
                  DspStatus(const dsp::DspDftSpecMixed* spec, const float* src, float* dst,
                            uint8_t* buffer));
