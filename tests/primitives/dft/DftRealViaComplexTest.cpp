@@ -299,6 +299,26 @@ TEST_P(DftRealViaComplex, SpoiledInnerRecordGivesItsStatusAndLeavesDstAlone)
                 });
 }
 
+// A record length of 0 or less runs nothing: status 0, dst and the work buffer untouched.
+TEST_P(DftRealViaComplex, LengthOfZeroOrLessRunsNothing)
+{
+    RealChirpRecord r(level(), 53);
+    ASSERT_TRUE(r.ready());
+    const std::vector<uint8_t> work(r.work.data(), r.work.data() + r.work.size());
+    const std::vector<float> x = vtest::uniformNoise<float>(53, 17u);
+    for (const int32_t n : {0, -53})
+    {
+        r.record()->header.orderOrLength = n;
+        for (const bool forward : {true, false})
+        {
+            std::vector<float> y(53, -7.0f);
+            EXPECT_EQ(r.run(forward, x.data(), y.data()), DspOk);
+            EXPECT_TRUE(vtest::sameBits(y, std::vector<float>(53, -7.0f))) << n << forward;
+            EXPECT_TRUE(std::equal(work.begin(), work.end(), r.work.data())) << n << forward;
+        }
+    }
+}
+
 bool isPrime(int32_t n)
 {
     for (int32_t d = 2; d * d <= n; ++d)
