@@ -147,8 +147,9 @@ struct RealChirpRecord
     // Not ready because the convolution length needs mixed-radix drivers the level lacks.
     bool pending() const
     {
+        const int32_t m = vtest::convolutionLength(n);
         return !ready() && (sizes.status == DspErrSize || initStatus == DspErrSize) &&
-               vtest::planPending(level, vtest::convolutionLength(n));
+               (m & (m - 1)) != 0 && vtest::hasPlan(level, m);
     }
     DspDftSpecMixed* record() { return reinterpret_cast<DspDftSpecMixed*>(head.data()); }
     bool guardsIntact() const
