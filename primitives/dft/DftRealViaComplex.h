@@ -11,7 +11,7 @@
 // which no caller passes, the paired one (X0, X(N/2), Re X1, Im X1, ...). Unscaled both ways. dst
 // may equal src. buffer (aligned to 64) holds M complex values, then the inner transforms' work
 // buffer. Status: 0, or the first non-zero status of an inner transform, returned at once with dst
-// unwritten. The record is only read; nothing is checked here.
+// unwritten. The record is only read; nothing else is checked here (N <= 0 runs nothing).
 #pragma once
 
 #include <cstdint>

@@ -154,6 +154,7 @@ DspStatus DSP_LEVEL_FN(DspDftRealViaComplexForward)(const DspDftSpecMixed* spec,
                                                     float* dst, uint8_t* buffer)
 {
     const Chirp c = chirpOf(spec);
+    if (c.n <= 0) return DspOk;
     auto* z = reinterpret_cast<float*>(buffer);
     chirpTimesSamples(c.w, src, z, c.n);
     if (const DspStatus s = convolve(c, z, buffer + 8 * int64_t{c.m})) return s;
@@ -167,6 +168,7 @@ DspStatus DSP_LEVEL_FN(DspDftRealViaComplexInverse)(const DspDftSpecMixed* spec,
                                                     float* dst, uint8_t* buffer)
 {
     const Chirp c = chirpOf(spec);
+    if (c.n <= 0) return DspOk;
     auto* z = reinterpret_cast<float*>(buffer);
     conjugateFullSpectrum(src, z, c.n);
     DSP_LEVEL_FN(DspMulComplexInPlace)(c.w, z, c.n);

@@ -190,21 +190,6 @@ inline void runSteps(const float* src, float* dst, int64_t m, int64_t first, int
     }
 }
 
-// The pairs k = first .. last one at a time (any count), the entry of k at entries[2 (k - first)]:
-// the same arithmetic as a lane of a step, so the same bits.
-template <Pass kPass>
-inline void runSingles(const float* src, float* dst, int64_t m, int64_t first, int64_t last,
-                       const float* entries)
-{
-    for (int64_t k = first; k <= last; ++k)
-    {
-        simd::F4 a = simd::loadTwo(src + 2 * k), b = simd::loadTwo(src + 2 * (m - k));
-        pairStep<kPass>(a, b, simd::loadTwo(entries + 2 * (k - first)));
-        simd::storeTwo(dst + 2 * k, a);
-        simd::storeTwo(dst + 2 * (m - k), b);
-    }
-}
-
 #if DSP_LEVEL >= 1
 // The c pairs k .. k + c - 1 (1 <= c <= W/2, all below m/2) in one vector of front values and one
 // of back values, the lanes past c neither read nor written; entries holds the table entries of
@@ -220,6 +205,33 @@ inline void runGroup(const float* src, float* dst, int64_t m, int64_t k, int c,
     pairStep<kPass>(a, b, simd::loadPartial<V>(entries, floats));
     simd::storePartial(dst + 2 * k, a, floats);
     simd::storePartial(dst + 2 * back, reverseFirstValues(b, c), floats);
+}
+
+// The pairs k = 1 .. (m - 1)/2 of any m, each below its partner m - k (value 0 and a middle value
+// m/2 are the caller's), from one table entry per k in natural order, entries[0] serving k = 1:
+// steps of two vectors while they fill, then one vector of W/2 pairs, then one masked vector of the
+// rest. Every pair is the same arithmetic wherever it falls.
+template <Pass kPass, class V>
+inline void runPairs(const float* src, float* dst, int64_t m, const float* entries)
+{
+    constexpr int64_t kLanes = simd::kLanes<V>; // pairs of a step: two vectors of W/2 values
+    constexpr int kGroup = simd::kLanes<V> / 2;
+    const int64_t pairs = (m - 1) / 2, steps = pairs / kLanes;
+    runSteps<kPass, V, TableOrder::natural, false>(
+        src, dst, m, 1, steps,
+        [entries](int64_t step, V& t0, V& t1)
+        {
+            t0 = simd::loadu<V>(entries + 2 * kLanes * step);
+            t1 = simd::loadu<V>(entries + 2 * kLanes * step + kLanes);
+        });
+    int64_t k = 1 + kLanes * steps;
+    if (pairs - k + 1 >= kGroup)
+    {
+        runGroup<kPass, V>(src, dst, m, k, kGroup, entries + 2 * (k - 1));
+        k += kGroup;
+    }
+    if (k <= pairs)
+        runGroup<kPass, V>(src, dst, m, k, static_cast<int>(pairs - k + 1), entries + 2 * (k - 1));
 }
 #endif
 

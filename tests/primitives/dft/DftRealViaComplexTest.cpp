@@ -16,12 +16,6 @@
 #include "support/AllocationCounter.h"
 #include "support/CodeLevels.h"
 
-DSP_LEVEL_IMPORT(DspDftGetBluesteinSizes,
-                 DspStatus(dsp::DspDftSpecMixed* spec, int32_t n, int32_t g, int64_t* specBytes,
-                           int64_t* initBytes, int64_t* workBytes));
-DSP_LEVEL_IMPORT(DspDftInitBluestein,
-                 DspStatus(dsp::DspDftSpecMixed* spec, int32_t n, const float* table, int32_t g,
-                           uint8_t* specCursor, uint8_t* initCursor));
 DSP_LEVEL_IMPORT(DspDftRealViaComplexForward,
                  DspStatus(const dsp::DspDftSpecMixed* spec, const float* src, float* dst,
                            uint8_t* buffer));
@@ -153,8 +147,9 @@ struct RealChirpRecord
     // Not ready because the convolution length needs mixed-radix drivers the level lacks.
     bool pending() const
     {
+        const int32_t m = vtest::convolutionLength(n);
         return !ready() && (sizes.status == DspErrSize || initStatus == DspErrSize) &&
-               vtest::planPending(level, vtest::convolutionLength(n));
+               (m & (m - 1)) != 0 && vtest::hasPlan(level, m);
     }
     DspDftSpecMixed* record() { return reinterpret_cast<DspDftSpecMixed*>(head.data()); }
     bool guardsIntact() const
@@ -303,6 +298,26 @@ TEST_P(DftRealViaComplex, SpoiledInnerRecordGivesItsStatusAndLeavesDstAlone)
                     }
                     inner->header.id = id;
                 });
+}
+
+// A record length of 0 or less runs nothing: status 0, dst and the work buffer untouched.
+TEST_P(DftRealViaComplex, LengthOfZeroOrLessRunsNothing)
+{
+    RealChirpRecord r(level(), 53);
+    ASSERT_TRUE(r.ready());
+    const std::vector<uint8_t> work(r.work.data(), r.work.data() + r.work.size());
+    const std::vector<float> x = vtest::uniformNoise<float>(53, 17u);
+    for (const int32_t n : {0, -53})
+    {
+        r.record()->header.orderOrLength = n;
+        for (const bool forward : {true, false})
+        {
+            std::vector<float> y(53, -7.0f);
+            EXPECT_EQ(r.run(forward, x.data(), y.data()), DspOk);
+            EXPECT_TRUE(vtest::sameBits(y, std::vector<float>(53, -7.0f))) << n << forward;
+            EXPECT_TRUE(std::equal(work.begin(), work.end(), r.work.data())) << n << forward;
+        }
+    }
 }
 
 bool isPrime(int32_t n)
