@@ -13,8 +13,8 @@
 #include "core/AlignUp.h"
 #include "core/ZeroBytes.h"
 #include "dft/DftTransformRecords.h"
+#include "dft/ScaleFlag.h"
 #include "dsp/DspStatus.h"
-#include "fft/SquareRoot.h"
 
 namespace dsp::DSP_LEVEL_NS::mixedrecord
 {
@@ -71,22 +71,6 @@ inline bool initHead(DspDftSpecMixed* spec, int32_t id, int32_t n, int32_t flag,
     DSP_LEVEL_FN(DspZeroBytes)(spec, sizeof(DspDftSpecMixed));
     DspFftSpecHeader& h = spec->header;
     h.id = id, h.orderOrLength = n, h.hint = hint;
-    switch (flag)
-    {
-    case 1:
-        h.forwardScaled = 1, h.scale = 1.0f / static_cast<float>(n);
-        return true;
-    case 2:
-        h.inverseScaled = 1, h.scale = 1.0f / static_cast<float>(n);
-        return true;
-    case 4:
-        h.forwardScaled = h.inverseScaled = 1;
-        h.scale = static_cast<float>(1.0 / DSP_LEVEL_FN(DspSqrt)(static_cast<double>(n)));
-        return true;
-    case 8:
-        return true;
-    default:
-        return false;
-    }
+    return applyScaleFlag(h, n, flag);
 }
 } // namespace dsp::DSP_LEVEL_NS::mixedrecord
