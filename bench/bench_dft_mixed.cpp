@@ -16,7 +16,11 @@
 //   lengths of the level-1 drivers (240, 1920, 2002, 4116, 10010) beside FFTW the same way; at
 //   levels 2 and 3 also in place, over the lengths the drivers of those levels are measured on;
 // - the first stages of the 16-lane levels (each radix and direction, every walk) in ns per
-//   transform beside FFTW's r-point DFTs over the same inputs and output rows.
+//   transform beside FFTW's r-point DFTs over the same inputs and output rows;
+// - the real mixed-radix drivers on odd planned lengths, both directions at levels 1 to 3, beside
+//   FFTW's r2c and c2r of the same length;
+// - whole real transforms through the real mixed-radix record (paired forward and inverse) at
+//   levels 1 to 3 beside FFTW's r2c and c2r, lengths a level cannot build yet reported instead.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -764,4 +768,156 @@ void fftwFirstStageArgs(benchmark::internal::Benchmark* b)
 
 BENCHMARK(wideFirstStage)->Apply(wideFirstStageArgs)->ArgNames({"level", "r", "forward", "walk"});
 BENCHMARK(fftwFirstStage)->Apply(fftwFirstStageArgs)->ArgNames({"r", "forward", "walk"});
+} // namespace
+
+// ---- the real mixed-radix drivers ---------------------------------------------------------------
+// Odd planned lengths through the level's planner and the real drivers, both directions, unscaled,
+// beside FFTW's r2c and c2r of the same length (fftwReal, fftwRealInverse).
+
+DSP_LEVEL_IMPORT(DspDftRealMixedForward,
+                 void(const dsp::DspDftSpecMixed*, const float*, float*, uint8_t*));
+DSP_LEVEL_IMPORT(DspDftRealMixedInverse,
+                 void(const dsp::DspDftSpecMixed*, const float*, float*, uint8_t*));
+
+namespace
+{
+// 1001 and 1995 breadth-first, 2025 to 46189 depth-first above 2000 floats.
+constexpr int32_t kRealDriverLengths[] = {1001, 1995, 2025, 3003, 15015, 46189};
+
+// The odd real plan of n at a level as its planner builds it, with a work buffer of its size.
+struct RealDriverPlan
+{
+    dsp::DspDftSpecMixed spec{};
+    AlignedBytes circle, tables, work;
+    bool ready = false;
+
+    RealDriverPlan(int level, int32_t n) : circle(8 * size_t(n)), tables(0), work(0)
+    {
+        spec.oddRealPlan = 1;
+        if (!DSP_LEVEL_COPY(DspDftFactorise, level)(&spec, n, dsp::DspDftPlanKind::OddReal)) return;
+        int32_t specBytes = 0, initBytes = 0;
+        if (DSP_LEVEL_COPY(DspDftGetPlanSizes, level)(&spec, n, n, &specBytes, &initBytes) != DspOk)
+            return;
+        tables = AlignedBytes(size_t(specBytes));
+        work = AlignedBytes(size_t(spec.header.workSize));
+        DSP_LEVEL_COPY(DspDftMakeTwiddles, level)(n, circle.data());
+        uint8_t* cursor = tables.data();
+        uint8_t* initCursor = nullptr;
+        ready = DSP_LEVEL_COPY(DspDftInitPlan, level)(&spec, n,
+                                                      reinterpret_cast<const float*>(circle.data()),
+                                                      n, &cursor, &initCursor) == DspOk;
+    }
+};
+
+void realDriver(benchmark::State& state)
+{
+    const int level = static_cast<int>(state.range(0));
+    const auto n = static_cast<int32_t>(state.range(1));
+    const bool forward = state.range(2) != 0;
+    if (skipLevel(state, level)) return;
+    RealDriverPlan plan(level, n);
+    if (!plan.ready)
+    {
+        state.SkipWithError("no odd real plan of this length");
+        return;
+    }
+    state.SetLabel(std::string(vtest::codeLevelName(level)) + (forward ? " forward" : " inverse"));
+    const auto driver = forward ? DSP_LEVEL_COPY(DspDftRealMixedForward, level)
+                                : DSP_LEVEL_COPY(DspDftRealMixedInverse, level);
+    const std::vector<float> src = vbench::randomSignal(n);
+    std::vector<float> dst(static_cast<size_t>(n));
+    uint8_t* buffer = plan.work.data();
+    for (auto _ : state)
+    {
+        driver(&plan.spec, src.data(), dst.data(), buffer);
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+void realDriverArgs(benchmark::internal::Benchmark* b)
+{
+    for (const int32_t n : kRealDriverLengths)
+        for (int forward = 1; forward >= 0; --forward)
+            for (int level = 1; level <= 3; ++level) b->Args({level, n, forward});
+}
+void realDriverAnchorArgs(benchmark::internal::Benchmark* b)
+{
+    for (const int32_t n : kRealDriverLengths) b->Arg(n);
+}
+
+BENCHMARK(realDriver)->Apply(realDriverArgs)->ArgNames({"level", "n", "forward"});
+BENCHMARK(fftwReal)->Apply(realDriverAnchorArgs)->ArgNames({"n"});
+BENCHMARK(fftwRealInverse)->Apply(realDriverAnchorArgs)->ArgNames({"n"});
+} // namespace
+
+// ---- whole real transforms through the real mixed-radix record
+// ----------------------------------
+// The paired forward and inverse entries, unscaled, at levels 1 to 3, beside FFTW's r2c and c2r of
+// the same length (fftwReal, fftwRealInverse); a level that cannot build a length's record yet
+// reports it instead of timing it. Even lengths run a half-length complex transform and the split
+// or merge pass; 45, 1001 and 4093 are odd (plan, plan, chirp-z); 12, 18, 34, 47 and 53 are short,
+// short half, direct half, odd direct and odd chirp-z.
+
+DSP_LEVEL_IMPORT(DspDftGetSizeRealMixed,
+                 DspStatus(int32_t, int32_t, int32_t, int32_t*, int32_t*, int32_t*));
+DSP_LEVEL_IMPORT(DspDftInitRealMixed,
+                 DspStatus(int32_t, int32_t, int32_t, dsp::DspDftSpecMixed*, uint8_t*));
+DSP_LEVEL_IMPORT(DspDftRealForwardPaired,
+                 DspStatus(const float*, float*, const dsp::DspDftSpecMixed*, uint8_t*));
+DSP_LEVEL_IMPORT(DspDftRealInversePaired,
+                 DspStatus(const float*, float*, const dsp::DspDftSpecMixed*, uint8_t*));
+
+namespace
+{
+constexpr int32_t kRealTransformLengths[] = {12,   18,   34,   47,    53,    60, 100,  360,
+                                             1000, 1536, 3000, 44100, 48000, 45, 1001, 4093};
+
+void realMixedTransform(benchmark::State& state)
+{
+    const int level = static_cast<int>(state.range(0));
+    const auto n = static_cast<int32_t>(state.range(1));
+    const bool forward = state.range(2) != 0;
+    if (skipLevel(state, level)) return;
+    int32_t specBytes = 0, initBytes = 0, workBytes = 0;
+    if (DSP_LEVEL_COPY(DspDftGetSizeRealMixed, level)(n, 8, 0, &specBytes, &initBytes,
+                                                      &workBytes) != DspOk)
+    {
+        state.SkipWithError("no real record of this length at this level yet");
+        return;
+    }
+    AlignedBytes spec(specBytes), init(initBytes), work(workBytes);
+    auto* record = reinterpret_cast<dsp::DspDftSpecMixed*>(spec.data());
+    if (DSP_LEVEL_COPY(DspDftInitRealMixed, level)(n, 8, 0, record, init.data()) != DspOk)
+    {
+        state.SkipWithError("the real record's initialisation failed");
+        return;
+    }
+    state.SetLabel(std::string(vtest::codeLevelName(level)) + (forward ? " forward" : " inverse"));
+    const auto transform = forward ? DSP_LEVEL_COPY(DspDftRealForwardPaired, level)
+                                   : DSP_LEVEL_COPY(DspDftRealInversePaired, level);
+    const std::vector<float> src = vbench::randomSignal(n);
+    std::vector<float> dst(static_cast<size_t>(n));
+    for (auto _ : state)
+    {
+        transform(src.data(), dst.data(), record, work.data());
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+void realMixedTransformArgs(benchmark::internal::Benchmark* b)
+{
+    for (const int32_t n : kRealTransformLengths)
+        for (int forward = 1; forward >= 0; --forward)
+            for (int level = 1; level <= 3; ++level) b->Args({level, n, forward});
+}
+void realMixedTransformAnchorArgs(benchmark::internal::Benchmark* b)
+{
+    for (const int32_t n : kRealTransformLengths) b->Arg(n);
+}
+
+BENCHMARK(realMixedTransform)->Apply(realMixedTransformArgs)->ArgNames({"level", "n", "forward"});
+BENCHMARK(fftwReal)->Apply(realMixedTransformAnchorArgs)->ArgNames({"n"});
+BENCHMARK(fftwRealInverse)->Apply(realMixedTransformAnchorArgs)->ArgNames({"n"});
 } // namespace

@@ -30,6 +30,21 @@ constexpr int32_t DspDftBluesteinLengths[] = {
 // Above this length the convolution runs at the next power of two.
 constexpr int32_t kDspDftBluesteinTableTop = 4096;
 
+// The convolution length of n points: the first table entry not below 2n - 1 up to n = 4096,
+// above it the next power of two.
+constexpr int32_t DspDftBluesteinLength(int32_t n)
+{
+    const int64_t least = 2 * int64_t{n} - 1;
+    if (n <= kDspDftBluesteinTableTop)
+        for (const int32_t m : DspDftBluesteinLengths)
+            if (m >= least) return m;
+    int64_t m = 1;
+    while (m < least) m *= 2;
+    return static_cast<int32_t>(m);
+}
+static_assert(DspDftBluesteinLength(53) == 128 && DspDftBluesteinLength(97) == 200 &&
+              DspDftBluesteinLength(4093) == 8192 && DspDftBluesteinLength(4096) == 8192 &&
+              DspDftBluesteinLength(4097) == 16384);
 } // namespace dsp
 
 #if DSP_LEVEL >= 1

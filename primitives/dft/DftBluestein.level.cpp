@@ -21,21 +21,6 @@ namespace dsp::DSP_LEVEL_NS
 {
 namespace
 {
-// The first table entry not below 2n - 1 up to n = 4096, above it the next power of two.
-constexpr int32_t convolutionLength(int32_t n)
-{
-    const int64_t least = 2 * int64_t{n} - 1;
-    if (n <= kDspDftBluesteinTableTop)
-        for (const int32_t m : DspDftBluesteinLengths)
-            if (m >= least) return m;
-    int64_t m = 1;
-    while (m < least) m *= 2;
-    return static_cast<int32_t>(m);
-}
-static_assert(convolutionLength(53) == 128 && convolutionLength(97) == 200 &&
-              convolutionLength(4093) == 8192 && convolutionLength(4096) == 8192 &&
-              convolutionLength(4097) == 16384);
-
 // Complex value i of interleaved floats, as the 8-byte unit the clears move.
 double* unitsAt(float* values, int64_t i)
 {
@@ -96,7 +81,7 @@ DspStatus DSP_LEVEL_FN(DspDftGetBluesteinSizes)(DspDftSpecMixed* spec, int32_t n
                                                 int64_t* workBytes)
 {
     *specBytes = *initBytes = *workBytes = 0;
-    const int32_t m = convolutionLength(n);
+    const int32_t m = DspDftBluesteinLength(n);
     int32_t innerSpec = 0, innerInit = 0, innerWork = 0;
     const DspStatus status =
         DSP_LEVEL_FN(DspDftGetSizeMixed)(m, 8, 0, &innerSpec, &innerInit, &innerWork);
@@ -116,7 +101,7 @@ DspStatus DSP_LEVEL_FN(DspDftGetBluesteinSizes)(DspDftSpecMixed* spec, int32_t n
 DspStatus DSP_LEVEL_FN(DspDftInitBluestein)(DspDftSpecMixed* spec, int32_t n, const float* table,
                                             int32_t g, uint8_t* specCursor, uint8_t* initCursor)
 {
-    const int32_t m = convolutionLength(n);
+    const int32_t m = DspDftBluesteinLength(n);
     spec->bluesteinLength = m;
     auto* chirp = reinterpret_cast<float*>(alignUp(specCursor));
     auto* filter = alignUp(chirp + 2 * int64_t{n});

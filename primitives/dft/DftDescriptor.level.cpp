@@ -13,6 +13,7 @@
 #include "dft/DftDescriptor.h"
 #include "dft/DftInnerPow2.h"
 #include "dft/DftMixedComplex.h"
+#include "dft/DftMixedReal.h"
 #include "dft/DftSmallPow2.h"
 
 #if DSP_LEVEL == 2
@@ -28,30 +29,14 @@ namespace dsp::DSP_LEVEL_NS
 {
 namespace
 {
-// ---- real mixed-radix inner routines not built yet ---------------------------------------------
-
-DspStatus mixedPending(int32_t, int32_t, int32_t, int32_t*, int32_t*, int32_t*)
-{
-    return DspErrSize;
-}
-DspStatus initMixedPending(int32_t, int32_t, int32_t, DspDftSpecMixed*, uint8_t*)
-{
-    return DspErrSize;
-}
-// No transform record of these kinds can be built yet, so no entry can meet one.
-template <typename Spec> DspStatus computePending(const float*, float*, const Spec*, uint8_t*)
-{
-    return DspErrBadContext;
-}
-
 constexpr DspDftRealEntries<DspFftRealInnerFn> kRealPow2{
     DSP_LEVEL_FN(DspFftRealForwardConjSym), DSP_LEVEL_FN(DspFftRealInverseConjSym),
     DSP_LEVEL_FN(DspFftRealForwardPacked),  DSP_LEVEL_FN(DspFftRealInversePacked),
     DSP_LEVEL_FN(DspFftRealForwardPaired),  DSP_LEVEL_FN(DspFftRealInversePaired)};
-constexpr DspDftRealEntries<DspDftMixedFn> kRealMixedPending{
-    computePending<DspDftSpecMixed>, computePending<DspDftSpecMixed>,
-    computePending<DspDftSpecMixed>, computePending<DspDftSpecMixed>,
-    computePending<DspDftSpecMixed>, computePending<DspDftSpecMixed>};
+constexpr DspDftRealEntries<DspDftMixedFn> kRealMixed{
+    DSP_LEVEL_FN(DspDftRealForwardConjSym), DSP_LEVEL_FN(DspDftRealInverseConjSym),
+    DSP_LEVEL_FN(DspDftRealForwardPacked),  DSP_LEVEL_FN(DspDftRealInversePacked),
+    DSP_LEVEL_FN(DspDftRealForwardPaired),  DSP_LEVEL_FN(DspDftRealInversePaired)};
 
 // The level's inner routines.
 constexpr DspDftInnerEntries kInnerEntries{DSP_LEVEL_FN(DspFftGetSizeInner),
@@ -65,9 +50,9 @@ constexpr DspDftInnerEntries kInnerEntries{DSP_LEVEL_FN(DspFftGetSizeInner),
                                            DSP_LEVEL_FN(DspDftInitMixed),
                                            DSP_LEVEL_FN(DspDftForwardMixed),
                                            DSP_LEVEL_FN(DspDftInverseMixed),
-                                           mixedPending,
-                                           initMixedPending,
-                                           kRealMixedPending};
+                                           DSP_LEVEL_FN(DspDftGetSizeRealMixed),
+                                           DSP_LEVEL_FN(DspDftInitRealMixed),
+                                           kRealMixed};
 
 // What the committers call: the level's record, or a test's stand-ins.
 const DspDftInnerEntries* innerEntries = &kInnerEntries;

@@ -14,6 +14,7 @@
 #include "core/DspLevelExport.h"
 #include "core/ZeroBytes.h"
 #include "dft/DftInnerPow2.h"
+#include "dft/ScaleFlag.h"
 #include "fft/FftInCacheTransform.h"
 #include "fft/FftKernelTables.h"
 #include "fft/FftLargeOrderWide.h"
@@ -24,7 +25,6 @@
 #include "fft/FftRealLayoutMoves.h"
 #include "fft/FftRealSplit.h"
 #include "fft/FftTables.h"
-#include "fft/SquareRoot.h"
 
 namespace dsp::DSP_LEVEL_NS
 {
@@ -218,25 +218,9 @@ bool initHead(Spec* spec, int32_t id, int32_t order, int32_t flag, int32_t hint)
     DSP_LEVEL_FN(DspZeroBytes)(spec, kHeadBytes);
     DspFftSpecHeader& h = spec->header;
     h.id = id, h.orderOrLength = order, h.hint = hint;
-    const auto n = static_cast<float>(int64_t{1} << order);
-    switch (flag)
-    {
-    case 1:
-        h.forwardScaled = 1, h.scale = 1.0f / n;
-        return true;
-    case 2:
-        h.inverseScaled = 1, h.scale = 1.0f / n;
-        return true;
-    case 4:
-        h.forwardScaled = h.inverseScaled = 1;
-        h.scale = static_cast<float>(1.0 / DSP_LEVEL_FN(DspSqrt)(static_cast<double>(n)));
-        return true;
-    case 8:
-        return true;
-    default:
-        h.id = 0;
-        return false;
-    }
+    if (applyScaleFlag(h, int64_t{1} << order, flag)) return true;
+    h.id = 0;
+    return false;
 }
 
 // Bit-reversal and radix twiddle tables of a complex transform of 2^order points at area; returns

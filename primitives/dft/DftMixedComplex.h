@@ -43,5 +43,10 @@ DspStatus DSP_LEVEL_FN(DspDftForwardMixed)(const float* src, float* dst,
                                            const DspDftSpecMixed* spec, uint8_t* work);
 DspStatus DSP_LEVEL_FN(DspDftInverseMixed)(const float* src, float* dst,
                                            const DspDftSpecMixed* spec, uint8_t* work);
+// The level's plan driver of a direction (1 forward, -1 inverse) as this record runs it. The real
+// record runs it on half its length.
+using DspDftMixedDriverFn = void (*)(const DspDftSpecMixed* spec, const float* src, float* dst,
+                                     uint8_t* buffer);
+DspDftMixedDriverFn DSP_LEVEL_FN(DspDftMixedPlanDriver)(int32_t direction);
 } // namespace dsp::DSP_LEVEL_NS
 #endif

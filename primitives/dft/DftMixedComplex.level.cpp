@@ -10,7 +10,6 @@
 #include "core/AlignUp.h"
 #include "core/DspLevelExport.h"
 #include "core/MemoryBlock.h"
-#include "core/ZeroBytes.h"
 #include "dft/DftBluestein.h"
 #include "dft/DftDescriptor.h"
 #include "dft/DftDirect.h"
@@ -19,17 +18,18 @@
 #include "dft/DftTwiddleTables.h"
 #include "dft/MixedDrivers.h"
 #include "dft/MixedPlanner.h"
+#include "dft/MixedRecordHead.h"
 #include "fft/FftKernelTables.h"
-#include "fft/SquareRoot.h"
 
 namespace dsp::DSP_LEVEL_NS
 {
 namespace
 {
+using namespace mixedrecord;
+
 constexpr int32_t kMixedComplexId = 13;
 constexpr int32_t kShortTop = 16;  // lengths up to here run one straight-line kernel
 constexpr int32_t kDirectTop = 50; // lengths without a plan up to here run the direct DFT
-constexpr int64_t kLargestBytes = 2147483647;
 
 enum class Direction
 {
@@ -46,23 +46,6 @@ enum class Path
     Bluestein
 };
 
-bool validFlag(int32_t flag)
-{
-    return flag == 1 || flag == 2 || flag == 4 || flag == 8;
-}
-
-bool isPowerOfTwo(int32_t n)
-{
-    return (n & (n - 1)) == 0;
-}
-
-int32_t orderOf(int32_t n)
-{
-    int32_t order = 0;
-    while ((int32_t{1} << order) < n) ++order;
-    return order;
-}
-
 // The path of a length from 1 up that is no power of two below 2^27; the factoriser writes its
 // radices into scratch.
 Path pathOf(int32_t n, DspDftSpecMixed* scratch)
@@ -74,31 +57,6 @@ Path pathOf(int32_t n, DspDftSpecMixed* scratch)
 }
 
 // ---- sizes -------------------------------------------------------------------------------------
-
-struct Sizes
-{
-    int64_t spec, init, work;
-};
-
-DspStatus report(DspStatus status, const Sizes& s, int32_t* specBytes, int32_t* initBytes,
-                 int32_t* workBytes)
-{
-    if (s.spec > kLargestBytes || s.init > kLargestBytes || s.work > kLargestBytes)
-    {
-        *specBytes = *initBytes = *workBytes = 0;
-        return DspErrSize;
-    }
-    *specBytes = static_cast<int32_t>(s.spec);
-    *initBytes = static_cast<int32_t>(s.init);
-    *workBytes = static_cast<int32_t>(s.work);
-    return status;
-}
-
-// A buffer's reported size: raised to 64 with 64 bytes of slack, 0 when nothing is needed.
-int64_t withSlack(int64_t bytes)
-{
-    return bytes > 0 ? alignUp(bytes) + 64 : 0;
-}
 
 // The raw table, init and work bytes of the path, or a failing status with what it reports.
 DspStatus rawSizes(int32_t n, int32_t flag, int32_t hint, Sizes& raw)
@@ -151,32 +109,6 @@ DspStatus rawSizes(int32_t n, int32_t flag, int32_t hint, Sizes& raw)
 }
 
 // ---- initialisation ----------------------------------------------------------------------------
-
-// Clears the head and writes identifier, length, hint and the scale of the flag; false for a flag
-// the record does not know (the head then holds identifier, length and hint).
-bool initHead(DspDftSpecMixed* spec, int32_t n, int32_t flag, int32_t hint)
-{
-    DSP_LEVEL_FN(DspZeroBytes)(spec, sizeof(DspDftSpecMixed));
-    DspFftSpecHeader& h = spec->header;
-    h.id = kMixedComplexId, h.orderOrLength = n, h.hint = hint;
-    switch (flag)
-    {
-    case 1:
-        h.forwardScaled = 1, h.scale = 1.0f / static_cast<float>(n);
-        return true;
-    case 2:
-        h.inverseScaled = 1, h.scale = 1.0f / static_cast<float>(n);
-        return true;
-    case 4:
-        h.forwardScaled = h.inverseScaled = 1;
-        h.scale = static_cast<float>(1.0 / DSP_LEVEL_FN(DspSqrt)(static_cast<double>(n)));
-        return true;
-    case 8:
-        return true;
-    default:
-        return false;
-    }
-}
 
 DspStatus initPowerOfTwo(DspDftSpecMixed* spec, int32_t n, int32_t flag, int32_t hint,
                          uint8_t* initBuffer)
@@ -301,7 +233,7 @@ DspStatus DSP_LEVEL_FN(DspDftInitMixed)(int32_t length, int32_t flag, int32_t hi
 {
     if (!spec) return DspErrNullPointer;
     if (length < 1) return DspErrSize;
-    if (!initHead(spec, length, flag, hint)) return DspErrFftFlag;
+    if (!initHead(spec, kMixedComplexId, length, flag, hint)) return DspErrFftFlag;
     if (length <= kShortTop) return DspOk;
     if (isPowerOfTwo(length)) return initPowerOfTwo(spec, length, flag, hint, initBuffer);
     if (length >= kDspDftMixedLengthLimit) return DspErrSize;
@@ -318,6 +250,12 @@ DspStatus DSP_LEVEL_FN(DspDftInverseMixed)(const float* src, float* dst,
                                            const DspDftSpecMixed* spec, uint8_t* work)
 {
     return transform<Direction::Inverse>(src, dst, spec, work);
+}
+
+DspDftMixedDriverFn DSP_LEVEL_FN(DspDftMixedPlanDriver)(int32_t direction)
+{
+    return direction > 0 ? DSP_LEVEL_FN(DspDftMixedForwardDriver)
+                         : DSP_LEVEL_FN(DspDftMixedInverseDriver);
 }
 } // namespace dsp::DSP_LEVEL_NS
 

@@ -21,6 +21,9 @@ namespace dsp
 // every level that has one.
 int32_t DspDftRealTwiddleTableSize(int32_t n);
 
+// The bin k that entry 0 of a split table serves, by code level (level 0 has no such tables).
+constexpr int32_t kDspDftRealTableFirstBin[] = {0, 1, 0, 0};
+
 // The work-buffer bytes a real transform needs when it hands its power-of-two length to the inner
 // real transform spec: that transform's work size + 64 when it has one, else 0. -8 for a null
 // pointer, -13 for a record that is not an inner real transform; size is then left as it was.

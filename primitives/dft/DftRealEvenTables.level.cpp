@@ -1,6 +1,6 @@
 // The split tables and the merge of the even-length real path at levels 1 to 3. The merge runs the
 // power-of-two merge's pair steps over the pairs (k, N/2 - k) with the twiddles in natural order;
-// its vector steps, its one-value steps and every level give the same bits for a value.
+// its vector steps, its masked groups and every level give the same bits for a value.
 #include "core/DspLevel.h"
 
 #include <cstring>
@@ -17,10 +17,8 @@ namespace dsp::DSP_LEVEL_NS
 namespace
 {
 using fft::realsplit::Pass;
-using fft::realsplit::TableOrder;
 
-// The bin that entry 0 serves: level 1's tables start at k = 1, those of levels 2 and 3 at 0.
-constexpr int32_t kFirstBin = kLevel == 1 ? 1 : 0;
+constexpr int32_t kFirstBin = kDspDftRealTableFirstBin[kLevel];
 
 int32_t entryCount(int32_t n)
 {
@@ -69,21 +67,8 @@ void* DSP_LEVEL_FN(DspDftMakeRealTwiddles)(int32_t n, const float* tw, void* tab
 void DSP_LEVEL_FN(DspDftRealInverseMerge)(const float* src, float* dst, int32_t m,
                                           const float* rawTable)
 {
-    using V = simd::VecF;
-    constexpr int64_t kLanes = simd::kLanes<V>, kStepPairs = kLanes; // two vectors of W/2 a step
     const float x0 = src[0], xHalf = src[1];
-    // The pairs k = 1 .. (m - 1)/2, their twiddles from k = 1 on.
-    const int64_t pairs = (m - 1) / 2, steps = pairs / kStepPairs;
-    const float* twiddles = rawTable + 2 * (1 - kFirstBin);
-    fft::realsplit::runSteps<Pass::merge, V, TableOrder::natural, false>(
-        src, dst, m, 1, steps,
-        [twiddles](int64_t step, V& t0, V& t1)
-        {
-            t0 = simd::loadu<V>(twiddles + 2 * kLanes * step);
-            t1 = simd::loadu<V>(twiddles + 2 * kLanes * step + kLanes);
-        });
-    const int64_t done = kStepPairs * steps;
-    fft::realsplit::runSingles<Pass::merge>(src, dst, m, 1 + done, pairs, twiddles + 2 * done);
+    fft::realsplit::runPairs<Pass::merge, simd::VecF>(src, dst, m, rawTable + 2 * (1 - kFirstBin));
     // The middle bin of an even m is its own partner: twice its conjugate, no twiddle.
     if (m % 2 == 0)
     {

@@ -64,6 +64,19 @@ template <class V> inline V reverseBlocks(V x)
         return simd::shuffleBlocks<_MM_SHUFFLE(0, 1, 2, 3)>(x, x);
 #endif
 }
+#if DSP_LEVEL >= 1
+// The first c complex values (1 <= c <= W/2) in reverse order, the lanes past them undefined: one
+// lane permute, float lane j from lane 2c - 2 - j (j even) or 2c - j (j odd). 8 floats and up.
+template <class V> inline V reverseFirstValues(V x, int c)
+{
+    using I = typename simd::Traits<V>::Int;
+    const I lane = simd::laneIndices<I>();
+    const I odd = simd::andI(lane, simd::set1I<I>(1));
+    return simd::permute(
+        x, simd::addI(simd::subI(simd::set1I<I>(2 * c - 2), lane), simd::shiftLeft<1>(odd)));
+}
+#endif
+
 // The complex values in reverse order: one lane permute from 8 floats up.
 template <class V> inline V reverseValues(V x)
 {
@@ -74,13 +87,7 @@ template <class V> inline V reverseValues(V x)
 #endif
 #if DSP_LEVEL >= 2
     else
-    {
-        // Float lane j from lane 14 - j (j even) or 16 - j (j odd).
-        const simd::I16 lane = simd::laneIndices<simd::I16>();
-        const simd::I16 odd = simd::andI(lane, simd::set1I<simd::I16>(1));
-        return simd::permute(
-            x, simd::addI(simd::subI(simd::set1I<simd::I16>(14), lane), simd::shiftLeft<1>(odd)));
-    }
+        return reverseFirstValues(x, static_cast<int>(kValues<V>));
 #endif
 }
 
@@ -183,20 +190,50 @@ inline void runSteps(const float* src, float* dst, int64_t m, int64_t first, int
     }
 }
 
-// The pairs k = first .. last one at a time (any count), the entry of k at entries[2 (k - first)]:
-// the same arithmetic as a lane of a step, so the same bits.
-template <Pass kPass>
-inline void runSingles(const float* src, float* dst, int64_t m, int64_t first, int64_t last,
-                       const float* entries)
+#if DSP_LEVEL >= 1
+// The c pairs k .. k + c - 1 (1 <= c <= W/2, all below m/2) in one vector of front values and one
+// of back values, the lanes past c neither read nor written; entries holds the table entries of
+// k .. k + c - 1 in natural order. The same arithmetic as a lane of a step, so the same bits.
+template <Pass kPass, class V>
+inline void runGroup(const float* src, float* dst, int64_t m, int64_t k, int c,
+                     const float* entries)
 {
-    for (int64_t k = first; k <= last; ++k)
-    {
-        simd::F4 a = simd::loadTwo(src + 2 * k), b = simd::loadTwo(src + 2 * (m - k));
-        pairStep<kPass>(a, b, simd::loadTwo(entries + 2 * (k - first)));
-        simd::storeTwo(dst + 2 * k, a);
-        simd::storeTwo(dst + 2 * (m - k), b);
-    }
+    const int floats = 2 * c;
+    const int64_t back = m - k - c + 1; // the back values m - k - c + 1 .. m - k
+    V a = simd::loadPartial<V>(src + 2 * k, floats);
+    V b = reverseFirstValues(simd::loadPartial<V>(src + 2 * back, floats), c);
+    pairStep<kPass>(a, b, simd::loadPartial<V>(entries, floats));
+    simd::storePartial(dst + 2 * k, a, floats);
+    simd::storePartial(dst + 2 * back, reverseFirstValues(b, c), floats);
 }
+
+// The pairs k = 1 .. (m - 1)/2 of any m, each below its partner m - k (value 0 and a middle value
+// m/2 are the caller's), from one table entry per k in natural order, entries[0] serving k = 1:
+// steps of two vectors while they fill, then one vector of W/2 pairs, then one masked vector of the
+// rest. Every pair is the same arithmetic wherever it falls.
+template <Pass kPass, class V>
+inline void runPairs(const float* src, float* dst, int64_t m, const float* entries)
+{
+    constexpr int64_t kLanes = simd::kLanes<V>; // pairs of a step: two vectors of W/2 values
+    constexpr int kGroup = simd::kLanes<V> / 2;
+    const int64_t pairs = (m - 1) / 2, steps = pairs / kLanes;
+    runSteps<kPass, V, TableOrder::natural, false>(
+        src, dst, m, 1, steps,
+        [entries](int64_t step, V& t0, V& t1)
+        {
+            t0 = simd::loadu<V>(entries + 2 * kLanes * step);
+            t1 = simd::loadu<V>(entries + 2 * kLanes * step + kLanes);
+        });
+    int64_t k = 1 + kLanes * steps;
+    if (pairs - k + 1 >= kGroup)
+    {
+        runGroup<kPass, V>(src, dst, m, k, kGroup, entries + 2 * (k - 1));
+        k += kGroup;
+    }
+    if (k <= pairs)
+        runGroup<kPass, V>(src, dst, m, k, static_cast<int>(pairs - k + 1), entries + 2 * (k - 1));
+}
+#endif
 
 // A whole pass over the pairs k = 1 .. m/2 (m a power of two, at least 2 W): unblocked from one
 // table entry per k, blocked (from half length kBlockedFrom) from the fine twiddle of k mod 1024

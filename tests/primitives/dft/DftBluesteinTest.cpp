@@ -5,12 +5,6 @@
 #include "dft/DftTestSeams.h"
 #include "support/CodeLevels.h"
 
-DSP_LEVEL_IMPORT(DspDftGetBluesteinSizes,
-                 DspStatus(dsp::DspDftSpecMixed* spec, int32_t n, int32_t g, int64_t* specBytes,
-                           int64_t* initBytes, int64_t* workBytes));
-DSP_LEVEL_IMPORT(DspDftInitBluestein,
-                 DspStatus(dsp::DspDftSpecMixed* spec, int32_t n, const float* table, int32_t g,
-                           uint8_t* specCursor, uint8_t* initCursor));
 DSP_LEVEL_IMPORT(DspDftMakeTwiddles, uint8_t*(int32_t, uint8_t*));
 
 namespace

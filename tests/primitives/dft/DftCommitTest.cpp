@@ -6,6 +6,7 @@
 
 #include "DftTestSupport.h"
 #include "MixedComplexTestSupport.h"
+#include "MixedRealTestSupport.h"
 #include "core/DspTestSeams.h"
 #include "support/AllocationCounter.h"
 
@@ -378,18 +379,38 @@ TEST_P(DftCommit, BuildOnAnUnbackedArenaAnswersOneAndWritesNothing)
     }
 }
 
-// Until the real mixed-radix records land, each level's own routines refuse such a length.
-TEST_P(DftCommit, PendingMixedRadixRoutinesRefuseWithSeven)
+// Real lengths that are no power of two commit through the level's real mixed-radix record, and
+// the compute operations give the bits of its entries called directly, layout by layout.
+TEST_P(DftCommit, RealMixedRadixLengthsCommitAndGiveTheEntriesBits)
 {
-    for (const auto& [domain, length] : {std::pair{kDftReal, 12}})
+    for (const int32_t n : {12, 47, 45, 53, 100})
     {
-        SCOPED_TRACE(length);
-        BuiltDescriptor<> b(level(), domain, length);
-        EXPECT_EQ(b.d->methods->commit(b.d), 7);
-        EXPECT_EQ(b.d->record, nullptr);
-        DftArenas<> query(kDftSizeQuery);
-        b.d->alloc = &query.context;
-        EXPECT_EQ(b.d->methods->commit(b.d), 7);
+        SCOPED_TRACE(n);
+        BuiltDescriptor<65536> b(level(), kDftReal, n);
+        b.d->backwardScale = 1.0 / n; // flag 2
+        ASSERT_EQ(b.d->methods->commit(b.d), 0);
+        EXPECT_EQ(b.d->status, kDftCommitted);
+        const auto* r = static_cast<const DspDftRealFastRecord*>(b.d->record);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->pow2Spec, nullptr);
+        ASSERT_NE(r->mixedSpec, nullptr);
+        vtest::RealRecord direct(level(), n, 2);
+        ASSERT_TRUE(direct.ready());
+        const std::vector<float> x = vtest::uniformNoise<float>(n, 8u);
+        const std::pair<int64_t, vtest::RealLayout> layouts[] = {
+            {kDftLayoutConjSym, vtest::RealLayout::ConjSym},
+            {kDftLayoutPacked, vtest::RealLayout::Packed},
+            {kDftLayoutPaired, vtest::RealLayout::Paired}};
+        for (const auto& [code, layout] : layouts)
+        {
+            alignas(64) static uint8_t work[65536];
+            const std::vector<float> spectrum = direct.run(layout, true, x);
+            std::vector<float> y(spectrum.size()), z(x.size());
+            ASSERT_EQ(b.d->computeForward(b.d, x.data(), y.data(), &code, nullptr, work), 0);
+            EXPECT_TRUE(vtest::sameBits(y, spectrum)) << code;
+            ASSERT_EQ(b.d->computeBackward(b.d, y.data(), z.data(), &code, nullptr, work), 0);
+            EXPECT_TRUE(vtest::sameBits(z, direct.run(layout, false, spectrum))) << code;
+        }
     }
 }
 

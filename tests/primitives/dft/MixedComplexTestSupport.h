@@ -32,6 +32,13 @@ DSP_LEVEL_IMPORT(DspDftInverseMixed, DspStatus(const float* src, float* dst,
                                                const dsp::DspDftSpecMixed* spec, uint8_t* work));
 DSP_LEVEL_IMPORT(DspDftFactorise,
                  int32_t(dsp::DspDftSpecMixed* spec, int32_t n, dsp::DspDftPlanKind kind));
+// The chirp-z path's size query and initialisation, which real records share.
+DSP_LEVEL_IMPORT(DspDftGetBluesteinSizes,
+                 DspStatus(dsp::DspDftSpecMixed* spec, int32_t n, int32_t g, int64_t* specBytes,
+                           int64_t* initBytes, int64_t* workBytes));
+DSP_LEVEL_IMPORT(DspDftInitBluestein,
+                 DspStatus(dsp::DspDftSpecMixed* spec, int32_t n, const float* table, int32_t g,
+                           uint8_t* specCursor, uint8_t* initCursor));
 
 namespace vtest
 {

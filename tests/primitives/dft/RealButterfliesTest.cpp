@@ -14,9 +14,8 @@
 #include <random>
 #include <vector>
 
-#include <fftw3.h>
-
 #include "MixedPlanTestSupport.h"
+#include "PackedSpectrumOracle.h"
 #include "dft/RealButterflies.h"
 #include "support/AllocationCounter.h"
 #include "support/RandomSignal.h"
@@ -28,6 +27,10 @@ namespace
 using Complex = std::complex<double>;
 using mixedtest::FullCircle;
 using vtest::GuardedBuffer;
+using vtest::largestError;
+using vtest::pack;
+using vtest::relativeRms;
+using vtest::unpack;
 
 constexpr double kTwoPi = 6.283185307179586476925286766559;
 constexpr double kRmsTolerance = 1e-6;
@@ -45,44 +48,9 @@ int rowOf(int p)
     return -1;
 }
 
-// ---- packed half-spectra ------------------------------------------------------------------------
-
-// The full spectrum of length n from a packed half-spectrum.
-std::vector<Complex> unpack(const float* x, int n)
-{
-    std::vector<Complex> out(n);
-    out[0] = x[0];
-    for (int f = 1; f <= (n - 1) / 2; ++f)
-    {
-        out[f] = {x[2 * f - 1], x[2 * f]};
-        out[n - f] = std::conj(out[f]);
-    }
-    return out;
-}
-void pack(const std::vector<Complex>& y, double* out)
-{
-    const int n = static_cast<int>(y.size());
-    out[0] = y[0].real();
-    for (int f = 1; f <= (n - 1) / 2; ++f)
-    {
-        out[2 * f - 1] = y[f].real();
-        out[2 * f] = y[f].imag();
-    }
-}
 Complex root(double turns)
 {
     return std::polar(1.0, kTwoPi * turns);
-}
-
-double relativeRms(const std::vector<float>& got, const std::vector<double>& expected)
-{
-    double error = 0.0, energy = 0.0;
-    for (size_t i = 0; i < expected.size(); ++i)
-    {
-        error += (got[i] - expected[i]) * (got[i] - expected[i]);
-        energy += expected[i] * expected[i];
-    }
-    return energy == 0.0 ? std::sqrt(error) : std::sqrt(error / energy);
 }
 
 // ---- the tables the routines read ----
@@ -527,45 +495,6 @@ std::vector<float> inversePlan(int level, const SingleStagePlan& plan, const std
     return out;
 }
 
-// FFTW's double r2c of x as a packed half-spectrum, and its c2r of a packed half-spectrum.
-std::vector<double> fftwForward(const std::vector<float>& x)
-{
-    const int n = static_cast<int>(x.size());
-    std::vector<double> in(x.begin(), x.end());
-    std::vector<Complex> y(n / 2 + 1);
-    fftw_plan plan = fftw_plan_dft_r2c_1d(n, in.data(), reinterpret_cast<fftw_complex*>(y.data()),
-                                          FFTW_ESTIMATE);
-    fftw_execute(plan);
-    fftw_destroy_plan(plan);
-    y.resize(n);
-    std::vector<double> out(n);
-    pack(y, out.data());
-    return out;
-}
-std::vector<double> fftwInverse(const std::vector<float>& packed)
-{
-    const int n = static_cast<int>(packed.size());
-    std::vector<Complex> y = unpack(packed.data(), n);
-    y.resize(n / 2 + 1);
-    std::vector<double> out(n);
-    fftw_plan plan = fftw_plan_dft_c2r_1d(n, reinterpret_cast<fftw_complex*>(y.data()), out.data(),
-                                          FFTW_ESTIMATE);
-    fftw_execute(plan);
-    fftw_destroy_plan(plan);
-    return out;
-}
-
-double largestError(const std::vector<float>& got, const std::vector<double>& expected)
-{
-    double error = 0.0, largest = 0.0;
-    for (size_t i = 0; i < got.size(); ++i)
-    {
-        error = std::max(error, std::abs(got[i] - expected[i]));
-        largest = std::max(largest, std::abs(expected[i]));
-    }
-    return error / largest;
-}
-
 // First then twiddle stage equals FFTW's r2c; the inverse stages its c2r; the round trip gives N x.
 // The levels' bits are equal throughout.
 TEST(RealButterflies, SingleStagePlansAgainstFftwBothWaysWithTheLevelsBitsEqual)
@@ -582,12 +511,12 @@ TEST(RealButterflies, SingleStagePlansAgainstFftwBothWaysWithTheLevelsBitsEqual)
         {
             SCOPED_TRACE("level " + std::to_string(level));
             const std::vector<float> y = forwardPlan(level, plan, x);
-            const std::vector<double> want = fftwForward(x);
+            const std::vector<double> want = vtest::fftwForwardPacked(x);
             EXPECT_LE(relativeRms(y, want), kRmsTolerance);
             EXPECT_LE(largestError(y, want), 2e-6);
 
             const std::vector<float> back = inversePlan(level, plan, spectrum);
-            const std::vector<double> wantBack = fftwInverse(spectrum);
+            const std::vector<double> wantBack = vtest::fftwInversePacked(spectrum);
             EXPECT_LE(relativeRms(back, wantBack), kRmsTolerance);
             EXPECT_LE(largestError(back, wantBack), 2e-6);
 

@@ -1,0 +1,76 @@
+// What the complex (id 13) and the real (id 15) mixed-radix transform records share before their
+// paths differ: the flag check, the head with its scale, and the reporting of the three buffer
+// sizes, which are summed in 64 bits and refused with -6 (and 0, 0, 0) beyond 2^31 - 1.
+// Per-level header: include core/DspLevel.h first.
+#pragma once
+
+#ifndef DSP_LEVEL_NS
+#error "MixedRecordHead.h belongs to per-level sources; include core/DspLevel.h first"
+#endif
+
+#include <cstdint>
+
+#include "core/AlignUp.h"
+#include "core/ZeroBytes.h"
+#include "dft/DftTransformRecords.h"
+#include "dft/ScaleFlag.h"
+#include "dsp/DspStatus.h"
+
+namespace dsp::DSP_LEVEL_NS::mixedrecord
+{
+inline bool validFlag(int32_t flag)
+{
+    return flag == 1 || flag == 2 || flag == 4 || flag == 8;
+}
+
+inline bool isPowerOfTwo(int32_t n)
+{
+    return (n & (n - 1)) == 0;
+}
+
+// The smallest order whose power of two is not below n.
+inline int32_t orderOf(int32_t n)
+{
+    int32_t order = 0;
+    while ((int32_t{1} << order) < n) ++order;
+    return order;
+}
+
+// Bytes of the record block, the init buffer and the work buffer.
+struct Sizes
+{
+    int64_t spec, init, work;
+};
+
+// Writes the sizes and returns status, or -6 with 0, 0, 0 when one does not fit 31 bits.
+inline DspStatus report(DspStatus status, const Sizes& s, int32_t* specBytes, int32_t* initBytes,
+                        int32_t* workBytes)
+{
+    constexpr int64_t kLargestBytes = 2147483647;
+    if (s.spec > kLargestBytes || s.init > kLargestBytes || s.work > kLargestBytes)
+    {
+        *specBytes = *initBytes = *workBytes = 0;
+        return DspErrSize;
+    }
+    *specBytes = static_cast<int32_t>(s.spec);
+    *initBytes = static_cast<int32_t>(s.init);
+    *workBytes = static_cast<int32_t>(s.work);
+    return status;
+}
+
+// A buffer's reported size: raised to 64 with 64 bytes of slack, 0 when nothing is needed.
+inline int64_t withSlack(int64_t bytes)
+{
+    return bytes > 0 ? alignUp(bytes) + 64 : 0;
+}
+
+// Clears the head and writes identifier, length, hint and the scale of the flag; false for a flag
+// the record does not know (the head then holds identifier, length and hint).
+inline bool initHead(DspDftSpecMixed* spec, int32_t id, int32_t n, int32_t flag, int32_t hint)
+{
+    DSP_LEVEL_FN(DspZeroBytes)(spec, sizeof(DspDftSpecMixed));
+    DspFftSpecHeader& h = spec->header;
+    h.id = id, h.orderOrLength = n, h.hint = hint;
+    return applyScaleFlag(h, n, flag);
+}
+} // namespace dsp::DSP_LEVEL_NS::mixedrecord
