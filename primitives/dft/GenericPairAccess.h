@@ -6,12 +6,20 @@
 // core/DspLevel.h and core/simd/Simd.h first.
 #pragma once
 
+#include <cstdint>
+
 #include "dft/GenericPairDft.h"
 
 DSP_LEVEL_WARNINGS_BEGIN
 
 namespace dsp::DSP_LEVEL_NS::pairdft
 {
+// Whether both arrays lie on 16 bytes, so whole vectors may move aligned.
+inline bool bothOn16(const float* a, const float* b)
+{
+    return ((reinterpret_cast<uintptr_t>(a) | reinterpret_cast<uintptr_t>(b)) & 15) == 0;
+}
+
 // x times w (forward) or times conj(w) (inverse), every product rounded on its own.
 template <bool kForward, class V> V turn(V x, V w)
 {

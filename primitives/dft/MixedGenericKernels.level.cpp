@@ -30,10 +30,7 @@ using simd::F4;
 using Quad = simd::SplitComplex<F4>;
 using Policy = pairdft::SeparateRounding;
 
-bool bothOn16(const float* src, const float* dst)
-{
-    return ((reinterpret_cast<uintptr_t>(src) | reinterpret_cast<uintptr_t>(dst)) & 15) == 0;
-}
+using pairdft::bothOn16;
 
 // ---- interleaved columns
 // -------------------------------------------------------------------------

@@ -46,11 +46,6 @@ namespace
 using InterleavedIn = pairdft::InterleavedLine<const float>;
 using InterleavedOut = pairdft::InterleavedLine<float>;
 
-bool bothOn16(const float* a, const float* b)
-{
-    return ((reinterpret_cast<uintptr_t>(a) | reinterpret_cast<uintptr_t>(b)) & 15) == 0;
-}
-
 template <bool kForward>
 void firstFromSplit(const float* srcRe, const float* srcIm, int64_t stride, float* dst,
                     int32_t radix, int32_t count, const void* table, float* scratch)
@@ -136,7 +131,7 @@ template <bool kForward>
 void radix2ToSplit(const float* src, float* dstRe, float* dstIm, int64_t halfLength,
                    const float* twiddles)
 {
-    if (bothOn16(dstRe, dstIm))
+    if (pairdft::bothOn16(dstRe, dstIm))
         radix2BlockToSplit<kForward, true>(src, dstRe, dstIm, halfLength, twiddles);
     else
         radix2BlockToSplit<kForward, false>(src, dstRe, dstIm, halfLength, twiddles);
