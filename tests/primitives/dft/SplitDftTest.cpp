@@ -62,6 +62,14 @@ constexpr float kSentinel = -7.0f;
             GTEST_SKIP() << "this processor does not run level 1";                                 \
     } while (false)
 
+// Levels 1 to 3 that this processor runs; none skips the test with a message.
+#define SKIP_WITHOUT_DIRECT_LEVELS()                                                               \
+    do                                                                                             \
+    {                                                                                              \
+        if (mixedtest::planLevels().empty())                                                       \
+            GTEST_SKIP() << "this processor runs none of levels 1 to 3";                           \
+    } while (false)
+
 // Two arrays of n floats each, between guards, `misalign` bytes off 64.
 struct SplitArrays
 {
@@ -153,8 +161,8 @@ constexpr DirectPlacement kDirectPlacements[] = {{true, 0}, {false, 4}, {true, 4
 
 TEST(SplitDft, DirectMatchesTheDoubleDftAndItsInterleavedTwin)
 {
+    SKIP_WITHOUT_DIRECT_LEVELS();
     const std::vector<int> levels = mixedtest::planLevels();
-    if (levels.empty()) GTEST_SKIP() << "this processor runs none of levels 1 to 3";
     for (int32_t n = 1; n <= 64; ++n)
     {
         const std::vector<float> in = noise(2 * size_t(n), unsigned(500 + n));
@@ -195,6 +203,7 @@ TEST(SplitDft, DirectMatchesTheDoubleDftAndItsInterleavedTwin)
 // Small lengths against their closed forms, and the impulse at m: X_k = exp(-+ 2 pi i k m / n).
 TEST(SplitDft, DirectSmallLengthsAndImpulses)
 {
+    SKIP_WITHOUT_DIRECT_LEVELS();
     for (int level : mixedtest::planLevels())
     {
         // n = 1 copies and touches neither table nor work.
@@ -238,6 +247,7 @@ TEST(SplitDft, DirectSmallLengthsAndImpulses)
 
 TEST(SplitDft, DirectForwardThenInverseGivesNTimesTheInput)
 {
+    SKIP_WITHOUT_DIRECT_LEVELS();
     for (int level : mixedtest::planLevels())
         for (int32_t n : {2, 3, 12, 17, 31, 47, 60, 64})
         {
@@ -254,6 +264,7 @@ TEST(SplitDft, DirectForwardThenInverseGivesNTimesTheInput)
 
 TEST(SplitDft, DirectOfNoLengthWritesNothing)
 {
+    SKIP_WITHOUT_DIRECT_LEVELS();
     for (int level : mixedtest::planLevels())
     {
         SplitArrays dst(2, 0);
