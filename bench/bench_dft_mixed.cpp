@@ -20,7 +20,9 @@
 // - the real mixed-radix drivers on odd planned lengths, both directions at levels 1 to 3, beside
 //   FFTW's r2c and c2r of the same length;
 // - whole real transforms through the real mixed-radix record (paired forward and inverse) at
-//   levels 1 to 3 beside FFTW's r2c and c2r, lengths a level cannot build yet reported instead.
+//   levels 1 to 3 beside FFTW's r2c and c2r, lengths a level cannot build yet reported instead;
+// - the direct DFT on split arrays (12, 17, 47, 60) at levels 1 to 3 beside its interleaved twin
+//   and FFTW's split-array transform (fftwf_plan_guru_split_dft) of the same length.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -920,4 +922,77 @@ void realMixedTransformAnchorArgs(benchmark::internal::Benchmark* b)
 BENCHMARK(realMixedTransform)->Apply(realMixedTransformArgs)->ArgNames({"level", "n", "forward"});
 BENCHMARK(fftwReal)->Apply(realMixedTransformAnchorArgs)->ArgNames({"n"});
 BENCHMARK(fftwRealInverse)->Apply(realMixedTransformAnchorArgs)->ArgNames({"n"});
+} // namespace
+
+DSP_LEVEL_IMPORT(DspDftDirectSplit, void(const float*, const float*, float*, float*, int32_t,
+                                         int32_t, const void*, float*));
+
+namespace
+{
+// ---- direct DFTs on split arrays ----------------------------------------------------------------
+
+constexpr int kSplitLengths[] = {12, 17, 47, 60};
+
+void directSplit(benchmark::State& state)
+{
+    const int level = static_cast<int>(state.range(0));
+    const int32_t n = static_cast<int32_t>(state.range(1));
+    if (skipLevel(state, level)) return;
+    state.SetLabel(vtest::codeLevelName(level));
+    AlignedBytes circle(8 * n), table(16 * size_t(n) * (n + 2)), scratch(16 * size_t(n));
+    buildDirectTable(level, n, circle, table);
+    const std::vector<float> srcRe = vbench::randomSignal(n), srcIm = vbench::randomSignal(n);
+    std::vector<float> dstRe(n), dstIm(n);
+    const auto direct = DSP_LEVEL_COPY(DspDftDirectSplit, level);
+    auto* work = reinterpret_cast<float*>(scratch.data());
+    for (auto _ : state)
+    {
+        direct(srcRe.data(), srcIm.data(), dstRe.data(), dstIm.data(), n, 1, table.data(), work);
+        benchmark::DoNotOptimize(dstRe.data());
+        benchmark::DoNotOptimize(dstIm.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+// FFTW's forward transform of n points held in two arrays.
+void fftwSplit(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    float* ri = fftwf_alloc_real(n);
+    float* ii = fftwf_alloc_real(n);
+    float* ro = fftwf_alloc_real(n);
+    float* io = fftwf_alloc_real(n);
+    const fftwf_iodim dim{n, 1, 1};
+    const fftwf_plan plan =
+        fftwf_plan_guru_split_dft(1, &dim, 0, nullptr, ri, ii, ro, io, FFTW_MEASURE);
+    const std::vector<float> re = vbench::randomSignal(n), im = vbench::randomSignal(n);
+    std::copy(re.begin(), re.end(), ri);
+    std::copy(im.begin(), im.end(), ii);
+    for (auto _ : state)
+    {
+        fftwf_execute_split_dft(plan, ri, ii, ro, io);
+        benchmark::DoNotOptimize(ro);
+        benchmark::DoNotOptimize(io);
+        benchmark::ClobberMemory();
+    }
+    fftwf_destroy_plan(plan);
+    fftwf_free(io);
+    fftwf_free(ro);
+    fftwf_free(ii);
+    fftwf_free(ri);
+}
+
+void splitArgs(benchmark::internal::Benchmark* b)
+{
+    for (int n : kSplitLengths)
+        for (int level = 1; level <= 3; ++level) b->Args({level, n});
+}
+void splitAnchorArgs(benchmark::internal::Benchmark* b)
+{
+    for (int n : kSplitLengths) b->Arg(n);
+}
+
+BENCHMARK(directSplit)->Apply(splitArgs)->ArgNames({"level", "n"});
+BENCHMARK(directComplex)->Apply(splitArgs)->ArgNames({"level", "n"});
+BENCHMARK(fftwSplit)->Apply(splitAnchorArgs)->ArgNames({"n"});
 } // namespace

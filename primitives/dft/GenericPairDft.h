@@ -326,6 +326,73 @@ void forEachOutput(const Outputs& outputs, float* dst, int64_t h)
     for (; k <= h; ++k) outputs.template write<1>(dst, k);
 }
 
+// ---- the direct DFT of any length, through line accesses
+// -----------------------------------------
+
+// X_k .. X_(k+K-1) and their mirrors X_(n-k) .. of the direct DFT: odd k start from baseOdd, even k
+// from baseEven (the two differ by the middle value for even n).
+template <class Policy, int K, class Line>
+void directOutputs(const Line& out, const float* pairs, int64_t h, int64_t n, int64_t k,
+                   const RootWalk& walk, F4 baseOdd, F4 baseEven, F4 signs)
+{
+    F4 base[K], sums[K];
+    for (int i = 0; i < K; ++i) base[i] = (k + i) % 2 != 0 ? baseOdd : baseEven;
+    complexPairSums<Policy, K>(pairs, h, k, walk, base, sums);
+    for (int i = 0; i < K; ++i)
+    {
+        const F4 out2 = complexOutputs(sums[i], signs);
+        out.put(k + i, out2);
+        out.putHigh(n - k - i, out2);
+    }
+}
+
+// The DFT of n >= 1 complex values by its definition, in and out through line accesses:
+//   F4 get(int64_t q) const               x_q in lanes 0, 1 (lanes 2, 3 zero)
+//   void put(int64_t q, F4 x) const       X_q from lanes 0, 1
+//   void putHigh(int64_t q, F4 x) const   X_q from lanes 2, 3
+// Pair pass first: (s_j, d_j) into the pair records, X_0 and, for even n, the alternating sum
+// X_(n/2) = x_(n/2) - s with s = x_0 - s_1 + s_2 - .. (its sign fixed by the parity of n/2); then
+// X_k and X_(n-k), k = 1 .. h, two chains per sum. Every input is read before the first output is
+// written, so in and out may be the same values.
+template <class Policy, class InLine, class OutLine>
+void directComplex(const InLine& in, const OutLine& out, int64_t n, const RootWalk& walk,
+                   bool forward, float* pairs)
+{
+    const bool even = n % 2 == 0;
+    const int64_t h = even ? n / 2 - 1 : (n - 1) / 2;
+    const F4 x0 = in.get(0);
+    const F4 middle = even ? in.get(n / 2) : simd::zero<F4>();
+
+    F4 sum = x0;
+    F4 alternating = x0;
+    for (int64_t j = 1; j <= h; ++j)
+    {
+        const F4 pair = foldComplexValues(in.get(j), in.get(n - j), pairs, j);
+        sum = simd::add(sum, pair);
+        alternating = simd::sub(pair, alternating);
+    }
+    // Every input has been read: the outputs may overwrite them from here on.
+    if (even)
+    {
+        const bool halfOdd = (n / 2) % 2 != 0;
+        out.put(0, simd::add(sum, middle));
+        out.put(n / 2, halfOdd ? simd::sub(alternating, middle) : simd::sub(middle, alternating));
+    }
+    else
+    {
+        out.put(0, sum);
+    }
+
+    const F4 baseOdd = complexBase(even ? simd::sub(x0, middle) : x0);
+    const F4 baseEven = complexBase(even ? simd::add(x0, middle) : x0);
+    const F4 signs = outputSigns(forward);
+    int64_t k = 1;
+    for (; k + kOutputsAtOnce - 1 <= h; k += kOutputsAtOnce)
+        directOutputs<Policy, kOutputsAtOnce>(out, pairs, h, n, k, walk, baseOdd, baseEven, signs);
+    for (; k <= h; ++k)
+        directOutputs<Policy, 1>(out, pairs, h, n, k, walk, baseOdd, baseEven, signs);
+}
+
 // ---- one column of odd length, interleaved ------------------------------------------------------
 
 // Folds (x[j], x[p - j]) in lanes 0, 1 and 2, 3 as foldComplexValues does.

@@ -17,7 +17,7 @@
 #include "core/DspLevelExport.h"
 #include "core/DspLevelWarnings.h"
 #include "core/simd/Simd.h"
-#include "dft/GenericPairDft.h"
+#include "dft/GenericPairAccess.h"
 #include "dft/MixedGenericKernels.h"
 
 DSP_LEVEL_WARNINGS_BEGIN
@@ -30,52 +30,15 @@ using simd::F4;
 using Quad = simd::SplitComplex<F4>;
 using Policy = pairdft::SeparateRounding;
 
-bool bothOn16(const float* src, const float* dst)
-{
-    return ((reinterpret_cast<uintptr_t>(src) | reinterpret_cast<uintptr_t>(dst)) & 15) == 0;
-}
-
-// x times w (forward) or times conj(w) (inverse), every product rounded on its own.
-template <bool kForward, class V> V turn(V x, V w)
-{
-    if constexpr (kForward)
-        return simd::cmul(x, w);
-    else
-        return simd::cmulConj(x, w);
-}
+using pairdft::bothOn16;
 
 // ---- interleaved columns
 // -------------------------------------------------------------------------
 
-// One column of interleaved values: y_m at src + m inStep, X_q to dst + q outStep (floats).
-struct PlainColumn
-{
-    const float* src;
-    float* dst;
-    int64_t inStep;
-    int64_t outStep;
-    int64_t p;
-
-    F4 first() const { return simd::loadTwo(src); }
-    F4 pair(int64_t j) const
-    {
-        return simd::loadTwoHigh(simd::loadTwo(src + j * inStep), src + (p - j) * inStep);
-    }
-    void put(int64_t q, F4 x) const { simd::storeTwo(dst + q * outStep, x); }
-    void putHigh(int64_t q, F4 x) const { simd::storeTwoHigh(dst + q * outStep, x); }
-};
-
-// The same, y_m turned by the column's twiddle run: t(m, k) at run + 2 m.
-template <bool kForward> struct TurnedColumn : PlainColumn
-{
-    const float* run;
-
-    F4 pair(int64_t j) const
-    {
-        const F4 w = simd::loadTwoHigh(simd::loadTwo(run + 2 * j), run + 2 * (p - j));
-        return turn<kForward>(PlainColumn::pair(j), w);
-    }
-};
+using In = pairdft::InterleavedLine<const float>;
+using Out = pairdft::InterleavedLine<float>;
+using PlainColumn = pairdft::PlainColumn<In, Out>;
+template <bool kForward> using TurnedColumn = pairdft::TurnedColumn<kForward, In, Out>;
 
 template <bool kForward>
 void firstGeneric(const float* src, int32_t stride, float* dst, int32_t length, int32_t columns,
@@ -87,8 +50,9 @@ void firstGeneric(const float* src, int32_t stride, float* dst, int32_t length, 
     const int64_t inStep = 2 * static_cast<int64_t>(stride) * columns;
     for (int32_t j = 0; j < columns; ++j)
     {
-        const PlainColumn column{src + 2 * static_cast<int64_t>(j) * stride,
-                                 dst + 2 * static_cast<int64_t>(j) * length, inStep, 2, length};
+        const PlainColumn column{{src + 2 * static_cast<int64_t>(j) * stride, inStep},
+                                 {dst + 2 * static_cast<int64_t>(j) * length, 2},
+                                 length};
         pairdft::complexColumn<Policy>(column, length, walk, signs, scratch);
     }
 }
@@ -99,10 +63,11 @@ void twiddleColumns(const float* src, float* dst, int64_t r, int64_t d,
 {
     const F4 signs = pairdft::outputSigns(kForward);
     const int64_t step = 2 * d;
-    pairdft::complexColumn<Policy>(PlainColumn{src, dst, step, step, r}, r, walk, signs, scratch);
+    pairdft::complexColumn<Policy>(PlainColumn{{src, step}, {dst, step}, r}, r, walk, signs,
+                                   scratch);
     for (int64_t k = 1; k < d; ++k)
     {
-        const TurnedColumn<kForward> column{{src + 2 * k, dst + 2 * k, step, step, r},
+        const TurnedColumn<kForward> column{{{src + 2 * k, step}, {dst + 2 * k, step}, r},
                                             twiddles + 2 * k * r};
         pairdft::complexColumn<Policy>(column, r, walk, signs, scratch);
     }
@@ -110,38 +75,14 @@ void twiddleColumns(const float* src, float* dst, int64_t r, int64_t d,
 
 // ---- groups of four values ----------------------------------------------------------------------
 
-// Four columns from group g on: row m's four values at src + m rowStep, twiddle slot m at
-// slots + 8 m (real parts, then imaginary parts; slot 0 unread).
-template <bool kForward, bool kAligned> struct TurnedGroup
-{
-    const float* src;
-    float* dst;
-    int64_t rowStep;
-    int64_t p;
-    const float* slots;
-
-    Quad first() const { return simd::loadSplitRows<kAligned, F4>(src); }
-    Quad row(int64_t m) const
-    {
-        return turn<kForward>(simd::loadSplitRows<kAligned, F4>(src + m * rowStep),
-                              simd::loadSplitRows<true, F4>(slots + 8 * m));
-    }
-    void pair(int64_t j, Quad& y, Quad& mirror) const
-    {
-        y = row(j);
-        mirror = row(p - j);
-    }
-    void put(int64_t q, Quad x) const { simd::storeSplitRows<kAligned>(dst + q * rowStep, x); }
-};
-
 template <bool kForward, bool kAligned>
 void twiddleGroups(const float* src, float* dst, int64_t r, int64_t d,
                    const pairdft::RootWalk& walk, const float* twiddles, float* scratch)
 {
     for (int64_t g = 0; g < d / 4; ++g)
     {
-        const TurnedGroup<kForward, kAligned> group{src + 8 * g, dst + 8 * g, 2 * d, r,
-                                                    twiddles + 8 * r * g};
+        const pairdft::TurnedGroup<kForward, kAligned, pairdft::QuadRows<kAligned>> group{
+            src + 8 * g, 2 * d, r, twiddles + 8 * r * g, {dst + 8 * g, 2 * d}};
         pairdft::quadColumns<Policy>(group, r, walk, kForward, scratch);
     }
 }
@@ -169,11 +110,8 @@ void radix2Block(const float* src, float* dst, int64_t d, bool interleave, const
 {
     for (int64_t g = 0; g < d / 4; ++g)
     {
-        const Quad a = simd::loadSplitRows<kAligned, F4>(src + 8 * g);
-        const Quad b = simd::loadSplitRows<kAligned, F4>(src + 2 * d + 8 * g);
-        const Quad t = turn<kForward>(b, simd::loadSplitRows<true, F4>(twiddles + 8 * g));
-        const Quad u{simd::add(a.re, t.re), simd::add(a.im, t.im)};
-        const Quad v{simd::sub(a.re, t.re), simd::sub(a.im, t.im)};
+        Quad u, v;
+        pairdft::radix2Group<kForward, kAligned>(src, d, g, twiddles, u, v);
         if (interleave)
         {
             simd::storeInterleaved<kAligned>(dst + 8 * g, u);
