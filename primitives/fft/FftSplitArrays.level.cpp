@@ -229,8 +229,9 @@ void firstPassFromArrays(const float* re, const float* im, float* work, int64_t 
                          const int32_t* bitReverse)
 {
     const int64_t quarter = n / 4, eighth = n / 8;
-    auto at = [re, im](int64_t p)
-    { return Cx<F8>{simd::loadRow<false, F8>(re + p), simd::loadRow<false, F8>(im + p)}; };
+    auto at = [re, im](int64_t p) {
+        return Cx<F8>{simd::loadRow<false, F8>(re + p), simd::loadRow<false, F8>(im + p)};
+    };
     const int32_t* entry = bitReverse;
     for (int64_t k = 0;; ++k, entry += 8)
     {
@@ -256,8 +257,8 @@ void firstPassFromArrays(const float* re, const float* im, float* work, int64_t 
 // The narrow schedule's passes after the first over the n points in work; the last writes re and
 // im. firstPass(first, points) as fft::narrow::laterPasses takes it.
 template <int kSigma, class FirstPass>
-void passesToArrays(float* work, int64_t n, const float* twiddles, FirstPass&& firstPass,
-                    float* re, float* im)
+void passesToArrays(float* work, int64_t n, const float* twiddles, FirstPass&& firstPass, float* re,
+                    float* im)
 {
     if (aligned32(re) && aligned32(im))
         fft::narrow::laterPasses<kSigma>(work, n, twiddles, firstPass,
@@ -273,7 +274,8 @@ void mediumSplit(const float* srcRe, const float* srcIm, float* dstRe, float* ds
                  const float* twiddles, const int32_t* bitReverse, float* work)
 {
     firstPassFromArrays<kSigma>(srcRe, srcIm, work, n, bitReverse);
-    passesToArrays<kSigma>(work, n, twiddles, [](int64_t, int64_t) {}, dstRe, dstIm);
+    passesToArrays<kSigma>(
+        work, n, twiddles, [](int64_t, int64_t) {}, dstRe, dstIm);
 }
 } // namespace
 
@@ -292,13 +294,15 @@ void DSP_LEVEL_FN(DspFftInverseMediumSplit)(const float* srcRe, const float* src
 }
 
 // Each 2048-point section's first pass runs when the schedule opens the section: the runs of four
-// points of both arrays, eight points a step, become the section's width-4 blocks in work.
+// points of both arrays, eight points a step, become the section's width-4 blocks in work (the
+// layout the pass to 16-point transforms reads, as in the interleaved kernel's 4-lane first pass).
 void DSP_LEVEL_FN(DspFftForwardBlockKernelSplit)(float* re, float* im, int64_t n,
                                                  const float* twiddles, float* work)
 {
-    auto firstPass = [re, im, work](int64_t first, int64_t points) {
-        fft::block::contiguousFirstPassReIm<-1, F8>(re + first, im + first, work + 2 * first,
-                                                    points);
+    auto firstPass = [re, im, work](int64_t first, int64_t points)
+    {
+        fft::block::contiguousFirstPassReIm<-1, simd::F4>(re + first, im + first, work + 2 * first,
+                                                          points);
     };
     passesToArrays<-1>(work, n, twiddles, firstPass, re, im);
 }
