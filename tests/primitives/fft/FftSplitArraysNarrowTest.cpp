@@ -246,6 +246,32 @@ TEST(MediumSplitNarrowTables, ReadsOnlyEveryEighthBitReverseEntry)
     }
 }
 
+// A twiddle table built over NaN: whatever the builder leaves unwritten in its 8 n bytes holds NaN,
+// which no pass reads.
+TEST(MediumSplitNarrowTables, UnwrittenTwiddleFloatsAreNeverRead)
+{
+    if (!vtest::codeLevelRunnable(1)) GTEST_SKIP() << "this processor cannot run AVX2";
+    for (const int order : {6, 7, 11, 12, 13})
+    {
+        const int64_t n = int64_t{1} << order;
+        const ffttest::MediumTables tables(order, ffttest::kLevel1Builders);
+        const ffttest::SineTableFor sine(order, ffttest::kLevel1Builders);
+        GuardedBuffer<float> overNan(2 * n);
+        std::fill(overNan.data(), overNan.data() + 2 * n, std::nanf(""));
+        ffttest::kLevel1Builders.twiddles(order, sine.table(), sine.order(), overNan.data());
+        const Floats x = ffttest::randomFloats(2 * n, 1050 + order);
+        for (const Direction& d : kDirections)
+        {
+            GuardedBuffer<float> work(2 * n);
+            SplitArrays src(x, 0), dst(x, 0);
+            d.split(src.re.data(), src.im.data(), dst.re.data(), dst.im.data(),
+                    static_cast<int32_t>(n), overNan.data(), tables.bitReverse(), work.data());
+            expectSameBits(dst.interleaved(), runSplit(d, tables, x),
+                           std::string(d.name) + ", order " + std::to_string(order));
+        }
+    }
+}
+
 // ---- forward block kernel -----------------------------------------------------------------------
 
 using BlockSplitNarrow = Avx2Test;
