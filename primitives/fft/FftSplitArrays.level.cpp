@@ -274,8 +274,8 @@ void mediumSplit(const float* srcRe, const float* srcIm, float* dstRe, float* ds
                  const float* twiddles, const int32_t* bitReverse, float* work)
 {
     firstPassFromArrays<kSigma>(srcRe, srcIm, work, n, bitReverse);
-    passesToArrays<kSigma>(
-        work, n, twiddles, [](int64_t, int64_t) {}, dstRe, dstIm);
+    auto alreadyDone = [](int64_t, int64_t) {};
+    passesToArrays<kSigma>(work, n, twiddles, alreadyDone, dstRe, dstIm);
 }
 } // namespace
 

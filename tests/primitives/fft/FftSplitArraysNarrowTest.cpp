@@ -316,7 +316,9 @@ TEST_P(BlockSplitNarrow, GivesTheDftAndTheInterleavedKernelsBitsAtEveryAlignment
     const Floats reversedX = bitReversed(x, order);
     const std::string what = "order " + std::to_string(order);
     const Floats y = runBlockSplit(tables, reversedX, 0);
-    expectNear(y, reference(x, -1), what);
+    // FFTW at every block order (cheap under emulation); the bits equal the medium split's, which
+    // meets the naive DFT at 4096 points.
+    expectNear(y, ffttest::fftwDouble(x, -1), what);
     expectSameBits(y, runBlockTwin(tables, reversedX), what + " against the twin");
     for (const std::size_t misalign : {std::size_t{4}, std::size_t{20}})
         expectSameBits(runBlockSplit(tables, reversedX, misalign), y,
