@@ -11,7 +11,7 @@
 // 18, in and out of place, beside FFTW in the same placement, JUCE's fallback and the in-cache
 // transform of order 16, also per point and radix-2 stage. Last, the APX level's drivers, orders 8
 // to 18, forward, in place, beside the AVX-512 ones, FFTW in place and JUCE's fallback. Then the
-// SSE4.2 level's split-array kernels beside their interleaved twin and FFTW's split-array
+// SSE4.2 and AVX2 levels' split-array kernels beside their interleaved twins and FFTW's split-array
 // transform. Figures are ns per transform.
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
@@ -590,4 +590,96 @@ void registerSplit()
 }
 
 const int kRegisteredSplit = (registerSplit(), 0);
+
+// ---- the AVX2 level's split-array kernels -------------------------------------------------------
+// Out of place between aligned split arrays, the medium transform (orders 6 to 18) beside its
+// interleaved twin out of place into an aligned destination (its work runs there), the twin in
+// place (its work goes through the buffer, as the split kernel's always does) and FFTW's
+// split-array transform, in the same run; the forward block kernel on split arrays (orders 12 to
+// 18) beside the interleaved block kernel in place.
+
+LevelTables level1Tables(int order)
+{
+    return LevelTables(order, dsp::avx2::DspFftMakeSineTable_Avx2,
+                       dsp::avx2::DspFftMakeBitReverseTable_Avx2,
+                       dsp::avx2::DspFftMakeRadixTwiddles_Avx2);
+}
+
+void splitMediumNarrow(benchmark::State& state)
+{
+    if (!vtest::codeLevelRunnable(1))
+    {
+        state.SkipWithError("this processor lacks AVX2");
+        return;
+    }
+    const int order = static_cast<int>(state.range(0));
+    const bool inverse = state.range(1) != 0;
+    const int64_t n = int64_t{1} << order;
+    const LevelTables tables = level1Tables(order);
+    SplitBlocks b(n);
+    const auto transform = inverse ? dsp::avx2::DspFftInverseMediumSplit_Avx2
+                                   : dsp::avx2::DspFftForwardMediumSplit_Avx2;
+    for (auto _ : state)
+    {
+        transform(b.srcRe.data, b.srcIm.data, b.dstRe.data, b.dstIm.data, static_cast<int32_t>(n),
+                  tables.twiddles.data, tables.bitReverse(), b.work.data);
+        benchmark::DoNotOptimize(b.dstRe.data);
+        benchmark::ClobberMemory();
+    }
+}
+
+// In place on the source arrays; each call transforms the previous call's output.
+void splitBlockNarrow(benchmark::State& state)
+{
+    if (!vtest::codeLevelRunnable(1))
+    {
+        state.SkipWithError("this processor lacks AVX2");
+        return;
+    }
+    const int order = static_cast<int>(state.range(0));
+    const int64_t n = int64_t{1} << order;
+    const LevelTables tables = level1Tables(order);
+    SplitBlocks b(n);
+    for (auto _ : state)
+    {
+        dsp::avx2::DspFftForwardBlockKernelSplit_Avx2(b.srcRe.data, b.srcIm.data, n,
+                                                      tables.twiddles.data, b.work.data);
+        benchmark::DoNotOptimize(b.srcRe.data);
+        benchmark::ClobberMemory();
+    }
+}
+
+void registerSplitNarrow()
+{
+    for (int order = 6; order <= 18; ++order)
+        for (int inverse = 0; inverse < 2; ++inverse)
+        {
+            const std::string tail = std::string("OutOfPlace/") +
+                                     (inverse ? "Inverse" : "Forward") +
+                                     "/order:" + std::to_string(order);
+            benchmark::RegisterBenchmark(("Avx2Split/Medium/" + tail).c_str(), splitMediumNarrow)
+                ->Args({order, inverse});
+            if (order >= 7)
+            {
+                benchmark::RegisterBenchmark(("Avx2Split/InterleavedTwin/" + tail).c_str(), narrow)
+                    ->Args({order, inverse, 0});
+                benchmark::RegisterBenchmark(("Avx2Split/InterleavedTwinInPlace/" + tail).c_str(),
+                                             narrow)
+                    ->Args({order, inverse, 1});
+            }
+            benchmark::RegisterBenchmark(("Avx2Split/FftwSplit/" + tail).c_str(), fftwSplit)
+                ->Args({order, inverse});
+        }
+    for (int order = 12; order <= 18; ++order)
+    {
+        const std::string tail = "InPlace/Forward/order:" + std::to_string(order);
+        benchmark::RegisterBenchmark(("Avx2Split/BlockKernel/" + tail).c_str(), splitBlockNarrow)
+            ->Arg(order);
+        benchmark::RegisterBenchmark(("Avx2Split/InterleavedBlockKernel/" + tail).c_str(),
+                                     narrowBlock)
+            ->Args({order, 0});
+    }
+}
+
+const int kRegisteredSplitNarrow = (registerSplitNarrow(), 0);
 } // namespace

@@ -14,4 +14,10 @@ namespace dsp::avx2
 {
 void DspFftForwardBlockKernel_Avx2(float* block, int64_t n, const float* twiddles, float* work);
 void DspFftInverseBlockKernel_Avx2(float* block, int64_t n, const float* twiddles, float* work);
+
+// The forward block transform on split arrays, in place: re[p] + i im[p] holds input rev_d(p) on
+// entry and the transform's point p on return (natural order, any 4-byte alignment). work
+// (32-byte aligned, 8 n bytes) always holds the passes; the values are the forward kernel's.
+void DspFftForwardBlockKernelSplit_Avx2(float* re, float* im, int64_t n, const float* twiddles,
+                                        float* work);
 } // namespace dsp::avx2

@@ -15,4 +15,14 @@ void DspFftForwardMedium_Avx2(const float* src, float* dst, int64_t n, const flo
                               const int32_t* bitReverse, float* work);
 void DspFftInverseMedium_Avx2(const float* src, float* dst, int64_t n, const float* twiddles,
                               const int32_t* bitReverse, float* work);
+
+// The same transforms from split arrays to split arrays (real parts, imaginary parts), 2^6 to 2^18
+// points, each giving its interleaved twin's bits. The arrays need only 4-byte alignment; dst may
+// be src (both arrays). work (32-byte aligned, 8 n bytes) always holds the passes.
+void DspFftForwardMediumSplit_Avx2(const float* srcRe, const float* srcIm, float* dstRe,
+                                   float* dstIm, int32_t n, const float* twiddles,
+                                   const int32_t* bitReverse, float* work);
+void DspFftInverseMediumSplit_Avx2(const float* srcRe, const float* srcIm, float* dstRe,
+                                   float* dstIm, int32_t n, const float* twiddles,
+                                   const int32_t* bitReverse, float* work);
 } // namespace dsp::avx2
