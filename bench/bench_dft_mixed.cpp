@@ -853,13 +853,13 @@ BENCHMARK(fftwReal)->Apply(realDriverAnchorArgs)->ArgNames({"n"});
 BENCHMARK(fftwRealInverse)->Apply(realDriverAnchorArgs)->ArgNames({"n"});
 } // namespace
 
-// ---- whole real transforms through the real mixed-radix record
-// ----------------------------------
+// ---- whole real transforms through the real mixed-radix record --------------------------------
 // The paired forward and inverse entries, unscaled, at levels 1 to 3, beside FFTW's r2c and c2r of
 // the same length (fftwReal, fftwRealInverse); a level that cannot build a length's record yet
 // reports it instead of timing it. Even lengths run a half-length complex transform and the split
-// or merge pass; 45, 1001 and 4093 are odd (plan, plan, chirp-z); 12, 18, 34, 47 and 53 are short,
-// short half, direct half, odd direct and odd chirp-z.
+// or merge pass; 45, 1001, 2025, 3003 and 15015 are odd plans, 4093 and 4099 odd chirp-z lengths
+// (for odd lengths the paired layout is the packed one); 12, 18, 34, 47 and 53 are short, short
+// half, direct half, odd direct and odd chirp-z.
 
 DSP_LEVEL_IMPORT(DspDftGetSizeRealMixed,
                  DspStatus(int32_t, int32_t, int32_t, int32_t*, int32_t*, int32_t*));
@@ -872,8 +872,9 @@ DSP_LEVEL_IMPORT(DspDftRealInversePaired,
 
 namespace
 {
-constexpr int32_t kRealTransformLengths[] = {12,   18,   34,   47,    53,    60, 100,  360,
-                                             1000, 1536, 3000, 44100, 48000, 45, 1001, 4093};
+constexpr int32_t kRealTransformLengths[] = {12,   18,   34,   47,    53,    60,    100,
+                                             360,  1000, 1536, 3000,  44100, 48000, 45,
+                                             1001, 2025, 3003, 15015, 4093,  4099};
 
 void realMixedTransform(benchmark::State& state)
 {
