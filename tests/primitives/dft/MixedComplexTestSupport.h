@@ -70,10 +70,14 @@ private:
     std::size_t start_ = 0;
 };
 
-// A level's record of length n, built in blocks of exactly the sizes its query reports; the init
-// and work buffers offset bytes past a 64-byte boundary.
-struct MixedRecord
+// A level's record of length n, built in blocks of exactly the sizes its size query reports; the
+// init and work buffers offset bytes past a 64-byte boundary. The complex and the real records
+// differ only in their size query, initialisation and entries.
+struct RecordBlocks
 {
+    using GetSizeFn = DspStatus (*)(int32_t, int32_t, int32_t, int32_t*, int32_t*, int32_t*);
+    using InitFn = DspStatus (*)(int32_t, int32_t, int32_t, dsp::DspDftSpecMixed*, uint8_t*);
+
     int level;
     int32_t n;
     int32_t specBytes = 0, initBytes = 0, workBytes = 0;
@@ -81,18 +85,32 @@ struct MixedRecord
     DspStatus initStatus = DspErrSize;
     OffsetBytes spec, init, work;
 
-    MixedRecord(int level_, int32_t n_, int32_t flag, std::size_t offset = 0)
-        : level(level_), n(n_), sizeStatus(DSP_LEVEL_COPY(DspDftGetSizeMixed, level)(
-                                    n, flag, 0, &specBytes, &initBytes, &workBytes)),
+    RecordBlocks(GetSizeFn getSize, InitFn initialise, int level_, int32_t n_, int32_t flag,
+                 std::size_t offset)
+        : level(level_), n(n_), sizeStatus(getSize(n, flag, 0, &specBytes, &initBytes, &workBytes)),
           spec(sizeStatus == DspOk ? specBytes : 0, 0),
           init(sizeStatus == DspOk ? initBytes : 0, offset),
           work(sizeStatus == DspOk ? workBytes : 0, offset)
     {
         if (sizeStatus != DspOk) return;
-        initStatus = DSP_LEVEL_COPY(DspDftInitMixed, level)(n, flag, 0, record(), init.data());
+        initStatus = initialise(n, flag, 0, record(), init.data());
     }
     bool ready() const { return sizeStatus == DspOk && initStatus == DspOk; }
     dsp::DspDftSpecMixed* record() { return reinterpret_cast<dsp::DspDftSpecMixed*>(spec.data()); }
+    bool guardsIntact() const
+    {
+        return spec.guardIntact() && init.guardIntact() && work.guardIntact();
+    }
+};
+
+// A level's complex record of length n (see RecordBlocks).
+struct MixedRecord : RecordBlocks
+{
+    MixedRecord(int level_, int32_t n_, int32_t flag, std::size_t offset = 0)
+        : RecordBlocks(DSP_LEVEL_COPY(DspDftGetSizeMixed, level_),
+                       DSP_LEVEL_COPY(DspDftInitMixed, level_), level_, n_, flag, offset)
+    {
+    }
 
     DspStatus run(bool forward, const float* src, float* dst)
     {
@@ -104,10 +122,6 @@ struct MixedRecord
         std::vector<float> y(x.size(), -7.0f);
         EXPECT_EQ(run(forward, x.data(), y.data()), DspOk);
         return y;
-    }
-    bool guardsIntact() const
-    {
-        return spec.guardIntact() && init.guardIntact() && work.guardIntact();
     }
 };
 
