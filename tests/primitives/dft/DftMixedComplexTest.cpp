@@ -329,23 +329,12 @@ TEST_P(DftMixedComplex, TransformsRefuseBadInput)
         {
             const auto entry = forward ? DSP_LEVEL_COPY(DspDftForwardMixed, level())
                                        : DSP_LEVEL_COPY(DspDftInverseMixed, level());
-            EXPECT_EQ(entry(x.data(), y.data(), nullptr, r.work.data()), DspErrNullPointer);
-            DspDftSpecMixed other = *r.record();
-            other.header.id = 15;
-            EXPECT_EQ(entry(x.data(), y.data(), &other, r.work.data()), DspErrBadContext);
-            EXPECT_EQ(entry(nullptr, y.data(), r.record(), r.work.data()), DspErrNullPointer);
-            EXPECT_EQ(entry(x.data(), nullptr, r.record(), r.work.data()), DspErrNullPointer);
+            vtest::expectEntryRefusals(entry, r, x.data(), y.data(), 15, n > 16);
+            // The short path needs no work buffer.
             if (n <= 16)
             {
                 EXPECT_EQ(entry(x.data(), y.data(), r.record(), nullptr), DspOk);
-                continue;
             }
-            EXPECT_EQ(entry(x.data(), y.data(), r.record(), nullptr), DspErrNullPointer);
-            // A record without a work size on a path that needs a buffer.
-            DspDftSpecMixed noWork = *r.record();
-            noWork.header.workSize = 0;
-            EXPECT_EQ(entry(x.data(), y.data(), &noWork, r.work.data()), DspErrNoWorkBuffer);
-            EXPECT_EQ(entry(nullptr, nullptr, &noWork, nullptr), DspErrNoWorkBuffer);
         }
     }
 }

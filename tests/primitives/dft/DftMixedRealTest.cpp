@@ -453,26 +453,12 @@ TEST_P(DftMixedReal, TransformsRefuseBadInput)
             for (const bool forward : {true, false})
             {
                 const vtest::RealEntryFn entry = vtest::realEntry(level(), layout, forward);
-                EXPECT_EQ(entry(x.data(), y.data(), nullptr, r.work.data()), DspErrNullPointer);
-                DspDftSpecMixed other = *r.record();
-                other.header.id = 13;
-                EXPECT_EQ(entry(x.data(), y.data(), &other, r.work.data()), DspErrBadContext);
-                EXPECT_EQ(entry(nullptr, y.data(), r.record(), r.work.data()), DspErrNullPointer);
-                EXPECT_EQ(entry(x.data(), nullptr, r.record(), r.work.data()), DspErrNullPointer);
-                if (!needsWork)
+                vtest::expectEntryRefusals(entry, r, x.data(), y.data(), 13, needsWork);
+                // A path that needs no work buffer runs without one when the record asks none.
+                if (!needsWork && r.record()->header.workSize == 0)
                 {
-                    if (r.record()->header.workSize == 0)
-                    {
-                        EXPECT_EQ(entry(x.data(), y.data(), r.record(), nullptr), DspOk);
-                    }
-                    continue;
+                    EXPECT_EQ(entry(x.data(), y.data(), r.record(), nullptr), DspOk);
                 }
-                EXPECT_EQ(entry(x.data(), y.data(), r.record(), nullptr), DspErrNullPointer);
-                // A record without a work size on a path that needs a buffer.
-                DspDftSpecMixed noWork = *r.record();
-                noWork.header.workSize = 0;
-                EXPECT_EQ(entry(x.data(), y.data(), &noWork, r.work.data()), DspErrNoWorkBuffer);
-                EXPECT_EQ(entry(nullptr, nullptr, &noWork, nullptr), DspErrNoWorkBuffer);
             }
     }
 }

@@ -103,6 +103,30 @@ struct RecordBlocks
     }
 };
 
+// An entry of a mixed-radix record: source, destination, record, work buffer.
+using RecordEntryFn = DspStatus (*)(const float*, float*, const dsp::DspDftSpecMixed*, uint8_t*);
+
+// The refusals every entry of a ready record gives: no record, a record whose header carries
+// another id (badId), no source, no destination; and where the path needs a work buffer, none
+// given and a record without a work size (also with every pointer null).
+inline void expectEntryRefusals(RecordEntryFn entry, RecordBlocks& r, const float* x, float* y,
+                                int32_t badId, bool needsWork)
+{
+    EXPECT_EQ(entry(x, y, nullptr, r.work.data()), DspErrNullPointer);
+    dsp::DspDftSpecMixed other = *r.record();
+    other.header.id = badId;
+    EXPECT_EQ(entry(x, y, &other, r.work.data()), DspErrBadContext);
+    EXPECT_EQ(entry(nullptr, y, r.record(), r.work.data()), DspErrNullPointer);
+    EXPECT_EQ(entry(x, nullptr, r.record(), r.work.data()), DspErrNullPointer);
+    if (!needsWork) return;
+    EXPECT_EQ(entry(x, y, r.record(), nullptr), DspErrNullPointer);
+    // A record without a work size on a path that needs a buffer.
+    dsp::DspDftSpecMixed noWork = *r.record();
+    noWork.header.workSize = 0;
+    EXPECT_EQ(entry(x, y, &noWork, r.work.data()), DspErrNoWorkBuffer);
+    EXPECT_EQ(entry(nullptr, nullptr, &noWork, nullptr), DspErrNoWorkBuffer);
+}
+
 // A level's complex record of length n (see RecordBlocks).
 struct MixedRecord : RecordBlocks
 {

@@ -57,7 +57,7 @@ inline std::size_t spectrumFloats(RealLayout layout, int32_t n)
     return layout == RealLayout::ConjSym ? (n % 2 == 0 ? count + 2 : count + 1) : count;
 }
 
-using RealEntryFn = DspStatus (*)(const float*, float*, const dsp::DspDftSpecMixed*, uint8_t*);
+using RealEntryFn = RecordEntryFn;
 
 inline RealEntryFn realEntry(int level, RealLayout layout, bool forward)
 {
