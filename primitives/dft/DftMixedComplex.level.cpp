@@ -217,27 +217,16 @@ DspStatus DSP_LEVEL_FN(DspDftGetSizeMixed)(int32_t length, int32_t flag, int32_t
                                            int32_t* specBytes, int32_t* initBytes,
                                            int32_t* workBytes)
 {
-    if (!specBytes || !initBytes || !workBytes) return DspErrNullPointer;
-    if (length < 1) return DspErrSize;
-    const Sizes head{kDspDftMixedHeadBytes, 0, 0};
-    if (!validFlag(flag)) return report(DspErrFftFlag, head, specBytes, initBytes, workBytes);
-    Sizes raw{};
-    const DspStatus status = rawSizes(length, flag, hint, raw);
-    const Sizes reported{kDspDftMixedHeadBytes + alignUp(raw.spec), withSlack(raw.init),
-                         withSlack(raw.work)};
-    return report(status, reported, specBytes, initBytes, workBytes);
+    // The raw sizes leave the head out.
+    return querySizes(length, flag, hint, specBytes, initBytes, workBytes, rawSizes,
+                      [](int64_t spec) { return kDspDftMixedHeadBytes + alignUp(spec); });
 }
 
 DspStatus DSP_LEVEL_FN(DspDftInitMixed)(int32_t length, int32_t flag, int32_t hint,
                                         DspDftSpecMixed* spec, uint8_t* initBuffer)
 {
-    if (!spec) return DspErrNullPointer;
-    if (length < 1) return DspErrSize;
-    if (!initHead(spec, kMixedComplexId, length, flag, hint)) return DspErrFftFlag;
-    if (length <= kShortTop) return DspOk;
-    if (isPowerOfTwo(length)) return initPowerOfTwo(spec, length, flag, hint, initBuffer);
-    if (length >= kDspDftMixedLengthLimit) return DspErrSize;
-    return initFromCircle(spec, length, initBuffer);
+    return initRecord(spec, kMixedComplexId, length, flag, hint, initBuffer, kShortTop,
+                      initPowerOfTwo, initFromCircle);
 }
 
 DspStatus DSP_LEVEL_FN(DspDftForwardMixed)(const float* src, float* dst,
