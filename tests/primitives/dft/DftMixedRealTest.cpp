@@ -394,24 +394,8 @@ TEST_P(DftMixedReal, TransformsNeitherReadTheInitBufferNorAllocate)
 
 TEST_P(DftMixedReal, SizeQueryRefusesBadInput)
 {
-    int32_t s = -1, i = -1, w = -1;
-    EXPECT_EQ(copy(47, 8, 0, nullptr, &i, &w), DspErrNullPointer);
-    EXPECT_EQ(copy(47, 8, 0, &s, nullptr, &w), DspErrNullPointer);
-    EXPECT_EQ(copy(47, 8, 0, &s, &i, nullptr), DspErrNullPointer);
-    for (const int32_t n : {0, -1, std::numeric_limits<int32_t>::min()})
-        EXPECT_EQ(copy(n, 8, 0, &s, &i, &w), DspErrSize);
-    EXPECT_EQ(std::tie(s, i, w), std::make_tuple(-1, -1, -1)); // nothing written so far
-    for (const int32_t flag : {0, 3, 5, 16, -1})
-    {
-        EXPECT_EQ(copy(47, flag, 0, &s, &i, &w), DspErrFftFlag);
-        EXPECT_EQ(std::tie(s, i, w), std::make_tuple(896, 0, 0));
-    }
-    for (const int32_t n : {(1 << 27) + 3, (1 << 27) + 6, std::numeric_limits<int32_t>::max()})
-    {
-        s = i = w = -1;
-        EXPECT_EQ(copy(n, 8, 0, &s, &i, &w), DspErrSize);
-        EXPECT_EQ(std::tie(s, i, w), std::make_tuple(896, 0, 0));
-    }
+    vtest::expectSizeQueryRefusals(
+        copy, 47, {(1 << 27) + 3, (1 << 27) + 6, std::numeric_limits<int32_t>::max()});
 }
 
 TEST_P(DftMixedReal, InitialisationRefusesBadInput)

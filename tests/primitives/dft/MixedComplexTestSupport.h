@@ -10,7 +10,10 @@
 #include <complex>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
+#include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "../fft/FftTestTables.h"
@@ -125,6 +128,32 @@ inline void expectEntryRefusals(RecordEntryFn entry, RecordBlocks& r, const floa
     noWork.header.workSize = 0;
     EXPECT_EQ(entry(x, y, &noWork, r.work.data()), DspErrNoWorkBuffer);
     EXPECT_EQ(entry(nullptr, nullptr, &noWork, nullptr), DspErrNoWorkBuffer);
+}
+
+// The refusals of a record's size query: a null output pointer, a length below 1 (nothing
+// written), a flag the record does not know and each length of tooLong (the head alone reported);
+// length is one the query serves.
+inline void expectSizeQueryRefusals(RecordBlocks::GetSizeFn query, int32_t length,
+                                    std::initializer_list<int32_t> tooLong)
+{
+    int32_t s = -1, i = -1, w = -1;
+    EXPECT_EQ(query(length, 8, 0, nullptr, &i, &w), DspErrNullPointer);
+    EXPECT_EQ(query(length, 8, 0, &s, nullptr, &w), DspErrNullPointer);
+    EXPECT_EQ(query(length, 8, 0, &s, &i, nullptr), DspErrNullPointer);
+    for (const int32_t n : {0, -1, std::numeric_limits<int32_t>::min()})
+        EXPECT_EQ(query(n, 8, 0, &s, &i, &w), DspErrSize);
+    EXPECT_EQ(std::tie(s, i, w), std::make_tuple(-1, -1, -1)); // nothing written so far
+    for (const int32_t flag : {0, 3, 5, 16, -1})
+    {
+        EXPECT_EQ(query(length, flag, 0, &s, &i, &w), DspErrFftFlag);
+        EXPECT_EQ(std::tie(s, i, w), std::make_tuple(896, 0, 0));
+    }
+    for (const int32_t n : tooLong)
+    {
+        s = i = w = -1;
+        EXPECT_EQ(query(n, 8, 0, &s, &i, &w), DspErrSize) << n;
+        EXPECT_EQ(std::tie(s, i, w), std::make_tuple(896, 0, 0)) << n;
+    }
 }
 
 // A level's complex record of length n (see RecordBlocks).
