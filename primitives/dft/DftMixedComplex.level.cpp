@@ -156,18 +156,15 @@ DspStatus initFromCircle(DspDftSpecMixed* spec, int32_t n, uint8_t* initBuffer)
 
 // ---- transforms --------------------------------------------------------------------------------
 
-// The checks of a transform call, in order; 0 when it may run.
+// The checks of a transform call, in order; 0 when it may run. Every path but the kernels and the
+// inner power-of-two record computes in the work buffer.
 DspStatus checkCall(const float* src, const float* dst, const DspDftSpecMixed* spec,
                     const uint8_t* work)
 {
-    if (!spec) return DspErrNullPointer;
-    const DspFftSpecHeader& h = spec->header;
-    if (h.id != kMixedComplexId) return DspErrBadContext;
-    if (h.orderOrLength > kShortTop && !spec->isPowerOfTwo && h.workSize <= 0)
-        return DspErrNoWorkBuffer;
-    if (!src || !dst) return DspErrNullPointer;
-    if (!work && h.workSize > 0) return DspErrNullPointer;
-    return DspOk;
+    return mixedrecord::checkCall(src, dst, spec, work, kMixedComplexId,
+                                  [](const DspDftSpecMixed& s) {
+                                      return s.header.orderOrLength > kShortTop && !s.isPowerOfTwo;
+                                  });
 }
 
 template <Direction kDir>

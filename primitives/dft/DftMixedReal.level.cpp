@@ -253,13 +253,9 @@ bool needsWork(int32_t n)
 DspStatus checkCall(const float* src, const float* dst, const DspDftSpecMixed* spec,
                     const uint8_t* work)
 {
-    if (!spec) return DspErrNullPointer;
-    const DspFftSpecHeader& h = spec->header;
-    if (h.id != kRealMixedId) return DspErrBadContext;
-    if (needsWork(h.orderOrLength) && h.workSize <= 0) return DspErrNoWorkBuffer;
-    if (!src || !dst) return DspErrNullPointer;
-    if (!work && h.workSize > 0) return DspErrNullPointer;
-    return DspOk;
+    return mixedrecord::checkCall(src, dst, spec, work, kRealMixedId,
+                                  [](const DspDftSpecMixed& s)
+                                  { return needsWork(s.header.orderOrLength); });
 }
 
 uint8_t* workOf(const DspDftSpecMixed* spec, uint8_t* work)

@@ -1,7 +1,8 @@
 // What the complex (id 13) and the real (id 15) mixed-radix transform records share before their
 // paths differ: the flag check, the head with its scale, the reporting of the three buffer sizes,
-// which are summed in 64 bits and refused with -6 (and 0, 0, 0) beyond 2^31 - 1, and the steps of
-// the size query and the initialisation around a record's own paths.
+// which are summed in 64 bits and refused with -6 (and 0, 0, 0) beyond 2^31 - 1, the steps of the
+// size query and the initialisation around a record's own paths, and the checks of a transform
+// call.
 // Per-level header: include core/DspLevel.h first.
 #pragma once
 
@@ -116,5 +117,20 @@ inline DspStatus initRecord(DspDftSpecMixed* spec, int32_t id, int32_t length, i
     if (isPowerOfTwo(length)) return initPowerOfTwo(spec, length, flag, hint, initBuffer);
     if (length >= kDspDftMixedLengthLimit) return DspErrSize;
     return initFromCircle(spec, length, initBuffer);
+}
+
+// The checks of a transform call, in order; 0 when it may run. needsWork(record) tells whether the
+// record's path computes in the work buffer, so that a record without a work size is refused.
+template <class NeedsWork>
+DspStatus checkCall(const float* src, const float* dst, const DspDftSpecMixed* spec,
+                    const uint8_t* work, int32_t id, const NeedsWork& needsWork)
+{
+    if (!spec) return DspErrNullPointer;
+    const DspFftSpecHeader& h = spec->header;
+    if (h.id != id) return DspErrBadContext;
+    if (needsWork(*spec) && h.workSize <= 0) return DspErrNoWorkBuffer;
+    if (!src || !dst) return DspErrNullPointer;
+    if (!work && h.workSize > 0) return DspErrNullPointer;
+    return DspOk;
 }
 } // namespace dsp::DSP_LEVEL_NS::mixedrecord
