@@ -156,18 +156,15 @@ DspStatus initFromCircle(DspDftSpecMixed* spec, int32_t n, uint8_t* initBuffer)
 
 // ---- transforms --------------------------------------------------------------------------------
 
-// The checks of a transform call, in order; 0 when it may run.
+// The checks of a transform call, in order; 0 when it may run. Every path but the kernels and the
+// inner power-of-two record computes in the work buffer.
 DspStatus checkCall(const float* src, const float* dst, const DspDftSpecMixed* spec,
                     const uint8_t* work)
 {
-    if (!spec) return DspErrNullPointer;
-    const DspFftSpecHeader& h = spec->header;
-    if (h.id != kMixedComplexId) return DspErrBadContext;
-    if (h.orderOrLength > kShortTop && !spec->isPowerOfTwo && h.workSize <= 0)
-        return DspErrNoWorkBuffer;
-    if (!src || !dst) return DspErrNullPointer;
-    if (!work && h.workSize > 0) return DspErrNullPointer;
-    return DspOk;
+    return mixedrecord::checkCall(src, dst, spec, work, kMixedComplexId,
+                                  [](const DspDftSpecMixed& s) {
+                                      return s.header.orderOrLength > kShortTop && !s.isPowerOfTwo;
+                                  });
 }
 
 template <Direction kDir>
@@ -217,27 +214,16 @@ DspStatus DSP_LEVEL_FN(DspDftGetSizeMixed)(int32_t length, int32_t flag, int32_t
                                            int32_t* specBytes, int32_t* initBytes,
                                            int32_t* workBytes)
 {
-    if (!specBytes || !initBytes || !workBytes) return DspErrNullPointer;
-    if (length < 1) return DspErrSize;
-    const Sizes head{kDspDftMixedHeadBytes, 0, 0};
-    if (!validFlag(flag)) return report(DspErrFftFlag, head, specBytes, initBytes, workBytes);
-    Sizes raw{};
-    const DspStatus status = rawSizes(length, flag, hint, raw);
-    const Sizes reported{kDspDftMixedHeadBytes + alignUp(raw.spec), withSlack(raw.init),
-                         withSlack(raw.work)};
-    return report(status, reported, specBytes, initBytes, workBytes);
+    // The raw sizes leave the head out.
+    return querySizes(length, flag, hint, specBytes, initBytes, workBytes, rawSizes,
+                      [](int64_t spec) { return kDspDftMixedHeadBytes + alignUp(spec); });
 }
 
 DspStatus DSP_LEVEL_FN(DspDftInitMixed)(int32_t length, int32_t flag, int32_t hint,
                                         DspDftSpecMixed* spec, uint8_t* initBuffer)
 {
-    if (!spec) return DspErrNullPointer;
-    if (length < 1) return DspErrSize;
-    if (!initHead(spec, kMixedComplexId, length, flag, hint)) return DspErrFftFlag;
-    if (length <= kShortTop) return DspOk;
-    if (isPowerOfTwo(length)) return initPowerOfTwo(spec, length, flag, hint, initBuffer);
-    if (length >= kDspDftMixedLengthLimit) return DspErrSize;
-    return initFromCircle(spec, length, initBuffer);
+    return initRecord(spec, kMixedComplexId, length, flag, hint, initBuffer, kShortTop,
+                      initPowerOfTwo, initFromCircle);
 }
 
 DspStatus DSP_LEVEL_FN(DspDftForwardMixed)(const float* src, float* dst,

@@ -45,6 +45,7 @@ constexpr int32_t kShortTop = 16;      // lengths up to here run one straight-li
 constexpr int32_t kHalfKernelTop = 16; // even lengths whose half runs one complex kernel
 constexpr int32_t kDirectTop = 50;     // lengths without a plan up to here run the direct DFT
 constexpr int64_t kHeadBytes = 832;    // the 776-byte head raised to 64
+static_assert(kHeadBytes + 64 == kDspDftMixedHeadBytes, "the head both records reserve");
 
 // The routines of the real record beyond the shared ones.
 using RealPlanFn = void (*)(const DspDftSpecMixed* spec, const float* src, float* dst,
@@ -252,13 +253,9 @@ bool needsWork(int32_t n)
 DspStatus checkCall(const float* src, const float* dst, const DspDftSpecMixed* spec,
                     const uint8_t* work)
 {
-    if (!spec) return DspErrNullPointer;
-    const DspFftSpecHeader& h = spec->header;
-    if (h.id != kRealMixedId) return DspErrBadContext;
-    if (needsWork(h.orderOrLength) && h.workSize <= 0) return DspErrNoWorkBuffer;
-    if (!src || !dst) return DspErrNullPointer;
-    if (!work && h.workSize > 0) return DspErrNullPointer;
-    return DspOk;
+    return mixedrecord::checkCall(src, dst, spec, work, kRealMixedId,
+                                  [](const DspDftSpecMixed& s)
+                                  { return needsWork(s.header.orderOrLength); });
 }
 
 uint8_t* workOf(const DspDftSpecMixed* spec, uint8_t* work)
@@ -481,26 +478,16 @@ DspStatus DSP_LEVEL_FN(DspDftGetSizeRealMixed)(int32_t length, int32_t flag, int
                                                int32_t* specBytes, int32_t* initBytes,
                                                int32_t* workBytes)
 {
-    if (!specBytes || !initBytes || !workBytes) return DspErrNullPointer;
-    if (length < 1) return DspErrSize;
-    const Sizes head{kHeadBytes + 64, 0, 0};
-    if (!validFlag(flag)) return report(DspErrFftFlag, head, specBytes, initBytes, workBytes);
-    Sizes raw{};
-    const DspStatus status = rawSizes(length, flag, hint, raw);
-    const Sizes reported{raw.spec + 64, withSlack(raw.init), withSlack(raw.work)};
-    return report(status, reported, specBytes, initBytes, workBytes);
+    // The raw sizes hold the head; the block adds its alignment slack.
+    return querySizes(length, flag, hint, specBytes, initBytes, workBytes, rawSizes,
+                      [](int64_t spec) { return spec + 64; });
 }
 
 DspStatus DSP_LEVEL_FN(DspDftInitRealMixed)(int32_t length, int32_t flag, int32_t hint,
                                             DspDftSpecMixed* spec, uint8_t* initBuffer)
 {
-    if (!spec) return DspErrNullPointer;
-    if (length < 1) return DspErrSize;
-    if (!initHead(spec, kRealMixedId, length, flag, hint)) return DspErrFftFlag;
-    if (length <= kShortTop) return DspOk;
-    if (isPowerOfTwo(length)) return initPowerOfTwo(spec, length, flag, hint, initBuffer);
-    if (length >= kDspDftMixedLengthLimit) return DspErrSize;
-    return initFromCircle(spec, length, initBuffer);
+    return initRecord(spec, kRealMixedId, length, flag, hint, initBuffer, kShortTop, initPowerOfTwo,
+                      initFromCircle);
 }
 
 int32_t DSP_LEVEL_FN(DspDftPlanRealMixed)(DspDftSpecMixed* spec, int32_t length)

@@ -44,6 +44,7 @@
 #include "core/AlignUp.h"
 #include "dft/ComplexButterflies.h"
 #include "dft/DftTransformRecords.h"
+#include "dft/MixedPlanRules.h"
 
 namespace dsp::DSP_LEVEL_NS::mixeddriver
 {
@@ -72,6 +73,37 @@ inline float* element(float* p, int64_t i)
 {
     return p + 2 * i;
 }
+
+// A level's stage kernels by radix (index = radix); null where the generic kernel serves. A
+// level's driver fills one table of first stages and one of twiddle stages in a constexpr
+// function with the row macros below and checks `served` against the planner's rules.
+constexpr int kRadixSlots = 17;
+template <class Fn> struct ByRadix
+{
+    Fn inv[kRadixSlots];
+    Fn fwd[kRadixSlots];
+    mixedplan::RadixSet served; // bit r: radix r has its kernels
+};
+
+// The kernel of a radix and direction; null outside the table or where the generic kernel serves.
+template <class Fn> Fn pick(const ByRadix<Fn>& k, int32_t radix, bool forward)
+{
+    if (radix < 0 || radix >= kRadixSlots) return nullptr;
+    return forward ? k.fwd[radix] : k.inv[radix];
+}
+} // namespace dsp::DSP_LEVEL_NS::mixeddriver
+
+// One row of a ByRadix table named k: the level's inverse and forward first-stage (or twiddle)
+// kernels of radix r, and r marked as served.
+#define DSP_MIXED_FIRST_ROW(r)                                                                     \
+    k.inv[r] = DSP_LEVEL_FN(DspDftFirstRadix##r##Inv),                                             \
+    k.fwd[r] = DSP_LEVEL_FN(DspDftFirstRadix##r##Fwd), k.served |= mixedplan::kBit << r;
+#define DSP_MIXED_TWIDDLE_ROW(r)                                                                   \
+    k.inv[r] = DSP_LEVEL_FN(DspDftTwiddleRadix##r##Inv),                                           \
+    k.fwd[r] = DSP_LEVEL_FN(DspDftTwiddleRadix##r##Fwd), k.served |= mixedplan::kBit << r;
+
+namespace dsp::DSP_LEVEL_NS::mixeddriver
+{
 
 template <class Policy, bool kForward> class MixedDriver
 {

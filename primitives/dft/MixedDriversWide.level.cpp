@@ -24,35 +24,21 @@ namespace dsp::DSP_LEVEL_NS
 {
 namespace
 {
-// Kernels by radix (index = radix); null where the generic kernel serves.
-constexpr int kRadixSlots = 17;
-template <class Fn> struct ByRadix
-{
-    Fn inv[kRadixSlots];
-    Fn fwd[kRadixSlots];
-    mixedplan::RadixSet served; // bit r: radix r has its kernels
-};
+using mixeddriver::ByRadix;
+using mixeddriver::pick;
 
-#define DSP_WIDE_FIRST_ROW(r)                                                                      \
-    k.inv[r] = DSP_LEVEL_FN(DspDftFirstRadix##r##Inv),                                             \
-    k.fwd[r] = DSP_LEVEL_FN(DspDftFirstRadix##r##Fwd), k.served |= mixedplan::kBit << r;
-#define DSP_WIDE_TWIDDLE_ROW(r)                                                                    \
-    k.inv[r] = DSP_LEVEL_FN(DspDftTwiddleRadix##r##Inv),                                           \
-    k.fwd[r] = DSP_LEVEL_FN(DspDftTwiddleRadix##r##Fwd), k.served |= mixedplan::kBit << r;
 constexpr ByRadix<DspDftFirstStage> firstKernels()
 {
     ByRadix<DspDftFirstStage> k{};
-    DSP_WIDE_FIRST_RADICES(DSP_WIDE_FIRST_ROW)
+    DSP_WIDE_FIRST_RADICES(DSP_MIXED_FIRST_ROW)
     return k;
 }
 constexpr ByRadix<DspDftTwiddleStage> twiddleKernels()
 {
     ByRadix<DspDftTwiddleStage> k{};
-    DSP_WIDE_TWIDDLE_RADICES(DSP_WIDE_TWIDDLE_ROW)
+    DSP_WIDE_TWIDDLE_RADICES(DSP_MIXED_TWIDDLE_ROW)
     return k;
 }
-#undef DSP_WIDE_TWIDDLE_ROW
-#undef DSP_WIDE_FIRST_ROW
 constexpr ByRadix<DspDftFirstStage> kFirst = firstKernels();
 constexpr ByRadix<DspDftTwiddleStage> kTwiddle = twiddleKernels();
 
@@ -61,12 +47,6 @@ static_assert(kFirst.served == kRules.firstRadices,
               "a first-stage kernel for every first-stage length the planner serves, and no other");
 static_assert(kTwiddle.served == kRules.twiddleRadices,
               "a twiddle kernel for every stage radix the planner serves, and no other");
-
-template <class Fn> Fn pick(const ByRadix<Fn>& k, int32_t radix, bool forward)
-{
-    if (radix < 0 || radix >= kRadixSlots) return nullptr;
-    return forward ? k.fwd[radix] : k.inv[radix];
-}
 
 struct WidePolicy
 {

@@ -256,30 +256,7 @@ TEST_P(DftMixedComplex, TransformsNeitherReadTheInitBufferNorAllocate)
 
 TEST_P(DftMixedComplex, SizeQueryRefusesBadInput)
 {
-    int32_t s = -1, i = -1, w = -1;
-    EXPECT_EQ(copy(17, 8, 0, nullptr, &i, &w), DspErrNullPointer);
-    EXPECT_EQ(copy(17, 8, 0, &s, nullptr, &w), DspErrNullPointer);
-    EXPECT_EQ(copy(17, 8, 0, &s, &i, nullptr), DspErrNullPointer);
-    for (const int32_t n : {0, -1, std::numeric_limits<int32_t>::min()})
-        EXPECT_EQ(copy(n, 8, 0, &s, &i, &w), DspErrSize);
-    EXPECT_EQ(s, -1); // nothing written so far
-    EXPECT_EQ(i, -1);
-    EXPECT_EQ(w, -1);
-    for (const int32_t flag : {0, 3, 5, 16, -1})
-    {
-        EXPECT_EQ(copy(17, flag, 0, &s, &i, &w), DspErrFftFlag);
-        EXPECT_EQ(s, 896);
-        EXPECT_EQ(i, 0);
-        EXPECT_EQ(w, 0);
-    }
-    for (const int32_t n : {(1 << 27) + 3, std::numeric_limits<int32_t>::max()})
-    {
-        s = i = w = -1;
-        EXPECT_EQ(copy(n, 8, 0, &s, &i, &w), DspErrSize);
-        EXPECT_EQ(s, 896);
-        EXPECT_EQ(i, 0);
-        EXPECT_EQ(w, 0);
-    }
+    vtest::expectSizeQueryRefusals(copy, 17, {(1 << 27) + 3, std::numeric_limits<int32_t>::max()});
 }
 
 // A length without a plan above the chirp-z limit: -6 with the full-circle table counted.
@@ -329,23 +306,12 @@ TEST_P(DftMixedComplex, TransformsRefuseBadInput)
         {
             const auto entry = forward ? DSP_LEVEL_COPY(DspDftForwardMixed, level())
                                        : DSP_LEVEL_COPY(DspDftInverseMixed, level());
-            EXPECT_EQ(entry(x.data(), y.data(), nullptr, r.work.data()), DspErrNullPointer);
-            DspDftSpecMixed other = *r.record();
-            other.header.id = 15;
-            EXPECT_EQ(entry(x.data(), y.data(), &other, r.work.data()), DspErrBadContext);
-            EXPECT_EQ(entry(nullptr, y.data(), r.record(), r.work.data()), DspErrNullPointer);
-            EXPECT_EQ(entry(x.data(), nullptr, r.record(), r.work.data()), DspErrNullPointer);
+            vtest::expectEntryRefusals(entry, r, x.data(), y.data(), 15, n > 16);
+            // The short path needs no work buffer.
             if (n <= 16)
             {
                 EXPECT_EQ(entry(x.data(), y.data(), r.record(), nullptr), DspOk);
-                continue;
             }
-            EXPECT_EQ(entry(x.data(), y.data(), r.record(), nullptr), DspErrNullPointer);
-            // A record without a work size on a path that needs a buffer.
-            DspDftSpecMixed noWork = *r.record();
-            noWork.header.workSize = 0;
-            EXPECT_EQ(entry(x.data(), y.data(), &noWork, r.work.data()), DspErrNoWorkBuffer);
-            EXPECT_EQ(entry(nullptr, nullptr, &noWork, nullptr), DspErrNoWorkBuffer);
         }
     }
 }

@@ -394,24 +394,8 @@ TEST_P(DftMixedReal, TransformsNeitherReadTheInitBufferNorAllocate)
 
 TEST_P(DftMixedReal, SizeQueryRefusesBadInput)
 {
-    int32_t s = -1, i = -1, w = -1;
-    EXPECT_EQ(copy(47, 8, 0, nullptr, &i, &w), DspErrNullPointer);
-    EXPECT_EQ(copy(47, 8, 0, &s, nullptr, &w), DspErrNullPointer);
-    EXPECT_EQ(copy(47, 8, 0, &s, &i, nullptr), DspErrNullPointer);
-    for (const int32_t n : {0, -1, std::numeric_limits<int32_t>::min()})
-        EXPECT_EQ(copy(n, 8, 0, &s, &i, &w), DspErrSize);
-    EXPECT_EQ(std::tie(s, i, w), std::make_tuple(-1, -1, -1)); // nothing written so far
-    for (const int32_t flag : {0, 3, 5, 16, -1})
-    {
-        EXPECT_EQ(copy(47, flag, 0, &s, &i, &w), DspErrFftFlag);
-        EXPECT_EQ(std::tie(s, i, w), std::make_tuple(896, 0, 0));
-    }
-    for (const int32_t n : {(1 << 27) + 3, (1 << 27) + 6, std::numeric_limits<int32_t>::max()})
-    {
-        s = i = w = -1;
-        EXPECT_EQ(copy(n, 8, 0, &s, &i, &w), DspErrSize);
-        EXPECT_EQ(std::tie(s, i, w), std::make_tuple(896, 0, 0));
-    }
+    vtest::expectSizeQueryRefusals(
+        copy, 47, {(1 << 27) + 3, (1 << 27) + 6, std::numeric_limits<int32_t>::max()});
 }
 
 TEST_P(DftMixedReal, InitialisationRefusesBadInput)
@@ -453,26 +437,12 @@ TEST_P(DftMixedReal, TransformsRefuseBadInput)
             for (const bool forward : {true, false})
             {
                 const vtest::RealEntryFn entry = vtest::realEntry(level(), layout, forward);
-                EXPECT_EQ(entry(x.data(), y.data(), nullptr, r.work.data()), DspErrNullPointer);
-                DspDftSpecMixed other = *r.record();
-                other.header.id = 13;
-                EXPECT_EQ(entry(x.data(), y.data(), &other, r.work.data()), DspErrBadContext);
-                EXPECT_EQ(entry(nullptr, y.data(), r.record(), r.work.data()), DspErrNullPointer);
-                EXPECT_EQ(entry(x.data(), nullptr, r.record(), r.work.data()), DspErrNullPointer);
-                if (!needsWork)
+                vtest::expectEntryRefusals(entry, r, x.data(), y.data(), 13, needsWork);
+                // A path that needs no work buffer runs without one when the record asks none.
+                if (!needsWork && r.record()->header.workSize == 0)
                 {
-                    if (r.record()->header.workSize == 0)
-                    {
-                        EXPECT_EQ(entry(x.data(), y.data(), r.record(), nullptr), DspOk);
-                    }
-                    continue;
+                    EXPECT_EQ(entry(x.data(), y.data(), r.record(), nullptr), DspOk);
                 }
-                EXPECT_EQ(entry(x.data(), y.data(), r.record(), nullptr), DspErrNullPointer);
-                // A record without a work size on a path that needs a buffer.
-                DspDftSpecMixed noWork = *r.record();
-                noWork.header.workSize = 0;
-                EXPECT_EQ(entry(x.data(), y.data(), &noWork, r.work.data()), DspErrNoWorkBuffer);
-                EXPECT_EQ(entry(nullptr, nullptr, &noWork, nullptr), DspErrNoWorkBuffer);
             }
     }
 }

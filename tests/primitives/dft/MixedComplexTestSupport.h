@@ -10,7 +10,10 @@
 #include <complex>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
+#include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "../fft/FftTestTables.h"
@@ -70,10 +73,14 @@ private:
     std::size_t start_ = 0;
 };
 
-// A level's record of length n, built in blocks of exactly the sizes its query reports; the init
-// and work buffers offset bytes past a 64-byte boundary.
-struct MixedRecord
+// A level's record of length n, built in blocks of exactly the sizes its size query reports; the
+// init and work buffers offset bytes past a 64-byte boundary. The complex and the real records
+// differ only in their size query, initialisation and entries.
+struct RecordBlocks
 {
+    using GetSizeFn = DspStatus (*)(int32_t, int32_t, int32_t, int32_t*, int32_t*, int32_t*);
+    using InitFn = DspStatus (*)(int32_t, int32_t, int32_t, dsp::DspDftSpecMixed*, uint8_t*);
+
     int level;
     int32_t n;
     int32_t specBytes = 0, initBytes = 0, workBytes = 0;
@@ -81,18 +88,82 @@ struct MixedRecord
     DspStatus initStatus = DspErrSize;
     OffsetBytes spec, init, work;
 
-    MixedRecord(int level_, int32_t n_, int32_t flag, std::size_t offset = 0)
-        : level(level_), n(n_), sizeStatus(DSP_LEVEL_COPY(DspDftGetSizeMixed, level)(
-                                    n, flag, 0, &specBytes, &initBytes, &workBytes)),
+    RecordBlocks(GetSizeFn getSize, InitFn initialise, int level_, int32_t n_, int32_t flag,
+                 std::size_t offset)
+        : level(level_), n(n_), sizeStatus(getSize(n, flag, 0, &specBytes, &initBytes, &workBytes)),
           spec(sizeStatus == DspOk ? specBytes : 0, 0),
           init(sizeStatus == DspOk ? initBytes : 0, offset),
           work(sizeStatus == DspOk ? workBytes : 0, offset)
     {
         if (sizeStatus != DspOk) return;
-        initStatus = DSP_LEVEL_COPY(DspDftInitMixed, level)(n, flag, 0, record(), init.data());
+        initStatus = initialise(n, flag, 0, record(), init.data());
     }
     bool ready() const { return sizeStatus == DspOk && initStatus == DspOk; }
     dsp::DspDftSpecMixed* record() { return reinterpret_cast<dsp::DspDftSpecMixed*>(spec.data()); }
+    bool guardsIntact() const
+    {
+        return spec.guardIntact() && init.guardIntact() && work.guardIntact();
+    }
+};
+
+// An entry of a mixed-radix record: source, destination, record, work buffer.
+using RecordEntryFn = DspStatus (*)(const float*, float*, const dsp::DspDftSpecMixed*, uint8_t*);
+
+// The refusals every entry of a ready record gives: no record, a record whose header carries
+// another id (badId), no source, no destination; and where the path needs a work buffer, none
+// given and a record without a work size (also with every pointer null).
+inline void expectEntryRefusals(RecordEntryFn entry, RecordBlocks& r, const float* x, float* y,
+                                int32_t badId, bool needsWork)
+{
+    EXPECT_EQ(entry(x, y, nullptr, r.work.data()), DspErrNullPointer);
+    dsp::DspDftSpecMixed other = *r.record();
+    other.header.id = badId;
+    EXPECT_EQ(entry(x, y, &other, r.work.data()), DspErrBadContext);
+    EXPECT_EQ(entry(nullptr, y, r.record(), r.work.data()), DspErrNullPointer);
+    EXPECT_EQ(entry(x, nullptr, r.record(), r.work.data()), DspErrNullPointer);
+    if (!needsWork) return;
+    EXPECT_EQ(entry(x, y, r.record(), nullptr), DspErrNullPointer);
+    // A record without a work size on a path that needs a buffer.
+    dsp::DspDftSpecMixed noWork = *r.record();
+    noWork.header.workSize = 0;
+    EXPECT_EQ(entry(x, y, &noWork, r.work.data()), DspErrNoWorkBuffer);
+    EXPECT_EQ(entry(nullptr, nullptr, &noWork, nullptr), DspErrNoWorkBuffer);
+}
+
+// The refusals of a record's size query: a null output pointer, a length below 1 (nothing
+// written), a flag the record does not know and each length of tooLong (the head alone reported);
+// length is one the query serves.
+inline void expectSizeQueryRefusals(RecordBlocks::GetSizeFn query, int32_t length,
+                                    std::initializer_list<int32_t> tooLong)
+{
+    int32_t s = -1, i = -1, w = -1;
+    EXPECT_EQ(query(length, 8, 0, nullptr, &i, &w), DspErrNullPointer);
+    EXPECT_EQ(query(length, 8, 0, &s, nullptr, &w), DspErrNullPointer);
+    EXPECT_EQ(query(length, 8, 0, &s, &i, nullptr), DspErrNullPointer);
+    for (const int32_t n : {0, -1, std::numeric_limits<int32_t>::min()})
+        EXPECT_EQ(query(n, 8, 0, &s, &i, &w), DspErrSize);
+    EXPECT_EQ(std::tie(s, i, w), std::make_tuple(-1, -1, -1)); // nothing written so far
+    for (const int32_t flag : {0, 3, 5, 16, -1})
+    {
+        EXPECT_EQ(query(length, flag, 0, &s, &i, &w), DspErrFftFlag);
+        EXPECT_EQ(std::tie(s, i, w), std::make_tuple(896, 0, 0));
+    }
+    for (const int32_t n : tooLong)
+    {
+        s = i = w = -1;
+        EXPECT_EQ(query(n, 8, 0, &s, &i, &w), DspErrSize) << n;
+        EXPECT_EQ(std::tie(s, i, w), std::make_tuple(896, 0, 0)) << n;
+    }
+}
+
+// A level's complex record of length n (see RecordBlocks).
+struct MixedRecord : RecordBlocks
+{
+    MixedRecord(int level_, int32_t n_, int32_t flag, std::size_t offset = 0)
+        : RecordBlocks(DSP_LEVEL_COPY(DspDftGetSizeMixed, level_),
+                       DSP_LEVEL_COPY(DspDftInitMixed, level_), level_, n_, flag, offset)
+    {
+    }
 
     DspStatus run(bool forward, const float* src, float* dst)
     {
@@ -104,10 +175,6 @@ struct MixedRecord
         std::vector<float> y(x.size(), -7.0f);
         EXPECT_EQ(run(forward, x.data(), y.data()), DspOk);
         return y;
-    }
-    bool guardsIntact() const
-    {
-        return spec.guardIntact() && init.guardIntact() && work.guardIntact();
     }
 };
 

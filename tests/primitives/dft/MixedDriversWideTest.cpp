@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "MixedComplexTestSupport.h"
+#include "WideLevelsTestSupport.h"
 #include "dft/MixedDriversWide.h"
 #include "support/AllocationCounter.h"
 #include "support/GuardedBuffer.h"
@@ -29,23 +30,9 @@ namespace
 {
 using Complex = std::complex<double>;
 using vtest::GuardedBuffer;
+using widetest::wideLevels;
 
-constexpr int kWideLevels[] = {2, 3};
 constexpr float kUntouched = -7.0f;
-
-std::vector<int> wideLevels()
-{
-    std::vector<int> out;
-    for (int level : kWideLevels)
-        if (vtest::codeLevelRunnable(level)) out.push_back(level);
-    return out;
-}
-
-#define SKIP_WITHOUT_WIDE_LEVELS()                                                                 \
-    do                                                                                             \
-    {                                                                                              \
-        if (wideLevels().empty()) GTEST_SKIP() << "this processor does not run level 2";           \
-    } while (false)
 
 // A 64-byte aligned copy of floats.
 GuardedBuffer<float> alignedCopy(const std::vector<float>& values)

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "MixedPlanTestSupport.h"
+#include "WideLevelsTestSupport.h"
 #include "dft/ComplexButterflies.h"
 #include "dft/MixedFirstKernels.h"
 #include "dft/MixedPlanRules.h"
@@ -42,18 +43,12 @@ using vtest::GuardedBuffer;
 constexpr double kTwoPi = 6.283185307179586476925286766559;
 constexpr float kUntouched = -7.0f;
 constexpr int kRadices[] = {3, 5, 6, 7, 8, 9, 11, 12, 13, 14, 16};
-constexpr int kWideLevels[] = {2, 3};
+using widetest::kWideLevels;
 
 bool levelRuns(int level)
 {
     return vtest::codeLevelRunnable(level);
 }
-
-#define SKIP_WITHOUT_WIDE_LEVELS()                                                                 \
-    do                                                                                             \
-    {                                                                                              \
-        if (!levelRuns(2)) GTEST_SKIP() << "this processor does not run level 2";                  \
-    } while (false)
 
 dsp::DspDftFirstStage kernelOf(int level, int r, int sigma)
 {

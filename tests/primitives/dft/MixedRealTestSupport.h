@@ -57,7 +57,7 @@ inline std::size_t spectrumFloats(RealLayout layout, int32_t n)
     return layout == RealLayout::ConjSym ? (n % 2 == 0 ? count + 2 : count + 1) : count;
 }
 
-using RealEntryFn = DspStatus (*)(const float*, float*, const dsp::DspDftSpecMixed*, uint8_t*);
+using RealEntryFn = RecordEntryFn;
 
 inline RealEntryFn realEntry(int level, RealLayout layout, bool forward)
 {
@@ -75,29 +75,14 @@ inline RealEntryFn realEntry(int level, RealLayout layout, bool forward)
     }
 }
 
-// A level's real record of length n, built in blocks of exactly the sizes its query reports; the
-// init and work buffers offset bytes past a 64-byte boundary.
-struct RealRecord
+// A level's real record of length n (see RecordBlocks).
+struct RealRecord : RecordBlocks
 {
-    int level;
-    int32_t n;
-    int32_t specBytes = 0, initBytes = 0, workBytes = 0;
-    DspStatus sizeStatus;
-    DspStatus initStatus = DspErrSize;
-    OffsetBytes spec, init, work;
-
     RealRecord(int level_, int32_t n_, int32_t flag, std::size_t offset = 0)
-        : level(level_), n(n_), sizeStatus(DSP_LEVEL_COPY(DspDftGetSizeRealMixed, level)(
-                                    n, flag, 0, &specBytes, &initBytes, &workBytes)),
-          spec(sizeStatus == DspOk ? specBytes : 0, 0),
-          init(sizeStatus == DspOk ? initBytes : 0, offset),
-          work(sizeStatus == DspOk ? workBytes : 0, offset)
+        : RecordBlocks(DSP_LEVEL_COPY(DspDftGetSizeRealMixed, level_),
+                       DSP_LEVEL_COPY(DspDftInitRealMixed, level_), level_, n_, flag, offset)
     {
-        if (sizeStatus != DspOk) return;
-        initStatus = DSP_LEVEL_COPY(DspDftInitRealMixed, level)(n, flag, 0, record(), init.data());
     }
-    bool ready() const { return sizeStatus == DspOk && initStatus == DspOk; }
-    dsp::DspDftSpecMixed* record() { return reinterpret_cast<dsp::DspDftSpecMixed*>(spec.data()); }
 
     DspStatus run(RealLayout layout, bool forward, const float* src, float* dst)
     {
@@ -110,10 +95,6 @@ struct RealRecord
                              -7.0f);
         EXPECT_EQ(run(layout, forward, x.data(), y.data()), DspOk);
         return y;
-    }
-    bool guardsIntact() const
-    {
-        return spec.guardIntact() && init.guardIntact() && work.guardIntact();
     }
 };
 

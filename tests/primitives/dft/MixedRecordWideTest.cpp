@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "MixedComplexTestSupport.h"
+#include "WideLevelsTestSupport.h"
 #include "support/AllocationCounter.h"
 #include "support/RunnableLevels.h"
 
@@ -20,23 +21,9 @@ namespace
 {
 using Complex = std::complex<double>;
 using vtest::MixedRecord;
+using widetest::wideLevels;
 
-constexpr int kWideLevels[] = {2, 3};
 constexpr int32_t kUnscaled = 8;
-
-std::vector<int> wideLevels()
-{
-    std::vector<int> out;
-    for (int level : kWideLevels)
-        if (vtest::codeLevelRunnable(level)) out.push_back(level);
-    return out;
-}
-
-#define SKIP_WITHOUT_WIDE_LEVELS()                                                                 \
-    do                                                                                             \
-    {                                                                                              \
-        if (wideLevels().empty()) GTEST_SKIP() << "this processor does not run level 2";           \
-    } while (false)
 
 // Relative RMS at most 1e-6 and largest error at most 2e-6 of the largest magnitude.
 ::testing::AssertionResult closeTo(const std::vector<float>& y, const std::vector<Complex>& want,

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "MixedPlanTestSupport.h"
+#include "WideLevelsTestSupport.h"
 #include "dft/ComplexButterflies.h"
 #include "dft/MixedTwiddleKernels.h"
 #include "support/AllocationCounter.h"
@@ -47,18 +48,12 @@ constexpr RadixRow kRadixRows[] = {
     {12, false}, {13, false}, {14, false}, {15, false}, {16, false},
 };
 
-constexpr int kWideLevels[] = {2, 3};
+using widetest::kWideLevels;
 
 bool levelRuns(int level)
 {
     return vtest::codeLevelRunnable(level);
 }
-
-#define SKIP_WITHOUT_WIDE_LEVELS()                                                                 \
-    do                                                                                             \
-    {                                                                                              \
-        if (!levelRuns(2)) GTEST_SKIP() << "this processor does not run level 2";                  \
-    } while (false)
 
 dsp::DspDftTwiddleStage kernelOf(int level, int r, int sigma)
 {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "MixedPlanTestSupport.h"
+#include "WideLevelsTestSupport.h"
 #include "dft/WideGenericKernels.h"
 #include "support/AllocationCounter.h"
 #include "support/GuardedBuffer.h"
@@ -28,24 +29,10 @@ namespace
 using Complex = std::complex<double>;
 using mixedtest::FullCircle;
 using vtest::GuardedBuffer;
+using widetest::wideLevels;
 
 constexpr double kTwoPi = 6.283185307179586476925286766559;
-constexpr int kWideLevels[] = {2, 3};
 constexpr float kUntouched = -7.0f;
-
-std::vector<int> wideLevels()
-{
-    std::vector<int> out;
-    for (int level : kWideLevels)
-        if (vtest::codeLevelRunnable(level)) out.push_back(level);
-    return out;
-}
-
-#define SKIP_WITHOUT_WIDE_LEVELS()                                                                 \
-    do                                                                                             \
-    {                                                                                              \
-        if (wideLevels().empty()) GTEST_SKIP() << "this processor does not run level 2";           \
-    } while (false)
 
 dsp::DspDftFirstGenericStage firstKernel(int level, int sigma)
 {
