@@ -1,5 +1,6 @@
-// Packed half-spectra of odd-length real transforms (X0, Re X1, Im X1, .., Re Xh, Im Xh) and FFTW's
-// double-precision r2c and c2r in that layout: the oracle of the real mixed-radix tests.
+// Spectra of odd-length real transforms in the packed layout (the real DC term, then the real and
+// imaginary parts of terms 1 to (n - 1) / 2), and FFTW's double-precision r2c and c2r in that
+// layout: the reference the real mixed-radix tests compare against.
 #pragma once
 
 #include <algorithm>
