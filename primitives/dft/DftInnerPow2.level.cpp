@@ -8,11 +8,17 @@
 // Orders up to 10 take their twiddles from the stored 1024-point quarter-wave table; from order 11
 // the initialisation builds the sine table of the order in the caller's initialisation buffer,
 // which no transform reads afterwards.
+//
+// The callers' float arrays may start at any byte address: the single floats that the real entries
+// move around the vector passes (the spectrum's two real ends) move as bytes.
 #include "core/DspLevel.h"
+
+#include <cstring>
 
 #include "core/AlignUp.h"
 #include "core/DspLevelExport.h"
 #include "core/ZeroBytes.h"
+#include "core/simd/Simd.h"
 #include "dft/DftInnerPow2.h"
 #include "dft/ScaleFlag.h"
 #include "fft/FftInCacheTransform.h"
@@ -30,6 +36,9 @@ namespace dsp::DSP_LEVEL_NS
 {
 namespace
 {
+using simd::loadElement;
+using simd::storeElement;
+
 constexpr int32_t kComplexId = 4;
 constexpr int32_t kRealId = 6;
 constexpr int32_t kHeadBytes = 144;
@@ -338,14 +347,15 @@ void smallRealInverse(const float* src, float r0, float rHalf, float* dst, int32
     const int32_t n = 1 << order;
     if (order >= kInverseReadsEndsFromDst)
     {
-        dst[0] = r0, dst[1] = rHalf;
+        storeElement(dst, r0);
+        storeElement(dst + 1, rHalf);
         return kernel(src, dst, scale);
     }
     // Smaller kernels read the whole paired layout from their source: gather it in dst.
-    if (src != dst)
-        for (int32_t i = 2; i < n; ++i) dst[i] = src[i];
-    if (n >= 2) dst[1] = rHalf;
-    dst[0] = r0;
+    if (src != dst && n > 2)
+        std::memmove(dst + 2, src + 2, sizeof(float) * static_cast<size_t>(n - 2));
+    if (n >= 2) storeElement(dst + 1, rHalf);
+    storeElement(dst, r0);
     kernel(dst, dst, scale);
 }
 
@@ -372,9 +382,9 @@ void forwardPaired(const float* src, float* dst, const DspFftSpecRealInner* spec
     if (order <= kBlocks.realKernelLimit)
         return smallRealForward(src, dst, order, forwardScaled(spec), h.scale);
     runComplex<Direction::Forward>(src, dst, order - 1, forwardScaled(spec), spec, work);
-    const float a = dst[0], b = dst[1];
-    dst[0] = a + b;
-    dst[1] = a - b;
+    const float a = loadElement(dst), b = loadElement(dst + 1);
+    storeElement(dst, a + b);
+    storeElement(dst + 1, a - b);
     kBlocks.split(dst, int64_t{1} << (order - 1), static_cast<const float*>(spec->forwardSplit));
 }
 
@@ -388,8 +398,8 @@ void inverseFromPairs(const float* src, float r0, float rHalf, float* dst,
     if (order <= kBlocks.realKernelLimit)
         return smallRealInverse(src, r0, rHalf, dst, order, inverseScaled(spec), h.scale);
     const int64_t m = int64_t{1} << (order - 1);
-    dst[0] = r0 + rHalf;
-    dst[1] = r0 - rHalf;
+    storeElement(dst, r0 + rHalf);
+    storeElement(dst + 1, r0 - rHalf);
     kBlocks.merge(src, dst, m, static_cast<const float*>(spec->inverseSplit));
     runComplex<Direction::Inverse>(dst, dst, order - 1, inverseScaled(spec), spec, work);
 }
@@ -526,8 +536,12 @@ DspStatus DSP_LEVEL_FN(DspFftRealForwardConjSym)(const float* src, float* dst,
     if (s != DspOk) return s;
     forwardPaired(src, dst, spec, work);
     const int32_t n = realLength(spec);
-    if (n >= 2) dst[n] = dst[1], dst[n + 1] = 0.0f;
-    dst[1] = 0.0f;
+    if (n >= 2)
+    {
+        storeElement(dst + n, loadElement(dst + 1));
+        storeElement(dst + n + 1, 0.0f);
+    }
+    storeElement(dst + 1, 0.0f);
     return DspOk;
 }
 
@@ -536,8 +550,8 @@ DspStatus DSP_LEVEL_FN(DspFftRealInversePaired)(const float* src, float* dst,
 {
     const DspStatus s = checkReal(src, dst, spec, work);
     if (s != DspOk) return s;
-    const float rHalf = realLength(spec) >= 2 ? src[1] : 0.0f;
-    inverseFromPairs(src, src[0], rHalf, dst, spec, work);
+    const float rHalf = realLength(spec) >= 2 ? loadElement(src + 1) : 0.0f;
+    inverseFromPairs(src, loadElement(src), rHalf, dst, spec, work);
     return DspOk;
 }
 
@@ -548,7 +562,7 @@ DspStatus DSP_LEVEL_FN(DspFftRealInversePacked)(const float* src, float* dst,
     if (s != DspOk) return s;
     const int32_t n = realLength(spec);
     kBlocks.toPaired(src, dst, n);
-    inverseFromPairs(dst, dst[0], n >= 2 ? dst[1] : 0.0f, dst, spec, work);
+    inverseFromPairs(dst, loadElement(dst), n >= 2 ? loadElement(dst + 1) : 0.0f, dst, spec, work);
     return DspOk;
 }
 
@@ -558,7 +572,7 @@ DspStatus DSP_LEVEL_FN(DspFftRealInverseConjSym)(const float* src, float* dst,
     const DspStatus s = checkReal(src, dst, spec, work);
     if (s != DspOk) return s;
     const int32_t n = realLength(spec);
-    inverseFromPairs(src, src[0], n >= 2 ? src[n] : 0.0f, dst, spec, work);
+    inverseFromPairs(src, loadElement(src), n >= 2 ? loadElement(src + n) : 0.0f, dst, spec, work);
     return DspOk;
 }
 } // namespace dsp::DSP_LEVEL_NS

@@ -22,14 +22,15 @@ bool aligned16(const void* p)
     return (reinterpret_cast<uintptr_t>(p) & 15) == 0;
 }
 
-// Eight interleaved points straight through, times the scale when kScaled. Reads before it writes.
+// Eight interleaved points straight through, times the scale when kScaled. Reads before it writes;
+// the source may start at any byte address.
 template <int kSigma, bool kScaled> void eightPoints(const float* src, float* dst, float scale)
 {
     float re[8], im[8];
     for (int i = 0; i < 8; ++i)
     {
-        re[i] = src[2 * i];
-        im[i] = src[2 * i + 1];
+        re[i] = simd::loadElement(src + 2 * i);
+        im[i] = simd::loadElement(src + 2 * i + 1);
     }
     Cx<F4> low, high;
     fft::medium::eightPoints<kSigma>(re, im, low, high);

@@ -1,7 +1,8 @@
 // The inner power-of-two transform records of levels 1 to 3, complex and real: their sizes, their
 // values against the double-precision DFT (by definition up to 4096 points, FFTW above) for every
-// flag in and out of place, the bits that must agree, the three real layouts, the refusals, and
-// blocks of exactly the reported sizes at every misalignment.
+// flag in and out of place, the bits that must agree, the three real layouts (also with arrays at
+// odd byte addresses), the refusals, and blocks of exactly the reported sizes at every
+// misalignment.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -503,6 +504,60 @@ TEST_P(DftInnerPow2, RealRoundTripsReturnTheInputOrNTimesIt)
                 for (int i = 0; i < n; ++i)
                     ASSERT_NEAR(y[i], gain * x[i], gain * tolerance(order) * 4) << i;
             }
+}
+
+// Float arrays at any byte address, in every layout and both directions: in place at byte offsets
+// 1 and 3 from a 64-byte boundary, and out of place from one to the other, a real transform gives
+// the bits of the same placement on a boundary and writes nothing outside its floats. The orders
+// run past the largest in-cache one to the large-order transform of half the length; above the
+// straight-line kernels the flag changes no single-float move, so two flags do there.
+TEST_P(DftInnerPow2, RealLayoutsAtOddAddressesGiveTheAlignedBits)
+{
+    struct Offsets
+    {
+        size_t src, dst;
+    };
+    const RealEntries entries = realEntries(level());
+    for (int order = 0; order <= kRealTop + 1; ++order)
+        for (int flag : kFlags)
+        {
+            if (order > 10 && flag != 4 && flag != 8) continue;
+            RealRecord r(level(), order, flag);
+            ASSERT_EQ(r.status, DspOk);
+            const size_t floats = (size_t{1} << order) + 2;
+            const auto x = vtest::uniformNoise<float>(floats, 40 + order);
+            for (const Layout& layout : kLayouts)
+                for (int sigma : {kForward, kInverse})
+                {
+                    SCOPED_TRACE(::testing::Message()
+                                 << "order " << order << " flag " << flag << " layout "
+                                 << layout.code << " sigma " << sigma);
+                    const RealEntry entry =
+                        entries.*(sigma == kForward ? layout.forward : layout.inverse);
+                    // The destination's bytes after one call, the input copied to the source and
+                    // the destination alike.
+                    const auto run = [&](Offsets at, bool inPlace)
+                    {
+                        vtest::GuardedBuffer<float> src(floats, at.src), dst(floats, at.dst);
+                        std::memcpy(static_cast<void*>(src.data()), x.data(), 4 * floats);
+                        std::memcpy(static_cast<void*>(dst.data()), x.data(), 4 * floats);
+                        float* out = inPlace ? src.data() : dst.data();
+                        EXPECT_EQ(entry(src.data(), out, r.record, r.work->data()), DspOk);
+                        EXPECT_TRUE(src.guardsIntact() && dst.guardsIntact());
+                        std::vector<uint8_t> bytes(4 * floats);
+                        std::memcpy(bytes.data(), static_cast<const void*>(out), bytes.size());
+                        return bytes;
+                    };
+                    const auto inPlace = run({0, 0}, true);
+                    for (size_t offset : {1, 3})
+                        EXPECT_EQ(run({offset, offset}, true), inPlace) << "in place at " << offset;
+                    const auto outOfPlace = run({0, 0}, false);
+                    for (Offsets at : {Offsets{1, 3}, Offsets{3, 1}})
+                        EXPECT_EQ(run(at, false), outOfPlace)
+                            << "from byte offset " << at.src << " to " << at.dst;
+                }
+            EXPECT_TRUE(r.intact());
+        }
 }
 
 // ---- failures -----------------------------------------------------------------------------------

@@ -1,15 +1,16 @@
-// Float arrays at any byte address: the transforms promise no alignment, not even a float's. Every
-// built order, flag and direction, at byte offsets 1 and 3 from a 64-byte boundary, gives the bits
-// of the same transform on a boundary and writes nothing outside its floats. Run under the
-// sanitizers, this also catches a single float moved as a float at such an address.
+// Float arrays at any byte address: the transforms promise no alignment, not even a float's. At
+// every code level, every order up to the in-cache ones and one large order of each kind, under
+// every flag and in both directions, a transform at byte offsets 1 and 3 from a 64-byte boundary
+// gives the bits of the same transform on a boundary and writes nothing outside its floats. Run
+// under the sanitizers, this also catches a single float moved as a float at such an address.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
 #include "FftApiSupport.h"
+#include "support/CodeLevels.h"
 #include "support/GuardedBuffer.h"
-#include "support/RunnableLevels.h"
 
 namespace
 {
@@ -18,6 +19,10 @@ using ffttest::Record;
 
 constexpr int kMaxComplexOrder = 17;
 constexpr int kMaxRealOrder = 18;
+// Orders that run the cache-blocked transform at every level (level 0 from complex order 18, the
+// others from 19; a real transform runs a complex one of half its length).
+constexpr int kLargeComplexOrder = 19;
+constexpr int kLargeRealOrder = 20;
 constexpr size_t kOddOffsets[] = {1, 3};
 
 // The input floats, placed at `offset` bytes past a boundary, with guards around them.
@@ -63,35 +68,46 @@ std::vector<uint8_t> runReal(Record& r, int sigma, const std::vector<float>& x, 
     return bytesOf(data);
 }
 
-class FftByteOffset : public ::testing::Test
+// Every order and flag of one kind from 0 to maxOrder, then the large order.
+template <typename Body> void forEachCheckedOrder(int maxOrder, int largeOrder, Body body)
 {
-    vtest::ScopedCodeLevel level_{0};
-};
-
-TEST_F(FftByteOffset, RealTransformsAtOddAddressesGiveTheAlignedBits)
-{
-    ffttest::forEachOrderAndFlag(kMaxRealOrder,
-                                 [](int order, int flag)
-                                 {
-                                     Record r(Kind::Real, order, flag);
-                                     ASSERT_EQ(r.status, DspOk);
-                                     const auto x =
-                                         ffttest::randomFloats((1 << order) + 2, 900 + order);
-                                     for (int sigma : {ffttest::kForward, ffttest::kInverse})
-                                     {
-                                         SCOPED_TRACE(sigma < 0 ? "forward" : "inverse");
-                                         const auto aligned = runReal(r, sigma, x, 0);
-                                         for (size_t offset : kOddOffsets)
-                                             EXPECT_EQ(runReal(r, sigma, x, offset), aligned)
-                                                 << "byte offset " << offset;
-                                     }
-                                 });
+    ffttest::forEachOrderAndFlag(maxOrder, body);
+    for (int flag : ffttest::kFlags)
+    {
+        SCOPED_TRACE(::testing::Message() << "order " << largeOrder << " flag " << flag);
+        body(largeOrder, flag);
+    }
 }
 
-TEST_F(FftByteOffset, ComplexTransformsAtOddAddressesGiveTheAlignedBits)
+// Each code level forced for the test's scope; a level the processor lacks is skipped.
+class FftByteOffset : public vtest::CodeLevelTest
 {
-    ffttest::forEachOrderAndFlag(
-        kMaxComplexOrder,
+};
+VTEST_INSTANTIATE_FOR_CODE_LEVELS(FftByteOffset);
+
+TEST_P(FftByteOffset, RealTransformsAtOddAddressesGiveTheAlignedBits)
+{
+    forEachCheckedOrder(kMaxRealOrder, kLargeRealOrder,
+                        [](int order, int flag)
+                        {
+                            Record r(Kind::Real, order, flag);
+                            ASSERT_EQ(r.status, DspOk);
+                            const auto x = ffttest::randomFloats((1 << order) + 2, 900 + order);
+                            for (int sigma : {ffttest::kForward, ffttest::kInverse})
+                            {
+                                SCOPED_TRACE(sigma < 0 ? "forward" : "inverse");
+                                const auto aligned = runReal(r, sigma, x, 0);
+                                for (size_t offset : kOddOffsets)
+                                    EXPECT_EQ(runReal(r, sigma, x, offset), aligned)
+                                        << "byte offset " << offset;
+                            }
+                        });
+}
+
+TEST_P(FftByteOffset, ComplexTransformsAtOddAddressesGiveTheAlignedBits)
+{
+    forEachCheckedOrder(
+        kMaxComplexOrder, kLargeComplexOrder,
         [](int order, int flag)
         {
             Record r(Kind::Complex, order, flag);

@@ -68,20 +68,32 @@ TEST_P(FftEngineLevels, SizeQueriesGiveTheFixedCountsAndIgnoreTheHint)
 
 TEST_P(FftEngineLevels, OrdersTheEngineRefusesFailWithBareSlack)
 {
-    // The AVX2 level runs every order the entry points accept (complex up to 28, real up to 29);
-    // the AVX-512 levels stop at 27.
-    using Case = std::pair<Kind, int>;
-    const std::vector<Case> refused =
-        level() == 1 ? std::vector<Case>{}
-                     : std::vector<Case>{{Kind::Complex, 28}, {Kind::Real, 28}, {Kind::Real, 29}};
-    for (auto [kind, order] : refused)
+    // The AVX2 level runs every complex order the entry points accept (up to 28) and real orders
+    // up to 28: the size query answers real order 29, the initialisation refuses it. The AVX-512
+    // levels stop at 27: their engine refuses complex 28 and real 28 and 29 with bare slack.
+    struct Case
     {
-        SCOPED_TRACE(::testing::Message() << kindName(kind) << " order " << order);
+        Kind kind;
+        int order;
+        DspStatus query, init;
+    };
+    const std::vector<Case> refused =
+        level() == 1 ? std::vector<Case>{{Kind::Real, 29, DspOk, DspErrFftOrder}}
+                     : std::vector<Case>{{Kind::Complex, 28, DspErrEngine, DspErrEngine},
+                                         {Kind::Real, 28, DspErrEngine, DspErrEngine},
+                                         {Kind::Real, 29, DspErrEngine, DspErrFftOrder}};
+    for (const Case& c : refused)
+    {
+        SCOPED_TRACE(::testing::Message() << kindName(c.kind) << " order " << c.order);
         Sizes s;
-        EXPECT_EQ(querySizes(kind, order, 1, s), DspErrEngine);
-        EXPECT_TRUE(s == (Sizes{64, 0, 64}));
-        Record r(kind, order, 1);
-        EXPECT_EQ(r.status, DspErrEngine);
+        EXPECT_EQ(querySizes(c.kind, c.order, 1, s), c.query);
+        if (c.query != DspOk)
+        {
+            EXPECT_TRUE(s == (Sizes{64, 0, 64}));
+        }
+        std::vector<uint8_t> memory(1 << 16);
+        DspFftSpec* spec = nullptr;
+        EXPECT_EQ(initRecord(c.kind, &spec, c.order, 1, memory.data(), nullptr), c.init);
     }
 }
 
