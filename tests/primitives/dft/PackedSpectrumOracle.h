@@ -1,6 +1,8 @@
-// Spectra of odd-length real transforms in the packed layout (the real DC term, then the real and
-// imaginary parts of terms 1 to (n - 1) / 2), and FFTW's double-precision r2c and c2r in that
-// layout: the reference the real mixed-radix tests compare against.
+// What the real mixed-radix tests compare against. A real signal of odd length n has its spectrum
+// stored in n floats: the value at frequency 0, which is real, then the real and imaginary part of
+// each frequency from 1 up to n / 2 rounded down; the frequencies above are the conjugates of
+// those. pack and unpack convert between that storage and the whole spectrum, and FFTW's
+// double-precision forward and inverse real transforms are given in it.
 #pragma once
 
 #include <algorithm>
